@@ -1,0 +1,165 @@
+#include "Util/Text.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace QV {
+
+namespace {
+
+char* new_buffer(int capacity) {
+  char* b = new char[capacity + 1];
+  b[0] = '\0';
+  return b;
+}
+
+}  // namespace
+
+Text::Text() : chars_(new_buffer(0)), capacity_(0) {}
+
+Text::Text(const Text& other) : chars_(new_buffer(other.capacity_)), capacity_(other.capacity_) {
+  std::strcpy(chars_, other.chars_);
+}
+
+Text::Text(const char* s) {
+  if (!s) s = "";
+  capacity_ = static_cast<int>(std::strlen(s));
+  chars_ = new_buffer(capacity_);
+  std::memcpy(chars_, s, capacity_ + 1);
+}
+
+Text::Text(bool b) : Text(b ? "true" : "false") {}
+
+Text::Text(char c) : chars_(new_buffer(1)), capacity_(1) {
+  chars_[0] = c;
+  chars_[1] = '\0';
+}
+
+Text::Text(short v) : chars_(nullptr), capacity_(0) { take_formatted("%hi", v); }
+Text::Text(int v) : chars_(nullptr), capacity_(0) { take_formatted("%i", v); }
+Text::Text(long v) : chars_(nullptr), capacity_(0) { take_formatted("%li", v); }
+Text::Text(unsigned short v) : chars_(nullptr), capacity_(0) { take_formatted("%hu", v); }
+Text::Text(unsigned int v) : chars_(nullptr), capacity_(0) { take_formatted("%u", v); }
+Text::Text(unsigned long v) : chars_(nullptr), capacity_(0) { take_formatted("%lu", v); }
+Text::Text(float v) : chars_(nullptr), capacity_(0) { take_formatted("%g", static_cast<double>(v)); }
+Text::Text(double v) : chars_(nullptr), capacity_(0) { take_formatted("%lg", v); }
+Text::Text(double v, int digits) : chars_(nullptr), capacity_(0) { take_formatted("%.*lg", digits, v); }
+Text::Text(long double v) : chars_(nullptr), capacity_(0) { take_formatted("%Lg", v); }
+Text::Text(const void* p) : chars_(nullptr), capacity_(0) { take_formatted("%p", p); }
+
+Text::Text(const QString& s) : chars_(nullptr), capacity_(0) {
+  if (s.isEmpty()) {
+    chars_ = new_buffer(0);
+    return;
+  }
+  // Encoded with the locale's codec; to_QString decodes with the same one.
+  const QByteArray bytes = s.toLocal8Bit();
+  capacity_ = bytes.size();
+  chars_ = new_buffer(capacity_);
+  std::memcpy(chars_, bytes.constData(), capacity_);
+  chars_[capacity_] = '\0';
+}
+
+Text::~Text() {
+  delete[] chars_;
+  chars_ = nullptr;
+  capacity_ = 0;
+}
+
+void Text::take_formatted(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  capacity_ = n < 0 ? 0 : n;
+  chars_ = new_buffer(capacity_);
+  if (n > 0) std::vsnprintf(chars_, capacity_ + 1, format, again);
+  va_end(again);
+}
+
+Text& Text::operator=(const Text& other) {
+  if (this == &other) return *this;
+  if (capacity_ < other.size()) reserve(other.capacity_);
+  std::strcpy(chars_, other.chars_);
+  return *this;
+}
+
+Text& Text::operator+=(const Text& other) {
+  const int a = size();
+  const int b = other.size();
+  if (capacity_ < a + b) {
+    if (this == &other) {
+      const Text copy(other);
+      reserve(a + b);
+      std::memcpy(chars_ + a, copy.chars_, b + 1);
+      return *this;
+    }
+    reserve(a + b);
+  }
+  std::memmove(chars_ + a, other.chars_, b + 1);
+  return *this;
+}
+
+int Text::size() const { return static_cast<int>(std::strlen(chars_)); }
+
+Text Text::upper() const {
+  Text r(*this);
+  for (char* p = r.chars_; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return r;
+}
+
+Text Text::lower() const {
+  Text r(*this);
+  for (char* p = r.chars_; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  return r;
+}
+
+bool Text::is_blank() const {
+  for (const char* p = chars_; *p; ++p)
+    if (*p != ' ' && *p != '\t' && *p != '\n') return false;
+  return true;
+}
+
+int Text::to_int() const {
+  int v = 0;
+  if (std::sscanf(chars_, "%i", &v) != 1) return 0;
+  return v;
+}
+
+double Text::to_double() const {
+  double v = 0;
+  if (std::sscanf(chars_, "%lg", &v) != 1) return 0;
+  return v;
+}
+
+void Text::clear() { chars_[0] = '\0'; }
+
+void Text::reserve(int n) {
+  if (n < 0) n = 0;
+  char* b = new_buffer(n);
+  if (n >= size()) std::strcpy(b, chars_);
+  delete[] chars_;
+  chars_ = b;
+  capacity_ = n;
+}
+
+QString Text::to_QString() const { return QString::fromLocal8Bit(chars_); }
+
+Text operator+(const Text& a, const Text& b) {
+  Text r(a);
+  r += b;
+  return r;
+}
+
+bool operator==(const Text& a, const Text& b) { return std::strcmp(a.c_str(), b.c_str()) == 0; }
+bool operator!=(const Text& a, const Text& b) { return !(a == b); }
+bool operator<(const Text& a, const Text& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; }
+
+}  // namespace QV

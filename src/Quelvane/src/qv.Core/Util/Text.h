@@ -1,0 +1,63 @@
+#ifndef QV_UTIL_TEXT_H
+#define QV_UTIL_TEXT_H
+
+class QString;
+
+namespace QV {
+
+// The engine's 8-bit string: a heap buffer ending in a zero byte, with value semantics.
+// The length is never stored; it is the position of the first zero byte.
+class Text {
+ public:
+  Text();
+  Text(const Text& other);
+  Text(const char* s);  // a null pointer gives the empty text
+  Text(bool b);
+  Text(char c);
+  Text(short v);
+  Text(int v);
+  Text(long v);
+  Text(unsigned short v);
+  Text(unsigned int v);
+  Text(unsigned long v);
+  Text(float v);
+  Text(double v);
+  Text(double v, int digits);
+  Text(long double v);
+  Text(const void* p);
+  Text(const QString& s);
+  ~Text();
+
+  Text& operator=(const Text& other);
+  Text& operator+=(const Text& other);
+
+  int size() const;
+  int capacity() const { return capacity_; }
+  const char* c_str() const { return chars_; }
+  char& operator[](int i) { return chars_[i]; }
+  const char& operator[](int i) const { return chars_[i]; }
+
+  Text upper() const;
+  Text lower() const;
+  bool is_blank() const;
+  int to_int() const;        // 0 when the text does not begin with a number
+  double to_double() const;  // 0 when the text does not begin with a number
+  void clear();
+  void reserve(int n);
+  QString to_QString() const;
+
+ private:
+  void take_formatted(const char* format, ...);
+
+  char* chars_;
+  int capacity_;
+};
+
+Text operator+(const Text& a, const Text& b);
+bool operator==(const Text& a, const Text& b);
+bool operator!=(const Text& a, const Text& b);
+bool operator<(const Text& a, const Text& b);
+
+}  // namespace QV
+
+#endif

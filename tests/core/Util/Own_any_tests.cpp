@@ -1,0 +1,136 @@
+#include "Util/Any.h"
+#include "Util/Own.h"
+#include "support/Log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Counted {
+  static int alive;
+  int value;
+  explicit Counted(int v) : value(v) { ++alive; }
+  virtual ~Counted() { --alive; }
+};
+int Counted::alive = 0;
+
+template <class F>
+std::string flaw_of(F f) {
+  try {
+    f();
+  } catch (const QV::Flaw& flaw) {
+    const std::string m = flaw.message().c_str();
+    return m.substr(0, m.find(" in "));
+  }
+  return "(nothing thrown)";
+}
+
+}  // namespace
+
+TEST(Own, holds_reads_and_resets) {
+  QV::Own<int> o(new int(123));
+  EXPECT_TRUE(o.is_valid());
+  EXPECT_EQ(o(), 123);
+  o.reset();
+  EXPECT_FALSE(o.is_valid());
+}
+
+TEST(Own, containers_keep_order_and_delete_everything) {
+  {
+    std::vector<QV::Own<Counted>> v;
+    std::list<QV::Own<Counted>> l;
+    for (int i = 0; i < 5; ++i) {
+      v.push_back(QV::Own<Counted>(new Counted(i)));
+      l.push_back(QV::Own<Counted>(new Counted(10 + i)));
+    }
+    int i = 0;
+    for (auto& o : v) EXPECT_EQ(o().value, i++);
+    i = 10;
+    for (auto& o : l) EXPECT_EQ(o().value, i++);
+    EXPECT_EQ(Counted::alive, 10);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Own, hand_over_moves_the_object) {
+  QV::Own<Counted> a(new Counted(1));
+  QV::Own<Counted> b(new Counted(2));
+  b = a;
+  EXPECT_FALSE(a.is_valid());
+  EXPECT_EQ(b().value, 1);
+  EXPECT_EQ(Counted::alive, 1);
+  Counted* raw = b.release();
+  EXPECT_FALSE(b.is_valid());
+  delete raw;
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Own, failures) {
+  km_test::Log_capture log;
+  QV::Own<int> empty;
+  const std::string not_initialized = "class QV::Own<int> invariant violation: not initialized.";
+  EXPECT_EQ(flaw_of([&] { empty(); }), not_initialized);
+  EXPECT_EQ(flaw_of([&] { empty.release(); }), not_initialized);
+  QV::Own<int> receiver(new int(5));
+  EXPECT_EQ(flaw_of([&] { receiver = empty; }), not_initialized);
+  EXPECT_EQ(receiver(), 5);  // nothing changed
+
+  Counted* shared = new Counted(7);
+  QV::Own<Counted> x(shared), y(shared);
+  EXPECT_EQ(flaw_of([&] { y = x; }), "Two different janitors holds the same object");
+  EXPECT_FALSE(x.is_valid());
+  EXPECT_FALSE(y.is_valid());
+  EXPECT_EQ(Counted::alive, 0);  // deleted exactly once
+}
+
+TEST(Any, values_cast_back_and_copy) {
+  QV::Any a(123), b(456), c(789);
+  EXPECT_EQ(QV::any_cast<int>(a), 123);
+  EXPECT_EQ(QV::any_cast<int>(b), 456);
+  EXPECT_EQ(QV::any_cast<int>(c), 789);
+  QV::Any d(111);
+  QV::Any copy(d);
+  EXPECT_EQ(QV::any_cast<int>(copy), 111);
+  QV::Any e(222), f(333);
+  e = f;
+  EXPECT_EQ(QV::any_cast<int>(e), 333);
+  EXPECT_TRUE(QV::Any().is_empty());
+  EXPECT_TRUE(QV::Any().type() == typeid(void));
+}
+
+TEST(Any, pointers_and_owners) {
+  int value = 123;
+  QV::Any p(&value);
+  EXPECT_EQ(*QV::any_cast<int*>(p), 123);
+  QV::Any o(QV::Own<int>(new int(123)));
+  EXPECT_EQ(QV::any_cast<QV::Own<int>>(o)(), 123);
+}
+
+TEST(Any, holders_destroy_only_what_they_adopt) {
+  QV::Any::Holder<int> h(111);
+  EXPECT_FALSE(h.destroy());
+  int value = 5;
+  QV::Any::Holder<int*> ref(&value);
+  EXPECT_FALSE(ref.destroy());
+  EXPECT_EQ(value, 5);
+
+  QV::Any owning(new QV::Any::Adopt_holder<Counted*>(new Counted(3)));
+  QV::Any twin(owning);  // two holders name one object
+  EXPECT_EQ(Counted::alive, 1);
+  EXPECT_EQ(QV::any_cast<Counted*>(twin)->value, 3);
+  EXPECT_TRUE(twin.holder()->destroy());
+  EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Any, exact_type_mismatch_message) {
+  km_test::Log_capture log;
+  QV::Any a(1);
+  EXPECT_EQ(flaw_of([&] { QV::any_cast<double>(a); }), "'double' and 'int' are different types.");
+  EXPECT_EQ(flaw_of([&] { QV::any_cast<Counted*>(QV::Any()); }),
+            "'class `anonymous namespace'::Counted *' and 'void' are different types.");
+  EXPECT_EQ(QV::any_cast<int>(a), 1);  // unchanged by the failed casts
+}
