@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,4 +166,44 @@ TEST_F(Logger_file, a_missing_report_folder_falls_back_to_standard_error) {
   const std::string later = testing::internal::GetCapturedStderr();
   EXPECT_NE(later.find("\n\n!!! Flaw:\nLater failure in "), std::string::npos) << later;
   EXPECT_EQ(later.find("Can not open file"), std::string::npos) << later;
+}
+
+// These run in a fresh process each, where no logger exists yet.
+class Logger_start : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  // In the child: a program tree with or without a Report folder, then the first failure.
+  static void first_failure_in_a_tree(bool with_report) {
+    const std::string root = km_test::make_temp_folder("km-start-");
+    if (with_report) std::filesystem::create_directories(root + "Report");
+    QV::Program_folders::base() = root.c_str();
+    std::string message;
+    try {
+      QV_FLAW("First failure");
+    } catch (const QV::Flaw& f) {
+      message = f.message().c_str();
+    }
+    Logger::instance().write("next record\n");
+    bool as_expected = true;
+    if (with_report) {
+      std::ifstream in(root + "Report/_log.txt", std::ios::binary);
+      const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      as_expected = file == "\n\n!!! Flaw:\n" + message + "\n\nnext record\n";
+    }
+    km_test::remove_tree(root);
+    std::exit(as_expected ? 0 : 1);
+  }
+};
+
+TEST_F(Logger_start, the_first_failure_opens_the_log_file) {
+  EXPECT_EXIT(first_failure_in_a_tree(true), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Logger_start, without_a_report_folder_the_log_goes_to_standard_error) {
+  // The failed open is reported first, then the failure that asked for the logger, then the
+  // later record: the program goes on.
+  EXPECT_EXIT(first_failure_in_a_tree(false), testing::ExitedWithCode(0),
+              "Can not open file [^\n]*/Report/_log\\.txt\\. in [^\n]*\n"
+              "(.|\n)*!!! Flaw:\nFirst failure in (.|\n)*next record\n$");
 }
