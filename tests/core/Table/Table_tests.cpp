@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -286,4 +287,20 @@ TEST_F(Table_file, a_file_presentation_cannot_be_cloned_or_made_where_no_folder_
   const std::string nowhere = root() + "Nowhere/t.xls";
   EXPECT_EQ(flaw_description([&] { QV::Text_file_table_presentation q(nowhere.c_str()); }),
             "Can not open file " + nowhere + ".");
+}
+
+TEST_F(Table_file, a_presentation_whose_file_went_away_fails_cleanly) {
+  km_test::Log_capture log;
+  Table_impl t(line_of({Any(1)}));
+  t.add_line(line_of({Any(2)}));
+  const std::string folder = root() + "Work/gone/";
+  std::filesystem::create_directories(folder);
+  QV::Text_file_table_presentation p((folder + "t.xls").c_str());
+  p.set_table(&t);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(flaw_description([&] { p.present(); }), "Can not open file " + folder + "t.xls.");
+  EXPECT_FALSE(p.invariant()) << "no output left pointing at the closed file";
+  std::filesystem::create_directories(folder);
+  p.present();
+  EXPECT_EQ(read_file(folder + "t.xls"), "#0\t2\n");
 }
