@@ -6,7 +6,8 @@ namespace QV {
 class Text;
 
 // The one entry point through which engine code writes a record to the process-wide log.
-// The logger installs itself here; until then records go to standard error.
+// By default records go to the logger (made on the first record); a writer can be put in its
+// place, and setting none restores the logger.
 using Log_writer = void (*)(const Text& record);
 
 void log_record(const Text& record);

@@ -1,0 +1,11 @@
+#include "Controller/Std_streams_module.h"
+
+namespace QV {
+
+namespace {
+
+Std_streams_module the_std_streams_module;
+
+}  // namespace
+
+}  // namespace QV

@@ -1,0 +1,17 @@
+#ifndef QV_CONTROLLER_STD_STREAMS_MODULE_H
+#define QV_CONTROLLER_STD_STREAMS_MODULE_H
+
+#include "Controller/Module.h"
+
+namespace QV {
+
+// The module of the standard streams; it has no commands.
+class Std_streams_module : public Module {
+ public:
+  Std_streams_module() : Module("Std_streams") {}
+  void install() override {}
+};
+
+}  // namespace QV
+
+#endif

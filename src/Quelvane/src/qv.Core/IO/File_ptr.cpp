@@ -1,0 +1,16 @@
+#include "IO/File_ptr.h"
+
+#include "Util/Flaw.h"
+
+namespace QV {
+
+File_ptr::File_ptr(const Text& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {
+  if (!file_) QV_FLAW(Text("Can not open file ") + path + ".");
+}
+
+File_ptr::~File_ptr() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+}  // namespace QV

@@ -1,0 +1,20 @@
+#include "IO/User.h"
+
+#include "Factory/Prototype_repository.h"
+
+namespace QV {
+
+namespace {
+
+User* the_user = nullptr;
+
+}  // namespace
+
+User& User::instance() {
+  if (!the_user) the_user = any_cast<User*>(Prototype_repository::instance().find(typeid(User*)));
+  return *the_user;
+}
+
+void User::forget_instance() { the_user = nullptr; }
+
+}  // namespace QV

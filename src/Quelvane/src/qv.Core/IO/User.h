@@ -1,0 +1,37 @@
+#ifndef QV_IO_USER_H
+#define QV_IO_USER_H
+
+namespace QV {
+
+class Text;
+template <class T>
+class Array_of;
+
+// The person using the program, as the engine sees them: engine code reports to the user,
+// asks and lets them choose, and calls clock during long computations so that an
+// interactive front end stays alive. The engine never talks to a window or terminal directly.
+class User {
+ public:
+  virtual ~User() = default;
+  virtual void status(const Text& text) = 0;       // replaces the previous status text
+  virtual void info(const Text& text) = 0;
+  virtual void warning(const Text& text) = 0;
+  virtual void error(const Text& text) = 0;        // execution goes on
+  virtual void fatal_error(const Text& text) = 0;  // from inside a failure handler
+  virtual void clock() = 0;                        // called very often: must be cheap
+  virtual bool question(const Text& text) = 0;     // true for yes
+  // True with the chosen option's index (from 0) or text; false when cancelled (left unchanged).
+  virtual bool choose(const Text& prompt, const Array_of<Text>& options, int& index) = 0;
+  virtual bool choose(const Text& prompt, const Array_of<Text>& options, Text& choice) = 0;
+
+  // The user registered in the prototype repository under User*; looked up on the first call
+  // and kept, so a user registered later is not seen.
+  static User& instance();
+  // Forgets the kept user, so the next call looks the repository up again (after a restart
+  // of the repository, as in tests).
+  static void forget_instance();
+};
+
+}  // namespace QV
+
+#endif

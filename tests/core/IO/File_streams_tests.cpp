@@ -1,0 +1,198 @@
+#include "IO/File_input.h"
+#include "IO/File_ptr.h"
+#include "IO/File_text_output.h"
+#include "Util/Flaw.h"
+#include "support/Log_capture.h"
+#include "support/Program_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using QV::File_input;
+using QV::Text;
+
+namespace {
+
+template <class F>
+std::string flaw_description(F f) {
+  try {
+    f();
+  } catch (const QV::Flaw& flaw) {
+    const std::string m = flaw.message().c_str();
+    return m.substr(0, m.find(" in "));
+  }
+  return "(nothing thrown)";
+}
+
+}  // namespace
+
+class File_streams : public km_test::Program_tree {
+ protected:
+  km_test::Log_capture log;  // expected failures stay out of the log
+};
+
+TEST_F(File_streams, a_file_that_cannot_be_opened_names_its_path) {
+  const std::string missing = root() + "Work/none.txt";
+  const std::string expected = "Can not open file " + missing + ".";
+  EXPECT_EQ(flaw_description([&] { QV::File_ptr f(missing.c_str(), "r"); }), expected);
+  EXPECT_EQ(flaw_description([&] { File_input in(missing.c_str()); }), expected);
+  const std::string no_folder = root() + "Nowhere/out.txt";
+  EXPECT_EQ(flaw_description([&] { QV::File_text_output out(no_folder.c_str(), "w"); }),
+            "Can not open file " + no_folder + ".");
+}
+
+TEST_F(File_streams, file_text_output_writes_exactly_what_it_is_given) {
+  const std::string path = root() + "Work/out.txt";
+  {
+    QV::File_text_output out(path.c_str(), "w");
+    out.print("a %s b").print_line("line").print("");
+    out.flush();
+    EXPECT_EQ(read_file(path), "a %s bline\n");
+  }
+  {
+    QV::File_text_output out(path.c_str(), "a");
+    out.print_line("more");
+  }
+  EXPECT_EQ(read_file(path), "a %s bline\nmore\n");
+  { QV::File_text_output out(path.c_str(), "w"); }
+  EXPECT_EQ(read_file(path), "");
+}
+
+TEST_F(File_streams, words_numbers_and_the_rest_of_a_line) {
+  const std::string path = write_file("Work/in.txt",
+                                      "First test string: qwertyuiop[ and the rest\n"
+                                      "123 345.66 1234567890.12345678\n"
+                                      "second line\n"
+                                      "last line\n");
+  File_input in(path.c_str());
+  char word[64];
+  for (const char* expected : {"First", "test", "string:", "qwertyuiop["}) {
+    ASSERT_TRUE(in.next_word(word, sizeof word));
+    EXPECT_STREQ(word, expected);
+  }
+  char line[256];
+  ASSERT_TRUE(in.next_line(line, sizeof line));
+  EXPECT_STREQ(line, " and the rest\n");
+
+  int i = 0;
+  float f = 0;
+  double d = 0;
+  ASSERT_TRUE(in.next_integer(i));
+  ASSERT_TRUE(in.next_float(f));
+  ASSERT_TRUE(in.next_double(d));
+  EXPECT_EQ(i, 123);
+  EXPECT_NEAR(f, 345.66, 0.001);
+  EXPECT_NEAR(d, 1234567890.12345678, 0.001);
+
+  ASSERT_TRUE(in.next_line(line, sizeof line));
+  EXPECT_STREQ(line, "\n");
+  ASSERT_TRUE(in.next_line(line, sizeof line));
+  EXPECT_STREQ(line, "second line\n");
+  ASSERT_TRUE(in.next_line(line, sizeof line));
+  EXPECT_STREQ(line, "last line\n");
+  EXPECT_FALSE(in.next_line(line, sizeof line));
+  EXPECT_STREQ(line, "");
+}
+
+TEST_F(File_streams, lines_keep_whichever_line_end_they_have) {
+  const std::string path = write_file("Work/ends.txt", "lf\ncrlf\r\nlfcr\n\rcr\rlast");
+  File_input in(path.c_str());
+  char line[64];
+  for (const char* expected : {"lf\n", "crlf\r\n", "lfcr\n\r", "cr\r", "last"}) {
+    ASSERT_TRUE(in.next_line(line, sizeof line)) << expected;
+    EXPECT_STREQ(line, expected);
+  }
+  EXPECT_FALSE(in.next_line(line, sizeof line));
+}
+
+TEST_F(File_streams, a_long_line_comes_in_pieces_of_size_minus_two) {
+  const std::string path = write_file("Work/long.txt", "abcdefghijklm\r\nx\n");
+  File_input in(path.c_str());
+  // A guard byte after the buffer shows that no read writes past `size`.
+  char buffer[7];
+  const int size = 6;
+  buffer[6] = '#';
+  std::vector<std::string> pieces;
+  while (in.next_line(buffer, size)) {
+    pieces.push_back(buffer);
+    ASSERT_EQ(buffer[6], '#');
+  }
+  const std::vector<std::string> expected = {"abcd", "efgh", "ijkl", "m\r\n", "x\n"};
+  EXPECT_EQ(pieces, expected);
+}
+
+TEST_F(File_streams, a_two_character_line_end_after_a_full_piece_still_fits) {
+  // With size 5 a piece holds 3 characters; a line end read after the third stored character
+  // (here after "ab" and the CR) takes the last two bytes with the zero byte.
+  const std::string path = write_file("Work/edge.txt", "ab\r\nabc\r\nz");
+  File_input in(path.c_str());
+  char buffer[6];
+  buffer[5] = '#';
+  std::vector<std::string> pieces;
+  while (in.next_line(buffer, 5)) {
+    pieces.push_back(buffer);
+    ASSERT_EQ(buffer[5], '#');
+  }
+  const std::vector<std::string> expected = {"ab\r\n", "abc", "\r\n", "z"};
+  EXPECT_EQ(pieces, expected);
+}
+
+TEST_F(File_streams, a_word_is_cut_to_its_buffer) {
+  const std::string path = write_file("Work/words.txt", "abcdefghij kl\r\nmn");
+  File_input in(path.c_str());
+  char buffer[5];
+  std::memset(buffer, '#', sizeof buffer);
+  std::vector<std::string> words;
+  while (in.next_word(buffer, 4)) {
+    words.push_back(buffer);
+    ASSERT_EQ(buffer[4], '#');
+  }
+  const std::vector<std::string> expected = {"abc", "def", "ghi", "j", "kl", "mn"};
+  EXPECT_EQ(words, expected);
+}
+
+TEST_F(File_streams, every_read_ends_cleanly_at_the_end_of_the_input) {
+  const std::string path = write_file("Work/tail.txt", "7 \r\n  \n");
+  File_input in(path.c_str());
+  int i = 0;
+  ASSERT_TRUE(in.next_integer(i));
+  EXPECT_EQ(i, 7);
+  float f = 0;
+  double d = 0;
+  char word[16];
+  EXPECT_FALSE(in.next_integer(i));
+  EXPECT_FALSE(in.next_float(f));
+  EXPECT_FALSE(in.next_double(d));
+  EXPECT_FALSE(in.next_word(word, sizeof word));
+  char line[16];
+  EXPECT_FALSE(in.next_line(line, sizeof line));
+  EXPECT_TRUE(log.records().empty());
+
+  const std::string empty = write_file("Work/empty.txt", "");
+  File_input nothing(empty.c_str());
+  EXPECT_FALSE(nothing.next_line(line, sizeof line));
+  EXPECT_FALSE(nothing.next_word(word, sizeof word));
+}
+
+TEST_F(File_streams, a_value_that_does_not_convert_fails) {
+  const std::string path = write_file("Work/bad.txt", "x y z\n");
+  struct Case {
+    const char* expected;
+    bool (*read)(File_input&);
+  } cases[] = {
+      {"Can not read integer.", [](File_input& in) { int v; return in.next_integer(v); }},
+      {"Can not read float.", [](File_input& in) { float v; return in.next_float(v); }},
+      {"Can not read double.", [](File_input& in) { double v; return in.next_double(v); }},
+  };
+  for (const Case& c : cases) {
+    File_input in(path.c_str());
+    EXPECT_EQ(flaw_description([&] { c.read(in); }), c.expected);
+    // The failed conversion consumed nothing: the word is still there.
+    char word[8];
+    ASSERT_TRUE(in.next_word(word, sizeof word));
+    EXPECT_STREQ(word, "x");
+  }
+}
