@@ -1,3 +1,5 @@
+#include "Factory/Prototype_repository.h"
+#include "IO/User.h"
 #include "Measures/Angle_unit.h"
 #include "Measures/Charge_unit.h"
 #include "Measures/Dipole_moment_unit.h"
@@ -9,7 +11,9 @@
 #include "Measures/Pressure_unit.h"
 #include "Measures/Temperature_unit.h"
 #include "Util/Flaw.h"
+#include "Util/Any.h"
 #include "support/Log_capture.h"
+#include "support/Recording_user.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +329,67 @@ TEST(Unit, text_round_trips_through_parse) {
       EXPECT_EQ(back->text(), printed);
     }
   }
+}
+
+namespace {
+
+// Registers a recording user for the test and restarts the repository around it.
+class Unit_with_user : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    restart_repository();
+    Prototype_repository::instance().add(Any(static_cast<User*>(&user)));
+  }
+  void TearDown() override { restart_repository(); }
+  static void restart_repository() {
+    km_test::Log_capture quiet;
+    Prototype_repository::instance().restart();
+    User::forget_instance();
+  }
+  km_test::Recording_user user;
+};
+
+}  // namespace
+
+TEST_F(Unit_with_user, unknown_typed_unit_is_reported_and_changes_nothing) {
+  struct Case {
+    std::function<Unit*()> make;
+    const char* typed;
+    const char* report;
+  };
+  const Case cases[] = {
+      {[] { return new Angle_unit; }, "5 grad",
+       "error: 5 grad - is not known units.\nSupported units: rad deg ."},
+      {[] { return new Length_unit; }, "furlong",
+       "error: furlong - is not known units.\nSupported units: m cm nm A bohr ."},
+      {[] { return new Length_unit; }, "2 a",  // names are case-sensitive
+       "error: 2 a - is not known units.\nSupported units: m cm nm A bohr ."},
+      {[] { return new Energy_unit; }, " 1,5 eV",
+       "error:  1,5 eV - is not known units.\nSupported units: kcal/mol kJ/mol J/mol Hartrees eV cm-1 K ."},
+      {[] { return new Temperature_unit; }, "nan",
+       "error: nan - is not known units.\nSupported units: K deg ."},
+      {[] { return new Duration_unit; }, "3 min",
+       "error: 3 min - is not known units.\nSupported units: ps steps fs ns sec ."},
+  };
+  for (const Case& c : cases) {
+    user.reports.clear();
+    std::unique_ptr<Unit> u(c.make());
+    u->defined = false;
+    const double before = value_of(*u);
+    const Text display = u->display_unit();
+    EXPECT_FALSE(u->parse(c.typed)) << c.typed;
+    ASSERT_EQ(user.reports.size(), 1u) << c.typed;
+    EXPECT_EQ(user.reports[0], c.report);
+    EXPECT_EQ(value_of(*u), before) << c.typed;
+    EXPECT_EQ(u->display_unit(), display) << c.typed;
+    EXPECT_FALSE(u->defined) << c.typed;
+  }
+}
+
+TEST_F(Unit_with_user, known_units_are_not_reported) {
+  Mass_unit m;
+  EXPECT_TRUE(m.parse("12.011 amu"));
+  EXPECT_TRUE(m.parse("kg"));
+  EXPECT_TRUE(m.parse("-"));
+  EXPECT_TRUE(user.reports.empty());
 }

@@ -1,5 +1,6 @@
 #include "Measures/Unit.h"
 
+#include "IO/User.h"
 #include "Util/Flaw.h"
 
 #include <cstdio>
@@ -63,7 +64,7 @@ void Unit::report_unknown(const Text& typed) const {
   Text message = typed + " - is not known units.\n" + "Supported units: ";
   for (int i = 0, n = unit_count(); i < n; ++i) message += unit_name(i) + " ";
   message += ".";
-  (void)message;  // TODO: user report
+  User::instance().error(message);
 }
 
 }  // namespace QV
