@@ -1,0 +1,25 @@
+#ifndef QV_MEASURES_DURATION_UNIT_H
+#define QV_MEASURES_DURATION_UNIT_H
+
+#include "Measures/Unit.h"
+
+namespace QV {
+
+// Durations, kept in picoseconds; unit names ps, steps, fs, ns, sec. "steps" counts simulation
+// time steps of time_step ps. A new duration has no display unit: its owner sets one.
+class Duration_unit : public Unit {
+ public:
+  double value;
+  double time_step;  // ps
+
+  Duration_unit();
+  Duration_unit* clone() const override;
+  double value_in(const Text& name) const override;
+  void set_value(double x, const Text& name) override;
+  int unit_count() const override;
+  const Text& unit_name(int index) const override;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,56 @@
+#ifndef QV_MEASURES_UNIT_H
+#define QV_MEASURES_UNIT_H
+
+#include "Measures/Physical_constants.h"
+#include "Util/DbC.h"
+
+namespace QV {
+
+// A physical quantity: each kind keeps its `value` in the kind's internal unit and shows it in
+// a display unit chosen from the kind's list of unit names.
+class Unit : public DbC {
+ public:
+  // False after the user left the quantity open ("" or "-"); carried along for the owner.
+  bool defined;
+
+  ~Unit() override = default;
+  bool invariant() const override { return true; }
+  // A new unit of the same kind with this one's value and display unit, defined; caller owns it.
+  virtual Unit* clone() const = 0;
+  // The value in the named unit; a name the kind does not know raises a Flaw.
+  virtual double value_in(const Text& name) const = 0;
+  // Sets the value from x given in the named unit; a name the kind does not know raises a Flaw.
+  virtual void set_value(double x, const Text& name) = 0;
+  virtual int unit_count() const = 0;
+  // The unit name at index; "Out of range." otherwise. The text lives for the whole run.
+  virtual const Text& unit_name(int index) const = 0;
+
+  // The value in the display unit ("%lg"), a blank and the display unit's name.
+  Text text() const;
+  // Reads "number", "number unit", "unit", "" or "-" as typed by the user. An unknown unit
+  // name is reported to the user and false returned, with the unit left as it was.
+  bool parse(const Text& text);
+  // Not checked against the kind's names; printing then fails until a known name is set.
+  void set_display_unit(const Text& name) { display_unit_ = name; }
+  const Text& display_unit() const { return display_unit_; }
+  bool has_unit_name(const Text& name) const;
+
+ protected:
+  Unit() : defined(true) {}
+  Unit(const Unit&) = default;
+  Unit& operator=(const Unit&) = default;
+
+  // Position of name in the kind's list; raises "Unknown <kind> '<name>'." when it is not there.
+  int index_of(const Text& name, const char* kind) const;
+  // index itself when it lies in 0..count-1; raises "Out of range." otherwise.
+  static int checked_index(int index, int count);
+
+ private:
+  void report_unknown(const Text& typed) const;
+
+  Text display_unit_;
+};
+
+}  // namespace QV
+
+#endif
