@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,6 +90,17 @@ TEST(Table, added_lines_are_named_in_order) {
   EXPECT_EQ(t.row_name(1), Text("#1"));
   EXPECT_EQ(any_cast<int>(t(1, 0)), 20);
   EXPECT_EQ(presented(t), "#0\t10\n#1\t20\n");
+}
+
+TEST(Table, indices_outside_the_table_fail_and_read_nothing) {
+  km_test::Log_capture log;
+  Table_impl t(line_of({Any(0)}));
+  t.add_line(line_of({Any(10)}));
+  for (auto access : std::vector<std::function<void()>>{
+           [&] { t(1, 0); }, [&] { t(0, 1); }, [&] { t(-1, 0); }, [&] { t.row_name(2); },
+           [&] { t.column_name(0); }, [&] { t.set_row_name(-1, "x"); }, [&] { t.set_column_name(0, "x"); }})
+    EXPECT_EQ(km_test::flaw_description(access), "Out of range.");
+  EXPECT_EQ(any_cast<int>(t(0, 0)), 10);
 }
 
 TEST(Table, presentation_with_column_and_row_names) {
