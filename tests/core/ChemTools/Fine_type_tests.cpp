@@ -6,6 +6,7 @@
 #include "Util/Text.h"
 #include "support/Log_capture.h"
 #include "support/Recording_user.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,6 @@ namespace Fine_type = QV::Fine_type;
 using QV::Text;
 
 namespace {
-
-// The description of the Flaw that f throws, without the site and time.
-template <class F>
-std::string flaw_of(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in /"));
-  }
-  return "(nothing thrown)";
-}
 
 std::vector<std::string> schemes() {
   QV::Array_of_obj<Text> list;
@@ -66,9 +55,9 @@ TEST_F(Fine_types, a_fresh_registry_holds_the_no_type_only) {
   EXPECT_STREQ(Fine_type::name(0), "-");
   EXPECT_FALSE(Fine_type::exists("CT"));
   EXPECT_FALSE(Fine_type::exists(""));
-  EXPECT_EQ(flaw_of([] { Fine_type::attribute("-", "Name"); }), "No Fine_type - -");
-  EXPECT_EQ(flaw_of([] { Fine_type::map("-", "x", 1, "Name"); }), "No Fine_type - -");
-  EXPECT_EQ(flaw_of([] { Fine_type::add("-"); }), "Fine_type '-' already exist.");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::attribute("-", "Name"); }), "No Fine_type - -");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::map("-", "x", 1, "Name"); }), "No Fine_type - -");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::add("-"); }), "Fine_type '-' already exist.");
   EXPECT_TRUE(schemes().empty());
 }
 
@@ -90,12 +79,12 @@ TEST_F(Fine_types, ids_follow_the_order_of_registration) {
 
 TEST_F(Fine_types, failures_name_what_is_missing_and_change_nothing) {
   Fine_type::add("CA");
-  EXPECT_EQ(flaw_of([] { Fine_type::id("XX"); }), "No Fine_type - XX");
-  EXPECT_EQ(flaw_of([] { Fine_type::name(2); }), "No Fine_type - 2");
-  EXPECT_EQ(flaw_of([] { Fine_type::name(-1); }), "No Fine_type - -1");
-  EXPECT_EQ(flaw_of([] { Fine_type::attribute("XX", "PDB"); }), "No Fine_type - XX");
-  EXPECT_EQ(flaw_of([] { Fine_type::map("XX", "CT", 0.1, "AMBER94"); }), "No Fine_type - XX");
-  EXPECT_EQ(flaw_of([] { Fine_type::add("CA"); }), "Fine_type 'CA' already exist.");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::id("XX"); }), "No Fine_type - XX");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::name(2); }), "No Fine_type - 2");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::name(-1); }), "No Fine_type - -1");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::attribute("XX", "PDB"); }), "No Fine_type - XX");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::map("XX", "CT", 0.1, "AMBER94"); }), "No Fine_type - XX");
+  EXPECT_EQ(km_test::flaw_description([] { Fine_type::add("CA"); }), "Fine_type 'CA' already exist.");
   EXPECT_FALSE(Fine_type::exists("XX"));
   EXPECT_TRUE(schemes().empty());
   // The failed add took no id.

@@ -3,24 +3,13 @@
 #include "Util/Text.h"
 #include "support/Log_capture.h"
 #include "support/Program_tree.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// The description of the Flaw that f throws, without the site and time.
-template <class F>
-std::string flaw_of(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in /"));
-  }
-  return "(nothing thrown)";
-}
 
 const std::string header = "string \tdouble \tstring\t\nType   \tMass   \tReference\t\n";
 
@@ -139,7 +128,7 @@ TEST_F(Micro_object_types, the_type_limit) {
     list.read(table("small.xls", header + "CT 12.01\n").c_str());
     const std::string path = table("many.xls", numbered_table(c.rows));
     if (c.failure) {
-      EXPECT_EQ(flaw_of([&] { list.read(path.c_str()); }), c.failure);
+      EXPECT_EQ(km_test::flaw_description([&] { list.read(path.c_str()); }), c.failure);
       // The list is as it was before the failed read.
       EXPECT_EQ(list.count(), 3) << c.rows;
       EXPECT_EQ(list.index_of("CT"), 2);
@@ -171,14 +160,14 @@ TEST_F(Micro_object_types, a_missing_table_fails_and_keeps_the_list) {
   initial_table(header + "CT 12.01\n");
   Micro_object_type& list = Micro_object_type::instance();
   const std::string missing = root() + "data/ForceField/none.xls";
-  EXPECT_EQ(flaw_of([&] { list.read(missing.c_str()); }), "Can not open file " + missing + ".");
+  EXPECT_EQ(km_test::flaw_description([&] { list.read(missing.c_str()); }), "Can not open file " + missing + ".");
   EXPECT_EQ(list.count(), 3);
   EXPECT_EQ(list.index_of("CT"), 2);
 }
 
 TEST_F(Micro_object_types, a_failed_first_read_reaches_the_first_caller_only) {
   const std::string expected = "Can not open file " + root() + "data/ForceField/OPLS_and_AMBER94_atom_types.xls.";
-  EXPECT_EQ(flaw_of([] { Micro_object_type::instance(); }), expected);
+  EXPECT_EQ(km_test::flaw_description([] { Micro_object_type::instance(); }), expected);
   initial_table(header + "CT 12.01\n");  // too late: the list is not read again
   const Micro_object_type& list = Micro_object_type::instance();
   EXPECT_EQ(list.count(), 2);
@@ -208,7 +197,7 @@ TEST_F(Micro_object_types, reading_anew_renumbers_and_the_water_oxygen_follows) 
   // A failed read keeps the list, and with it the water oxygen.
   list.read(table("water_first.xls", header + "HW 1.0\nOW 16.0\n").c_str());
   EXPECT_EQ(list.water_oxygen(), 3);
-  EXPECT_NE(flaw_of([&] { list.read(table("many.xls", numbered_table(500)).c_str()); }), "(nothing thrown)");
+  EXPECT_NE(km_test::flaw_description([&] { list.read(table("many.xls", numbered_table(500)).c_str()); }), "(nothing thrown)");
   EXPECT_EQ(list.water_oxygen(), 3);
 }
 
@@ -231,9 +220,9 @@ TEST_F(Micro_object_types, an_index_outside_the_list_fails) {
   list.read(table("a.xls", header + "CT 12.01\nHC 1.008\n").c_str());
   // An index kept from a longer list, after a shorter one was read.
   list.read(table("b.xls", header + "CT 12.01\n").c_str());
-  EXPECT_EQ(flaw_of([&] { list.name(3); }), "No micro-object type 3 in a list of 3 types.");
-  EXPECT_EQ(flaw_of([&] { list.mass(3); }), "No micro-object type 3 in a list of 3 types.");
-  EXPECT_EQ(flaw_of([&] { list.mass(-1); }), "No micro-object type -1 in a list of 3 types.");
+  EXPECT_EQ(km_test::flaw_description([&] { list.name(3); }), "No micro-object type 3 in a list of 3 types.");
+  EXPECT_EQ(km_test::flaw_description([&] { list.mass(3); }), "No micro-object type 3 in a list of 3 types.");
+  EXPECT_EQ(km_test::flaw_description([&] { list.mass(-1); }), "No micro-object type -1 in a list of 3 types.");
   EXPECT_DOUBLE_EQ(list.mass(2), 12.01);
 }
 
