@@ -184,11 +184,12 @@ class Opls:
                 if r.back_links() else []
             afters = [f for f in residues.values() if f.back_links() and all(w in r.links for w in f.back_links())]
             for names, params in block.impropers:
+                if not params:
+                    raise ValueError("%s: improper %s without parameters" % (name, names))
                 for types in _resolve(names, r, befores, afters):
-                    phase, k, n = self.source.opls_defines[params[0]] if params and params[0] in self.source.opls_defines \
-                        else params[:3]
+                    phase, k, n = self.source.opls_defines.get(params[0], params)[:3]
                     row = (types[0], types[1], types[2], types[3], numbers.kcal(Number(k)),
-                           numbers.degrees(Number(phase)), n, SOURCE + " " + (params[0] if params else ""))
+                           numbers.degrees(Number(phase)), n, SOURCE + " " + params[0])
                     key = improper_key(types[2], [types[0], types[1], types[3]])
                     if key in rows and rows[key][4:7] != row[4:7]:
                         raise ValueError("improper %s: two sets of parameters" % (key,))
@@ -240,8 +241,8 @@ def _resolve(names, residue, befores, afters):
     """Type quadruples of an improper whose names may point into the preceding ('-')
     or following ('+') residue, for every neighbour residue that can stand there."""
     own = dict(residue.atoms)
-    if not all((n[1:] if n[0] in "+-" else n) in own or n[0] in "+-" for n in names):
-        return []
+    if not all(n[0] in "+-" or n in own for n in names):
+        return []       # an atom the terminus removed or renamed
     minus = any(n.startswith("-") for n in names)
     plus = any(n.startswith("+") for n in names)
     contexts = [(p, f) for p in (befores if minus else [None]) for f in (afters if plus else [None])]
