@@ -4,6 +4,7 @@
 #include "Interaction/Interaction_frame.h"
 #include "Util/Text.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,13 @@ class Recording_interaction : public QV::Interaction_frame {
   bool mark = false;
   std::string fail_in;  // the operation that throws a Text instead of finishing
   std::vector<const void*> lists;  // the lists received, in order
+  std::function<void(const std::string&)> on_call;  // runs after each journal entry
 
  private:
-  void note(const std::string& what) { journal_.push_back(tag_ + " " + what); }
+  void note(const std::string& what) {
+    journal_.push_back(tag_ + " " + what);
+    if (on_call) on_call(what);
+  }
   void call(const std::string& what) {
     note(what);
     fail_if(what);
