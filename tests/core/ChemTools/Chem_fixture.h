@@ -18,7 +18,7 @@ class Chem_fixture : public Program_tree {
  protected:
   static constexpr const char* type_header = "string \tdouble \tstring\t\nType   \tMass   \tReference\t\n";
   // Indices of the initial list.
-  enum { CT = 2, HC, OW, HW, N, C, O, H };
+  enum { CT = 2, HC, OW, HW, N, C, O, H, CH3E };
 
   void SetUp() override {
     Program_tree::SetUp();
@@ -28,7 +28,7 @@ class Chem_fixture : public Program_tree {
     force_field_file("OPLS_and_AMBER94_atom_types.xls",
                      std::string(type_header) +
                          "CT\t12.01\tA\nHC\t1.008\tA\nOW\t15.9994\tA\nHW\t1.008\tA\nN\t14.01\tA\nC\t12.01\tA\n"
-                         "O\t16\tA\nH\t1.008\tA\n");
+                         "O\t16\tA\nH\t1.008\tA\nCH3E\t15.035\tA\n");
     Micro_object_type::instance();
   }
   void TearDown() override {
