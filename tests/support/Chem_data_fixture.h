@@ -1,0 +1,50 @@
+#ifndef KM_TESTS_CHEM_DATA_FIXTURE_H
+#define KM_TESTS_CHEM_DATA_FIXTURE_H
+
+#include "ChemTools/Micro_object_type.h"
+#include "Factory/Prototype_repository.h"
+#include "IO/User.h"
+#include "support/Log_capture.h"
+#include "support/Program_tree.h"
+#include "support/Recording_user.h"
+
+#include <filesystem>
+
+namespace km_test {
+
+// A temporary program tree holding a copy of the shipped ForceField folder (loading a force
+// field writes "last" back into it, so the source tree is never used directly), a recording
+// user in the repository and the shipped type list read.
+class Chem_data_fixture : public Program_tree {
+ protected:
+  void SetUp() override {
+    Program_tree::SetUp();
+    restart_repository();
+    QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(&user)));
+    std::filesystem::copy(std::filesystem::path(KM_SOURCE_DIR) / "data" / "ForceField", root() + "data/ForceField",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    Micro_object_type::restart();
+    try {
+      Micro_object_type::instance();
+    } catch (const QV::Flaw& f) {
+      FAIL() << f.message().c_str();
+    }
+  }
+  void TearDown() override {
+    Micro_object_type::restart();
+    restart_repository();
+    Program_tree::TearDown();
+  }
+  static void restart_repository() {
+    Log_capture quiet;
+    QV::Prototype_repository::instance().restart();
+    QV::User::forget_instance();
+  }
+
+  Recording_user user;
+  Log_capture log;
+};
+
+}  // namespace km_test
+
+#endif
