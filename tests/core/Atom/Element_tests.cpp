@@ -1,6 +1,7 @@
 #include "Atom/Element.h"
 #include "Util/Flaw.h"
 #include "support/Log_capture.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@
 #include <string>
 
 namespace {
-
-// The description of the Flaw that f throws, without the site and time.
-template <class F>
-std::string flaw_of(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in /"));
-  }
-  return "(nothing thrown)";
-}
 
 struct Row {
   int index;
@@ -136,7 +125,7 @@ TEST(Element, lookup_is_case_sensitive_and_exact) {
   for (const char* s : wrong) {
     SCOPED_TRACE(std::string("[") + s + "]");
     EXPECT_FALSE(QV::Element::is_element(s));
-    EXPECT_EQ(flaw_of([&] { QV::Element e(s); }), std::string("\"") + s + "\" - no such element");
+    EXPECT_EQ(km_test::flaw_description([&] { QV::Element e(s); }), std::string("\"") + s + "\" - no such element");
   }
   EXPECT_TRUE(QV::Element::is_element("Cl"));
   EXPECT_TRUE(QV::Element::is_element("Dummy"));
@@ -152,7 +141,7 @@ TEST(Element, failing_lookup_is_logged_with_the_symbol) {
 TEST(Element, null_symbol_is_no_element) {
   km_test::Log_capture log;
   EXPECT_FALSE(QV::Element::is_element(nullptr));
-  EXPECT_EQ(flaw_of([] { QV::Element e(nullptr); }), "\"\" - no such element");
+  EXPECT_EQ(km_test::flaw_description([] { QV::Element e(nullptr); }), "\"\" - no such element");
 }
 
 TEST(Element, equality_is_by_row) {

@@ -1,23 +1,13 @@
 #include "Atom_groups/Order.h"
 #include "Util/Flaw.h"
 #include "support/Log_capture.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-template <class F>
-std::string flaw_of(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in /"));
-  }
-  return "(nothing thrown)";
-}
 
 const struct {
   int value;
@@ -80,8 +70,8 @@ TEST(Order, unknown_letters_fail) {
   const char wrong[] = {'x', 'X', 'b', 'o', 'q', '-', '1', ' ', '\0', '\xe9', '\x80'};
   for (char c : wrong) {
     SCOPED_TRACE(static_cast<int>(c));
-    EXPECT_EQ(flaw_of([&] { QV::Order::from_letter(c); }), "No such bond type.");
-    EXPECT_EQ(flaw_of([&] { QV::Order o(c); }), "No such bond type.");
+    EXPECT_EQ(km_test::flaw_description([&] { QV::Order::from_letter(c); }), "No such bond type.");
+    EXPECT_EQ(km_test::flaw_description([&] { QV::Order o(c); }), "No such bond type.");
   }
 }
 
@@ -91,10 +81,10 @@ TEST(Order, unknown_names_fail) {
                                " Single", "Single ", "aromatic", "None", "no", "NO", "ss", "Sd"};
   for (const char* s : wrong) {
     SCOPED_TRACE(std::string("[") + s + "]");
-    EXPECT_EQ(flaw_of([&] { QV::Order::from_name(s); }), "No such bond type.");
-    EXPECT_EQ(flaw_of([&] { QV::Order o(s); }), "No such bond type.");
+    EXPECT_EQ(km_test::flaw_description([&] { QV::Order::from_name(s); }), "No such bond type.");
+    EXPECT_EQ(km_test::flaw_description([&] { QV::Order o(s); }), "No such bond type.");
   }
-  EXPECT_EQ(flaw_of([] { QV::Order::from_name(nullptr); }), "No such bond type.");
+  EXPECT_EQ(km_test::flaw_description([] { QV::Order::from_name(nullptr); }), "No such bond type.");
 }
 
 TEST(Order, values_outside_the_table_have_no_name_or_letter) {
@@ -103,8 +93,8 @@ TEST(Order, values_outside_the_table_have_no_name_or_letter) {
     SCOPED_TRACE(v);
     const QV::Order o(v);
     EXPECT_EQ(o.value(), v);
-    EXPECT_EQ(flaw_of([&] { o.name(); }), "No such bond type.");
-    EXPECT_EQ(flaw_of([&] { o.letter(); }), "No such bond type.");
+    EXPECT_EQ(km_test::flaw_description([&] { o.name(); }), "No such bond type.");
+    EXPECT_EQ(km_test::flaw_description([&] { o.letter(); }), "No such bond type.");
   }
   // The ends of the table are still known.
   EXPECT_STREQ(QV::Order(-1).name(), "No");

@@ -6,6 +6,7 @@
 #include "IO/User.h"
 #include "support/Log_capture.h"
 #include "support/Recording_user.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -90,17 +91,6 @@ struct Test_module : Module {
   }
   std::function<void(Test_module&)> install_it;
 };
-
-template <class F>
-std::string flaw_description(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in "));
-  }
-  return "(nothing thrown)";
-}
 
 }  // namespace
 
@@ -214,9 +204,9 @@ TEST_F(Modules, destroying_a_module_deletes_what_it_received_checkable_first) {
 TEST_F(Modules, adding_no_command_fails_before_a_handle_is_made) {
   km_test::Log_capture log;
   Test_module m("M");
-  EXPECT_EQ(flaw_description([&] { m.add(static_cast<Command*>(nullptr)); }),
+  EXPECT_EQ(km_test::flaw_description([&] { m.add(static_cast<Command*>(nullptr)); }),
             "class QV::Own<class QV::Command> invariant violation: not initialized.");
-  const std::string bool_failure = flaw_description([&] { m.add(static_cast<QV::Command_1<bool>*>(nullptr)); });
+  const std::string bool_failure = km_test::flaw_description([&] { m.add(static_cast<QV::Command_1<bool>*>(nullptr)); });
   EXPECT_NE(bool_failure.find("Command_1<bool>"), std::string::npos) << bool_failure;
   EXPECT_NE(bool_failure.find("invariant violation: not initialized."), std::string::npos) << bool_failure;
   EXPECT_TRUE(ui.seen.empty());

@@ -3,6 +3,7 @@
 #include "IO/User.h"
 #include "support/Log_capture.h"
 #include "support/Recording_user.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +39,6 @@ struct Named_user : km_test::Recording_user {
 template <class T>
 Any adopted(T* object) {
   return Any(new Any::Adopt_holder<T*>(object));
-}
-
-template <class F>
-std::string flaw_description(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in "));
-  }
-  return "(nothing thrown)";
 }
 
 }  // namespace repo_test
@@ -130,7 +120,7 @@ TEST_F(Repository, a_missing_type_gives_an_empty_value_whose_cast_names_void) {
   const Any& found = repository.find(typeid(Missing*));
   EXPECT_TRUE(found.is_empty());
   km_test::Log_capture log;
-  EXPECT_EQ(flaw_description([] { QV::prototype<Missing>(); }),
+  EXPECT_EQ(km_test::flaw_description([] { QV::prototype<Missing>(); }),
             "'class repo_test::Missing *' and 'void' are different types.");
   // The lookups filed nothing.
   log.clear();
@@ -143,8 +133,8 @@ TEST_F(Repository, after_shutdown_adding_and_finding_fail_and_shutdown_is_harmle
   repository.shutdown();
   const std::string not_initialized =
       "class QV::Own<class QV::Prototype_repository_protocol> invariant violation: not initialized.";
-  EXPECT_EQ(flaw_description([&] { repository.add(Any(1)); }), not_initialized);
-  EXPECT_EQ(flaw_description([&] { repository.find(typeid(int)); }), not_initialized);
+  EXPECT_EQ(km_test::flaw_description([&] { repository.add(Any(1)); }), not_initialized);
+  EXPECT_EQ(km_test::flaw_description([&] { repository.find(typeid(int)); }), not_initialized);
   log.clear();
   repository.shutdown();
   EXPECT_TRUE(log.records().empty());
@@ -186,5 +176,5 @@ TEST_F(Repository, the_user_is_looked_up_once_and_kept) {
 
 TEST_F(Repository, no_registered_user_fails_the_cast) {
   km_test::Log_capture log;
-  EXPECT_EQ(flaw_description([] { QV::User::instance(); }), "'class QV::User *' and 'void' are different types.");
+  EXPECT_EQ(km_test::flaw_description([] { QV::User::instance(); }), "'class QV::User *' and 'void' are different types.");
 }

@@ -4,6 +4,7 @@
 #include "Util/Flaw.h"
 #include "support/Log_capture.h"
 #include "support/Program_tree.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@
 using QV::File_input;
 using QV::Text;
 
-namespace {
-
-template <class F>
-std::string flaw_description(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in "));
-  }
-  return "(nothing thrown)";
-}
-
-}  // namespace
-
 class File_streams : public km_test::Program_tree {
  protected:
   km_test::Log_capture log;  // expected failures stay out of the log
@@ -37,10 +23,10 @@ class File_streams : public km_test::Program_tree {
 TEST_F(File_streams, a_file_that_cannot_be_opened_names_its_path) {
   const std::string missing = root() + "Work/none.txt";
   const std::string expected = "Can not open file " + missing + ".";
-  EXPECT_EQ(flaw_description([&] { QV::File_ptr f(missing.c_str(), "r"); }), expected);
-  EXPECT_EQ(flaw_description([&] { File_input in(missing.c_str()); }), expected);
+  EXPECT_EQ(km_test::flaw_description([&] { QV::File_ptr f(missing.c_str(), "r"); }), expected);
+  EXPECT_EQ(km_test::flaw_description([&] { File_input in(missing.c_str()); }), expected);
   const std::string no_folder = root() + "Nowhere/out.txt";
-  EXPECT_EQ(flaw_description([&] { QV::File_text_output out(no_folder.c_str(), "w"); }),
+  EXPECT_EQ(km_test::flaw_description([&] { QV::File_text_output out(no_folder.c_str(), "w"); }),
             "Can not open file " + no_folder + ".");
 }
 
@@ -189,7 +175,7 @@ TEST_F(File_streams, a_value_that_does_not_convert_fails) {
   };
   for (const Case& c : cases) {
     File_input in(path.c_str());
-    EXPECT_EQ(flaw_description([&] { c.read(in); }), c.expected);
+    EXPECT_EQ(km_test::flaw_description([&] { c.read(in); }), c.expected);
     // The failed conversion consumed nothing: the word is still there.
     char word[8];
     ASSERT_TRUE(in.next_word(word, sizeof word));

@@ -10,8 +10,12 @@
 #include "support/Log_capture.h"
 #include "support/Program_tree.h"
 #include "support/Recording_user.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include <filesystem>
 #include <memory>
@@ -64,17 +68,6 @@ std::string cell_text(const QV::Table& t, int r, int c) {
   return text.c_str();
 }
 
-template <class F>
-std::string flaw_description(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in "));
-  }
-  return "(nothing thrown)";
-}
-
 }  // namespace
 
 TEST(Table, a_new_table_is_empty_with_the_prototypes_columns) {
@@ -97,6 +90,17 @@ TEST(Table, added_lines_are_named_in_order) {
   EXPECT_EQ(t.row_name(1), Text("#1"));
   EXPECT_EQ(any_cast<int>(t(1, 0)), 20);
   EXPECT_EQ(presented(t), "#0\t10\n#1\t20\n");
+}
+
+TEST(Table, indices_outside_the_table_fail_and_read_nothing) {
+  km_test::Log_capture log;
+  Table_impl t(line_of({Any(0)}));
+  t.add_line(line_of({Any(10)}));
+  for (auto access : std::vector<std::function<void()>>{
+           [&] { t(1, 0); }, [&] { t(0, 1); }, [&] { t(-1, 0); }, [&] { t.row_name(2); },
+           [&] { t.column_name(0); }, [&] { t.set_row_name(-1, "x"); }, [&] { t.set_column_name(0, "x"); }})
+    EXPECT_EQ(km_test::flaw_description(access), "Out of range.");
+  EXPECT_EQ(any_cast<int>(t(0, 0)), 10);
 }
 
 TEST(Table, presentation_with_column_and_row_names) {
@@ -180,7 +184,7 @@ TEST(Table, rows_and_columns_fill_lines_and_clear_keeps_the_prototype) {
 
 TEST(Table, a_missing_prototype_fails_naming_its_owner) {
   km_test::Log_capture log;
-  EXPECT_EQ(flaw_description([] { Table_impl t(nullptr); }),
+  EXPECT_EQ(km_test::flaw_description([] { Table_impl t(nullptr); }),
             "class QV::Own<class QV::Line> invariant violation: not initialized.");
 }
 
@@ -283,9 +287,9 @@ TEST_F(Table_file, an_unreadable_file_is_reported_and_thrown_as_text) {
 TEST_F(Table_file, a_file_presentation_cannot_be_cloned_or_made_where_no_folder_is) {
   km_test::Log_capture log;
   QV::Text_file_table_presentation p((root() + "Work/t.xls").c_str());
-  EXPECT_EQ(flaw_description([&] { p.clone(); }), "Fix me");
+  EXPECT_EQ(km_test::flaw_description([&] { p.clone(); }), "Fix me");
   const std::string nowhere = root() + "Nowhere/t.xls";
-  EXPECT_EQ(flaw_description([&] { QV::Text_file_table_presentation q(nowhere.c_str()); }),
+  EXPECT_EQ(km_test::flaw_description([&] { QV::Text_file_table_presentation q(nowhere.c_str()); }),
             "Can not open file " + nowhere + ".");
 }
 
@@ -298,7 +302,7 @@ TEST_F(Table_file, a_presentation_whose_file_went_away_fails_cleanly) {
   QV::Text_file_table_presentation p((folder + "t.xls").c_str());
   p.set_table(&t);
   std::filesystem::remove_all(folder);
-  EXPECT_EQ(flaw_description([&] { p.present(); }), "Can not open file " + folder + "t.xls.");
+  EXPECT_EQ(km_test::flaw_description([&] { p.present(); }), "Can not open file " + folder + "t.xls.");
   EXPECT_FALSE(p.invariant()) << "no output left pointing at the closed file";
   std::filesystem::create_directories(folder);
   p.present();

@@ -1,6 +1,7 @@
 #include "Util/Any.h"
 #include "Util/Own.h"
 #include "support/Log_capture.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@ struct Counted {
   virtual ~Counted() { --alive; }
 };
 int Counted::alive = 0;
-
-template <class F>
-std::string flaw_of(F f) {
-  try {
-    f();
-  } catch (const QV::Flaw& flaw) {
-    const std::string m = flaw.message().c_str();
-    return m.substr(0, m.find(" in "));
-  }
-  return "(nothing thrown)";
-}
 
 }  // namespace
 
@@ -73,15 +63,15 @@ TEST(Own, failures) {
   km_test::Log_capture log;
   QV::Own<int> empty;
   const std::string not_initialized = "class QV::Own<int> invariant violation: not initialized.";
-  EXPECT_EQ(flaw_of([&] { empty(); }), not_initialized);
-  EXPECT_EQ(flaw_of([&] { empty.release(); }), not_initialized);
+  EXPECT_EQ(km_test::flaw_description([&] { empty(); }), not_initialized);
+  EXPECT_EQ(km_test::flaw_description([&] { empty.release(); }), not_initialized);
   QV::Own<int> receiver(new int(5));
-  EXPECT_EQ(flaw_of([&] { receiver = empty; }), not_initialized);
+  EXPECT_EQ(km_test::flaw_description([&] { receiver = empty; }), not_initialized);
   EXPECT_EQ(receiver(), 5);  // nothing changed
 
   Counted* shared = new Counted(7);
   QV::Own<Counted> x(shared), y(shared);
-  EXPECT_EQ(flaw_of([&] { y = x; }), "Two different janitors holds the same object");
+  EXPECT_EQ(km_test::flaw_description([&] { y = x; }), "Two different janitors holds the same object");
   EXPECT_FALSE(x.is_valid());
   EXPECT_FALSE(y.is_valid());
   EXPECT_EQ(Counted::alive, 0);  // deleted exactly once
@@ -129,8 +119,8 @@ TEST(Any, holders_destroy_only_what_they_adopt) {
 TEST(Any, exact_type_mismatch_message) {
   km_test::Log_capture log;
   QV::Any a(1);
-  EXPECT_EQ(flaw_of([&] { QV::any_cast<double>(a); }), "'double' and 'int' are different types.");
-  EXPECT_EQ(flaw_of([&] { QV::any_cast<Counted*>(QV::Any()); }),
+  EXPECT_EQ(km_test::flaw_description([&] { QV::any_cast<double>(a); }), "'double' and 'int' are different types.");
+  EXPECT_EQ(km_test::flaw_description([&] { QV::any_cast<Counted*>(QV::Any()); }),
             "'class `anonymous namespace'::Counted *' and 'void' are different types.");
   EXPECT_EQ(QV::any_cast<int>(a), 1);  // unchanged by the failed casts
 }

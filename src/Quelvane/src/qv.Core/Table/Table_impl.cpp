@@ -1,14 +1,30 @@
 #include "Table/Table_impl.h"
 
 #include "Util/Any.h"
+#include "Util/Flaw.h"
 
 #include <string>
 
 namespace QV {
 
+namespace {
+
+// Rows and columns come from callers far away (monitors, panels): a bad index is a
+// failure, never a read outside the table.
+void check_index(int index, int count) {
+  if (index < 0 || index >= count) QV_FLAW("Out of range.");
+}
+
+}  // namespace
+
 Table_impl::Table_impl(Line* prototype) : prototype_(prototype) { prototype_(); }
 
-Any Table_impl::cell(int row, int column) const { return lines_.pointer(row)->at(column); }
+Any Table_impl::cell(int row, int column) const {
+  check_index(row, lines_.size());
+  Line* line = lines_.pointer(row);
+  check_index(column, line->size());
+  return line->at(column);
+}
 
 void Table_impl::cell_text(int row, int column, Text& text) const {
   const Any value = cell(row, column);
@@ -52,13 +68,25 @@ bool Table_impl::has_row_names() const { return row_names_.size() > 0; }
 
 bool Table_impl::has_column_names() const { return column_names_.size() > 0; }
 
-Text Table_impl::row_name(int index) const { return row_names_.at(index); }
+Text Table_impl::row_name(int index) const {
+  check_index(index, row_names_.size());
+  return row_names_.at(index);
+}
 
-Text Table_impl::column_name(int index) const { return column_names_.at(index); }
+Text Table_impl::column_name(int index) const {
+  check_index(index, column_names_.size());
+  return column_names_.at(index);
+}
 
-void Table_impl::set_row_name(int index, const Text& name) { row_names_.at(index) = name; }
+void Table_impl::set_row_name(int index, const Text& name) {
+  check_index(index, row_names_.size());
+  row_names_.at(index) = name;
+}
 
-void Table_impl::set_column_name(int index, const Text& name) { column_names_.at(index) = name; }
+void Table_impl::set_column_name(int index, const Text& name) {
+  check_index(index, column_names_.size());
+  column_names_.at(index) = name;
+}
 
 Table* Table_impl::new_table() const { return new Table_impl(prototype_().clone()); }
 

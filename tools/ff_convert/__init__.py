@@ -1,0 +1,1 @@
+"""Converters from GROMACS force-field data to the program's own force-field files."""
