@@ -274,7 +274,7 @@ TEST_F(Atom_kits, the_hyperchem_record_reads_the_orders_of_its_atoms_bonds) {
   EXPECT_EQ(order, QV::Order::Double);
   EXPECT_EQ(kit.hyperchem().bond_order(order, 1), QV::Order::Single);
   EXPECT_EQ(km_test::flaw_description([&] { kit.hyperchem().bond_order(order, 2); }),
-            "Index 2 is out of the range 0..1 of the atom's bonds.");
+            "Index 2 is out of range: the atom has 2 bonds.");
   EXPECT_EQ(order, QV::Order::Single);
 }
 

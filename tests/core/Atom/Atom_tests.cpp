@@ -276,7 +276,7 @@ TEST_F(Atoms, a_clone_copies_charge_position_kit_values_and_records) {
     // The copied record reads the bonds of the clone, which has none.
     QV::Order order;
     EXPECT_EQ(a.kit().hyperchem().bond_order(order, 0), QV::Order::Double);
-    EXPECT_EQ(km_test::flaw_description([&] { h.bond_order(order, 0); }).rfind("Index 0 is out of the range", 0), 0u);
+    EXPECT_EQ(km_test::flaw_description([&] { h.bond_order(order, 0); }).rfind("Index 0 is out of range", 0), 0u);
   }
   EXPECT_EQ(listened, 0);  // the original's listeners stay with the original
   a.observers().clear();
@@ -609,12 +609,12 @@ TEST_F(Atoms, a_wrong_bond_index_fails_before_it_reaches_the_lists) {
   Scene s;
   for (int i : {-1, 2, 1000}) {
     SCOPED_TRACE(i);
-    const std::string expected = "Index " + std::to_string(i) + " is out of the range 0..1 of the atom's bonds.";
+    const std::string expected = "Index " + std::to_string(i) + " is out of range: the atom has 2 bonds.";
     EXPECT_EQ(km_test::flaw_description([&] { s.centre.bound(i); }), expected);
     EXPECT_EQ(km_test::flaw_description([&] { s.centre.bond(i); }), expected);
   }
   Atom_impl lonely{Element("C")};
-  EXPECT_EQ(km_test::flaw_description([&] { lonely.bond(0); }), "Index 0 is out of the range 0..-1 of the atom's bonds.");
+  EXPECT_EQ(km_test::flaw_description([&] { lonely.bond(0); }), "Index 0 is out of range: the atom has 0 bonds.");
 }
 
 TEST_F(Atoms, removing_an_unlisted_bond_or_atom_fails_and_changes_nothing) {

@@ -202,10 +202,10 @@ TEST_F(Bonds, a_wrong_atom_index_fails) {
   for (int i : {-1, 2}) {
     SCOPED_TRACE(i);
     EXPECT_EQ(km_test::flaw_description([&] { bond->atom(i); }),
-              "Index " + std::to_string(i) + " is out of the range of the bond's 2 atoms.");
+              "Index " + std::to_string(i) + " is out of range: the bond has 2 atoms.");
   }
   EXPECT_EQ(km_test::flaw_description([&] { prototype.atom(0); }),
-            "Index 0 is out of the range of the bond's 0 atoms.");
+            "Index 0 is out of range: the bond has 0 atoms.");
 }
 
 TEST_F(Bonds, need_a_registered_identity_prototype) {

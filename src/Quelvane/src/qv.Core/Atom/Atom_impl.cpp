@@ -61,7 +61,7 @@ Atom_impl::Fine_type_name_lookup Atom_impl::set_fine_type_name_lookup(Fine_type_
 }
 
 void Atom_impl::index_failure(int i, int count) {
-  QV_FLAW(Text("Index ") + Text(i) + " is out of the range 0.." + Text(count - 1) + " of the atom's bonds.");
+  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the atom has " + Text(count) + " bonds.");
 }
 
 void Atom_impl::store_position(double x, double y, double z) {

@@ -56,7 +56,7 @@ void Default_bond::leave_atoms() noexcept {
 }
 
 void Default_bond::index_failure(int i) const {
-  QV_FLAW(Text("Index ") + Text(i) + " is out of the range of the bond's " + Text(atoms_.size()) + " atoms.");
+  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the bond has " + Text(atoms_.size()) + " atoms.");
 }
 
 void Default_bond::draw_like(const Bond& other) {
