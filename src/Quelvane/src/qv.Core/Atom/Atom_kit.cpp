@@ -1,0 +1,62 @@
+#include "Atom/Atom_kit.h"
+
+#include "Atom/Atom.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Residue_impl.h"
+
+namespace QV {
+
+Atom_kit::Atom_kit(Atom& atom)
+    : molecule_(&Molecule_impl::prototype()),
+      residue_(&Residue_impl::prototype()),
+      atom_(&atom),
+      visuals_(*this) {}
+
+Atom_kit::~Atom_kit() = default;
+
+void Atom_kit::set_selected(bool selected) {
+  selected_ = selected ? 1 : 0;
+  visuals_.renew_view();
+  renew_bond_views();
+}
+
+void Atom_kit::set_picked(bool picked) {
+  picked_ = picked ? 1 : 0;
+  visuals_.renew_view();
+  renew_bond_views();
+}
+
+void Atom_kit::set_frozen(bool frozen) {
+  frozen_ = frozen ? 1 : 0;
+  visuals_.renew_view();
+}
+
+void Atom_kit::renew_bond_views() {
+  for (int i = 0; i < atom_->bound_count(); ++i) atom_->bond(i).kit().visuals().renew_view();
+}
+
+// Handing back the record already held keeps it (deleting it first would leave it dangling).
+void Atom_kit::set_pdb_attributes(Pdb_attributes* record) {
+  if (pdb_.is_valid() && &pdb_() == record) return;
+  pdb_.reset();
+  if (record) pdb_ = Own<Pdb_attributes>(record);
+}
+
+void Atom_kit::remove_pdb_attributes() { delete pdb_.release(); }
+
+Hyperchem_attributes& Atom_kit::hyperchem() {
+  if (!hyperchem_.is_valid()) hyperchem_ = Own<Hyperchem_attributes>(new Hyperchem_attributes(*atom_));
+  return hyperchem_();
+}
+
+void Atom_kit::set_hyperchem_attributes(Hyperchem_attributes* record) {
+  if (hyperchem_.is_valid() && &hyperchem_() == record) return;
+  hyperchem_.reset();
+  if (record) hyperchem_ = Own<Hyperchem_attributes>(record);
+}
+
+void Atom_kit::remove_hyperchem_attributes() { delete hyperchem_.release(); }
+
+}  // namespace QV

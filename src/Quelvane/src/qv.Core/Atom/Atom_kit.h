@@ -1,0 +1,196 @@
+#ifndef QV_ATOM_ATOM_KIT_H
+#define QV_ATOM_ATOM_KIT_H
+
+#include "Atom/Hyperchem_attributes.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom/Selectable.h"
+#include "Atom/Visual_atom_composite.h"
+#include "Event/Command.h"
+#include "Event/Event.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Util/DbC.h"
+#include "Util/Own.h"
+#include "Util/Text.h"
+
+#include <cstdint>
+
+namespace QV {
+
+class Atom;
+class Atom_cache_record;
+class Molecule;
+class Residue;
+
+// Everything an atom carries besides its chemistry and geometry: its molecule and residue, its
+// number and types, the force and velocity vectors, selection, the names files gave it, one
+// visual per view and three listener lists. A passive record: the force loops read and write
+// it directly, so the accessors are inline and the vectors plain members.
+class Atom_kit : public Selectable, public DbC {
+ public:
+  static constexpr std::uint32_t visited = 2048;  // the mark of the molecular walks
+
+  explicit Atom_kit(Atom& atom);
+  ~Atom_kit() override;
+  Atom_kit(const Atom_kit&) = delete;
+  Atom_kit& operator=(const Atom_kit&) = delete;
+
+  bool is_picked() const override { return picked_ != 0; }
+  bool is_selected() const override { return selected_ != 0; }
+  // Store the state, renew the atom's visuals and then, bond by bond, the bond's visuals.
+  void set_selected(bool selected) override;
+  void set_picked(bool picked);
+  // Stores the state and renews the atom's visuals (a frozen atom is drawn pale).
+  void set_frozen(bool frozen);
+  bool is_frozen() const { return frozen_ != 0; }
+
+  const Atom& atom() const { return *atom_; }
+  Atom& atom() { return *atom_; }
+
+  int number() const { return number_; }
+  void set_number(int number) { number_ = number; }
+  Molecule* molecule() const { return molecule_; }
+  void set_molecule(Molecule* molecule) { molecule_ = molecule; }
+  Residue* residue() const { return residue_; }
+  void set_residue(Residue* residue) { residue_ = residue; }
+
+  // The fine-type id (0 is the type "-").
+  int fine_type_id() const { return fine_type_; }
+  void set_fine_type_id(int id) { fine_type_ = id; }
+  // The micro-object type: an index into the type list (0 when none) and the name last set,
+  // kept even when the list does not know it.
+  bool has_mot_type() const { return mot_type_ != 0 || !mot_type_name_.is_blank(); }
+  int mot_type_index() const { return mot_type_; }
+  void set_mot_type_index(int index) { mot_type_ = index; }
+  const Text& mot_type_name() const { return mot_type_name_; }
+  void set_mot_type_name(const Text& name) { mot_type_name_ = name; }
+
+  std::uint32_t& flags() { return flags_; }
+  std::uint32_t flags() const { return flags_; }
+  std::uint32_t test_flags(std::uint32_t mask) const { return flags_ & mask; }
+  void set_flags(std::uint32_t mask) { flags_ |= mask; }
+  void clear_flags(std::uint32_t mask) { flags_ &= ~mask; }
+  bool flags_clear(std::uint32_t mask) const { return (flags_ & mask) == 0; }
+
+  // When not 0, the atom's mass instead of its element's (amu).
+  double mass_override() const { return mass_override_; }
+  void set_mass_override(double mass) { mass_override_ = mass; }
+  // A per-atom quantity of the induction energy of the pair-list terms.
+  double induction_quantity() const { return induction_quantity_; }
+  void set_induction_quantity(double q) { induction_quantity_ = q; }
+  const Text& comment() const { return comment_; }
+  void set_comment(const Text& comment) { comment_ = comment; }
+  // Set by the model-addition builder on atoms that overlap the current model.
+  bool overlaps() const { return overlap_ != 0; }
+  void set_overlaps(bool overlaps) { overlap_ = overlaps ? 1 : 0; }
+  // Factor on the atom's pair terms in the all-pairs interaction.
+  double nonbonded_weight() const { return nonbonded_weight_; }
+  void set_nonbonded_weight(double weight) { nonbonded_weight_ = weight; }
+
+  // The total force and its parts (kcal/mol/A), and the velocity (A per AKMA time unit).
+  Vector_3D_impl& force() { return force_; }
+  Vector_3D_impl& stretch_force() { return stretch_force_; }
+  Vector_3D_impl& angle_force() { return angle_force_; }
+  Vector_3D_impl& torsion_force() { return torsion_force_; }
+  Vector_3D_impl& improper_force() { return improper_force_; }
+  Vector_3D_impl& multiple_time_step_force() { return multiple_time_step_force_; }
+  Vector_3D_impl& velocity() { return velocity_; }
+  const Vector_3D_impl& force() const { return force_; }
+  const Vector_3D_impl& stretch_force() const { return stretch_force_; }
+  const Vector_3D_impl& angle_force() const { return angle_force_; }
+  const Vector_3D_impl& torsion_force() const { return torsion_force_; }
+  const Vector_3D_impl& improper_force() const { return improper_force_; }
+  const Vector_3D_impl& multiple_time_step_force() const { return multiple_time_step_force_; }
+  const Vector_3D_impl& velocity() const { return velocity_; }
+
+  void set_force(const Vector_3D& v) { copy(v, force_); }
+  void set_force(const Vector_3D_impl& v) { force_ = v; }
+  void set_stretch_force(const Vector_3D& v) { copy(v, stretch_force_); }
+  void set_angle_force(const Vector_3D& v) { copy(v, angle_force_); }
+  void set_torsion_force(const Vector_3D& v) { copy(v, torsion_force_); }
+  void set_improper_force(const Vector_3D& v) { copy(v, improper_force_); }
+  void set_multiple_time_step_force(const Vector_3D& v) { copy(v, multiple_time_step_force_); }
+  void add_force(const Vector_3D& v) { force_.add(v); }
+  void add_force(const Vector_3D_impl& v) { force_.add(v); }
+  void add_stretch_force(const Vector_3D& v) { stretch_force_.add(v); }
+  void set_velocity(const Vector_3D& v) { copy(v, velocity_); }
+  void set_velocity(double x, double y, double z) {
+    velocity_.set_x(x);
+    velocity_.set_y(y);
+    velocity_.set_z(z);
+  }
+  void add_velocity(const Vector_3D& v) { velocity_.add(v); }
+  void scale_velocity(double factor) { velocity_.scale(factor); }
+
+  // The PDB record; pdb() and remove_pdb_attributes() fail when none is held.
+  bool has_pdb_attributes() const { return pdb_.is_valid(); }
+  Pdb_attributes& pdb() const { return pdb_(); }
+  // Deletes the held record and holds the given one (none: holds nothing).
+  void set_pdb_attributes(Pdb_attributes* record);
+  void remove_pdb_attributes();
+  // The HyperChem record; hyperchem() makes a default one for the atom when none is held.
+  bool has_hyperchem_attributes() const { return hyperchem_.is_valid(); }
+  Hyperchem_attributes& hyperchem();
+  // The held record; fails when none is held.
+  const Hyperchem_attributes& hyperchem() const { return hyperchem_(); }
+  void set_hyperchem_attributes(Hyperchem_attributes* record);
+  void remove_hyperchem_attributes();
+
+  bool has_visuals() const { return visuals_.size() > 0; }
+  // Takes the visual over.
+  void add_visual(Visual_atom* visual) { visuals_.add(visual); }
+  Visual_atom_composite& visuals() { return visuals_; }
+  const Visual_atom_composite& visuals() const { return visuals_; }
+
+  // Commands run after the atom moved, after set_charge and after set_element. Listeners are
+  // attached to the lists directly; the kit owns them.
+  Event<Command>& position_listeners() { return position_listeners_; }
+  Event<Command>& charge_listeners() { return charge_listeners_; }
+  Event<Command>& element_listeners() { return element_listeners_; }
+
+  // The atom's record in the interaction cache while the cache lives.
+  Atom_cache_record* cache_record() const { return cache_record_; }
+  void set_cache_record(Atom_cache_record* record) { cache_record_ = record; }
+
+ private:
+  static void copy(const Vector_3D& from, Vector_3D_impl& to) {
+    to.set_x(from.x());
+    to.set_y(from.y());
+    to.set_z(from.z());
+  }
+  void renew_bond_views();
+
+  Molecule* molecule_;
+  Residue* residue_;
+  int mot_type_ = 0;
+  int number_ = -1;
+  Text mot_type_name_;
+  std::uint32_t flags_ = 0;
+  double mass_override_ = 0;
+  double induction_quantity_ = 0;
+  Atom* atom_;
+  Text comment_;
+  int fine_type_ = 0;
+  Vector_3D_impl force_;
+  Vector_3D_impl stretch_force_;
+  Vector_3D_impl angle_force_;
+  Vector_3D_impl torsion_force_;
+  Vector_3D_impl improper_force_;
+  Vector_3D_impl multiple_time_step_force_;
+  Vector_3D_impl velocity_;
+  unsigned char overlap_ = 0;
+  double nonbonded_weight_ = 1.0;
+  Visual_atom_composite visuals_;
+  Own<Pdb_attributes> pdb_;
+  Own<Hyperchem_attributes> hyperchem_;
+  Event<Command> position_listeners_;
+  Event<Command> charge_listeners_;
+  Event<Command> element_listeners_;
+  unsigned char picked_ = 0;
+  unsigned char selected_ = 0;
+  unsigned char frozen_ = 0;
+  Atom_cache_record* cache_record_ = nullptr;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,26 @@
+#ifndef QV_ATOM_OWNER_H
+#define QV_ATOM_OWNER_H
+
+namespace QV {
+
+// What holds an object and can be asked to give it up: the owner takes the object out of its
+// lists and deletes it. The object no longer exists when remove returns; when the object owns
+// this record, the record goes with it, so remove touches nothing of its own after deleting.
+template <class T>
+class Owner {
+ public:
+  virtual ~Owner() = default;
+  virtual void remove(T& object) = 0;
+};
+
+// Something that refers to an object and must learn that the object is being detached.
+template <class T>
+class Aware {
+ public:
+  virtual ~Aware() = default;
+  virtual void detaching(T& object) = 0;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,45 @@
+#ifndef QV_ATOM_VISUAL_ATOM_COMPOSITE_H
+#define QV_ATOM_VISUAL_ATOM_COMPOSITE_H
+
+#include "Atom/Visual_atom.h"
+#include "Collections/Array_of.h"
+
+namespace QV {
+
+// The visual in every atom kit: one member per view, in the order they were added; each
+// operation goes to every member in order. It owns its members.
+class Visual_atom_composite : public Visual_atom {
+ public:
+  explicit Visual_atom_composite(Atom_kit& kit) : kit_(&kit) {}
+  ~Visual_atom_composite() override = default;
+  Visual_atom_composite(const Visual_atom_composite&) = delete;
+  Visual_atom_composite& operator=(const Visual_atom_composite&) = delete;
+
+  const Atom_kit& kit() const override { return *kit_; }
+  Atom_kit& kit() override { return *kit_; }
+  void show(bool on) override;
+  // A new composite for the other kit holding each member's clone, in order.
+  Visual_atom* clone(Atom_kit& kit) const override;
+  void set_colour(int red, int green, int blue) override;
+  void set_drawing_mode(int mode) override;
+  void renew_view() override;
+  void renew_geometry() override;
+  void update() override;
+  void renew() override;
+  void set_style(const Visual_style& style) override;
+
+  // Takes the visual over; null is refused.
+  void add(Visual_atom* visual);
+  int size() const { return members_.size(); }
+  // The visual of one view; a wrong index fails.
+  Visual_atom& at(int i);
+  const Visual_atom& at(int i) const;
+
+ private:
+  Atom_kit* kit_;
+  Array_of_own<Visual_atom> members_;
+};
+
+}  // namespace QV
+
+#endif

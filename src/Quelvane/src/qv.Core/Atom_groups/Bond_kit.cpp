@@ -1,0 +1,32 @@
+#include "Atom_groups/Bond_kit.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+
+namespace QV {
+
+bool Bond_kit::is_picked() const {
+  for (int i = 0; i < bond_->atom_count(); ++i)
+    if (!bond_->atom(i).kit().is_picked()) return false;
+  return true;
+}
+
+bool Bond_kit::is_selected() const {
+  for (int i = 0; i < bond_->atom_count(); ++i)
+    if (!bond_->atom(i).kit().is_selected()) return false;
+  return true;
+}
+
+void Bond_kit::set_selected(bool selected) {
+  for (int i = 0; i < bond_->atom_count(); ++i) bond_->atom(i).kit().set_selected(selected);
+  visuals_.renew_view();
+}
+
+bool Bond_kit::both_atoms_frozen() const {
+  for (int i = 0; i < bond_->atom_count(); ++i)
+    if (!bond_->atom(i).kit().is_frozen()) return false;
+  return true;
+}
+
+}  // namespace QV

@@ -1,0 +1,49 @@
+#ifndef QV_ATOM_GROUPS_BOND_KIT_H
+#define QV_ATOM_GROUPS_BOND_KIT_H
+
+#include "Atom/Selectable.h"
+#include "Model/Visual_bond_composite.h"
+
+namespace QV {
+
+class Bond;
+class Bond_cache_record;
+
+// What a bond carries besides its atoms and order: selection through its atoms, and one visual
+// per view.
+class Bond_kit : public Selectable {
+ public:
+  explicit Bond_kit(Bond& bond) : bond_(&bond), visuals_(*this) {}
+  ~Bond_kit() override = default;
+  Bond_kit(const Bond_kit&) = delete;
+  Bond_kit& operator=(const Bond_kit&) = delete;
+
+  // Every atom of the bond is picked (true for a bond without atoms).
+  bool is_picked() const override;
+  // Every atom of the bond is selected.
+  bool is_selected() const override;
+  // Selects or deselects each atom in turn, then renews the bond's colours.
+  void set_selected(bool selected) override;
+  // Every atom of the bond is frozen.
+  bool both_atoms_frozen() const;
+
+  const Bond& bond() const { return *bond_; }
+  Bond& bond() { return *bond_; }
+  // Takes the visual over.
+  void add_visual(Visual_bond* visual) { visuals_.add(visual); }
+  Visual_bond_composite& visuals() { return visuals_; }
+  const Visual_bond_composite& visuals() const { return visuals_; }
+
+  // The bond's record in the interaction's bond cache while that lives.
+  Bond_cache_record* cache_record() const { return cache_record_; }
+  void set_cache_record(Bond_cache_record* record) { cache_record_ = record; }
+
+ private:
+  Bond* bond_;
+  Visual_bond_composite visuals_;
+  Bond_cache_record* cache_record_ = nullptr;
+};
+
+}  // namespace QV
+
+#endif

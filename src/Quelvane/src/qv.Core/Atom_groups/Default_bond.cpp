@@ -1,0 +1,88 @@
+#include "Atom_groups/Default_bond.h"
+
+#include "Atom/Atom.h"
+#include "IO/User.h"
+#include "Util/Flaw.h"
+#include "Util/Log_entry.h"
+
+#include <memory>
+
+namespace QV {
+
+Default_bond::Default_bond() : kit_(*this), order_(Order::Single), identity_(new_identity()) {}
+
+Default_bond::Default_bond(Atom& a, Atom& b, const Order& order)
+    : kit_(*this), order_(order), identity_(new_identity()) {
+  atoms_.append(&a);
+  atoms_.append(&b);
+  a.add_bound(b);
+  a.add_bond(*this);
+  b.add_bound(a);
+  b.add_bond(*this);
+}
+
+Default_bond::~Default_bond() { leave_atoms(); }
+
+// Each of the four removals is tried, so one missing entry does not leave the others behind.
+// Destructors never throw: a failure goes to the user (or, with none, to the log).
+void Default_bond::leave_atoms() noexcept {
+  if (atoms_.size() != 2) return;
+  Atom& a = atoms_.at(0);
+  Atom& b = atoms_.at(1);
+  Text failures;
+  auto attempt = [&failures](auto&& removal) {
+    try {
+      removal();
+    } catch (const Flaw& flaw) {
+      failures += flaw.message() + "\n";
+    } catch (...) {
+      failures += "Unknown exception.\n";
+    }
+  };
+  attempt([&] { a.remove_bound(b); });
+  attempt([&] { a.remove_bond(*this); });
+  attempt([&] { b.remove_bound(a); });
+  attempt([&] { b.remove_bond(*this); });
+  if (failures.size() == 0) return;
+  try {
+    const Text message = Text("A deleted bond was not listed by its atoms:\n") + failures;
+    try {
+      User::instance().error(message);
+    } catch (...) {
+      log_record(message);
+    }
+  } catch (...) {
+  }
+}
+
+void Default_bond::index_failure(int i) const {
+  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the bond has " + Text(atoms_.size()) + " atoms.");
+}
+
+void Default_bond::draw_like(const Bond& other) {
+  const Visual_bond_composite& visuals = other.kit().visuals();
+  for (int i = 0; i < visuals.size(); ++i) kit_.add_visual(visuals.at(i).clone(kit_));
+}
+
+Bond* Default_bond::create(Atom& a, Atom& b, const Order& order) const {
+  std::unique_ptr<Default_bond> bond(new Default_bond(a, b, order));
+  bond->draw_like(*this);
+  return bond.release();
+}
+
+Bond* Default_bond::clone() const {
+  std::unique_ptr<Default_bond> bond(new Default_bond);
+  bond->draw_like(*this);
+  return bond.release();
+}
+
+void Default_bond::set_order(const Order& order) {
+  order_ = order;
+  kit_.visuals().renew();
+}
+
+bool Default_bond::both_backbone() const {
+  return atoms_.size() == 2 && atoms_.at(0).is_backbone() && atoms_.at(1).is_backbone();
+}
+
+}  // namespace QV

@@ -1,0 +1,24 @@
+#ifndef QV_ATOM_GROUPS_DEFAULT_ID_H
+#define QV_ATOM_GROUPS_DEFAULT_ID_H
+
+#include "Atom_groups/ID.h"
+
+namespace QV {
+
+// An identity that is its own address, so no two living identities are ever equal.
+class Default_id final : public ID {
+ public:
+  Default_id() : identity_(this) {}
+  Default_id(const Default_id&) = delete;
+  Default_id& operator=(const Default_id&) = delete;
+
+  ID* clone() const override;
+  bool equals(const ID& other) const override;
+
+ private:
+  const void* identity_;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,39 @@
+#include "Factory/Default_prototypes.h"
+
+#include "Atom/Atom_impl.h"
+#include "Atom_groups/Default_bond.h"
+#include "Atom_groups/Default_id.h"
+#include "Factory/Prototype_repository.h"
+
+#include <memory>
+
+namespace QV {
+
+namespace {
+
+// The repository adopts the prototype; when it cannot take it, the prototype goes here.
+template <class Interface>
+void file(Interface* prototype) {
+  try {
+    Any entry(new Any::Adopt_holder<Interface*>(prototype));
+    Prototype_repository::instance().add(entry);
+  } catch (...) {
+    delete prototype;
+    throw;
+  }
+}
+
+}  // namespace
+
+void register_default_prototypes() {
+  file<ID>(new Default_id);
+
+  // The atom needs the identity filed above.
+  std::unique_ptr<Atom_impl> atom(new Atom_impl(Element("C")));
+  atom->kit().set_hyperchem_attributes(new Hyperchem_attributes(*atom));
+  file<Atom>(atom.release());
+
+  file<Bond>(new Default_bond);
+}
+
+}  // namespace QV

@@ -1,0 +1,65 @@
+#include "Atom/Atom_impl.h"
+#include "Atom_groups/Default_bond.h"
+#include "Atom_groups/Default_id.h"
+#include "Factory/Default_prototypes.h"
+#include "Factory/Prototype_repository.h"
+#include "support/Engine_prototypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using km_test::Engine_prototypes;
+
+class Default_prototypes : public Engine_prototypes {};
+
+TEST_F(Default_prototypes, are_an_identity_a_carbon_with_a_hyperchem_record_and_a_single_bond) {
+  EXPECT_NE(dynamic_cast<QV::Default_id*>(&QV::prototype<QV::ID>()), nullptr);
+
+  QV::Atom& atom = QV::prototype<QV::Atom>();
+  ASSERT_NE(dynamic_cast<QV::Atom_impl*>(&atom), nullptr);
+  EXPECT_STREQ(atom.element().symbol(), "C");
+  EXPECT_EQ(atom.bound_count(), 0);
+  ASSERT_TRUE(atom.kit().has_hyperchem_attributes());
+  EXPECT_STREQ(atom.kit().hyperchem().name().c_str(), "-");
+  EXPECT_FALSE(atom.kit().has_pdb_attributes());
+
+  QV::Bond& bond = QV::prototype<QV::Bond>();
+  ASSERT_NE(dynamic_cast<QV::Default_bond*>(&bond), nullptr);
+  QV::Order order;
+  EXPECT_EQ(bond.order(order), QV::Order::Single);
+  EXPECT_EQ(bond.atom_count(), 0);
+}
+
+TEST_F(Default_prototypes, every_atom_cloned_from_the_prototype_starts_with_its_own_hyperchem_record) {
+  QV::Atom& prototype = QV::prototype<QV::Atom>();
+  std::unique_ptr<QV::Atom> h(prototype.clone(QV::Element("H")));
+  ASSERT_TRUE(h->kit().has_hyperchem_attributes());
+  EXPECT_NE(&h->kit().hyperchem(), &prototype.kit().hyperchem());
+  EXPECT_STREQ(h->kit().hyperchem().type().c_str(), "**");
+  EXPECT_FALSE(h->id() == prototype.id());
+}
+
+TEST_F(Default_prototypes, are_filed_in_order_and_released_newest_first) {
+  empty_repository();
+  EXPECT_TRUE(QV::Prototype_repository::instance().find(typeid(QV::Atom*)).is_empty());
+  QV::register_default_prototypes();
+  log.clear();
+  empty_repository();
+  EXPECT_EQ(log.all(),
+            "destroy class QV::Bond *\n"
+            "destroy class QV::Atom *\n"
+            "destroy class QV::ID *\n");
+}
+
+TEST_F(Default_prototypes, a_second_registration_files_new_objects) {
+  QV::Atom* first = &QV::prototype<QV::Atom>();
+  QV::register_default_prototypes();
+  EXPECT_NE(&QV::prototype<QV::Atom>(), first);
+}
+
+TEST_F(Default_prototypes, fail_on_a_shut_down_repository_without_leaking) {
+  QV::Prototype_repository::instance().shutdown();
+  EXPECT_THROW(QV::register_default_prototypes(), QV::Flaw);
+}
