@@ -50,6 +50,12 @@ Atom& Molecular_width_iterator::current() {
 void Molecular_width_iterator::next() {
   if (!is_valid()) return;
   Atom& a = *queue_[front_++];
+  // Drop the atoms already left once they fill half the queue: the queue then holds about the
+  // walk's front only, however large the molecule.
+  if (front_ >= 64 && 2 * front_ >= queue_.size()) {
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(front_));
+    front_ = 0;
+  }
   queue_unmarked_neighbours(a, [this](Atom* b) { queue_.push_back(b); });
 }
 
