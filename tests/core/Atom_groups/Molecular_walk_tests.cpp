@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,54 @@ TEST_F(Molecular_walks, from_a_lone_atom_visit_it_only_and_then_refuse_a_current
   EXPECT_FALSE(depth.is_valid());
   const QV::Molecular_depth_iterator& read_only = depth;
   EXPECT_EQ(km_test::flaw_description([&] { read_only.current(); }), "The walk has no atoms left.");
+}
+
+// On a large random molecule with rings the walks agree with a plain reference walk over the
+// bound lists (queue and stack of indices, a separate visited list).
+TEST_F(Molecular_walks, agree_with_a_reference_walk_on_a_large_molecule_with_rings) {
+  std::mt19937 random(11);
+  const int n = 600;
+  std::vector<Atom*> a;
+  for (int i = 0; i < n; ++i) a.push_back(&atom("C"));
+  for (int i = 1; i < n; ++i) bond(*a[std::uniform_int_distribution<int>(0, i - 1)(random)], *a[i]);
+  for (int extra = 0; extra < 60; ++extra) {
+    const int i = std::uniform_int_distribution<int>(0, n - 1)(random);
+    const int j = std::uniform_int_distribution<int>(0, n - 1)(random);
+    if (i != j && a[i]->is_not_bound_to(*a[j])) bond(*a[i], *a[j]);
+  }
+  std::map<const Atom*, int> index;
+  for (int i = 0; i < n; ++i) index[a[i]] = i;
+
+  for (int depth = 0; depth < 2; ++depth) {
+    SCOPED_TRACE(depth ? "depth" : "width");
+    std::vector<Atom*> expected;
+    std::vector<bool> seen(n, false);
+    std::vector<int> pending{17};
+    std::size_t front = 0;
+    seen[17] = true;
+    while (front < pending.size()) {
+      int k;
+      if (depth) {
+        k = pending.back();
+        pending.pop_back();
+      } else {
+        k = pending[front++];
+      }
+      expected.push_back(a[k]);
+      for (int b = 0; b < a[k]->bound_count(); ++b) {
+        const int m = index[&a[k]->bound(b)];
+        if (!seen[m]) {
+          seen[m] = true;
+          pending.push_back(m);
+        }
+      }
+    }
+    const std::vector<Atom*> got =
+        depth ? visits(QV::Molecular_depth_iterator(*a[17])) : visits(QV::Molecular_width_iterator(*a[17]));
+    EXPECT_EQ(got.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(got, expected);
+    for (Atom* x : a) x->kit().clear_flags(Atom_kit::visited);
+  }
 }
 
 TEST_F(Molecular_walks, a_branch_walk_never_enters_the_excluded_atom) {
