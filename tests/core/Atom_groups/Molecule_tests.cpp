@@ -237,4 +237,12 @@ TEST_F(Molecules, move_and_rotate_every_atom_and_let_each_one_tell_its_listeners
   EXPECT_NEAR(b.z(), 3.5, 1e-12);
   EXPECT_EQ(moves, 4);
   EXPECT_EQ(view->count("renew_geometry"), 2);
+
+  // Numbers that are not finite never reach the coordinates.
+  const double nan = std::nan("");
+  EXPECT_THROW(m.move(QV::Vector_3D_impl(nan, 0, 0)), QV::Flaw);
+  EXPECT_THROW(m.rotate(QV::Vector_3D_impl(0, 0, 1), nan), QV::Flaw);
+  EXPECT_NEAR(a.x(), 1, 1e-12);
+  EXPECT_NEAR(b.x(), -1, 1e-12);
+  EXPECT_FALSE(std::isnan(a.y() + b.y() + a.z() + b.z()));
 }
