@@ -1,8 +1,11 @@
 #include "Atom/Atom_impl.h"
 #include "Atom_groups/Default_bond.h"
 #include "Atom_groups/Default_id.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Residue_impl.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
+#include "Model/Joint.h"
 #include "support/Engine_prototypes.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,24 @@ TEST_F(Default_prototypes, are_an_identity_a_carbon_with_a_hyperchem_record_and_
   EXPECT_EQ(bond.atom_count(), 0);
 }
 
+TEST_F(Default_prototypes, include_an_empty_residue_joint_and_molecule_apart_from_the_placeholders) {
+  QV::Residue& residue = QV::prototype<QV::Residue>();
+  ASSERT_NE(dynamic_cast<QV::Residue_impl*>(&residue), nullptr);
+  EXPECT_NE(&residue, &QV::Residue_impl::prototype());
+  EXPECT_EQ(residue.atom_count(), 0);
+  EXPECT_EQ(residue.joint_count(), 0);
+
+  QV::Joint& joint = QV::prototype<QV::Joint>();
+  EXPECT_FALSE(joint.has_fragment());
+  EXPECT_EQ(&joint.residue(), &QV::Residue_impl::prototype());
+
+  QV::Molecule& molecule = QV::prototype<QV::Molecule>();
+  ASSERT_NE(dynamic_cast<QV::Molecule_impl*>(&molecule), nullptr);
+  EXPECT_NE(&molecule, &QV::Molecule_impl::prototype());
+  EXPECT_STREQ(molecule.ID().c_str(), "-");
+  EXPECT_EQ(molecule.atom_count(), 0);
+}
+
 TEST_F(Default_prototypes, every_atom_cloned_from_the_prototype_starts_with_its_own_hyperchem_record) {
   QV::Atom& prototype = QV::prototype<QV::Atom>();
   std::unique_ptr<QV::Atom> h(prototype.clone(QV::Element("H")));
@@ -48,6 +69,9 @@ TEST_F(Default_prototypes, are_filed_in_order_and_released_newest_first) {
   log.clear();
   empty_repository();
   EXPECT_EQ(log.all(),
+            "destroy class QV::Molecule *\n"
+            "destroy class QV::Joint *\n"
+            "destroy class QV::Residue *\n"
             "destroy class QV::Bond *\n"
             "destroy class QV::Atom *\n"
             "destroy class QV::ID *\n");

@@ -2,14 +2,57 @@
 #define QV_ATOM_GROUPS_MOLECULE_H
 
 #include "Atom/Living.h"
+#include "Atom_groups/Disjoint_group_of_atoms.h"
+#include "Atom_groups/Residue_group.h"
 
 namespace QV {
 
-// A connected piece of a model. Only what atom kits need so far: a type their molecule link can
-// name; the grouping operations come with the molecules themselves.
-class Molecule : public Living_frame {
+class Text;
+class Vector_3D;
+
+// A connected piece of a model: the group of its atoms and the list of their residues. It only
+// refers to them; the model owns atoms, residues and molecules alike. Each atom's kit names the
+// molecule it belongs to (the placeholder Molecule_impl::prototype() when none).
+class Molecule : public Living_frame, public Disjoint_group_of_atoms, public Residue_group {
  public:
   ~Molecule() override = default;
+
+  // A new empty molecule with the ID "-", whatever this one holds. The caller owns it.
+  virtual Molecule* clone() const = 0;
+  // The local ID ("-" until set); the molecular numbering writes "0", "1", ... into it.
+  virtual const Text& ID() const = 0;
+  virtual void set_ID(const Text& id) = 0;
+  // Appends the atom, makes its kit name this molecule and resets the type number; nothing when
+  // the kit names this molecule already. The atom is not taken out of its previous molecule.
+  virtual void add_atom(Atom& atom) = 0;
+  // Takes the atom out, makes its kit name the placeholder molecule and resets the type number.
+  // An atom that is not listed fails with "No such reference." and nothing changes.
+  virtual void remove_atom(Atom& atom) = 0;
+  // Drops the atoms marked dead from the list; deletes nothing.
+  virtual void purge_atoms() = 0;
+  // A molecular-mechanics type number; 0 for none.
+  virtual int mm_type() const = 0;
+  virtual void set_mm_type(int type) = 0;
+  // Sum of the atoms' dynamics masses (amu).
+  virtual double mass() const = 0;
+  // Element symbols in byte order, each followed by its count when above 1 ("C20H42"); with html
+  // the counts stand between "<sub>" and "</sub>". Written into out, which is returned.
+  virtual Text& molecular_formula(Text& out, bool html) const = 0;
+  // Sum of the atoms' charges (electron charges).
+  virtual double charge() const = 0;
+  // The residues of the atoms, each once, in the order of their first atom; the placeholder
+  // residue is left out.
+  virtual void rebuild_residues() = 0;
+  // Empties the ID and the IDs of the listed residues.
+  virtual void clear_IDs() = 0;
+  // Moves every atom by v, each renewing its views and running its position listeners.
+  virtual void move(const Vector_3D& v) = 0;
+  // Turns every atom about the axis through the origin by the angle (radians), each renewing its
+  // views and running its position listeners.
+  virtual void rotate(const Vector_3D& axis, double angle) = 0;
+
+ protected:
+  Molecule() = default;
 };
 
 }  // namespace QV

@@ -3,7 +3,10 @@
 #include "Atom/Atom_impl.h"
 #include "Atom_groups/Default_bond.h"
 #include "Atom_groups/Default_id.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Residue_impl.h"
 #include "Factory/Prototype_repository.h"
+#include "Model/Joint.h"
 
 #include <memory>
 
@@ -34,6 +37,9 @@ void register_default_prototypes() {
   file<Atom>(atom.release());
 
   file<Bond>(new Default_bond);
+  file<Residue>(new Residue_impl);
+  file<Joint>(new Joint);
+  file<Molecule>(new Molecule_impl);
 }
 
 }  // namespace QV

@@ -1,0 +1,193 @@
+#include "Model/Joint.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Point_3D_impl.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Atom_groups/Molecular_width_iterator.h"
+#include "Atom_groups/Residue_impl.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Util/Flaw.h"
+#include "Util/Numeric_tolerances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace QV {
+
+namespace {
+
+const double pi = std::acos(-1.0);
+
+Vector_3D_impl difference(const Point_3D& a, const Point_3D& b) {
+  return Vector_3D_impl(a.x() - b.x(), a.y() - b.y(), a.z() - b.z());
+}
+
+Vector_3D_impl unit(const Vector_3D_impl& v) {
+  Vector_3D_impl u(v);
+  u.normalize();
+  return u;
+}
+
+// (first - second) x (third - second): the normal of the joint's plane.
+Vector_3D_impl plane_normal(const Point_3D& first, const Point_3D& second, const Point_3D& third) {
+  Vector_3D_impl n;
+  difference(first, second).cross_into(difference(third, second), n);
+  return n;
+}
+
+// The three points span a plane: both arms have a length and the sine of the angle between
+// them is above the tolerance. Tiny arms whose products underflow count as no plane.
+bool spans_plane(const Point_3D& first, const Point_3D& second, const Point_3D& third) {
+  const double arm_1 = difference(first, second).length();
+  const double arm_3 = difference(third, second).length();
+  const double normal = plane_normal(first, second, third).length();
+  return std::isfinite(normal) && arm_1 > 0 && arm_3 > 0 && normal > sqrt_machine_epsilon * arm_1 * arm_3;
+}
+
+// Turns every atom of g about the axis through the centre. The centre is copied first: it is
+// normally the position of an atom of g.
+void rotate_group(Atom_group& g, const Vector_3D& axis, const Point_3D& centre, double angle) {
+  const Point_3D_impl c(centre);
+  const int n = g.atom_count();
+  for (int i = 0; i < n; ++i) g.atom(i).transform(axis, c, angle);
+}
+
+// The angle that turns unit vector from onto unit vector to about w = from x to; arcsin's
+// argument is kept within 1 against round-off.
+double turn_angle(const Vector_3D_impl& w, const Vector_3D_impl& from, const Vector_3D_impl& to) {
+  const double theta = std::asin(std::min(1.0, w.length()));
+  return from.dot(to) < 0 ? pi - theta : theta;
+}
+
+}  // namespace
+
+Joint::Joint() : residue_(&Residue_impl::prototype()) {}
+
+Joint::Joint(Atom& stub, Atom& terminal, Atom& directional)
+    : first_(&stub.position()),
+      second_(&terminal.position()),
+      third_(&directional.position()),
+      stub_(&stub),
+      terminal_(&terminal),
+      directional_(&directional),
+      residue_(&Residue_impl::prototype()) {}
+
+Joint::Joint(Point_3D& first, Point_3D& second, Point_3D& third, Atom& stub, Atom& terminal, Atom& directional,
+             Own<Atom_group> fragment)
+    : fragment_(fragment),
+      first_(&first),
+      second_(&second),
+      third_(&third),
+      stub_(&stub),
+      terminal_(&terminal),
+      directional_(&directional),
+      residue_(&Residue_impl::prototype()) {}
+
+Joint::~Joint() = default;
+
+Joint* Joint::create(Atom& stub, Atom& terminal, Atom& directional) const {
+  return new Joint(stub, terminal, directional);
+}
+
+void Joint::set_first_atom(Atom& atom) {
+  stub_ = &atom;
+  first_ = &atom.position();
+}
+
+void Joint::set_third_atom(Atom& atom) {
+  directional_ = &atom;
+  third_ = &atom.position();
+}
+
+void Joint::read_points(Point_3D& first, Point_3D& second, Point_3D& third) {
+  first_ = &first;
+  second_ = &second;
+  third_ = &third;
+}
+
+Atom& Joint::required(Atom* atom) {
+  if (atom == nullptr) QV_FLAW("The joint has no atoms.");
+  return *atom;
+}
+
+void Joint::require_points() const {
+  if (first_ == nullptr || second_ == nullptr || third_ == nullptr) QV_FLAW("The joint has no atoms.");
+}
+
+void Joint::collect_fragment(Expanded_atom_group& group) {
+  if (fragment_.is_valid()) {
+    Atom_group& fragment = fragment_();
+    const int n = fragment.atom_count();
+    for (int i = 0; i < n; ++i) group.add(fragment.atom(i));
+    return;
+  }
+  // The marks are cleared after the walk so that a later walk over the same atoms (the next
+  // connect of this joint, a branch) is not cut short by them.
+  std::vector<Atom*> reached;
+  {
+    Molecular_width_iterator walk(terminal());
+    for (; walk.is_valid(); walk.next()) {
+      Atom& a = walk.current();
+      reached.push_back(&a);
+      group.add(a);
+    }
+  }
+  for (Atom* a : reached) a->kit().clear_flags(Atom_kit::visited);
+}
+
+void Joint::connect(Joint& other, double length) {
+  require_points();
+  other.require_points();
+  if (!std::isfinite(length)) QV_FLAW(Text("Can not connect joints at the bond length ") + Text(length) + ".");
+  // Everything is checked before anything moves: a degenerate joint would turn the fragment
+  // about a zero axis by an undefined angle.
+  if (!spans_plane(*first_, *second_, *third_) || !spans_plane(*other.first_, *other.second_, *other.third_))
+    QV_FLAW("Can not connect joints: the stub, terminal and directional atoms of a joint lie on one line.");
+
+  const Point_3D& p2a = *second_;
+  const Point_3D& p1b = *other.first_;
+  const Point_3D& p2b = *other.second_;
+  const Point_3D& p3b = *other.third_;
+  const double eps = sqrt_machine_epsilon;
+  // This joint's plane and direction, taken before the fragment moves.
+  const Vector_3D_impl na = unit(plane_normal(*first_, *second_, *third_));
+  const Vector_3D_impl r = unit(difference(*second_, *first_));
+
+  Arbitrary_atom_group fragment;
+  other.collect_fragment(fragment);
+
+  // Make the planes parallel.
+  {
+    const Vector_3D_impl nb = unit(plane_normal(p1b, p2b, p3b));
+    Vector_3D_impl w;
+    nb.cross_into(na, w);
+    Vector_3D_impl sum(nb);
+    sum.add(na);
+    if (w.length() > eps)
+      rotate_group(fragment, w, p2b, turn_angle(w, nb, na));
+    else if (sum.length() < eps)
+      rotate_group(fragment, difference(p3b, p2b), p2b, pi);
+  }
+  // Point the other joint's terminal-to-stub direction along this joint's stub-to-terminal one.
+  // Turns about the other terminal keep its distance to the other stub, so s has a length.
+  {
+    const Vector_3D_impl s = unit(difference(p1b, p2b));
+    Vector_3D_impl w;
+    s.cross_into(r, w);
+    Vector_3D_impl sum(s);
+    sum.add(r);
+    if (w.length() > eps)
+      rotate_group(fragment, w, p2b, turn_angle(w, s, r));
+    else if (sum.length() < eps)
+      rotate_group(fragment, plane_normal(p1b, p2b, p3b), p2b, pi);
+  }
+  // Put the other terminal at the bond length from this one, towards this stub.
+  Vector_3D_impl t = difference(p2a, p2b);
+  t.add_scaled(-length, r);
+  const int n = fragment.atom_count();
+  for (int i = 0; i < n; ++i) fragment.atom(i).move_by(t, false);
+}
+
+}  // namespace QV
