@@ -28,7 +28,7 @@ class AMBER94_ethane : public km_test::Chem_data_fixture {
 TEST_F(AMBER94_ethane, sums_and_total) {
   QV::Force_field ff{QV::Text("AMBER94")};
   ff.reset_errors(true);
-  const QV::AMBER_energy energy(*ethane, ethane->bonds(), ff);
+  const QV::AMBER_energy energy(ethane->atoms(), ethane->bonds(), ff);
   EXPECT_EQ(ff.missing_count, 0);
   EXPECT_TRUE(user.reports.empty()) << user.reports.front();
   EXPECT_EQ(energy.bond_terms().size(), 7);

@@ -89,7 +89,7 @@ class AMBER_energy_against_LAMMPS : public km_test::Chem_data_fixture {
     std::vector<std::vector<int>> neighbours(n);
     std::vector<std::pair<int, int>> bonds;
     for (int i = 0; i < m.bond_count(); ++i) {
-      const int a = index.at(&m.bonds().at(i).atom(0)), b = index.at(&m.bonds().at(i).atom(1));
+      const int a = index.at(&m.bonds().bond(i).atom(0)), b = index.at(&m.bonds().bond(i).atom(1));
       bonds.emplace_back(a, b);
       neighbours[a].push_back(b);
       neighbours[b].push_back(a);
@@ -218,7 +218,7 @@ class AMBER_energy_against_LAMMPS : public km_test::Chem_data_fixture {
   }
 
   void compare(const char* name) {
-    const QV::AMBER_energy energy(*molecule, molecule->bonds(), *ff);
+    const QV::AMBER_energy energy(molecule->atoms(), molecule->bonds(), *ff);
     ASSERT_EQ(ff->missing_count, 0);
     ASSERT_NO_FATAL_FAILURE(write_input());
     ASSERT_EQ(ff->missing_count, 0);
@@ -262,7 +262,7 @@ TEST_F(AMBER_energy_against_LAMMPS, ethane_pulled_out_of_shape) {
 TEST_F(AMBER_energy_against_LAMMPS, ethyl_methyl_ether) {
   for (const km_test::Ethane_atom& a : ether_atoms) molecule->add_atom(a.symbol, a.type, a.x, a.y, a.z);
   for (const auto& b : ether_bonds) molecule->add_bond(b[0], b[1]);
-  const QV::AMBER_energy energy(*molecule, molecule->bonds(), *ff);
+  const QV::AMBER_energy energy(molecule->atoms(), molecule->bonds(), *ff);
   EXPECT_GT(energy.van_der_Waals_terms().size(), 0);
   compare("ethyl methyl ether");
 }

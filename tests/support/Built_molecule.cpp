@@ -23,14 +23,14 @@ Built_molecule::Built_molecule() = default;
 
 Built_molecule::~Built_molecule() {
   // A bond leaves its atoms when it goes, so the bonds go first.
-  bonds_.clear();
   owned_bonds_.clear();
-  atoms_.clear();
+  owned_atoms_.clear();
 }
 
 QV::Atom& Built_molecule::add_atom(const char* symbol, const char* type, double x, double y, double z) {
-  atoms_.emplace_back(QV::prototype<QV::Atom>().clone(QV::Element(symbol)));
-  QV::Atom& atom = *atoms_.back();
+  owned_atoms_.emplace_back(QV::prototype<QV::Atom>().clone(QV::Element(symbol)));
+  QV::Atom& atom = *owned_atoms_.back();
+  atoms_.add(atom);
   atom.kit().set_mot_type_index(Micro_object_type::instance().index_of(type));
   atom.kit().set_mot_type_name(type);
   atom.set_x(x);
@@ -40,8 +40,9 @@ QV::Atom& Built_molecule::add_atom(const char* symbol, const char* type, double 
 }
 
 QV::Bond& Built_molecule::add_bond(int i, int j) {
-  owned_bonds_.emplace_back(QV::prototype<QV::Bond>().create(*atoms_[i], *atoms_[j], QV::Order::Single));
-  bonds_.append(owned_bonds_.back().get());
+  owned_bonds_.emplace_back(
+      QV::prototype<QV::Bond>().create(*owned_atoms_.at(i), *owned_atoms_.at(j), QV::Order::Single));
+  bonds_.add(*owned_bonds_.back());
   return *owned_bonds_.back();
 }
 

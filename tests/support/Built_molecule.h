@@ -1,8 +1,8 @@
 #ifndef KM_TESTS_BUILT_MOLECULE_H
 #define KM_TESTS_BUILT_MOLECULE_H
 
-#include "Atom_groups/Atom_group.h"
-#include "Collections/Array_of.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Atom_groups/Arbitrary_bond_group.h"
 
 #include <memory>
 #include <vector>
@@ -15,28 +15,32 @@ class Bond;
 namespace km_test {
 
 // Atoms and single bonds made in code from the registered prototypes (default prototypes and
-// the type list must be in place), kept in the order they were added: the atom group and the
-// bond list that energies are built from. Bonds go before their atoms.
-class Built_molecule : public QV::Atom_group {
+// the type list must be in place), with the atom group and the bond group that hold them in
+// the order they were added. Bonds go before their atoms.
+class Built_molecule {
  public:
   Built_molecule();
-  ~Built_molecule() override;
+  ~Built_molecule();
+  Built_molecule(const Built_molecule&) = delete;
+  Built_molecule& operator=(const Built_molecule&) = delete;
 
   // An atom of the element with the force-field type of that name, coordinates set one by one
   // through the atom's own setters (views renewed, listeners run).
   QV::Atom& add_atom(const char* symbol, const char* type, double x, double y, double z);
   QV::Bond& add_bond(int i, int j);
 
-  int atom_count() const override { return static_cast<int>(atoms_.size()); }
-  const QV::Atom& atom(int i) const override { return *atoms_[i]; }
-  QV::Atom& atom(int i) override { return *atoms_[i]; }
-  const QV::Array_of<QV::Bond>& bonds() const { return bonds_; }
-  int bond_count() const { return bonds_.size(); }
+  const QV::Arbitrary_atom_group& atoms() const { return atoms_; }
+  const QV::Arbitrary_bond_group& bonds() const { return bonds_; }
+  int atom_count() const { return atoms_.atom_count(); }
+  QV::Atom& atom(int i) { return *owned_atoms_[i]; }
+  const QV::Atom& atom(int i) const { return *owned_atoms_[i]; }
+  int bond_count() const { return bonds_.bond_count(); }
 
  private:
-  std::vector<std::unique_ptr<QV::Atom>> atoms_;
+  std::vector<std::unique_ptr<QV::Atom>> owned_atoms_;
   std::vector<std::unique_ptr<QV::Bond>> owned_bonds_;
-  QV::Array_of_ref<QV::Bond> bonds_;
+  QV::Arbitrary_atom_group atoms_;
+  QV::Arbitrary_bond_group bonds_;
 };
 
 // Ethane as the AMBER energy checks use it, nearly eclipsed (Angstrom): C1, C2 ("CT"), then

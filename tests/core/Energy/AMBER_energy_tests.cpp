@@ -80,7 +80,7 @@ class AMBER_energies : public km_test::Force_field_fixture {
   }
 
   std::unique_ptr<AMBER_energy> energy() {
-    return std::make_unique<AMBER_energy>(*molecule, molecule->bonds(), *ff);
+    return std::make_unique<AMBER_energy>(molecule->atoms(), molecule->bonds(), *ff);
   }
 
   std::unique_ptr<QV::Force_field> ff;

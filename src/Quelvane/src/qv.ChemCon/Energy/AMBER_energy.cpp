@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Atom_group.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_group.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Micro_object_type.h"
 #include "Energy/AMBER_Van_der_Waals_energy.h"
@@ -40,9 +41,9 @@ bool holds(const std::vector<const Atom*>& sorted, const Atom* a) {
 
 }  // namespace
 
-AMBER_energy::AMBER_energy(const Atom_group& atoms, const Array_of<Bond>& bonds, Force_field& force_field)
+AMBER_energy::AMBER_energy(const Atom_group& atoms, const Bond_group& bonds, Force_field& force_field)
     : force_field_(force_field) {
-  for (int i = 0; i < bonds.size(); ++i) add_bond_terms(bonds.at(i));
+  for (int i = 0; i < bonds.bond_count(); ++i) add_bond_terms(bonds.bond(i));
   for (int i = 0; i < atoms.atom_count(); ++i) add_atom_terms(atoms, i);
 }
 

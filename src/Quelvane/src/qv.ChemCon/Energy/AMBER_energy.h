@@ -14,6 +14,7 @@ class AMBER_bond_energy;
 class AMBER_torsion_energy;
 class Atom_group;
 class Bond;
+class Bond_group;
 class Force_field;
 
 // The AMBER molecular-mechanics energy of a set of atoms, one term object per bond, angle,
@@ -28,7 +29,7 @@ class AMBER_energy : public Energy, public DbC {
   // two bonds away (three bonds away: scaled by the force field's 1-4 factor). Parameters come
   // from the force field's lookups, which count what they miss. An atom whose type index lies
   // outside the force field's tables fails.
-  AMBER_energy(const Atom_group& atoms, const Array_of<Bond>& bonds, Force_field& force_field);
+  AMBER_energy(const Atom_group& atoms, const Bond_group& bonds, Force_field& force_field);
   ~AMBER_energy() override;
   AMBER_energy(const AMBER_energy&) = delete;
   AMBER_energy& operator=(const AMBER_energy&) = delete;
