@@ -40,7 +40,7 @@ std::string number(double x) {
 
 // An ethyl methyl ether: two- and three-term torsions with dividers 1, 3 and 9, three hydrogen
 // and heavy-atom types, plain pairs beyond three bonds (Angstrom).
-const km_test::Ethane_atom ether_atoms[12] = {
+const km_test::Atom_row ether_atoms[12] = {
     {"C", "CT", 0.0000, 0.0000, 0.0000},    {"C", "CT", 1.5300, 0.0000, 0.0000},
     {"O", "OS", 1.9923, -1.3426, 0.0000},   {"C", "CT", 3.3957, -1.4180, -0.1139},
     {"H", "HC", -0.3817, -0.5105, 0.8842},  {"H", "HC", -0.3817, 1.0210, 0.0000},
@@ -250,7 +250,7 @@ TEST_F(AMBER_energy_against_LAMMPS, ethane) {
 TEST_F(AMBER_energy_against_LAMMPS, ethane_pulled_out_of_shape) {
   // Every coordinate moved by up to 0.12 A, so that every angle and bond is off its minimum.
   int i = 0;
-  for (const km_test::Ethane_atom& a : km_test::ethane_atoms) {
+  for (const km_test::Atom_row& a : km_test::ethane_atoms) {
     molecule->add_atom(a.symbol, a.type, a.x + 0.12 * std::sin(1.7 * i), a.y + 0.12 * std::sin(1.7 * i + 2.3),
                        a.z + 0.12 * std::sin(1.7 * i + 4.6));
     ++i;
@@ -260,7 +260,7 @@ TEST_F(AMBER_energy_against_LAMMPS, ethane_pulled_out_of_shape) {
 }
 
 TEST_F(AMBER_energy_against_LAMMPS, ethyl_methyl_ether) {
-  for (const km_test::Ethane_atom& a : ether_atoms) molecule->add_atom(a.symbol, a.type, a.x, a.y, a.z);
+  for (const km_test::Atom_row& a : ether_atoms) molecule->add_atom(a.symbol, a.type, a.x, a.y, a.z);
   for (const auto& b : ether_bonds) molecule->add_bond(b[0], b[1]);
   const QV::AMBER_energy energy(molecule->atoms(), molecule->bonds(), *ff);
   EXPECT_GT(energy.van_der_Waals_terms().size(), 0);

@@ -11,7 +11,7 @@
 
 namespace km_test {
 
-const Ethane_atom ethane_atoms[8] = {
+const Atom_row ethane_atoms[8] = {
     {"C", "CT", -0.7810696, -0.6815369, -0.02689989},  {"C", "CT", -0.7810696, 0.8584631, -0.02689989},
     {"H", "HC", 0.006169164, -1.044866, -0.6874654},   {"H", "HC", -0.602613, -1.044866, 0.98515},
     {"H", "HC", -1.746755, -1.044874, -0.3783805},     {"H", "HC", -1.808733, 1.221792, -0.02689989},
@@ -47,7 +47,7 @@ QV::Bond& Built_molecule::add_bond(int i, int j) {
 }
 
 void build_ethane(Built_molecule& molecule) {
-  for (const Ethane_atom& a : ethane_atoms) molecule.add_atom(a.symbol, a.type, a.x, a.y, a.z);
+  for (const Atom_row& a : ethane_atoms) molecule.add_atom(a.symbol, a.type, a.x, a.y, a.z);
   for (const auto& b : ethane_bonds) molecule.add_bond(b[0], b[1]);
 }
 

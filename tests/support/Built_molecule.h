@@ -43,15 +43,16 @@ class Built_molecule {
   QV::Arbitrary_bond_group bonds_;
 };
 
-// Ethane as the AMBER energy checks use it, nearly eclipsed (Angstrom): C1, C2 ("CT"), then
-// H3 to H5 on C1 and H6 to H8 on C2 ("HC"); bonds C1-C2, C1-H3, C1-H4, C1-H5, C2-H6, C2-H7,
-// C2-H8.
-struct Ethane_atom {
+// An atom of a test molecule: element symbol, force-field type, coordinates (Angstrom).
+struct Atom_row {
   const char* symbol;
   const char* type;
   double x, y, z;
 };
-extern const Ethane_atom ethane_atoms[8];
+
+// Ethane as the AMBER energy checks use it, nearly eclipsed: C1, C2 ("CT"), then H3 to H5 on
+// C1 and H6 to H8 on C2 ("HC"); bonds C1-C2, C1-H3, C1-H4, C1-H5, C2-H6, C2-H7, C2-H8.
+extern const Atom_row ethane_atoms[8];
 extern const int ethane_bonds[7][2];
 void build_ethane(Built_molecule& molecule);
 
