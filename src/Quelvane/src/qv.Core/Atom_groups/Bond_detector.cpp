@@ -89,8 +89,8 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
         // The cells (i, j, low) .. (i, j, high) along z are one run of records.
         const Atom_grid_cell& last = grid.cell(i, j, high[2]);
         const int end = last.first + last.count;
-        for (int k = grid.cell(i, j, low[2]).first; k < end; ++k) {
-          const Record& B = filed[k];
+        for (int r = grid.cell(i, j, low[2]).first; r < end; ++r) {
+          const Record& B = filed[r];
           const double dx = A.x - B.x, dy = A.y - B.y, dz = A.z - B.z;
           const double d2 = dx * dx + dy * dy + dz * dz;
           // One rarely taken branch in place of two that are hard to predict.
