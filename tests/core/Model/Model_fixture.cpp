@@ -65,7 +65,7 @@ void Model_fixture::build_sample() {
   bond(*a[4], *a[5]);
   bond(*a[5], *a[6]);
   bond(*a[6], *a[7], 'd');
-  molecule(a);
+  QV::Molecule& chain_molecule = molecule(a);
   QV::Residue& ala = residue({a[0], a[1], a[2], a[3]}, "ALA");
   ala.set_short("A");
   ala.set_alias("Alanine");
@@ -75,6 +75,7 @@ void Model_fixture::build_sample() {
   joint(*a[3], *a[2], *a[1], &ala);
   joint(*a[4], *a[5], *a[6], &gly);
   joint(*a[7], *a[6], *a[5], &gly);
+  chain_molecule.rebuild_residues();
 
   QV::Atom& o = atom("O", 0, 5, 0);
   QV::Atom& h1 = atom("H", 0.96, 5, 0);

@@ -48,19 +48,23 @@ class Model_fixture : public Engine_prototypes {
   // A two-residue chain and a water beside it:
   //   atoms 0-7: N C C O | N C C O, bonded 0-1, 1-2, 2-3, 2-4, 4-5, 5-6, 6-7, one molecule;
   //   residue "ALA" holds atoms 0-3 with joints (0,1,2) and (3,2,1); residue "GLY" atoms 4-7
-  //   with joints (4,5,6) and (7,6,5);
+  //   with joints (4,5,6) and (7,6,5); the molecule lists both residues;
   //   atoms 8-10: O H H bonded 8-9, 8-10, a second molecule without residues.
   // The listener's record is emptied afterwards.
   void build_sample();
 
   // The element symbols of the model's atoms, in order.
   std::string elements() const;
+
+ public:
   static std::string elements(const QV::Model& model);
   // "a-b" for each bond, a and b the indices of its atoms in the model.
   static std::vector<std::string> bonds_of(const QV::Model& model);
   // The indices in the model of the group's atoms.
   static std::vector<int> indices(const QV::Model& model, const QV::Atom_group& group);
   static int index_of(const QV::Model& model, const QV::Atom& atom);
+
+ protected:
 
   std::unique_ptr<QV::Model> model;
   std::vector<int> hints;
