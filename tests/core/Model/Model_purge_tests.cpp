@@ -221,6 +221,19 @@ TEST_F(Model_purges, an_atom_removed_from_the_model_leaves_no_trace_for_walks_me
   EXPECT_EQ(model->molecule(0).residue_count(), 1);
 }
 
+TEST_F(Model_purges, a_joint_outlives_its_emptied_residue_and_names_the_placeholder) {
+  build_sample();
+  // A residue of the water's oxygen alone, with a joint on the chain's atoms.
+  QV::Residue& small = residue({&model->atom(8)}, "HOH");
+  QV::Joint& j = joint(model->atom(5), model->atom(6), model->atom(7), &small);
+  model->atom(8).set_dead(true);
+  model->purge();
+  EXPECT_EQ(model->residue_count(), 2);
+  ASSERT_EQ(model->joint_count(), 5);
+  EXPECT_EQ(&model->joint(4), &j);
+  EXPECT_EQ(&j.residue(), &QV::Residue_impl::prototype());
+}
+
 class Cleaners : public km_test::Model_fixture {};
 
 TEST_F(Cleaners, an_empty_cleaner_leaves_the_model_and_its_picked_list_alone) {

@@ -167,6 +167,23 @@ TEST_F(Models, clear_empties_the_picked_list_and_deletes_everything_with_one_ann
   EXPECT_EQ(elements(), "NCCONCCOOHH");
 }
 
+TEST_F(Models, forget_empties_the_lists_and_leaves_the_objects_to_whoever_holds_them) {
+  Atom* a = &atom("C");
+  Atom* b = &atom("O", 1.2);
+  QV::Bond* ab = &bond(*a, *b);
+  QV::Molecule* m = &molecule({a, b});
+  model->forget();
+  EXPECT_EQ(model->atom_count() + model->bond_count() + model->molecule_count(), 0);
+  EXPECT_TRUE(hints.empty());
+  // Still alive and still related; now this test owns them.
+  EXPECT_EQ(a->bound_count(), 1);
+  EXPECT_EQ(m->atom_count(), 2);
+  delete m;
+  delete ab;
+  delete a;
+  delete b;
+}
+
 TEST_F(Models, while_suspended_changes_happen_and_no_listener_runs) {
   build_sample();
   model->kit().suspended = 1;

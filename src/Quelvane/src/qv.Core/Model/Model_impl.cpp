@@ -111,22 +111,29 @@ const Joint& Model_impl::joint(int i) const {
 }
 Joint& Model_impl::joint(int i) { return joints_.at(checked_group_index(i, joints_.size(), "model", "joints")); }
 
-// Nothing keeps pointing at a deleted residue: the molecules drop it, and its atoms and joints
-// name the placeholder residue again.
+namespace {
+
+// Deletes the residue after its atoms and joints that still name it have been given the
+// placeholder residue, so that none of them keeps pointing at it.
+void delete_residue(Residue* residue) {
+  Residue& placeholder = Residue_impl::prototype();
+  for (int i = 0; i < residue->atom_count(); ++i) {
+    Atom_kit& kit = residue->atom(i).kit();
+    if (kit.residue() == residue) kit.set_residue(&placeholder);
+  }
+  for (int i = 0; i < residue->joint_count(); ++i)
+    if (&residue->joint(i).residue() == residue) residue->joint(i).set_residue(placeholder);
+  delete residue;
+}
+
+}  // namespace
+
+// The molecules drop the deleted residues too.
 void Model_impl::purge_residues() {
   std::vector<Residue*> doomed = residues_.take_if([](Residue& r) { return r.is_dead(); });
   if (doomed.empty()) return;
   for (int i = 0; i < molecules_.size(); ++i) molecules_.at(i).purge_residues();
-  Residue& placeholder = Residue_impl::prototype();
-  for (Residue* r : doomed) {
-    for (int i = 0; i < r->atom_count(); ++i) {
-      Atom_kit& kit = r->atom(i).kit();
-      if (kit.residue() == r) kit.set_residue(&placeholder);
-    }
-    for (int i = 0; i < r->joint_count(); ++i)
-      if (&r->joint(i).residue() == r) r->joint(i).set_residue(placeholder);
-    delete r;
-  }
+  for (Residue* r : doomed) delete_residue(r);
 }
 
 int Model_impl::index_of_atom(const Atom& atom) const { return atoms_.index_of(&atom); }
@@ -335,7 +342,7 @@ void Model_impl::purge() {
        }))
     delete m;
 
-  for (Residue* r : residues_.take_if([](Residue& r) { return r.is_dead(); })) delete r;
+  for (Residue* r : residues_.take_if([](Residue& r) { return r.is_dead(); })) delete_residue(r);
   for (Joint* j : joints_.take_if([](Joint& j) { return j.is_dead(); })) delete j;
   std::vector<Atom*> atoms = atoms_.take_if([](Atom& a) { return a.is_dead(); });
   for (Atom* a : atoms) kit_.selection().forget_atom(*a);
