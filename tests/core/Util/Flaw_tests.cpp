@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
 TEST(Flaw, message_names_site_and_local_time) {
@@ -19,9 +19,13 @@ TEST(Flaw, message_names_site_and_local_time) {
     const std::string head = std::string("Fix me in ") + __FILE__ + ", line " + std::to_string(line) + ", ";
     ASSERT_EQ(m.compare(0, head.size(), head), 0) << m;
     // asctime form: "Mon Dec 14 13:54:53 2026\n"
-    EXPECT_TRUE(std::regex_match(m.substr(head.size()),
-                                 std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n")))
+    const std::string time = m.substr(head.size());
+    char day[4] = "", month[4] = "";
+    int date = 0, h = -1, min = -1, sec = -1, year = 0, used = 0;
+    ASSERT_EQ(std::sscanf(time.c_str(), "%3s %3s %d %d:%d:%d %d%n", day, month, &date, &h, &min, &sec, &year, &used), 7)
         << m;
+    EXPECT_EQ(time.substr(used), "\n");
+    EXPECT_TRUE(date >= 1 && date <= 31 && h >= 0 && h < 24 && min >= 0 && min < 60 && year >= 2000) << m;
   }
 }
 
