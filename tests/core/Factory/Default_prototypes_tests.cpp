@@ -5,7 +5,10 @@
 #include "Atom_groups/Residue_impl.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
+#include "Interaction/Distance_restraint.h"
 #include "Model/Joint.h"
+#include "Model/Model_impl.h"
+#include "Model/Model_kit.h"
 #include "support/Engine_prototypes.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,22 @@ TEST_F(Default_prototypes, include_an_empty_residue_joint_and_molecule_apart_fro
   EXPECT_EQ(molecule.atom_count(), 0);
 }
 
+TEST_F(Default_prototypes, include_an_empty_restraint_and_a_model_whose_kit_has_the_prototype_form) {
+  QV::Distance_restraint& restraint = QV::prototype<QV::Distance_restraint>();
+  EXPECT_EQ(restraint.r_eqv(), 0);
+  EXPECT_EQ(restraint.k(), 0);
+
+  QV::Model& model = QV::prototype<QV::Model>();
+  ASSERT_NE(dynamic_cast<QV::Model_impl*>(&model), nullptr);
+  EXPECT_EQ(model.atom_count(), 0);
+  EXPECT_STREQ(model.kit().file_name.c_str(), "");
+  EXPECT_FALSE(model.kit().has_rigid_body());
+  // Its own atom and bond prototypes, cloned from the registered ones.
+  EXPECT_NE(&model.atom_prototype(), &QV::prototype<QV::Atom>());
+  EXPECT_STREQ(model.atom_prototype().element().symbol(), "C");
+  EXPECT_NE(&model.bond_prototype(), &QV::prototype<QV::Bond>());
+}
+
 TEST_F(Default_prototypes, every_atom_cloned_from_the_prototype_starts_with_its_own_hyperchem_record) {
   QV::Atom& prototype = QV::prototype<QV::Atom>();
   std::unique_ptr<QV::Atom> h(prototype.clone(QV::Element("H")));
@@ -69,9 +88,11 @@ TEST_F(Default_prototypes, are_filed_in_order_and_released_newest_first) {
   log.clear();
   empty_repository();
   EXPECT_EQ(log.all(),
+            "destroy class QV::Model *\n"
             "destroy class QV::Molecule *\n"
             "destroy class QV::Joint *\n"
             "destroy class QV::Residue *\n"
+            "destroy class QV::Distance_restraint *\n"
             "destroy class QV::Bond *\n"
             "destroy class QV::Atom *\n"
             "destroy class QV::ID *\n");

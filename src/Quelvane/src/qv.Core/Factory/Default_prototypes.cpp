@@ -6,7 +6,9 @@
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue_impl.h"
 #include "Factory/Prototype_repository.h"
+#include "Interaction/Distance_restraint.h"
 #include "Model/Joint.h"
+#include "Model/Model_impl.h"
 
 #include <memory>
 
@@ -37,9 +39,12 @@ void register_default_prototypes() {
   file<Atom>(atom.release());
 
   file<Bond>(new Default_bond);
+  file<Distance_restraint>(new Distance_restraint);
   file<Residue>(new Residue_impl);
   file<Joint>(new Joint);
   file<Molecule>(new Molecule_impl);
+  // The model clones the atom and bond prototypes filed above.
+  file<Model>(new Model_impl(Model_kit::prototype));
 }
 
 }  // namespace QV

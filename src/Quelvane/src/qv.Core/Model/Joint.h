@@ -51,6 +51,8 @@ class Joint : public Living_frame {
   void connect(Joint& other, double length);
 
   bool has_fragment() const { return fragment_.is_valid(); }
+  // False for the prototype form, which refers to no atom.
+  bool has_atoms() const { return stub_ != nullptr && terminal_ != nullptr && directional_ != nullptr; }
   // The atoms; a joint without atoms fails.
   const Atom& stub() const { return required(stub_); }
   Atom& stub() { return required(stub_); }

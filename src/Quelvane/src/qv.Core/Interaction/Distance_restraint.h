@@ -1,0 +1,40 @@
+#ifndef QV_INTERACTION_DISTANCE_RESTRAINT_H
+#define QV_INTERACTION_DISTANCE_RESTRAINT_H
+
+#include "Interaction/Interaction_frame.h"
+
+namespace QV {
+
+class Atom;
+
+// Holds two atoms near a target distance: the penalty K e^2 / (e + 1) of the deviation e grows
+// quadratically near the target and linearly far from it. New restraints are made by the
+// registered prototype. This first form computes the energy only: its forces need the atoms'
+// cache records, which the force-field interaction does not build yet, so it adds no force.
+class Distance_restraint : public Interaction_frame {
+ public:
+  // The prototype: no atoms, target and force constant 0.
+  Distance_restraint() = default;
+  Distance_restraint(Atom& first, Atom& second, double r_eqv, double k);
+
+  // A new restraint on the two atoms; the third argument is ignored. The caller owns it.
+  Distance_restraint* create(Atom& first, Atom& second, const void* ignored, double r_eqv, double k) const;
+
+  // Fails for the prototype, which holds no atoms.
+  double energy() override;
+  void forces() override {}
+  Text name() const override;
+
+  double r_eqv() const { return r_eqv_; }
+  double k() const { return k_; }
+
+ private:
+  Atom* first_ = nullptr;
+  Atom* second_ = nullptr;
+  double r_eqv_ = 0;
+  double k_ = 0;
+};
+
+}  // namespace QV
+
+#endif

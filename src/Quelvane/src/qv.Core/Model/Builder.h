@@ -1,0 +1,35 @@
+#ifndef QV_MODEL_BUILDER_H
+#define QV_MODEL_BUILDER_H
+
+namespace QV {
+
+class Atom;
+class Bond;
+class Element;
+class Interaction;
+class Joint;
+class Model;
+class Molecule;
+class Order;
+class Residue;
+class Text;
+
+// How code that fills a model (file readers, drawing, the sequence editor) makes its atoms,
+// bonds, restraints, molecules, residues and joints without knowing how they are made. Each
+// operation returns the new object, which the model (or its interactions) owns, for further
+// set-up. None announces a change: whoever drives a builder announces when it is done.
+class Builder {
+ public:
+  virtual ~Builder() = default;
+  virtual Atom& add_atom(Model& model, const Element& element) = 0;
+  virtual Bond& add_bond(Model& model, Atom& a, Atom& b, const Order& order) = 0;
+  // r: the target distance (A); k: the force constant.
+  virtual Interaction& add_restraint(Model& model, Atom& a, Atom& b, const Text& name, double r, double k) = 0;
+  virtual Molecule& add_molecule(Model& model) = 0;
+  virtual Residue& add_residue(Model& model) = 0;
+  virtual Joint& add_joint(Model& model, Atom& stub, Atom& terminal, Atom& directional) = 0;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,128 @@
+#ifndef QV_MODEL_MODEL_IMPL_H
+#define QV_MODEL_MODEL_IMPL_H
+
+#include "Collections/Array_of.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Util/Own.h"
+
+#include <vector>
+
+namespace QV {
+
+// The model. It owns its atoms, bonds, molecules, residues and joints, and the two prototypes it
+// makes new atoms and bonds from. Whatever refers to an atom goes before the atom: joints,
+// residues, molecules and bonds are deleted first, so no bond is left pointing at a deleted atom.
+class Model_impl : public Model {
+ public:
+  // The working form: a full kit, the atom and bond prototypes cloned from the repository's.
+  Model_impl();
+  // The prototype form, registered once as the model prototype: the kit in its prototype form.
+  explicit Model_impl(Model_kit::Form kit_form);
+  // Deletes every joint, residue, molecule, bond and atom, then the bond and atom prototypes,
+  // and last the kit.
+  ~Model_impl() override;
+  Model_impl(const Model_impl&) = delete;
+  Model_impl& operator=(const Model_impl&) = delete;
+
+  // Atom_group, Bond_group, Molecular_group, Residue_group, Joint_group
+  int atom_count() const override { return atoms_.size(); }
+  const Atom& atom(int i) const override;
+  Atom& atom(int i) override;
+  int bond_count() const override { return bonds_.size(); }
+  const Bond& bond(int i) const override;
+  Bond& bond(int i) override;
+  int molecule_count() const override { return molecules_.size(); }
+  const Molecule& molecule(int i) const override;
+  Molecule& molecule(int i) override;
+  int residue_count() const override { return residues_.size(); }
+  const Residue& residue(int i) const override;
+  Residue& residue(int i) override;
+  // Deletes the residues marked dead and closes the gaps.
+  void purge_residues() override;
+  int joint_count() const override { return joints_.size(); }
+  const Joint& joint(int i) const override;
+  Joint& joint(int i) override;
+
+  // Model
+  Model* clone() const override;
+  void multiply(int n, Expanded_atom_group* group = nullptr) override;
+  void remove_atom(Atom& atom) override;
+  void close() override;
+  void clear() override;
+  void forget() override;
+  void purge() override;
+  const Model_kit& kit() const override { return kit_; }
+  Model_kit& kit() override { return kit_; }
+  void merge(Model& other) override;
+  void move(const Vector_3D& v) override;
+  void rotate(const Vector_3D& axis, double angle) override;
+  Atom& atom_prototype() override { return atom_prototype_(); }
+  void set_atom_prototype(Atom* atom) override;
+  const Atom& atom_by_id(const ID& id) const override;
+  Atom& atom_by_id(const ID& id) override;
+  void add_atom(Atom* atom) override;
+  Bond& bond_prototype() override { return bond_prototype_(); }
+  void set_bond_prototype(Bond* bond) override;
+  void add_bond(Bond* bond) override;
+  void detect_molecules() override;
+  void add_molecule(Molecule* molecule) override;
+  Molecule* release_molecule(Molecule& molecule) override;
+  void add_residue(Residue* residue) override;
+  void reserved() override;
+  Joint& joint_by_local_id(const Text& id) override;
+  void add_joint(Joint* joint) override;
+  bool write(Text_output& out) override;
+  bool save(const Text& file_name, const Text& format, Text* format_used = nullptr, int option = 0) override;
+  void load_replacing(const Text& file_name, const Text& format) override;
+  void load(const Text& file_name, const Text& format) override;
+  void pull_on(const Text& file_name, const Text& format) override;
+  void clear_names() override;
+
+ private:
+  // An owning list that can also give its elements up without deleting them. Removals keep the
+  // order of the others and run in one pass.
+  template <class T>
+  class List : public Array_of_own<T> {
+   public:
+    // Empties the list; deletes nothing.
+    void forget() { this->items_.clear(); }
+    // Takes the element out undeleted; false when it is not listed.
+    bool take(const T* element) {
+      const int i = this->index_of(element);
+      if (i < 0) return false;
+      this->items_.erase(this->items_.begin() + i);
+      return true;
+    }
+    // Takes out, undeleted and in list order, every element for which doomed answers true.
+    template <class Pred>
+    std::vector<T*> take_if(Pred doomed) {
+      std::vector<T*> taken, kept;
+      kept.reserve(this->items_.size());
+      for (T* p : this->items_) (doomed(*p) ? taken : kept).push_back(p);
+      this->items_.swap(kept);
+      return taken;
+    }
+  };
+
+  // Appends n copies of the source's contents to the target (see clone and multiply).
+  static void copy(Model_impl& source, Model_impl& target, int n, Expanded_atom_group* group);
+  // Deletes the bonds of the model that join a dead atom or are dead themselves.
+  void delete_dead_bonds();
+  int index_of_atom(const Atom& atom) const;
+
+  Model_kit kit_;
+  Own<Atom> atom_prototype_;
+  Own<Bond> bond_prototype_;
+  List<Atom> atoms_;
+  List<Bond> bonds_;
+  List<Molecule> molecules_;
+  List<Residue> residues_;
+  List<Joint> joints_;
+  // Set while this model is the source of a copy.
+  bool copying_ = false;
+};
+
+}  // namespace QV
+
+#endif

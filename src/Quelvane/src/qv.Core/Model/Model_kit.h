@@ -1,0 +1,97 @@
+#ifndef QV_MODEL_MODEL_KIT_H
+#define QV_MODEL_MODEL_KIT_H
+
+#include "Event/Command.h"
+#include "Event/Event.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box_impl.h"
+#include "Model/Model_event.h"
+#include "Model/Model_view_composite.h"
+#include "Model/Rigid_body.h"
+#include "Model/Selection.h"
+#include "Util/DbC.h"
+#include "Util/Own.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+class Composite_interaction;
+class Model;
+
+// The per-model services every model carries by value: its header texts and file name, its
+// change listeners, its windows, the picked atoms, the periodic box with the boundary conditions,
+// the rigid-body description and the busy count. Members are built in declaration order and
+// destroyed in reverse, so that nothing outlives what it refers to.
+class Model_kit : public DbC {
+ public:
+  using Listener = Command_1<Model_event::Hint>;
+
+  // The working form has the file name "New.qvl" and an empty rigid body; the prototype form,
+  // which only the registered model prototype carries, an empty file name and no rigid body.
+  enum Form { working, prototype };
+
+  explicit Model_kit(Model& model, Form form = working);
+  ~Model_kit() override;
+  Model_kit(const Model_kit&) = delete;
+  Model_kit& operator=(const Model_kit&) = delete;
+
+  const Model& model() const { return *model_; }
+  Model& model() { return *model_; }
+
+  // add: appends the listener, owned from now on (null is refused). Otherwise deletes that
+  // same listener, found by identity; one not attached fails with "No such reference.".
+  // A listener detached while the listeners run is deleted after they have run.
+  void attach(Listener* listener, bool add);
+  int listener_count() const;
+  // Runs every listener in attachment order with the hint, unless suspended is set.
+  void notify(Model_event::Hint hint);
+
+  Model_view_composite& views() { return views_; }
+  const Model_view_composite& views() const { return views_; }
+  // Takes the window's view over.
+  void add_view(Model_view* view) { views_.add(view); }
+
+  Selection& selection() { return selection_; }
+  const Selection& selection() const { return selection_; }
+
+  // The model's own periodic cell, made on first request.
+  Box_impl& box();
+  Boundary_conditions& boundary_conditions() { return boundary_conditions_; }
+  const Boundary_conditions& boundary_conditions() const { return boundary_conditions_; }
+  // Fails in the prototype form, which has none.
+  Rigid_body& rigid_body() const { return rigid_body_(); }
+  bool has_rigid_body() const { return rigid_body_.is_valid(); }
+
+  // The model's energy terms; a kit without them fails with "No composite interaction.".
+  Composite_interaction& interactions();
+
+  Text short_alias;
+  Text alias;
+  Text comment_line;
+  // "New.qvl" until the model is saved or read.
+  Text file_name;
+
+ private:
+  Model* model_;
+  Event<Listener> listeners_;
+
+ public:
+  // While not 0 no change is announced.
+  unsigned char suspended = 0;
+
+ private:
+  Model_view_composite views_;
+  Selection selection_;
+  Own<Box_impl> box_;
+  Boundary_conditions boundary_conditions_;
+  Own<Rigid_body> rigid_body_;
+
+ public:
+  // Raised by a simulator for the length of a run on the model: the model's window does not
+  // close while it is above 0.
+  int busy = 0;
+};
+
+}  // namespace QV
+
+#endif
