@@ -246,22 +246,19 @@ TEST_F(Models, the_reserved_operation_always_fails) {
   EXPECT_EQ(flaw_description([&] { model->reserved(); }), "Fix me");
 }
 
-TEST_F(Models, file_operations_fail_without_a_storage_part_and_change_nothing) {
+TEST_F(Models, file_operations_that_can_not_find_a_format_report_it_and_change_nothing) {
   build_sample();
-  Null_output out;
   QV::Text used("none");
-  const std::vector<std::function<void()>> operations{
-      [&] { model->write(out); },
-      [&] { model->save("a.qvl", "auto detect", &used, 0); },
-      [&] { model->load_replacing("a.qvl", "auto detect"); },
-      [&] { model->load("a.qvl", "auto detect"); },
-      [&] { model->pull_on("a.qvl", "auto detect"); },
-  };
-  for (const auto& operation : operations) EXPECT_EQ(flaw_description(operation), "No storage part.");
+  EXPECT_FALSE(model->save("no_extension", "auto detect", &used, 0));
+  model->load_replacing("a.unknown", "auto detect");
+  model->load("a.unknown", "auto detect");
+  model->pull_on("a.unknown", "auto detect");
   EXPECT_STREQ(used.c_str(), "none");
   EXPECT_EQ(elements(), "NCCONCCOOHH");
-  EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
-  EXPECT_TRUE(hints.empty());
+  EXPECT_EQ(user->reports.size(), 4u);
+  EXPECT_EQ(user->reports.at(1), "error: Can not detect format of file 'a.unknown'.");
+  // Only the three reading operations announce.
+  EXPECT_EQ(hints, (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(Models, detect_molecules_fails_cleanly_without_a_molecule_detector) {

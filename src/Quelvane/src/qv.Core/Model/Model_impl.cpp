@@ -1,4 +1,5 @@
 #include "Model/Model_impl.h"
+#include "Storable/Storable.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
@@ -419,17 +420,26 @@ Joint& Model_impl::joint_by_local_id(const Text& id) {
 
 void Model_impl::add_joint(Joint* joint) { joints_.append(required(joint, "joint")); }
 
-// Reading and writing files is the storage part's work; a model without one reads and writes
-// nothing and changes nothing.
-bool Model_impl::write(Text_output&) { QV_FLAW("No storage part."); }
+bool Model_impl::write(Text_output& out) { return kit_.storable().write(out); }
 
-bool Model_impl::save(const Text&, const Text&, Text*, int) { QV_FLAW("No storage part."); }
+bool Model_impl::save(const Text& file_name, const Text& format, Text* format_used, int option) {
+  return kit_.storable().save(file_name, format, format_used, option != 0);
+}
 
-void Model_impl::load_replacing(const Text&, const Text&) { QV_FLAW("No storage part."); }
+void Model_impl::load_replacing(const Text& file_name, const Text& format) {
+  kit_.storable().open(file_name, format);
+  kit_.notify(Model_event::changed);
+}
 
-void Model_impl::load(const Text&, const Text&) { QV_FLAW("No storage part."); }
+void Model_impl::load(const Text& file_name, const Text& format) {
+  kit_.storable().load(file_name, format, false);
+  kit_.notify(Model_event::changed);
+}
 
-void Model_impl::pull_on(const Text&, const Text&) { QV_FLAW("No storage part."); }
+void Model_impl::pull_on(const Text& file_name, const Text& format) {
+  kit_.storable().pull_on(file_name, format);
+  kit_.notify(Model_event::changed);
+}
 
 void Model_impl::clear_names() {
   for (int i = 0; i < atoms_.size(); ++i) atoms_.at(i).set_name(Text(""));

@@ -2,6 +2,7 @@
 
 #include "Model/Model.h"
 #include "Model/Rigid_body_impl.h"
+#include "Storable/Storable.h"
 #include "Util/Flaw.h"
 
 namespace QV {
@@ -12,7 +13,8 @@ Model_kit::Model_kit(Model& model, Form form)
       views_(model),
       selection_(model),
       boundary_conditions_(box()),
-      rigid_body_(form == working ? new Rigid_body_impl : nullptr) {}
+      rigid_body_(form == working ? new Rigid_body_impl : nullptr),
+      storable_(new Storable(model)) {}
 
 Model_kit::~Model_kit() = default;
 

@@ -17,6 +17,7 @@ namespace QV {
 
 class Composite_interaction;
 class Model;
+class Storable;
 
 // The per-model services every model carries by value: its header texts and file name, its
 // change listeners, its windows, the picked atoms, the periodic box with the boundary conditions,
@@ -90,6 +91,12 @@ class Model_kit : public DbC {
   // Raised by a simulator for the length of a run on the model: the model's window does not
   // close while it is above 0.
   int busy = 0;
+
+  // The storage part: reads and writes the model's files.
+  Storable& storable() { return storable_(); }
+
+ private:
+  Own<Storable> storable_;
 };
 
 }  // namespace QV

@@ -1,0 +1,110 @@
+#ifndef QV_STORABLE_MODEL_FILE_H
+#define QV_STORABLE_MODEL_FILE_H
+
+#include "Util/DbC.h"
+#include "Util/Text.h"
+
+#include <vector>
+
+namespace QV {
+
+class Atom;
+class Bond;
+class Builder;
+class Element;
+class Interaction;
+class Joint;
+class Model;
+class Molecule;
+class Order;
+class Residue;
+class Text_output;
+
+// One file format bound to one model. Readers never make model objects themselves: they call
+// the six building operations, which pass the served model to the exchangeable builder, so the
+// same reader fills a new model or pulls values onto an existing one.
+// Every format has one prototype (no model) in the registry, in the order of one explicit list.
+class Model_file : public DbC {
+ public:
+  ~Model_file() override;
+  Model_file(const Model_file&) = delete;
+  Model_file& operator=(const Model_file&) = delete;
+
+  // A new file object of the same format serving the model; the caller owns it.
+  virtual Model_file* create(Model& model) const = 0;
+  virtual Text title() const = 0;
+  int extension_count() const { return static_cast<int>(extensions_.size()); }
+  const Text& extension(int i) const { return extensions_[static_cast<std::size_t>(i)]; }
+  void add_extension(const Text& extension) { extensions_.push_back(extension); }
+  virtual bool can_read() const = 0;
+  virtual bool can_write() const = 0;
+  // False makes the storage part detect bonds (molecules) after reading.
+  virtual bool gives_bonds() const = 0;
+  virtual bool gives_molecules() const = 0;
+
+  // Checks the file name, then writes the model under its file name. A file that can not be
+  // opened fails with a Flaw: the write never passes for done when nothing was written.
+  void write(bool comments);
+  // Writes the model to the stream; comments asks for the explanatory lines.
+  virtual void write(Text_output& out, bool comments) = 0;
+  // Reads the named file into the served model through the builder.
+  virtual void read(const Text& file_name) = 0;
+  // Fails with a Flaw when the model's file name does not suit the format.
+  virtual void check_file_name() const = 0;
+
+  Atom& new_atom(const Element& element);
+  Bond& new_bond(Atom& a, Atom& b, const Order& order);
+  Interaction& new_restraint(Atom& a, Atom& b, const Text& type, double r, double k);
+  Molecule& new_molecule();
+  Residue& new_residue();
+  Joint& new_joint(Atom& stub, Atom& terminal, Atom& directional);
+
+  Model& model() const;
+  // Takes the builder over; the previous one is deleted.
+  void set_builder(Builder* builder);
+  Text file_name() const;
+  void set_file_name(const Text& name);
+
+  // Answer to "accept unknown fine types?" during one native read: 0 not asked yet, 2 refused,
+  // 3 accepted.
+  int accept_state = 2;
+  // Lives for one read: the state is 0 while it lives and 2 again after.
+  class Accept_new_fine_types {
+   public:
+    explicit Accept_new_fine_types(Model_file& file) : file_(file) {
+      file_.accept_guard_ = this;
+      file_.accept_state = 0;
+    }
+    ~Accept_new_fine_types() {
+      file_.accept_state = 2;
+      file_.accept_guard_ = nullptr;
+    }
+    Accept_new_fine_types(const Accept_new_fine_types&) = delete;
+    Accept_new_fine_types& operator=(const Accept_new_fine_types&) = delete;
+
+   private:
+    Model_file& file_;
+  };
+
+  // The registry of prototypes, in registration order.
+  static int count();
+  static const Model_file& at(int i);
+  // Exact comparison; an unknown title fails with "No file type '" + title + "'.".
+  static const Model_file& by_title(const Text& title);
+
+ protected:
+  explicit Model_file(Model& model);
+  Model_file();  // the prototype form
+
+ private:
+  Builder& builder() const;
+
+  Model* model_;
+  Builder* builder_ = nullptr;
+  std::vector<Text> extensions_;
+  Accept_new_fine_types* accept_guard_ = nullptr;
+};
+
+}  // namespace QV
+
+#endif

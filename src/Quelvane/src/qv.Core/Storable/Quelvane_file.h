@@ -1,0 +1,84 @@
+#ifndef QV_STORABLE_QUELVANE_FILE_H
+#define QV_STORABLE_QUELVANE_FILE_H
+
+#include "Storable/Model_file.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QV {
+
+// The system's own model format ".qvl": line-oriented text with records ("@...") and tables
+// of atoms, bonds, residues and joints; restraints, torsion types, torsions and
+// molecular-mechanics type names are read only.
+class Quelvane_file : public Model_file {
+ public:
+  Quelvane_file() { add_extension("qvl"); }  // the prototype
+  explicit Quelvane_file(Model& model) : Model_file(model) { add_extension("qvl"); }
+
+  Model_file* create(Model& model) const override { return new Quelvane_file(model); }
+  Text title() const override { return "Quelvane"; }
+  bool can_read() const override { return true; }
+  bool can_write() const override { return true; }
+  bool gives_bonds() const override { return true; }
+  bool gives_molecules() const override { return true; }
+  using Model_file::write;
+  void write(Text_output& out, bool comments) override;
+  void read(const Text& file_name) override;
+  // The name must hold ".qvl" (case-sensitive).
+  void check_file_name() const override;
+
+  // Torsions named by a read. Nothing sets torsion angles on a model yet, so they are kept
+  // here, read and checked, and not applied.
+  struct Torsion_type {
+    Text name;
+    Text fine_types[4];
+  };
+  struct Torsion {
+    Text type;
+    double angle;  // radians
+    Text residue;  // "-" for the whole model
+  };
+  const std::vector<Torsion_type>& torsion_types() const { return torsion_types_; }
+  const std::vector<Torsion>& torsions() const { return torsions_; }
+  // The force field the last read named (empty for none).
+  const Text& force_field_name() const { return force_field_name_; }
+  int line_number() const { return line_number_; }
+
+ private:
+  enum class Rows { none, atoms, bonds, residues, joints, restraints, torsion_types, torsions, ignored, mm_types };
+
+  void read_lines(std::istream& in);
+  bool next_content_line(std::istream& in, std::string& line);
+  void record(std::istream& in, const std::string& line);
+  void row(const std::string& line);
+  void atom_row(const std::string& line, const std::vector<std::string>& w);
+  void bond_row(const std::string& line, const std::vector<std::string>& w);
+  void residue_row(const std::string& line, const std::vector<std::string>& w);
+  void joint_row(const std::string& line, const std::vector<std::string>& w);
+  void restraint_row(const std::string& line, const std::vector<std::string>& w);
+  void torsion_type_row(const std::string& line, const std::vector<std::string>& w);
+  void torsion_row(const std::string& line, const std::vector<std::string>& w);
+  void mm_type_row(const std::vector<std::string>& w);
+  Atom& atom_with_id(const std::string& line, const std::string& id, const char* which) const;
+
+  int line_number_ = -1;
+  Rows rows_ = Rows::none;
+  Text column_types_;
+  Text column_names_;
+  std::map<std::string, Atom*> atoms_;
+  std::map<std::string, Molecule*> molecules_;
+  std::map<std::string, Residue*> residues_;
+  std::vector<Text> schemes_;
+  bool end_seen_ = false;
+  bool molecules_to_detect_ = false;
+  bool residues_to_rebuild_ = false;
+  std::vector<Torsion_type> torsion_types_;
+  std::vector<Torsion> torsions_;
+  Text force_field_name_;
+};
+
+}  // namespace QV
+
+#endif

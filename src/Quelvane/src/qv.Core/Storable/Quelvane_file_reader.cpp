@@ -1,0 +1,356 @@
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Atom_groups/Residue.h"
+#include "IO/Logger.h"
+#include "IO/User.h"
+#include "Model/Box.h"
+#include "Model/Joint.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Chemistry_link.h"
+#include "Storable/Quelvane_file.h"
+
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+namespace QV {
+
+namespace {
+
+const char* const atom_format =
+    "Format of atom data line should be:\n[ID] [Element] <X> <Y> <Z> <Q> [Type] [Mol] [Res] [Flag] [R*] [Epsilon] "
+    "[Mass] [Comment]";
+const char* const bond_format = "Format of bond data line should be:\n<ID1> <ID2> [Order] [R-eqv] [Force] [Comment]";
+const char* const residue_format = "Format of residue data line should be:\n<ID> [Alias] [Short] [Name] [Comment]";
+const char* const joint_format = "Format of joint data line should be:\n<ID1> <ID2> <ID3> [ResID] [Comment]";
+const char* const restraint_format =
+    "Format of restraint line should be:\n<ID1> <ID2> <Type> <R-eqv> <Force> [Comment]";
+const char* const torsion_type_format =
+    "Format of Torsion_types data line should be:\n<Torsion_type> <Fine_type1> <Fine_type2> <Fine_type3> "
+    "<Fine_type4> [Comment]";
+const char* const torsion_format = "Format of Torsions data line should be:\n<Torsion_type> <Value> [Residue_ID] [Comment]";
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !(line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
+    if (i > start) w.push_back(line.substr(start, i - start));
+  }
+  return w;
+}
+
+// The word at i, "-" when the row is shorter.
+std::string word(const std::vector<std::string>& w, std::size_t i) { return i < w.size() ? w[i] : "-"; }
+
+// The whole word must be a number; "." is the decimal point whatever the locale.
+bool number(const std::string& text, double& value) {
+  std::istringstream s(text);
+  s.imbue(std::locale::classic());
+  s >> value;
+  return !s.fail() && s.peek() == std::char_traits<char>::eof();
+}
+
+// The rest of the line after the first n words, without its leading blanks and tabs.
+std::string rest_after(const std::string& line, int n) {
+  std::size_t i = 0;
+  for (int k = 0; k < n; ++k) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+  }
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  std::string rest = line.substr(i);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+  return rest;
+}
+
+// A data error of the file: what is thrown stops the reading at this line.
+[[noreturn]] void broken(const std::string& line, const std::string& message) { throw Text((line + "\n" + message).c_str()); }
+
+}  // namespace
+
+void Quelvane_file::read(const Text& file_name) {
+  torsion_types_.clear();
+  torsions_.clear();
+  line_number_ = 0;
+  end_seen_ = molecules_to_detect_ = residues_to_rebuild_ = false;
+  atoms_.clear();
+  molecules_.clear();
+  residues_.clear();
+  schemes_.clear();
+  rows_ = Rows::none;
+  force_field_name_.clear();
+  Accept_new_fine_types guard(*this);
+
+  // Binary mode: the reader itself drops a carriage return before the newline, so files made
+  // on Windows and on Linux read the same.
+  std::ifstream in(file_name.c_str(), std::ios::binary);
+  if (!in) {
+    User::instance().error(Text("Cannot open file ") + file_name);
+    return;
+  }
+  try {
+    read_lines(in);
+  } catch (const Text& message) {
+    User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(line_number_) + ":\n" + message);
+  }
+  if (!end_seen_) User::instance().warning("@End was not reached.");
+  Model& m = model();
+  if (molecules_to_detect_) m.detect_molecules();
+  if (residues_to_rebuild_)
+    for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).rebuild_residues();
+  if (!force_field_name_.is_blank()) Chemistry_link::installed().set_force_field(m, force_field_name_);
+}
+
+bool Quelvane_file::next_content_line(std::istream& in, std::string& line) {
+  while (std::getline(in, line)) {
+    ++line_number_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '#') continue;
+    if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    return true;
+  }
+  return false;
+}
+
+void Quelvane_file::read_lines(std::istream& in) {
+  std::string line;
+  while (!end_seen_ && next_content_line(in, line)) {
+    if (line[0] == '@')
+      record(in, line);
+    else
+      row(line);
+  }
+}
+
+void Quelvane_file::record(std::istream& in, const std::string& line) {
+  const std::vector<std::string> w = words(line);
+  const std::string& key = w[0];
+  Model_kit& kit = model().kit();
+  const Text unknown = Text("'") + line.c_str() + "' - is not a Quelvane Record Type Indicator.";
+  if (key == "@Table") {
+    const std::string kind = word(w, 1);
+    std::string types, names;
+    if (!next_content_line(in, types) || !next_content_line(in, names)) return;
+    column_types_ = types.c_str();
+    column_names_ = names.c_str();
+    if (kind == "Atoms") rows_ = Rows::atoms;
+    else if (kind == "Bonds") rows_ = Rows::bonds;
+    else if (kind == "Residues") rows_ = Rows::residues;
+    else if (kind == "Joints") rows_ = Rows::joints;
+    else if (kind == "Restraints") rows_ = Rows::restraints;
+    else if (kind == "Torsion_types") rows_ = Rows::torsion_types;
+    else if (kind == "Torsions") rows_ = Rows::torsions;
+    else if (kind == "Distances" || kind == "Angles" || kind == "Dihedrals" || kind == "Groups") rows_ = Rows::ignored;
+    else if (kind == "MM_types") {
+      const std::vector<std::string> columns = words(names);
+      if (columns.empty() || columns[0] != "Fine_type")
+        broken(line, "First column in 'MM_types' table should be 'Fine_type'.");
+      schemes_.clear();
+      for (std::size_t i = 1; i < columns.size(); ++i) schemes_.push_back(columns[i].c_str());
+      rows_ = Rows::mm_types;
+    } else {
+      throw unknown;
+    }
+  } else if (key == "@Model") {
+  } else if (key == "@Alias") {
+    if (w.size() > 1) kit.alias = w[1].c_str();
+  } else if (key == "@Short_alias") {
+    if (w.size() > 1) kit.short_alias = w[1].c_str();
+  } else if (key == "@Comment_line") {
+    const std::string rest = rest_after(line, 1);
+    if (!rest.empty()) kit.comment_line = rest.c_str();
+  } else if (key == "@Force_field") {
+    if (w.size() > 1) force_field_name_ = w[1].c_str();
+  } else if (key == "@Box") {
+    double a = 0, b = 0, c = 0;
+    if (w.size() < 4 || !number(w[1], a) || !number(w[2], b) || !number(w[3], c))
+      broken(line, "Format of box line should be:\n@Box <a> <b> <c>");
+    kit.boundary_conditions().use_model_box();
+    kit.box().set_lengths(a, b, c);
+  } else if (key == "@End") {
+    end_seen_ = true;
+    User::instance().status(kit.comment_line);
+  } else {
+    throw unknown;
+  }
+}
+
+void Quelvane_file::row(const std::string& line) {
+  const std::vector<std::string> w = words(line);
+  switch (rows_) {
+    case Rows::none: broken(line, "A data line before any '@Table' record.");
+    case Rows::atoms: atom_row(line, w); break;
+    case Rows::bonds: bond_row(line, w); break;
+    case Rows::residues: residue_row(line, w); break;
+    case Rows::joints: joint_row(line, w); break;
+    case Rows::restraints: restraint_row(line, w); break;
+    case Rows::torsion_types: torsion_type_row(line, w); break;
+    case Rows::torsions: torsion_row(line, w); break;
+    case Rows::ignored: break;
+    case Rows::mm_types: mm_type_row(w); break;
+  }
+}
+
+void Quelvane_file::atom_row(const std::string& line, const std::vector<std::string>& w) {
+  double x = 0, y = 0, z = 0, q = 0;
+  if (w.size() < 6 || !number(w[2], x) || !number(w[3], y) || !number(w[4], z) || !number(w[5], q))
+    broken(line, atom_format);
+  const std::string id = w[0];
+  std::string symbol = w[1] == "-" ? "Unknown" : w[1];
+  if (!Element::is_element(symbol.c_str())) broken(line, "'" + symbol + "' is unknown element.\n" + atom_format);
+  Atom& atom = new_atom(Element(symbol.c_str()));
+  atom.set_name(Text(id == "-" ? "" : id.c_str()));
+  if (!atoms_.emplace(id, &atom).second) broken(line, "Atom ID '" + id + "' already exist.");
+  atom.set_x(x);
+  atom.set_y(y);
+  atom.set_z(z);
+  atom.set_charge(q);
+
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  Atom_kit& kit = atom.kit();
+  const Text type = word(w, 6).c_str();
+  if (chemistry.fine_type_exists(type)) {
+    kit.set_fine_type_id(chemistry.fine_type_id(type));
+  } else {
+    if (accept_state == 0)
+      accept_state = User::instance().question(Text("'") + type +
+                                               "' is unknown fine atom type.\nDo you want to accept all unknown type "
+                                               "from this file?\n\nThe list of accepted types will be in the "
+                                               "Information->Log panel.")
+                         ? 3
+                         : 2;
+    if (accept_state == 3) {
+      chemistry.add_fine_type(type);
+      kit.set_fine_type_id(chemistry.fine_type_id(type));
+      Logger::instance().write(Text("Temporary fine atom type   ") + type + "\n");
+    }
+  }
+  if (kit.fine_type_id() != 0) {
+    const Text force_field = chemistry.force_field_name(model());
+    Text mm_name;
+    if (force_field.size() > 0 && chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), force_field, mm_name))
+      kit.set_mot_type_name(mm_name);
+  }
+
+  const std::string mol = word(w, 7);
+  if (mol != "-") {
+    auto found = molecules_.find(mol);
+    Molecule* molecule = found != molecules_.end() ? found->second : nullptr;
+    if (molecule == nullptr) {
+      molecule = &new_molecule();
+      molecule->set_ID(mol.c_str());
+      molecules_[mol] = molecule;
+    }
+    molecule->add_atom(atom);
+  } else {
+    molecules_to_detect_ = true;
+  }
+  const std::string res = word(w, 8);
+  if (res != "-") {
+    residues_to_rebuild_ = true;
+    auto found = residues_.find(res);
+    Residue* residue = found != residues_.end() ? found->second : nullptr;
+    if (residue == nullptr) {
+      residue = &new_residue();
+      residue->set_ID(res.c_str());
+      residues_[res] = residue;
+    }
+    residue->add_atom(atom);
+  }
+  // Flag, R*, Epsilon and Mass are read past; the comment is what follows them.
+  if (w.size() > 13) kit.set_comment(rest_after(line, 13).c_str());
+}
+
+Atom& Quelvane_file::atom_with_id(const std::string& line, const std::string& id, const char* which) const {
+  auto found = atoms_.find(id);
+  if (found == atoms_.end()) broken(line, std::string("Atom with ") + which + " '" + id + "' does not found.");
+  return *found->second;
+}
+
+void Quelvane_file::bond_row(const std::string& line, const std::vector<std::string>& w) {
+  if (w.size() < 2) broken(line, bond_format);
+  const char* which[2] = {"ID1", "ID2"};
+  Atom* atoms[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) {
+    auto found = atoms_.find(w[static_cast<std::size_t>(k)]);
+    if (found == atoms_.end()) {
+      User::instance().warning(Text(line.c_str()) + "\nAtom with " + which[k] + " '" + w[static_cast<std::size_t>(k)].c_str() +
+                               "' does not found.");
+      return;
+    }
+    atoms[k] = found->second;
+  }
+  // The order column is optional: a row without one is a single bond.
+  const std::string order = word(w, 2);
+  new_bond(*atoms[0], *atoms[1], order == "-" ? Order::from_name("Single") : Order::from_name(order.c_str()));
+  // Bonds keep no comment; R-eqv, Force and the comment are read past.
+}
+
+void Quelvane_file::residue_row(const std::string& line, const std::vector<std::string>& w) {
+  if (w.empty()) broken(line, residue_format);
+  Residue*& residue = residues_[w[0]];
+  if (residue == nullptr) residue = &new_residue();
+  if (word(w, 1) != "-") residue->set_alias(w[1].c_str());
+  if (word(w, 2) != "-") residue->set_short(w[2].c_str());
+  if (word(w, 3) != "-") residue->set_name(w[3].c_str());
+  if (word(w, 4) != "-") residue->set_comment(w[4].c_str());
+}
+
+void Quelvane_file::joint_row(const std::string& line, const std::vector<std::string>& w) {
+  if (w.size() < 3) broken(line, joint_format);
+  Atom& stub = atom_with_id(line, w[0], "ID1");
+  Atom& terminal = atom_with_id(line, w[1], "ID2");
+  Atom& directional = atom_with_id(line, w[2], "ID3");
+  Joint& joint = new_joint(stub, terminal, directional);
+  if (word(w, 4) != "-") joint.set_comment(w[4].c_str());
+  const std::string res = word(w, 3);
+  if (res != "-") {
+    auto found = residues_.find(res);
+    if (found == residues_.end()) broken(line, "Residue with ID '" + res + "' does not found.");
+    found->second->add_joint(joint);
+  }
+}
+
+void Quelvane_file::restraint_row(const std::string& line, const std::vector<std::string>& w) {
+  double r = 0, k = 0;
+  if (w.size() < 5 || !number(w[3], r) || !number(w[4], k)) broken(line, restraint_format);
+  Atom& a = atom_with_id(line, w[0], "ID1");
+  Atom& b = atom_with_id(line, w[1], "ID2");
+  new_restraint(a, b, w[2].c_str(), r, k);
+}
+
+void Quelvane_file::torsion_type_row(const std::string& line, const std::vector<std::string>& w) {
+  if (w.size() < 5) broken(line, torsion_type_format);
+  Torsion_type type;
+  type.name = w[0].c_str();
+  for (int i = 0; i < 4; ++i) type.fine_types[i] = w[static_cast<std::size_t>(i + 1)].c_str();
+  torsion_types_.push_back(type);
+}
+
+void Quelvane_file::torsion_row(const std::string& line, const std::vector<std::string>& w) {
+  double value = 0;
+  if (w.size() < 2 || !number(w[1], value)) broken(line, torsion_format);
+  torsions_.push_back({w[0].c_str(), value * 0.017453292519943295, word(w, 2).c_str()});
+}
+
+void Quelvane_file::mm_type_row(const std::vector<std::string>& w) {
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  const Text type = w[0].c_str();
+  if (!chemistry.fine_type_exists(type)) chemistry.add_fine_type(type);
+  for (std::size_t i = 0; i < schemes_.size(); ++i) {
+    const std::size_t at = 1 + 2 * i;
+    if (at + 1 >= w.size()) return;
+    double value = 12345.0;
+    if (w[at + 1] != "-" && !number(w[at + 1], value)) return;
+    chemistry.map_fine_type(type, w[at].c_str(), value, schemes_[i]);
+  }
+}
+
+}  // namespace QV

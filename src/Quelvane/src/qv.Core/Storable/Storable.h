@@ -1,0 +1,63 @@
+#ifndef QV_STORABLE_STORABLE_H
+#define QV_STORABLE_STORABLE_H
+
+#include "Util/DbC.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+class Model;
+class Model_file;
+class Text_output;
+
+// A model's storage part: the road by which the model is read from and written to model files.
+// It holds the model's current file type (the native one at first), picks a type from a format
+// text or from the file name's extension, detects bonds and molecules when a format carries
+// none, and records the read timings in "Storable.txt" in the Report folder.
+// Format texts: "auto detect" asks for detection from the file name; "unknown" is a failed
+// detection; otherwise a registered title (open, load, pull on) or a text holding a dotted
+// extension, such as a dialog's filter line (save).
+class Storable : public DbC {
+ public:
+  explicit Storable(Model& model);
+  ~Storable() override;
+  Storable(const Storable&) = delete;
+  Storable& operator=(const Storable&) = delete;
+
+  // Writes the model under its file name with the current type; false when that failed.
+  // Reports nothing itself.
+  virtual bool write(bool comments);
+  // Writes the model to the stream with the current type.
+  virtual bool write(Text_output& out, bool comments = false);
+  // Writes the model under the name with the type the format names; the name written goes to
+  // name_written when given. Every failure is reported to the user and gives false.
+  virtual bool save(const Text& file_name, const Text& format, Text* name_written = nullptr, bool comments = false);
+  // Reads the file as the model's new content. A file whose format can not be determined or
+  // that can not be opened leaves the model as it was, reported.
+  virtual void open(const Text& file_name, const Text& format);
+  // Reads the file into the model; keep_type makes the type read the current one.
+  virtual void load(const Text& file_name, const Text& format, bool keep_type);
+  // Moves the model's atoms to the coordinates of the file (same atoms in the same order).
+  virtual void pull_on(const Text& file_name, const Text& format);
+
+  bool is_named() const;
+  Text file_name() const;
+  const Model_file& file_type() const { return *type_; }
+  // The title of the type the text names through a dotted extension, or "unknown"; the
+  // extension found (with its dot) goes to extension when given. Only the last path component
+  // is searched, so dotted folder names never decide the format.
+  static Text detect_format(const Text& text, Text* extension = nullptr);
+  // Makes a new file object of the titled type current; an unknown title fails.
+  void set_file_type(const Text& title);
+
+  // How bonds are found for formats that carry none.
+  static void (*detect_bonds)(Model& model);
+
+ private:
+  Model* model_;
+  Model_file* type_;
+};
+
+}  // namespace QV
+
+#endif
