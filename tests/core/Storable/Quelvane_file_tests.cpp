@@ -1,0 +1,351 @@
+#include "Storable_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Atom_groups/Residue.h"
+#include "support/Flaw_description.h"
+#include "IO/Logger.h"
+#include "IO/Text_output.h"
+#include "Util/Own.h"
+#include "Model/Box.h"
+#include "Model/Default_builder.h"
+#include "Model/Joint.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Model_file.h"
+#include "Storable/Quelvane_file.h"
+#include "Storable/Storable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using km_test::flaw_description;
+
+class Quelvane_files : public km_test::Storable_fixture {
+ protected:
+  // Reads the text as a native file into a new model through a standard builder.
+  QV::Model& read_text(const std::string& text, QV::Quelvane_file** file_out = nullptr) {
+    const std::string p = write("Work/in.qvl", text);
+    QV::Model& m = other_model();
+    auto* file = new QV::Quelvane_file(m);
+    files.emplace_back(file);
+    file->set_builder(new QV::Default_builder);
+    file->read(p.c_str());
+    if (file_out) *file_out = file;
+    return m;
+  }
+  std::string written(bool comments) {
+    model->kit().file_name = path("Work/out.qvl").c_str();
+    EXPECT_TRUE(model->save(model->kit().file_name, "auto detect", nullptr, comments ? 1 : 0));
+    return read(path("Work/out.qvl"));
+  }
+  std::vector<std::unique_ptr<QV::Quelvane_file>> files;
+};
+
+TEST_F(Quelvane_files, the_registry_holds_the_native_format_found_by_its_exact_title) {
+  ASSERT_EQ(QV::Model_file::count(), 1);
+  const QV::Model_file& native = QV::Model_file::at(0);
+  EXPECT_STREQ(native.title().c_str(), "Quelvane");
+  ASSERT_EQ(native.extension_count(), 1);
+  EXPECT_STREQ(native.extension(0).c_str(), "qvl");
+  EXPECT_TRUE(native.can_read() && native.can_write() && native.gives_bonds() && native.gives_molecules());
+  EXPECT_EQ(&QV::Model_file::by_title("Quelvane"), &native);
+  EXPECT_EQ(flaw_description([] { QV::Model_file::by_title("quelvane"); }), "No file type 'quelvane'.");
+}
+
+TEST_F(Quelvane_files, a_file_object_serves_its_model_file_name_and_owns_one_builder) {
+  std::unique_ptr<QV::Model_file> file(QV::Model_file::by_title("Quelvane").create(*model));
+  EXPECT_STREQ(file->file_name().c_str(), "New.qvl");
+  file->set_file_name("a.qvl");
+  EXPECT_STREQ(model->kit().file_name.c_str(), "a.qvl");
+  file->set_builder(new QV::Default_builder);
+  file->set_builder(new QV::Default_builder);  // the first is deleted (the sanitizer run sees a leak otherwise)
+}
+
+TEST_F(Quelvane_files, rows_and_records_have_their_exact_columns) {
+  QV::Atom& c = atom("C", 1.5, -0.25, 12);
+  QV::Atom& h = atom("H");
+  c.set_charge(-0.1234);
+  chemistry.add_fine_type("CT");
+  c.kit().set_fine_type_id(chemistry.fine_type_id("CT"));
+  molecule({&c, &h});
+  bond(c, h);
+  model->kit().box().set_lengths(20, 30.5, 1.0 / 3);
+  model->kit().boundary_conditions().use_model_box();
+  const std::vector<std::string> lines = lines_of(written(true));
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_EQ(lines.at(0), "# Quelvane format (*.qvl).");
+  EXPECT_EQ(lines.at(1), "");
+  EXPECT_TRUE(has("0    C     1.50000   -0.25000   12.00000 -0.1234 CT               0   -    -      -        -      - "));
+  EXPECT_TRUE(has("   0    1    s        -        - Single C-H"));
+  EXPECT_TRUE(has("@Box  20  30.5  0.333333333333333"));
+  EXPECT_TRUE(has("@Model        " + path("Work/out.qvl")));
+  EXPECT_TRUE(has("# separate\t    - models in different windows (default)."));
+  EXPECT_EQ(lines.at(lines.size() - 2), "@End");
+  EXPECT_EQ(lines.back(), "");
+  // The writer numbers and names the atoms.
+  EXPECT_EQ(h.kit().number(), 1);
+  EXPECT_STREQ(h.name().c_str(), "1");
+}
+
+TEST_F(Quelvane_files, an_empty_model_writes_its_two_tables_and_no_others) {
+  const std::vector<std::string> lines = lines_of(written(false));
+  const std::vector<std::string> expected{"# Quelvane format (*.qvl).",
+                                          "",
+                                          "@Model        " + path("Work/out.qvl"),
+                                          "",
+                                          "",
+                                          "@Table Atoms  0",
+                                          "str  str double     double     double     double str            str str str  double double   double str",
+                                          "ID Element X          Y          Z          Q    Type           Mol Res Flag R*     Epsilon  Mass   Comment",
+                                          "",
+                                          "@Table Bonds  0",
+                                          "str  str  str   double   double   str",
+                                          "ID1  ID2 Order R-eqv    Force    Comment",
+                                          "",
+                                          "@End",
+                                          ""};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(Quelvane_files, a_model_round_trips_through_write_and_read) {
+  build_sample();
+  chemistry.add_fine_type("N3");
+  model->atom(0).kit().set_fine_type_id(chemistry.fine_type_id("N3"));
+  model->atom(1).kit().set_comment("alpha carbon");
+  for (int i = 0; i < model->atom_count(); ++i) model->atom(i).set_charge(0.1 * i - 0.5);
+  model->atom(3).set_position(1.234567, -2.5, 3.0);
+  model->kit().box().set_lengths(20, 21, 22);
+  model->kit().boundary_conditions().use_model_box();
+  model->kit().alias = "Dipeptide";
+  model->kit().short_alias = "AG";
+  model->kit().comment_line = "two residues and a water";
+  chemistry.force_fields[model.get()] = "AMBER94";
+  model->joint(0).set_comment("head");
+  written(false);
+
+  QV::Model& back = other_model();
+  back.load_replacing(path("Work/out.qvl").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), model->atom_count());
+  EXPECT_EQ(elements(back), elements(*model));
+  for (int i = 0; i < back.atom_count(); ++i) {
+    const QV::Atom& a = back.atom(i);
+    const QV::Atom& b = model->atom(i);
+    EXPECT_NEAR(a.x(), b.x(), 5e-6);
+    EXPECT_NEAR(a.y(), b.y(), 5e-6);
+    EXPECT_NEAR(a.z(), b.z(), 5e-6);
+    EXPECT_NEAR(a.charge(), b.charge(), 5e-5);
+    EXPECT_STREQ(a.name().c_str(), std::to_string(i).c_str());
+    EXPECT_EQ(a.kit().fine_type_id(), b.kit().fine_type_id());
+    EXPECT_EQ(a.kit().number(), -1);
+  }
+  EXPECT_STREQ(back.atom(1).kit().comment().c_str(), "alpha carbon");
+  EXPECT_EQ(bonds_of(back), bonds_of(*model));
+  for (int i = 0; i < back.bond_count(); ++i) {
+    QV::Order a, b;
+    EXPECT_EQ(back.bond(i).order(a).letter(), model->bond(i).order(b).letter());
+  }
+  ASSERT_EQ(back.molecule_count(), 2);
+  EXPECT_EQ(indices(back, back.molecule(1)), (std::vector<int>{8, 9, 10}));
+  ASSERT_EQ(back.residue_count(), 2);
+  EXPECT_STREQ(back.residue(0).name().c_str(), "ALA");
+  EXPECT_STREQ(back.residue(0).short_name().c_str(), "A");
+  EXPECT_STREQ(back.residue(0).alias().c_str(), "Alanine");
+  EXPECT_STREQ(back.residue(0).comment().c_str(), "first");
+  EXPECT_STREQ(back.residue(1).name().c_str(), "GLY");
+  EXPECT_EQ(indices(back, back.residue(1)), (std::vector<int>{4, 5, 6, 7}));
+  ASSERT_EQ(back.joint_count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const QV::Joint& a = back.joint(i);
+    const QV::Joint& b = model->joint(i);
+    EXPECT_EQ(index_of(back, a.stub()), index_of(*model, b.stub()));
+    EXPECT_EQ(index_of(back, a.terminal()), index_of(*model, b.terminal()));
+    EXPECT_EQ(index_of(back, a.directional()), index_of(*model, b.directional()));
+  }
+  EXPECT_EQ(&back.joint(2).residue(), &back.residue(1));
+  EXPECT_STREQ(back.joint(0).comment().c_str(), "head");
+  EXPECT_TRUE(back.kit().boundary_conditions().is_periodic());
+  EXPECT_DOUBLE_EQ(back.kit().box().b_length(), 21);
+  EXPECT_STREQ(back.kit().alias.c_str(), "Dipeptide");
+  EXPECT_STREQ(back.kit().short_alias.c_str(), "AG");
+  EXPECT_STREQ(back.kit().comment_line.c_str(), "two residues and a water");
+  EXPECT_EQ(chemistry.force_fields.at(&back), "AMBER94");
+  EXPECT_STREQ(back.kit().storable().file_type().title().c_str(), "Quelvane");
+  EXPECT_TRUE(back.kit().storable().is_named());
+}
+
+TEST_F(Quelvane_files, crlf_and_lf_files_read_the_same) {
+  const std::string lf =
+      "@Table Atoms\nstr\nID Element\nA C 0 0 0 0.5 - 0\nB O 1.2 0 0 -0.5 - 0\n"
+      "@Table Bonds\nstr\nID1 ID2\nA B d\n@Comment_line  spaced words  \n@End\n";
+  std::string crlf;
+  for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (const std::string& text : {lf, crlf}) {
+    QV::Model& m = read_text(text);
+    ASSERT_EQ(m.atom_count(), 2);
+    EXPECT_DOUBLE_EQ(m.atom(1).x(), 1.2);
+    ASSERT_EQ(m.bond_count(), 1);
+    QV::Order order;
+    EXPECT_EQ(m.bond(0).order(order).letter(), 'd');
+    EXPECT_STREQ(m.kit().comment_line.c_str(), "spaced words");
+  }
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"status: spaced words", "status: spaced words"}));
+}
+
+// Each broken file stops the reading at its line with the file's name and the line number;
+// what was read before stays.
+TEST_F(Quelvane_files, data_errors_name_the_file_and_the_line_and_keep_what_was_read) {
+  const std::string atoms = "@Table Atoms\nstr\nnames\n1 C 0 0 0 0 - 0\n";
+  const char* atom_format =
+      "Format of atom data line should be:\n[ID] [Element] <X> <Y> <Z> <Q> [Type] [Mol] [Res] [Flag] [R*] [Epsilon] "
+      "[Mass] [Comment]";
+  struct Case {
+    std::string text;
+    int line;
+    std::string message;
+    int atoms_kept;
+  };
+  const std::vector<Case> cases{
+      {atoms + "2 Xx 0 0 0 0\n", 5, std::string("2 Xx 0 0 0 0\n'Xx' is unknown element.\n") + atom_format, 1},
+      {atoms + "# note\n\n2 C 0 0 zero 0\n", 7, std::string("2 C 0 0 zero 0\n") + atom_format, 1},
+      {atoms + "1 O 0 0 0 0 - 0\n", 5, "1 O 0 0 0 0 - 0\nAtom ID '1' already exist.", 2},
+      {atoms + "@Table Bonds\nt\nn\n1\n", 8,
+       "1\nFormat of bond data line should be:\n<ID1> <ID2> [Order] [R-eqv] [Force] [Comment]", 1},
+      {atoms + "@Table Joints\nt\nn\n1 1\n", 8,
+       "1 1\nFormat of joint data line should be:\n<ID1> <ID2> <ID3> [ResID] [Comment]", 1},
+      {atoms + "@Table Joints\nt\nn\n1 1 7\n", 8, "1 1 7\nAtom with ID3 '7' does not found.", 1},
+      {atoms + "@Table Joints\nt\nn\n1 1 1 R9\n", 8, "1 1 1 R9\nResidue with ID 'R9' does not found.", 1},
+      {atoms + "@Table Restraints\nt\nn\n1 1 D x 5\n", 8,
+       "1 1 D x 5\nFormat of restraint line should be:\n<ID1> <ID2> <Type> <R-eqv> <Force> [Comment]", 1},
+      {"@Table Torsion_types\nt\nn\nphi a b c\n", 4,
+       "phi a b c\nFormat of Torsion_types data line should be:\n<Torsion_type> <Fine_type1> <Fine_type2> "
+       "<Fine_type3> <Fine_type4> [Comment]",
+       0},
+      {"@Table Torsions\nt\nn\nphi ninety\n", 4,
+       "phi ninety\nFormat of Torsions data line should be:\n<Torsion_type> <Value> [Residue_ID] [Comment]", 0},
+      {atoms + "@Foo bar\n", 5, "'@Foo bar' - is not a Quelvane Record Type Indicator.", 1},
+      // The kind is judged once the two header lines are read.
+      {atoms + "@Table Widgets\nt\nn\n", 7, "'@Table Widgets' - is not a Quelvane Record Type Indicator.", 1},
+      {"\n@Table MM_types\nt\nType AMBER94\n", 4, "@Table MM_types\nFirst column in 'MM_types' table should be 'Fine_type'.", 0},
+      {"1 C 0 0 0 0\n", 1, "1 C 0 0 0 0\nA data line before any '@Table' record.", 0},
+      {atoms + "@Box 10 20\n", 5, "@Box 10 20\nFormat of box line should be:\n@Box <a> <b> <c>", 1},
+  };
+  for (const Case& c : cases) {
+    user->reports.clear();
+    QV::Model& m = read_text(c.text + "@End\n");
+    ASSERT_FALSE(user->reports.empty()) << c.text;
+    EXPECT_EQ(user->reports.at(0), "error: File " + path("Work/in.qvl") + "\nis broken at line " +
+                                       std::to_string(c.line) + ":\n" + c.message)
+        << c.text;
+    EXPECT_EQ(user->reports.back(), "warning: @End was not reached.") << c.text;
+    EXPECT_EQ(m.atom_count(), c.atoms_kept) << c.text;
+  }
+}
+
+TEST_F(Quelvane_files, an_unopenable_file_is_reported_and_nothing_is_read) {
+  QV::Model& m = other_model();
+  QV::Quelvane_file file(m);
+  file.set_builder(new QV::Default_builder);
+  file.read(path("Work/missing.qvl").c_str());
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"error: Cannot open file " + path("Work/missing.qvl")}));
+  EXPECT_EQ(m.atom_count(), 0);
+}
+
+TEST_F(Quelvane_files, bonds_to_unknown_atoms_are_skipped_with_a_warning_and_lines_after_end_are_never_read) {
+  QV::Model& m = read_text(
+      "@Table Atoms\nt\nn\n1 C 0 0 0 0 - 0\n2 C 1.5 0 0 0 - 0\n@Table Bonds\nt\nn\n1 9\n1 2 s\n"
+      "@Table Distances\nt\nn\nanything at all\n@End\n@Foo never read\n");
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: 1 9\nAtom with ID2 '9' does not found.", "status: "}));
+  EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1"}));
+}
+
+TEST_F(Quelvane_files, unknown_fine_types_are_asked_about_once_per_read) {
+  const std::string text = "@Table Atoms\nt\nn\n1 C 0 0 0 0 X1 0\n2 C 1 0 0 0 X2 0\n3 C 2 0 0 0 X1 0\n@End\n";
+  user->answer = false;
+  QV::Model& refused = read_text(text);
+  EXPECT_EQ(std::count_if(user->reports.begin(), user->reports.end(),
+                          [](const std::string& r) { return r.rfind("question: 'X1' is unknown fine atom type.", 0) == 0; }),
+            1);
+  EXPECT_EQ(refused.atom(1).kit().fine_type_id(), 0);
+  EXPECT_FALSE(chemistry.fine_type_exists("X2"));
+
+  user->reports.clear();
+  user->answer = true;
+  struct Lines : QV::Text_output {
+    QV::Text_output& print(const QV::Text& t) override {
+      all += t.c_str();
+      return *this;
+    }
+    QV::Text_output& print_line(const QV::Text& t) override { return print(t); }
+    std::string all;
+  };
+  Lines* lines = new Lines;
+  QV::Own<QV::Text_output> previous = QV::Logger::instance().set_output(lines);
+  QV::Model& accepted = read_text(text);
+  const std::string logged = lines->all;
+  QV::Logger::instance().set_output(previous.release());
+  EXPECT_EQ(user->reports.size(), 2u);  // one question, the status
+  EXPECT_EQ(accepted.atom(0).kit().fine_type_id(), chemistry.fine_type_id("X1"));
+  EXPECT_EQ(accepted.atom(1).kit().fine_type_id(), chemistry.fine_type_id("X2"));
+  EXPECT_EQ(accepted.atom(2).kit().fine_type_id(), chemistry.fine_type_id("X1"));
+  EXPECT_EQ(logged, "Temporary fine atom type   X1\nTemporary fine atom type   X2\n");
+}
+
+// Restraints go to the builder; the standard one needs the model's interactions, so a builder
+// that records them stands in.
+struct Restraint_record : QV::Default_builder {
+  QV::Interaction& add_restraint(QV::Model& m, QV::Atom& a, QV::Atom& b, const QV::Text& type, double r,
+                                 double k) override {
+    seen.push_back(std::string(type.c_str()) + " " + std::to_string(m.kit().model().atom_count()) + " " +
+                   a.name().c_str() + "-" + b.name().c_str() + " " + std::to_string(r) + " " + std::to_string(k));
+    throw std::runtime_error("recorded");
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(Quelvane_files, restraints_torsions_and_mm_types_are_read) {
+  const std::string p = write("Work/in.qvl",
+                              "@Table Atoms\nt\nn\nA C 0 0 0 0 - 0\nB C 1.5 0 0 0 - 0\n"
+                              "@Table Torsion_types\nt\nn\nphi CA CB CC CD note\n"
+                              "@Table Torsions\nt\nn\nphi 90 R1\npsi -45\n"
+                              "@Table MM_types\nt\nFine_type AMBER94 OPLS\nZZ CT 0.25 CX -\nYY HC 1 OH oops\n"
+                              "@Table Restraints\nt\nn\nA B Harmonic 1.5 100\n@End\n");
+  QV::Model& m = other_model();
+  QV::Quelvane_file file(m);
+  auto* builder = new Restraint_record;
+  file.set_builder(builder);
+  EXPECT_THROW(file.read(p.c_str()), std::runtime_error);
+  EXPECT_EQ(builder->seen, (std::vector<std::string>{"Harmonic 2 A-B 1.500000 100.000000"}));
+  ASSERT_EQ(file.torsion_types().size(), 1u);
+  EXPECT_STREQ(file.torsion_types()[0].fine_types[3].c_str(), "CD");
+  ASSERT_EQ(file.torsions().size(), 2u);
+  EXPECT_DOUBLE_EQ(file.torsions()[0].angle, M_PI / 2);
+  EXPECT_STREQ(file.torsions()[0].residue.c_str(), "R1");
+  EXPECT_STREQ(file.torsions()[1].residue.c_str(), "-");
+  EXPECT_TRUE(chemistry.fine_type_exists("ZZ"));
+  EXPECT_EQ(chemistry.mapped.at("ZZ|AMBER94"), "CT");
+  EXPECT_DOUBLE_EQ(chemistry.numbers.at("ZZ|AMBER94"), 0.25);
+  EXPECT_DOUBLE_EQ(chemistry.numbers.at("ZZ|OPLS"), 12345.0);
+  EXPECT_EQ(chemistry.mapped.at("YY|AMBER94"), "HC");
+  EXPECT_EQ(chemistry.mapped.count("YY|OPLS"), 0u);  // a number that does not scan ends the row
+}
+
+TEST_F(Quelvane_files, a_wrong_file_name_fails_before_anything_is_written) {
+  model->kit().file_name = path("Work/model.QVL").c_str();
+  std::unique_ptr<QV::Model_file> file(QV::Model_file::by_title("Quelvane").create(*model));
+  EXPECT_EQ(flaw_description([&] { file->write(false); }),
+            path("Work/model.QVL") + " is a wrong file name.\nCheck file name extension.");
+  EXPECT_FALSE(std::ifstream(path("Work/model.QVL")).good());
+}
+
+}  // namespace
