@@ -168,6 +168,7 @@ void Storable::open(const Text& file_name, const Text& format) {
     User::instance().error(Text("Cannot open file ") + file_name);
     return;
   }
+  Model_file::by_title(detected);  // a wrong title fails here, before anything is cleared
   model_->clear();
   model_->kit().file_name = file_name;
   load(file_name, detected, true);
