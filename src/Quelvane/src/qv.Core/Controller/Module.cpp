@@ -2,6 +2,7 @@
 
 #include "Controller/User_interface.h"
 #include "IO/User.h"
+#include "Util/Failure_text.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 
@@ -9,29 +10,9 @@
 
 namespace QV {
 
-namespace {
-
-Text failure_text() {
-  try {
-    throw;
-  } catch (const Flaw& f) {
-    return f.message();
-  } catch (const Text& t) {
-    return t;
-  } catch (const char* s) {
-    return Text(s);
-  } catch (const std::exception& e) {
-    return Text("std::exception: ") + e.what();
-  } catch (...) {
-    return Text("Unknown exception.");
-  }
-}
-
-}  // namespace
-
 void Module_handle::report_failure() noexcept {
   try {
-    const Text message = failure_text();
+    const Text message = failure_text_in_hand();
     try {
       User::instance().error(message);
     } catch (...) {

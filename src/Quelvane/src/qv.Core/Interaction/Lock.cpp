@@ -1,6 +1,7 @@
 #include "Interaction/Lock.h"
 
 #include "IO/User.h"
+#include "Util/Failure_text.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Text.h"
@@ -10,27 +11,6 @@
 namespace QV {
 
 namespace detail {
-
-namespace {
-
-// The text of the failure in hand; empty for a Flaw, which is on record already.
-Text unrecorded_failure_text() {
-  try {
-    throw;
-  } catch (const Flaw&) {
-    return Text();
-  } catch (const Text& t) {
-    return t;
-  } catch (const char* s) {
-    return Text(s);
-  } catch (const std::exception& e) {
-    return Text("std::exception: ") + e.what();
-  } catch (...) {
-    return Text("Unknown exception.");
-  }
-}
-
-}  // namespace
 
 void report_lock_failure(const char* where) noexcept {
   try {
@@ -56,7 +36,7 @@ void report_lock_failure(const char* where) noexcept {
 void report_dropped_lock_failure(const char* where) noexcept {
   report_lock_failure(where);
   try {
-    const Text text = unrecorded_failure_text();
+    const Text text = failure_text_in_hand(false);  // a Flaw is on record already
     if (text.size() > 0) log_record(Text(where) + ": " + text + "\n");
   } catch (...) {
   }
