@@ -13,6 +13,7 @@
 #include "Storable/Model_file.h"
 #include "Storable/Pull_on_builder.h"
 #include "Storable/Quelvane_file.h"
+#include "Util/Failure_text.h"
 #include "Util/Flaw.h"
 #include "Util/Program_folders.h"
 #include "timer/Platform_timer.h"
@@ -136,21 +137,10 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
   try {
     set_file_type(type);
     type_->write(comments);
-  } catch (const Flaw& f) {
+  } catch (...) {
+    // Whatever the failure, the save is reported as failed, never as done.
     User::instance().error(Text("Can not save file ") + file_name + ".\n" + "File type - " + type + ".\n\n" +
-                           "System: " + f.message());
-    return false;
-  } catch (const std::exception& e) {
-    User::instance().error(Text("Can not save file ") + file_name + ".\n" + "File type - " + type + ".\n\n" +
-                           "System: " + e.what());
-    return false;
-  } catch (const Text& t) {
-    User::instance().error(Text("Can not save file ") + file_name + ".\n" + "File type - " + type + ".\n\n" +
-                           "System: " + t);
-    return false;
-  } catch (const char* s) {
-    User::instance().error(Text("Can not save file ") + file_name + ".\n" + "File type - " + type + ".\n\n" +
-                           "System: " + s);
+                           "System: " + failure_text_in_hand());
     return false;
   }
   if (name_written != nullptr) *name_written = name;
