@@ -264,13 +264,6 @@ TEST_F(Models, file_operations_fail_without_a_storage_part_and_change_nothing) {
   EXPECT_TRUE(hints.empty());
 }
 
-TEST_F(Models, detect_molecules_fails_cleanly_without_a_molecule_detector) {
-  build_sample();
-  EXPECT_EQ(flaw_description([&] { model->detect_molecules(); }), "No molecule detector.");
-  EXPECT_EQ(model->molecule_count(), 2);
-  EXPECT_TRUE(hints.empty());
-}
-
 TEST_F(Models, clear_names_empties_atom_names_and_the_ids_of_molecules_and_their_residues) {
   build_sample();
   model->atom(0).set_name("N1");

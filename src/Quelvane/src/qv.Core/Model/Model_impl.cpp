@@ -1,5 +1,7 @@
 #include "Model/Model_impl.h"
 
+#include "Atom_groups/Molecular_detector.h"
+
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Point_3D_impl.h"
@@ -8,6 +10,7 @@
 #include "Atom_groups/Expanded_atom_group.h"
 #include "Atom_groups/Group_index.h"
 #include "Atom_groups/ID.h"
+#include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
@@ -397,8 +400,7 @@ void Model_impl::add_atom(Atom* atom) {
 
 void Model_impl::add_bond(Bond* bond) { bonds_.append(required(bond, "bond")); }
 
-// Splitting atoms into molecules is the molecular detector's work, which models do not have yet.
-void Model_impl::detect_molecules() { QV_FLAW("No molecule detector."); }
+void Model_impl::detect_molecules() { Molecular_detector::detect(*this); }
 
 void Model_impl::add_molecule(Molecule* molecule) { molecules_.append(required(molecule, "molecule")); }
 
