@@ -2,15 +2,18 @@
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecular_detector.h"
+#include "Atom_groups/Molecular_sequence.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model_fixture.h"
+#include "Util/Flaw.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,67 @@ TEST_F(Molecule_detection, numerators_write_positions) {
   EXPECT_EQ(model->molecule(1).ID(), QV::Text("1"));
   EXPECT_EQ(model->residue(0).ID(), QV::Text("1"));
   EXPECT_EQ(model->residue(1).ID(), QV::Text("2"));
+}
+
+}  // namespace
+
+namespace {
+
+class Molecular_sequences : public km_test::Model_fixture {
+ protected:
+  void water(double x) {
+    Atom& o = atom("O", x);
+    bond(o, atom("H", x + 1));
+    bond(o, atom("H", x - 1));
+  }
+  void water_hydrogen_first(double x) {
+    Atom& h = atom("H", x + 1);
+    Atom& o = atom("O", x);
+    bond(h, o);
+    bond(o, atom("H", x - 1));
+  }
+  void methane(double x) {
+    Atom& c = atom("C", x);
+    for (int i = 0; i < 4; ++i) bond(c, atom("H", x, i));
+  }
+  // The model indices of each kind's molecules.
+  static std::vector<std::vector<int>> kinds(const QV::Model& model, const QV::Molecular_sequence& s) {
+    std::vector<std::vector<int>> out;
+    for (int t = 0; t < s.type_count(); ++t) {
+      out.emplace_back();
+      for (int m = 0; m < s.type(t).molecule_count(); ++m)
+        for (int i = 0; i < model.molecule_count(); ++i)
+          if (&model.molecule(i) == &s.type(t).molecule(m)) out.back().push_back(i);
+    }
+    return out;
+  }
+};
+
+TEST_F(Molecular_sequences, ten_waters_built_alike_are_one_kind) {
+  for (int i = 0; i < 10; ++i) water(5.0 * i);
+  model->detect_molecules();
+  std::unique_ptr<QV::Molecular_sequence> s(QV::Molecular_sequence::make(*model));
+  EXPECT_EQ(kinds(*model, *s), (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+  EXPECT_EQ(s->renew(), 10);
+  EXPECT_EQ(s->type_count(), 1);
+}
+
+TEST_F(Molecular_sequences, kinds_come_in_order_of_first_appearance_and_atom_order_matters) {
+  methane(0);
+  water(10);
+  methane(20);
+  water_hydrogen_first(30);
+  water(40);
+  model->detect_molecules();
+  std::unique_ptr<QV::Molecular_sequence> s(QV::Molecular_sequence::make(*model));
+  EXPECT_EQ(kinds(*model, *s), (std::vector<std::vector<int>>{{0, 2}, {1, 4}, {3}}));
+  EXPECT_THROW(s->type(3), QV::Flaw);
+}
+
+TEST_F(Molecular_sequences, a_model_without_molecules_has_no_kinds) {
+  std::unique_ptr<QV::Molecular_sequence> s(QV::Molecular_sequence::make(*model));
+  EXPECT_EQ(s->type_count(), 0);
+  EXPECT_EQ(s->renew(), 0);
 }
 
 }  // namespace
