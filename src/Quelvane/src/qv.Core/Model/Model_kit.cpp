@@ -1,7 +1,10 @@
 #include "Model/Model_kit.h"
 
+#include "Interaction/Composite_interaction.h"
 #include "Model/Model.h"
+#include "Model/Model_interaction_factory.h"
 #include "Model/Rigid_body_impl.h"
+#include "Simulations/MD_simulator_impl.h"
 #include "Util/Flaw.h"
 
 namespace QV {
@@ -9,12 +12,36 @@ namespace QV {
 Model_kit::Model_kit(Model& model, Form form)
     : file_name(form == working ? "New.qvl" : ""),
       model_(&model),
+      replica_(*this),
       views_(model),
+      interactions_(form == working ? new Composite_interaction : nullptr),
       selection_(model),
+      first_simulator_(form == working ? new MD_simulator_impl(model) : nullptr),
+      second_simulator_(form == working ? new MD_simulator_impl(model) : nullptr),
+      current_simulator_(form == working ? &first_simulator_() : nullptr),
       boundary_conditions_(box()),
-      rigid_body_(form == working ? new Rigid_body_impl : nullptr) {}
+      rigid_body_(form == working ? new Rigid_body_impl : nullptr) {
+  if (form != working) return;
+  // Checked as they are used: each of these must exist in a working kit.
+  interactions_();
+  first_simulator_();
+  second_simulator_();
+  rigid_body_();
+  interactions_().set_member(Model_interaction_factory::make(model));
+  second_simulator_().set_method("HMC");
+}
 
 Model_kit::~Model_kit() = default;
+
+MD_simulator& Model_kit::current_simulator() const {
+  if (current_simulator_ == nullptr) QV_FLAW("No simulator.");
+  return *current_simulator_;
+}
+
+void Model_kit::set_current_simulator(int which) {
+  if (which != 0 && which != 1) QV_FLAW("No such simulator.");
+  current_simulator_ = which == 0 ? &first_simulator_() : &second_simulator_();
+}
 
 void Model_kit::attach(Listener* listener, bool add) {
   if (!add) {
@@ -42,6 +69,9 @@ Box_impl& Model_kit::box() {
   return box_();
 }
 
-Composite_interaction& Model_kit::interactions() { QV_FLAW("No composite interaction."); }
+Composite_interaction& Model_kit::interactions() {
+  if (!interactions_.is_valid()) QV_FLAW("No composite interaction.");
+  return interactions_();
+}
 
 }  // namespace QV
