@@ -16,9 +16,14 @@
 
 namespace QV {
 
+class Add_builder;
+class Arbitrary_atom_group;
 class Composite_interaction;
+class Crystal_builder;
 class MD_simulator;
 class Model;
+class Model_as_md_subject;
+class Sequence_editor;
 
 // The per-model services every model carries by value: its header texts and file name, its force
 // field, its change listeners, its windows, its energy terms, the picked atoms, two simulators,
@@ -58,6 +63,21 @@ class Model_kit : public DbC {
 
   Selection& selection() { return selection_; }
   const Selection& selection() const { return selection_; }
+
+  // Made on first request and kept: the builders from the repository's Crystal_builder* and
+  // Add_builder* entries (a missing entry fails), and the sequence editor.
+  Crystal_builder& crystal_builder();
+  Sequence_editor& sequence_editor();
+  Add_builder& add_builder();
+  bool has_sequence_editor() const { return sequence_editor_.is_valid(); }
+  // The scratch atom group of the coordinate reader, made on first request.
+  Arbitrary_atom_group& arbitrary_group();
+  // A new MD subject over the whole model; the caller owns it.
+  Model_as_md_subject* new_md_subject();
+
+  // Removes, in one purge, the atoms whose micro-object type is "0" and the Dummy bonds. When
+  // there is none and quiet is false the user is told "There is nothing to strip.".
+  void strip(bool quiet);
 
   // The model's own periodic cell, made on first request.
   Box_impl& box();
@@ -102,12 +122,16 @@ class Model_kit : public DbC {
   Model_view_composite views_;
   Own<Composite_interaction> interactions_;
   Selection selection_;
+  Own<Crystal_builder> crystal_builder_;
+  Own<Sequence_editor> sequence_editor_;
+  Own<Add_builder> add_builder_;
   Own<MD_simulator> first_simulator_;
   Own<MD_simulator> second_simulator_;
   MD_simulator* current_simulator_;
   Own<Box_impl> box_;
   Boundary_conditions boundary_conditions_;
   Own<Rigid_body> rigid_body_;
+  Own<Arbitrary_atom_group> scratch_group_;
 
  public:
   // Raised by a simulator for the length of a run on the model: the model's window does not
