@@ -144,6 +144,15 @@ TEST_F(Model_kits, editors_and_the_scratch_group_are_made_once_on_first_request)
   EXPECT_EQ(editor.renewal_count(), 1);  // its chain follows structural changes only
 }
 
+TEST_F(Model_kits, purge_makes_the_sequence_editor_and_has_it_renew_its_chain) {
+  std::unique_ptr<QV::Model> other(model->clone());
+  EXPECT_FALSE(other->kit().has_sequence_editor());
+  other->purge();
+  ASSERT_TRUE(other->kit().has_sequence_editor());
+  // Once directly and once more on the change the purge announces.
+  EXPECT_EQ(other->kit().sequence_editor().renewal_count(), 2);
+}
+
 TEST_F(Model_kits, the_kit_releases_its_members_in_reverse_order_of_construction) {
   file_builder<QV::Crystal_builder>("crystal builder");
   file_builder<QV::Add_builder>("add builder");

@@ -315,7 +315,7 @@ TEST_F(Models, listeners_run_in_order_and_a_detached_one_is_deleted_after_the_fi
                         model->kit().attach(new Hint_action([&](Model_event::Hint) { runs.push_back("third"); }), true);
                       }),
                       true);
-  model->purge();
+  model->kit().notify(Model_event::changed);
   EXPECT_EQ(runs, (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_EQ(model->kit().listener_count(), 3);  // the fixture's, second, third
 

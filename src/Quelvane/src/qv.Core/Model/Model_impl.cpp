@@ -18,6 +18,7 @@
 #include "Factory/Prototype_repository.h"
 #include "Model/Joint.h"
 #include "Model/Owner_impl.h"
+#include "Model/Sequence_editor.h"
 #include "Model/Visual_style.h"
 #include "Project/Project.h"
 #include "Util/Flaw.h"
@@ -351,6 +352,8 @@ void Model_impl::purge() {
   for (Atom* a : atoms) kit_.selection().forget_atom(*a);
   for (Atom* a : atoms) delete a;
 
+  // The residue chains may have lost members: the sequence editor renews them at once.
+  kit_.sequence_editor().renew_chain();
   kit_.notify(Model_event::changed);
 }
 
