@@ -4,12 +4,14 @@
 #include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecular_sequence.h"
 #include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model_fixture.h"
 #include "Util/Flaw.h"
+#include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,17 @@ TEST_F(Molecule_detection, residues_are_rebuilt_from_the_atoms_of_each_molecule)
   EXPECT_EQ(&model->molecule(0).residue(0), model->atom(0).kit().residue());
   ASSERT_EQ(model->molecule(2).residue_count(), 1);
   EXPECT_EQ(&model->molecule(2).residue(0), model->atom(4).kit().residue());
+}
+
+TEST_F(Molecule_detection, a_molecule_named_by_an_atom_it_does_not_list_fails_the_detection) {
+  Atom& a = atom("C");
+  Atom& b = atom("C", 1.5);
+  bond(a, b);
+  Molecule& m = molecule({&a});
+  b.kit().set_molecule(&m);  // names the molecule without being listed by it
+  EXPECT_EQ(km_test::flaw_description([&] { model->detect_molecules(); }),
+            "Number of atom in molecule are less then were added.");
+  b.kit().set_molecule(&QV::Molecule_impl::prototype());
 }
 
 TEST_F(Molecule_detection, numerators_write_positions) {
