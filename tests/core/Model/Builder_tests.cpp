@@ -13,6 +13,7 @@
 #include "Model/Default_builder.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
+#include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
 #include "Model_fixture.h"
 #include "support/Flaw_description.h"
@@ -102,11 +103,16 @@ TEST_F(Default_builders, add_residue_and_add_joint_hand_new_objects_to_the_model
   EXPECT_TRUE(hints.empty());
 }
 
-TEST_F(Default_builders, a_restraint_is_made_by_the_registered_prototype_and_not_left_behind_when_the_model_can_not_take_it) {
+TEST_F(Default_builders, a_restraint_is_made_by_the_registered_prototype_and_handed_to_the_models_energy_terms) {
   Atom& a = builder.add_atom(*model, QV::Element("C"));
   Atom& b = builder.add_atom(*model, QV::Element("C"));
-  // The model's energy terms are not part of its kit yet: the new restraint is deleted again.
-  EXPECT_EQ(flaw_description([&] { builder.add_restraint(*model, a, b, "r1", 2.0, 10.0); }),
+  QV::Interaction& added = builder.add_restraint(*model, a, b, "r1", 2.0, 10.0);
+  EXPECT_NE(dynamic_cast<QV::Distance_restraint*>(&added), nullptr);
+  // A model whose kit has no energy terms (the prototype form) can not take it.
+  std::unique_ptr<QV::Model> bare(new QV::Model_impl(QV::Model_kit::prototype));
+  Atom& c = builder.add_atom(*bare, QV::Element("C"));
+  Atom& d = builder.add_atom(*bare, QV::Element("C"));
+  EXPECT_EQ(flaw_description([&] { builder.add_restraint(*bare, c, d, "r1", 2.0, 10.0); }),
             "No composite interaction.");
 }
 

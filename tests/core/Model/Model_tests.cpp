@@ -261,13 +261,6 @@ TEST_F(Models, file_operations_that_can_not_find_a_format_report_it_and_change_n
   EXPECT_EQ(hints, (std::vector<int>{0, 0, 0}));
 }
 
-TEST_F(Models, detect_molecules_fails_cleanly_without_a_molecule_detector) {
-  build_sample();
-  EXPECT_EQ(flaw_description([&] { model->detect_molecules(); }), "No molecule detector.");
-  EXPECT_EQ(model->molecule_count(), 2);
-  EXPECT_TRUE(hints.empty());
-}
-
 TEST_F(Models, clear_names_empties_atom_names_and_the_ids_of_molecules_and_their_residues) {
   build_sample();
   model->atom(0).set_name("N1");
@@ -319,7 +312,7 @@ TEST_F(Models, listeners_run_in_order_and_a_detached_one_is_deleted_after_the_fi
                         model->kit().attach(new Hint_action([&](Model_event::Hint) { runs.push_back("third"); }), true);
                       }),
                       true);
-  model->purge();
+  model->kit().notify(Model_event::changed);
   EXPECT_EQ(runs, (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_EQ(model->kit().listener_count(), 3);  // the fixture's, second, third
 

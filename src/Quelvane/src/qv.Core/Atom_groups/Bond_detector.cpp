@@ -1,9 +1,21 @@
 #include "Atom_groups/Bond_detector.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Atom_grid.h"
 #include "Atom_groups/Atom_group.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Molecular_detector.h"
+#include "Atom_groups/Order.h"
+#include "IO/Logger.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Model/Model_event.h"
+#include "Model/Model_kit.h"
+#include "Model/Visual_style.h"
+#include "Util/Text.h"
 
 #include <cmath>
 #include <memory>
@@ -127,6 +139,35 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
   found.bonds.resize(pairs.size());
   for (const Pair& p : pairs) found.bonds[start[p.first]++] = p;
   return found;
+}
+
+void Bond_detector::detect_bonds(Model& model) {
+  const Findings found = find_bonds(model);
+  if (found.too_close) {
+    Atom_numerator number(model);
+    const Atom& a = model.atom(found.close_pair.first);
+    const Atom& b = model.atom(found.close_pair.second);
+    Text message;
+    message += Text("Atoms ") + a.element().symbol() + " " + Text(a.kit().number() + 1) + " and " +
+               b.element().symbol() + " " + Text(b.kit().number() + 1) + " are too close to each other.\n";
+    message += Text("Distance is ") + Text(found.distance) + ". Min distance is " + Text(found.min_distance) + ".\n\n";
+    Logger::instance().write("\n=== Warning: ").write(message);
+    User::instance().warning(Text("Bonds not detected.\n") + message);
+    return;
+  }
+  if (found.bonds.empty()) return;
+  // All bonds are made before any is handed over, so that a failure leaves the model as it was.
+  std::vector<std::unique_ptr<Bond>> made;
+  made.reserve(found.bonds.size());
+  const Bond& prototype = model.bond_prototype();
+  for (const Pair& p : found.bonds)
+    made.emplace_back(prototype.create(model.atom(p.first), model.atom(p.second), Order::Single));
+  const Visual_style ball_and_stick(2);
+  for (std::unique_ptr<Bond>& bond : made) {
+    model.add_bond(bond.get());
+    bond.release()->kit().visuals().set_style(ball_and_stick);
+  }
+  model.kit().notify(Model_event::changed);
 }
 
 }  // namespace QV

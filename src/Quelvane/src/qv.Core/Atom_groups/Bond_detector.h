@@ -6,6 +6,7 @@
 namespace QV {
 
 class Atom_group;
+class Model;
 
 // Makes the bonds of a model from the distances of its atoms and the radii of their elements:
 // a pair closer than its bonding limit is bonded, and a pair closer than its minimum distance
@@ -42,6 +43,12 @@ class Bond_detector {
   // atoms are not bound already. The group lists each atom once (a model does). Nothing is
   // changed: making the bonds is left to the caller.
   static Findings find_bonds(Atom_group& atoms);
+
+  // Bonds the model's atoms that find_bonds pairs: Single bonds made through the model's bond
+  // prototype, handed to the model and drawn "Ball and Stick"; hint 0 is announced once when a
+  // bond was made. When a pair is too close, the atoms are numbered, the pair is written to the
+  // log and the user is warned, and the model keeps exactly the bonds it had.
+  static void detect_bonds(Model& model);
 };
 
 }  // namespace QV

@@ -1,6 +1,8 @@
 #include "Model/Model_impl.h"
 #include "Storable/Storable.h"
 
+#include "Atom_groups/Molecular_detector.h"
+
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Point_3D_impl.h"
@@ -9,6 +11,7 @@
 #include "Atom_groups/Expanded_atom_group.h"
 #include "Atom_groups/Group_index.h"
 #include "Atom_groups/ID.h"
+#include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
@@ -16,6 +19,7 @@
 #include "Factory/Prototype_repository.h"
 #include "Model/Joint.h"
 #include "Model/Owner_impl.h"
+#include "Model/Sequence_editor.h"
 #include "Model/Visual_style.h"
 #include "Project/Project.h"
 #include "Util/Flaw.h"
@@ -349,6 +353,8 @@ void Model_impl::purge() {
   for (Atom* a : atoms) kit_.selection().forget_atom(*a);
   for (Atom* a : atoms) delete a;
 
+  // The residue chains may have lost members: the sequence editor renews them at once.
+  kit_.sequence_editor().renew_chain();
   kit_.notify(Model_event::changed);
 }
 
@@ -398,8 +404,7 @@ void Model_impl::add_atom(Atom* atom) {
 
 void Model_impl::add_bond(Bond* bond) { bonds_.append(required(bond, "bond")); }
 
-// Splitting atoms into molecules is the molecular detector's work, which models do not have yet.
-void Model_impl::detect_molecules() { QV_FLAW("No molecule detector."); }
+void Model_impl::detect_molecules() { Molecular_detector::detect(*this); }
 
 void Model_impl::add_molecule(Molecule* molecule) { molecules_.append(required(molecule, "molecule")); }
 

@@ -7,6 +7,7 @@
 #include "Model/Box_impl.h"
 #include "Model/Model_event.h"
 #include "Model/Model_view_composite.h"
+#include "Model/Replica.h"
 #include "Model/Rigid_body.h"
 #include "Model/Selection.h"
 #include "Util/DbC.h"
@@ -15,20 +16,29 @@
 
 namespace QV {
 
+class Add_builder;
+class Arbitrary_atom_group;
 class Composite_interaction;
+class Crystal_builder;
+class MD_simulator;
 class Model;
 class Storable;
+class Model_as_md_subject;
+class Sequence_editor;
 
-// The per-model services every model carries by value: its header texts and file name, its
-// change listeners, its windows, the picked atoms, the periodic box with the boundary conditions,
-// the rigid-body description and the busy count. Members are built in declaration order and
-// destroyed in reverse, so that nothing outlives what it refers to.
+// The per-model services every model carries by value: its header texts and file name, its force
+// field, its change listeners, its windows, its energy terms, the picked atoms, two simulators,
+// the periodic box with the boundary conditions, the rigid-body description and the busy count.
+// Members are built in declaration order and destroyed in reverse, so that nothing outlives what
+// it refers to; a member that fails to build takes down those built before it.
 class Model_kit : public DbC {
  public:
   using Listener = Command_1<Model_event::Hint>;
 
-  // The working form has the file name "New.qvl" and an empty rigid body; the prototype form,
-  // which only the registered model prototype carries, an empty file name and no rigid body.
+  // The working form has the file name "New.qvl", its energy terms (with the model's standard
+  // interaction as their force-field term), two simulators, the second one set to "HMC", and an
+  // empty rigid body. The prototype form, which only the registered model prototype carries, has
+  // an empty file name and none of the energy terms, simulators or rigid body.
   enum Form { working, prototype };
 
   explicit Model_kit(Model& model, Form form = working);
@@ -55,6 +65,21 @@ class Model_kit : public DbC {
   Selection& selection() { return selection_; }
   const Selection& selection() const { return selection_; }
 
+  // Made on first request and kept: the builders from the repository's Crystal_builder* and
+  // Add_builder* entries (a missing entry fails), and the sequence editor.
+  Crystal_builder& crystal_builder();
+  Sequence_editor& sequence_editor();
+  Add_builder& add_builder();
+  bool has_sequence_editor() const { return sequence_editor_.is_valid(); }
+  // The scratch atom group of the coordinate reader, made on first request.
+  Arbitrary_atom_group& arbitrary_group();
+  // A new MD subject over the whole model; the caller owns it.
+  Model_as_md_subject* new_md_subject();
+
+  // Removes, in one purge, the atoms whose micro-object type is "0" and the Dummy bonds. When
+  // there is none and quiet is false the user is told "There is nothing to strip.".
+  void strip(bool quiet);
+
   // The model's own periodic cell, made on first request.
   Box_impl& box();
   Boundary_conditions& boundary_conditions() { return boundary_conditions_; }
@@ -63,8 +88,21 @@ class Model_kit : public DbC {
   Rigid_body& rigid_body() const { return rigid_body_(); }
   bool has_rigid_body() const { return rigid_body_.is_valid(); }
 
+  // The model's force field (see Replica).
+  Replica& replica() { return replica_; }
+  const Replica& replica() const { return replica_; }
+
   // The model's energy terms; a kit without them fails with "No composite interaction.".
   Composite_interaction& interactions();
+  bool has_interactions() const { return interactions_.is_valid(); }
+
+  // Molecular dynamics and hybrid Monte Carlo; the current one is the first until changed. A kit
+  // without simulators fails.
+  MD_simulator& first_simulator() const { return first_simulator_(); }
+  MD_simulator& second_simulator() const { return second_simulator_(); }
+  MD_simulator& current_simulator() const;
+  // Makes the first (0) or the second (1) simulator current.
+  void set_current_simulator(int which);
 
   Text short_alias;
   Text alias;
@@ -74,6 +112,7 @@ class Model_kit : public DbC {
 
  private:
   Model* model_;
+  Replica replica_;
   Event<Listener> listeners_;
 
  public:
@@ -82,10 +121,18 @@ class Model_kit : public DbC {
 
  private:
   Model_view_composite views_;
+  Own<Composite_interaction> interactions_;
   Selection selection_;
+  Own<Crystal_builder> crystal_builder_;
+  Own<Sequence_editor> sequence_editor_;
+  Own<Add_builder> add_builder_;
+  Own<MD_simulator> first_simulator_;
+  Own<MD_simulator> second_simulator_;
+  MD_simulator* current_simulator_;
   Own<Box_impl> box_;
   Boundary_conditions boundary_conditions_;
   Own<Rigid_body> rigid_body_;
+  Own<Arbitrary_atom_group> scratch_group_;
 
  public:
   // Raised by a simulator for the length of a run on the model: the model's window does not

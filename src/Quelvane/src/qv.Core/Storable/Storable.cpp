@@ -29,16 +29,6 @@ namespace {
 
 // Bonds from distances; pairs nearer than their minimum distance mean a broken structure and
 // no bond is made.
-void bonds_from_distances(Model& model) {
-  const Bond_detector::Findings found = Bond_detector::find_bonds(model);
-  if (found.too_close) return;
-  for (const Bond_detector::Pair& pair : found.bonds) {
-    std::unique_ptr<Bond> bond(model.bond_prototype().create(model.atom(pair.first), model.atom(pair.second), Order('s')));
-    model.add_bond(bond.get());
-    bond.release();
-  }
-}
-
 class Stopwatch {
  public:
   Stopwatch() {
@@ -63,8 +53,6 @@ class Stopwatch {
 bool readable(const Text& file_name) { return std::ifstream(file_name.c_str(), std::ios::binary).good(); }
 
 }  // namespace
-
-void (*Storable::detect_bonds)(Model& model) = bonds_from_distances;
 
 Storable::Storable(Model& model) : model_(&model), type_(new Quelvane_file(model)) {}
 
@@ -189,7 +177,7 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
   }
   record += Text(watch.seconds(), 2) + " sec, ";
   watch.restart();
-  if (!type_->gives_bonds()) detect_bonds(*model_);
+  if (!type_->gives_bonds()) Bond_detector::detect_bonds(*model_);
   record += Text("bonds ") + Text(watch.seconds(), 2) + " sec, ";
   watch.restart();
   if (!type_->gives_molecules()) model_->detect_molecules();
@@ -221,7 +209,7 @@ void Storable::pull_on(const Text& file_name, const Text& format) {
   } catch (const Text& message) {
     User::instance().error(message);
   }
-  if (!reader->gives_bonds()) detect_bonds(*model_);
+  if (!reader->gives_bonds()) Bond_detector::detect_bonds(*model_);
   if (!reader->gives_molecules()) model_->detect_molecules();
   for (int i = 0; i < model_->atom_count(); ++i) model_->atom(i).kit().set_number(-1);
 }

@@ -50,9 +50,6 @@ class Storable : public DbC {
   // Makes a new file object of the titled type current; an unknown title fails.
   void set_file_type(const Text& title);
 
-  // How bonds are found for formats that carry none.
-  static void (*detect_bonds)(Model& model);
-
  private:
   Model* model_;
   Model_file* type_;

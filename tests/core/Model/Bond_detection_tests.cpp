@@ -1,0 +1,162 @@
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_detector.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Order.h"
+#include "IO/Logger.h"
+#include "IO/Text_output.h"
+#include "Model/Model.h"
+#include "Model/Model_event.h"
+#include "Model/Model_kit.h"
+#include "Model_fixture.h"
+#include "support/Recording_visuals.h"
+#include "Util/Own.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using QV::Bond_detector;
+using QV::Text;
+
+namespace {
+
+struct Recording_output : QV::Text_output {
+  std::vector<std::string> prints;
+  QV::Text_output& print(const Text& t) override {
+    prints.push_back(t.c_str());
+    return *this;
+  }
+  QV::Text_output& print_line(const Text& t) override {
+    prints.push_back(std::string(t.c_str()) + "\n");
+    return *this;
+  }
+  QV::Text_output& flush() override { return *this; }
+};
+
+// The model's bonds are drawn in one recording view, and the logger writes into a record.
+class Bond_detection : public km_test::Model_fixture {
+ protected:
+  Bond_detection() {
+    QV::Bond& prototype = model->bond_prototype();
+    prototype.kit().add_visual(new km_test::Recording_visual_bond(prototype.kit(), "view"));
+    output = new Recording_output;
+    previous = QV::Logger::instance().set_output(output);
+  }
+  ~Bond_detection() override { QV::Logger::instance().set_output(previous.release()); }
+
+  // Methane with C-H 1.09 A along the tetrahedral directions.
+  void methane() {
+    atom("C");
+    const double d = 1.09 / std::sqrt(3.0);
+    atom("H", d, d, d);
+    atom("H", -d, -d, d);
+    atom("H", -d, d, -d);
+    atom("H", d, -d, -d);
+  }
+
+  std::string style_calls(int bond) {
+    auto& visual = static_cast<km_test::Recording_visual_bond&>(model->bond(bond).kit().visuals().at(0));
+    return std::to_string(visual.count("set_style 2"));
+  }
+
+  Recording_output* output = nullptr;  // owned by the logger
+  QV::Own<QV::Text_output> previous;
+};
+
+TEST_F(Bond_detection, methane_gets_four_single_ball_and_stick_bonds_from_carbon_and_one_announcement) {
+  methane();
+  Bond_detector::detect_bonds(*model);
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-1", "0-2", "0-3", "0-4"}));
+  for (int i = 0; i < model->bond_count(); ++i) {
+    QV::Order order;
+    EXPECT_EQ(model->bond(i).order(order), QV::Order::Single);
+    ASSERT_EQ(model->bond(i).kit().visuals().size(), 1);
+    EXPECT_EQ(style_calls(i), "1");
+  }
+  EXPECT_EQ(hints, (std::vector<int>{QV::Model_event::changed}));
+  EXPECT_TRUE(user->reports.empty());
+  EXPECT_TRUE(output->prints.empty());
+}
+
+TEST_F(Bond_detection, running_twice_adds_nothing_and_announces_nothing_the_second_time) {
+  methane();
+  Bond_detector::detect_bonds(*model);
+  hints.clear();
+  Bond_detector::detect_bonds(*model);
+  EXPECT_EQ(model->bond_count(), 4);
+  EXPECT_TRUE(hints.empty());
+}
+
+TEST_F(Bond_detection, existing_bonds_stay_and_get_no_twin) {
+  methane();
+  bond(model->atom(0), model->atom(2));
+  model->atom(4).set_position(5, 5, 5);  // far away, yet its bond stays
+  bond(model->atom(0), model->atom(4));
+  Bond_detector::detect_bonds(*model);
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-2", "0-4", "0-1", "0-3"}));
+}
+
+TEST_F(Bond_detection, a_model_without_atoms_is_left_alone) {
+  Bond_detector::detect_bonds(*model);
+  EXPECT_EQ(model->bond_count(), 0);
+  EXPECT_TRUE(hints.empty());
+  EXPECT_TRUE(user->reports.empty());
+}
+
+TEST_F(Bond_detection, a_pair_is_bonded_below_its_limit_only) {
+  struct Case {
+    const char* a;
+    const char* b;
+    double distance;
+    bool bonded;
+  };
+  const Case cases[] = {
+      {"C", "C", 1.54, true},  {"C", "C", 1.9, false},  {"C", "H", 1.09, true},
+      {"C", "H", 1.40, false}, {"H", "H", 0.87, true},  {"H", "H", 0.90, false},
+      {"Na", "Na", 0.5, false},
+  };
+  for (const Case& c : cases) {
+    model->clear();
+    atom(c.a);
+    atom(c.b, c.distance);
+    Bond_detector::detect_bonds(*model);
+    EXPECT_EQ(model->bond_count(), c.bonded ? 1 : 0) << c.a << "-" << c.b << " at " << c.distance;
+    EXPECT_TRUE(user->reports.empty()) << c.a << "-" << c.b;
+  }
+}
+
+TEST_F(Bond_detection, atoms_too_close_stop_every_bond_and_are_reported_with_their_numbers) {
+  methane();
+  // Two carbons 1.0 A apart (the minimum is 0.7 * 1.54 = 1.078), met after methane's bonds.
+  atom("C", 10, 0, 0);
+  atom("C", 11, 0, 0);
+  bond(model->atom(1), model->atom(2));  // kept whatever its length
+  Bond_detector::detect_bonds(*model);
+
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"1-2"}));
+  EXPECT_EQ(model->atom(0).bound_count(), 0);
+  EXPECT_EQ(model->atom(1).bound_count(), 1);
+  EXPECT_TRUE(hints.empty());
+  const std::string message = std::string("Atoms C 6 and C 7 are too close to each other.\nDistance is ") +
+                              Text(1.0).c_str() + ". Min distance is " + Text(0.7 * (0.77 + 0.77)).c_str() +
+                              ".\n\n";
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: Bonds not detected.\n" + message}));
+  EXPECT_EQ(output->prints, (std::vector<std::string>{"\n=== Warning: ", message}));
+  for (int i = 0; i < model->atom_count(); ++i) EXPECT_EQ(model->atom(i).kit().number(), i);
+}
+
+TEST_F(Bond_detection, the_reported_numbers_are_the_first_two_atoms_counted_from_one) {
+  atom("C");
+  atom("C", 1.0);
+  Bond_detector::detect_bonds(*model);
+  EXPECT_EQ(user->reports, (std::vector<std::string>{
+                               "warning: Bonds not detected.\nAtoms C 1 and C 2 are too close to each other.\n"
+                               "Distance is 1. Min distance is 1.078.\n\n"}));
+  EXPECT_EQ(model->bond_count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Atom_groups/Bond.h"
+#include "Factory/Prototype_repository.h"
+#include "Interaction/Composite_interaction.h"
+#include "Model/Add_builder.h"
+#include "Model/Crystal_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_impl.h"
+#include "Model/Model_interaction_factory.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Model/Sequence_editor.h"
+#include "Model_fixture.h"
+#include "Simulations/MD_simulator.h"
+#include "Simulations/Model_as_md_subject.h"
+#include "Util/Any.h"
+#include "support/Flaw_description.h"
+#include "support/Recording_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using km_test::flaw_description;
+using QV::Text;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+void note(const std::string& what) {
+  if (journal) journal->push_back(what);
+}
+
+QV::Interaction* recording_member(QV::Model&) { return new km_test::Recording_interaction(*journal, "member"); }
+
+template <class Base>
+class Recording_builder : public Base {
+ public:
+  explicit Recording_builder(const char* tag, QV::Model* model = nullptr) : tag_(tag), model_(model) {}
+  ~Recording_builder() override { note(std::string(tag_) + " deleted"); }
+  Base* create(QV::Model& model) const override { return new Recording_builder(tag_, &model); }
+  QV::Model* model() const { return model_; }
+
+ private:
+  const char* tag_;
+  QV::Model* model_;
+};
+
+struct Noting_listener : QV::Command_1<QV::Model_event::Hint> {
+  void execute(QV::Model_event::Hint) override {}
+  ~Noting_listener() override { note("listener deleted"); }
+};
+
+// A stand-in for a force field: the core only holds the pointer and hands it to destroy.
+int force_field_token = 0;
+QV::Force_field* fake_force_field() { return reinterpret_cast<QV::Force_field*>(&force_field_token); }
+void destroy_fake(QV::Force_field*) { note("force field deleted"); }
+QV::Force_field* no_force_field() { return nullptr; }
+
+class Model_kits : public km_test::Model_fixture {
+ protected:
+  ~Model_kits() override {
+    QV::Model_interaction_factory::set_maker(nullptr);
+    QV::Replica::set_maker(nullptr);
+    journal = nullptr;
+  }
+  template <class Base>
+  void file_builder(const char* tag) {
+    QV::Prototype_repository::instance().add(
+        QV::Any(new QV::Any::Adopt_holder<Base*>(new Recording_builder<Base>(tag))));
+  }
+  std::vector<std::string> record;
+};
+
+TEST_F(Model_kits, a_working_kit_has_energy_terms_two_simulators_the_second_for_HMC_and_a_box) {
+  QV::Model_kit& kit = model->kit();
+  EXPECT_EQ(kit.file_name, Text("New.qvl"));
+  EXPECT_TRUE(kit.comment_line.is_blank());
+  EXPECT_STREQ(kit.boundary_conditions().type().c_str(), "Vacuum");
+  EXPECT_EQ(&kit.box(), &kit.box());
+  ASSERT_TRUE(kit.has_interactions());
+  EXPECT_EQ(kit.interactions().member(), nullptr);  // no interaction maker registered
+  EXPECT_TRUE(kit.interactions().use_member);
+  EXPECT_TRUE(kit.interactions().use_terms);
+  EXPECT_EQ(kit.second_simulator().method(), Text("HMC"));
+  EXPECT_TRUE(kit.first_simulator().method().is_blank());
+  EXPECT_EQ(&kit.current_simulator(), &kit.first_simulator());
+  kit.set_current_simulator(1);
+  EXPECT_EQ(&kit.current_simulator(), &kit.second_simulator());
+  EXPECT_EQ(flaw_description([&] { kit.set_current_simulator(2); }), "No such simulator.");
+  EXPECT_EQ(kit.busy, 0);
+  EXPECT_FALSE(kit.replica().has_force_field());
+  std::unique_ptr<QV::Model_as_md_subject> subject(kit.new_md_subject());
+  EXPECT_EQ(&subject->model(), model.get());
+}
+
+TEST_F(Model_kits, the_prototype_form_has_no_energy_terms_simulators_or_rigid_body) {
+  QV::Model_impl bare(QV::Model_kit::prototype);
+  QV::Model_kit& kit = bare.kit();
+  EXPECT_TRUE(kit.file_name.is_blank());
+  EXPECT_FALSE(kit.has_interactions());
+  EXPECT_FALSE(kit.has_rigid_body());
+  EXPECT_EQ(flaw_description([&] { kit.interactions(); }), "No composite interaction.");
+  EXPECT_EQ(flaw_description([&] { kit.current_simulator(); }), "No simulator.");
+  EXPECT_THROW(kit.second_simulator(), QV::Flaw);
+}
+
+TEST_F(Model_kits, the_registered_interaction_maker_gives_each_new_kit_its_force_field_term) {
+  journal = &record;
+  QV::Model_interaction_factory::set_maker(recording_member);
+  std::unique_ptr<QV::Model> other(model->clone());
+  ASSERT_NE(other->kit().interactions().member(), nullptr);
+  EXPECT_NE(dynamic_cast<km_test::Recording_interaction*>(other->kit().interactions().member()), nullptr);
+}
+
+TEST_F(Model_kits, editors_and_the_scratch_group_are_made_once_on_first_request) {
+  EXPECT_EQ(flaw_description([&] { model->kit().crystal_builder(); }),
+            "'class QV::Crystal_builder *' and 'void' are different types.");
+  EXPECT_EQ(flaw_description([&] { model->kit().add_builder(); }),
+            "'class QV::Add_builder *' and 'void' are different types.");
+  file_builder<QV::Crystal_builder>("crystal builder");
+  file_builder<QV::Add_builder>("add builder");
+  QV::Crystal_builder& crystal = model->kit().crystal_builder();
+  EXPECT_EQ(&model->kit().crystal_builder(), &crystal);
+  EXPECT_EQ(static_cast<Recording_builder<QV::Crystal_builder>&>(crystal).model(), model.get());
+  QV::Add_builder& add = model->kit().add_builder();
+  EXPECT_EQ(&model->kit().add_builder(), &add);
+  EXPECT_EQ(static_cast<Recording_builder<QV::Add_builder>&>(add).model(), model.get());
+  EXPECT_EQ(&model->kit().arbitrary_group(), &model->kit().arbitrary_group());
+  EXPECT_EQ(model->kit().arbitrary_group().atom_count(), 0);
+
+  const int listeners = model->kit().listener_count();
+  EXPECT_FALSE(model->kit().has_sequence_editor());
+  QV::Sequence_editor& editor = model->kit().sequence_editor();
+  EXPECT_EQ(&model->kit().sequence_editor(), &editor);
+  EXPECT_EQ(model->kit().listener_count(), listeners + 1);
+  model->kit().notify(QV::Model_event::moved);
+  model->kit().notify(QV::Model_event::changed);
+  EXPECT_EQ(editor.renewal_count(), 1);  // its chain follows structural changes only
+}
+
+TEST_F(Model_kits, purge_makes_the_sequence_editor_and_has_it_renew_its_chain) {
+  std::unique_ptr<QV::Model> other(model->clone());
+  EXPECT_FALSE(other->kit().has_sequence_editor());
+  other->purge();
+  ASSERT_TRUE(other->kit().has_sequence_editor());
+  // Once directly and once more on the change the purge announces.
+  EXPECT_EQ(other->kit().sequence_editor().renewal_count(), 2);
+}
+
+TEST_F(Model_kits, the_kit_releases_its_members_in_reverse_order_of_construction) {
+  file_builder<QV::Crystal_builder>("crystal builder");
+  file_builder<QV::Add_builder>("add builder");
+  journal = &record;
+  QV::Model_interaction_factory::set_maker(recording_member);
+  const QV::Replica::Force_field_maker maker{fake_force_field, destroy_fake};
+  QV::Replica::set_maker(&maker);
+  std::unique_ptr<QV::Model> other(model->clone());
+  QV::Replica::set_maker(nullptr);
+  other->kit().attach(new Noting_listener, true);
+  other->kit().crystal_builder();
+  other->kit().sequence_editor();
+  other->kit().add_builder();
+  record.clear();
+  other.reset();
+  EXPECT_EQ(record, (std::vector<std::string>{"add builder deleted", "crystal builder deleted", "member deleted",
+                                              "listener deleted", "force field deleted"}));
+}
+
+TEST_F(Model_kits, a_force_field_maker_that_makes_nothing_stops_the_model) {
+  const QV::Replica::Force_field_maker maker{no_force_field, destroy_fake};
+  QV::Replica::set_maker(&maker);
+  EXPECT_EQ(flaw_description([&] { delete model->clone(); }),
+            "class QV::Own<class QV::Force_field> invariant violation: not initialized.");
+}
+
+TEST_F(Model_kits, strip_removes_type_0_atoms_and_dummy_bonds_or_says_there_is_nothing) {
+  QV::Atom& a = atom("C");
+  QV::Atom& b = atom("C", 1.5);
+  QV::Atom& lone = atom("Na", 5);
+  bond(a, b);
+  model->kit().strip(false);
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"info: There is nothing to strip."}));
+  model->kit().strip(true);
+  EXPECT_EQ(user->reports.size(), 1u);
+  EXPECT_EQ(model->atom_count(), 3);
+
+  QV::Atom& c = atom("C", 3);
+  bond(b, c, 'y');  // Dummy
+  lone.kit().set_mot_type_name("0");
+  model->kit().strip(false);
+  EXPECT_EQ(user->reports.size(), 1u);
+  EXPECT_EQ(elements(), "CCC");
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-1"}));
+}
+
+}  // namespace
