@@ -5,7 +5,10 @@
 #include "Atom_groups/Atom_grid.h"
 #include "Atom_groups/Bond_detector.h"
 #include "Factory/Default_prototypes.h"
+#include "Atom_groups/Molecular_detector.h"
 #include "Factory/Prototype_repository.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +60,17 @@ class Water_box {
 
   QV::Arbitrary_atom_group& group() { return group_; }
 
+  // A new model holding atoms of the same elements at the same places, without bonds.
+  std::unique_ptr<QV::Model> new_model() const {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    QV::Default_builder builder;
+    for (const auto& a : atoms_) {
+      QV::Atom& copy = builder.add_atom(*model, a->element());
+      copy.set_position(a->x(), a->y(), a->z());
+    }
+    return model;
+  }
+
  private:
   void add(const char* element, double x, double y, double z, int most) {
     if (static_cast<int>(atoms_.size()) == most) return;
@@ -102,7 +116,28 @@ void find_bonds(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What a user waits for after reading a file without bonds: bonds made in the model from the
+// distances, then the molecules found from the bonds.
+void detect_bonds_and_molecules(benchmark::State& state) {
+  Water_box& box = water(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<QV::Model> model = box.new_model();
+    state.ResumeTiming();
+    QV::Bond_detector::detect_bonds(*model);
+    QV::Molecular_detector::detect(*model);
+    state.PauseTiming();
+    state.counters["bonds"] = model->bond_count();
+    state.counters["molecules"] = model->molecule_count();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(detect_bonds_and_molecules)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(detect_bonds_and_molecules)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(atom_grid)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_bonds)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
