@@ -9,7 +9,7 @@ All_atoms::All_atoms(Atom_group& source) {
   const int n = source.atom_count();
   for (int i = 0; i < n; ++i) {
     Atom& a = source.atom(i);
-    atoms_.append(&a);
+    append(a);
     Atom_kit& kit = a.kit();
     if (kit.has_visuals()) kit.visuals().show(true);
   }

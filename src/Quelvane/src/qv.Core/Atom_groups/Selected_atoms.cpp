@@ -9,7 +9,7 @@ Selected_atoms::Selected_atoms(Atom_group& model) {
   const int n = model.atom_count();
   for (int i = 0; i < n; ++i) {
     Atom& a = model.atom(i);
-    if (a.kit().is_selected()) atoms_.append(&a);
+    if (a.kit().is_selected()) append(a);
   }
 }
 
