@@ -8,6 +8,7 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "Measures/Mass_center.h"
 #include "support/Engine_prototypes.h"
+#include "support/Listed_atoms.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,6 @@
 using QV::Atom;
 using QV::Point_3D_impl;
 using QV::Vector_3D_impl;
-
-namespace {
-
-// A plain list of atoms owned by the test.
-class Listed_atoms : public QV::Atom_group {
- public:
-  int atom_count() const override { return static_cast<int>(atoms.size()); }
-  const Atom& atom(int i) const override { return *atoms[i]; }
-  Atom& atom(int i) override { return *atoms[i]; }
-  std::vector<Atom*> atoms;
-};
-
-struct Counter : QV::Command {
-  explicit Counter(int& n) : runs(n) {}
-  void execute() override { ++runs; }
-  int& runs;
-};
-
-}  // namespace
 
 class Mass_centres : public km_test::Engine_prototypes {
  protected:
@@ -47,7 +29,7 @@ class Mass_centres : public km_test::Engine_prototypes {
   }
 
   std::vector<std::unique_ptr<Atom>> owned;
-  Listed_atoms group;
+  km_test::Listed_atoms group;
 };
 
 TEST_F(Mass_centres, one_atom_gives_its_position_dynamics_mass_and_velocity) {
@@ -132,7 +114,7 @@ TEST_F(Mass_centres, move_to_moves_the_group_rigidly_onto_the_target) {
   add("H", -0.6, 0.9, 0.2);
   add("S", 2.5, -1.5, 3);
   int runs = 0;
-  for (Atom* a : group.atoms) a->kit().position_listeners().attach(new Counter(runs));
+  for (Atom* a : group.atoms) a->kit().position_listeners().attach(new km_test::Run_counter(runs));
   std::vector<std::vector<double>> distances(4, std::vector<double>(4));
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) distances[i][j] = group.atoms[i]->position().distance(group.atoms[j]->position());

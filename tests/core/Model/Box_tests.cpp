@@ -7,6 +7,7 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "Model/Box_impl.h"
 #include "support/Engine_prototypes.h"
+#include "support/Listed_atoms.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,6 @@ namespace {
 
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-// A plain list of atoms owned by the test.
-class Listed_atoms : public QV::Atom_group {
- public:
-  int atom_count() const override { return static_cast<int>(atoms.size()); }
-  const Atom& atom(int i) const override { return *atoms[i]; }
-  Atom& atom(int i) override { return *atoms[i]; }
-  std::vector<Atom*> atoms;
-};
-
-struct Counter : QV::Command {
-  explicit Counter(int& n) : runs(n) {}
-  void execute() override { ++runs; }
-  int& runs;
-};
-
 void expect_vector(const QV::Vector_3D& v, double x, double y, double z, double tolerance = 1e-12) {
   EXPECT_NEAR(v.x(), x, tolerance);
   EXPECT_NEAR(v.y(), y, tolerance);
@@ -56,7 +42,7 @@ void expect_point(const QV::Point_3D& p, double x, double y, double z, double to
 
 class Boxes : public km_test::Engine_prototypes {
  protected:
-  Boxes() { box.change_listeners().adopt(new Counter(changes)); }
+  Boxes() { box.change_listeners().adopt(new km_test::Run_counter(changes)); }
 
   Atom& add(double x, double y, double z) {
     owned.emplace_back(QV::prototype<Atom>().clone());
@@ -68,7 +54,7 @@ class Boxes : public km_test::Engine_prototypes {
   Box_impl box;
   int changes = 0;
   std::vector<std::unique_ptr<Atom>> owned;
-  Listed_atoms group;
+  km_test::Listed_atoms group;
 };
 
 TEST_F(Boxes, a_new_box_is_the_default_cube) {
