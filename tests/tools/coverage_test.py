@@ -14,6 +14,31 @@ from ff_convert.topology import chain_terms, ethane
 FORCE_FIELDS = ("AMBER94", "OPLS", "A94-A1")
 
 
+def gromacs_improper_rows(folder):
+    """[(four types, periodicity, k kJ/mol)] of the function-4 rows of a GROMACS
+    ffbonded.itp, read apart from the converter; X is written "**"."""
+    out = []
+    with open(os.path.join(support.GROMACS_TOP, folder, "ffbonded.itp"), encoding="latin-1") as f:
+        for line in f:
+            w = line.split(";")[0].split()
+            if len(w) >= 8 and w[4] == "4" and not w[0].startswith(("#", "[")):
+                out.append((["**" if t == "X" else t for t in w[:4]], int(w[7]), float(w[6])))
+    return out
+
+
+def best_dihedral_row(rows, types):
+    """GROMACS's choice: the first row matching the most positions exactly ("**"
+    matches any type), the row read forwards or backwards."""
+    best, score = None, -1
+    for row in rows:
+        for candidate in (types, types[::-1]):
+            if all(t == "**" or t == c for t, c in zip(row[0], candidate)):
+                exact = sum(1 for t in row[0] if t != "**")
+                if exact > score:
+                    best, score = row, exact
+    return best
+
+
 class Coverage_test(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -69,6 +94,35 @@ class Coverage_test(unittest.TestCase):
                         self.assertIsNotNone(ff.improper(p, q, c, s))
                         count += 1
             self.assertGreater(count, 50)
+
+    def test_amber94_impropers_give_the_dihedral_and_parameters_gromacs_takes(self):
+        # GROMACS takes the dihedral of the four atoms in the order a building block lists
+        # them and the first parameter row matching the most of their types, in either
+        # direction. The program answers the last row with the same centre and outer types
+        # in any order, with the row places of the outer atoms: written in GROMACS's order
+        # (centre third; reversed where the block lists the centre second), the atoms land
+        # in their own places. The neighbour atoms -C and +N are a peptide C and N.
+        rows = gromacs_improper_rows("amber94.ff")
+        ff = Force_field(support.COMMITTED, "AMBER94")
+        neighbours = {"-C": "C", "+N": "N"}
+        count = 0
+        for _, r in self.source.amber_residues():
+            types = dict(neighbours, **{a[0]: a[1] for a in r.atoms})
+            bonded = {frozenset(b) for b in r.bonds} | {frozenset(("-C", "N")), frozenset(("C", "+N"))}
+            for names, _ in r.impropers:
+                [centre] = [c for c in names if all(frozenset((c, o)) in bonded for o in names if o != c)]
+                ordered = names if names.index(centre) == 2 else list(reversed(names))
+                with self.subTest(residue=r.name, atoms=names):
+                    self.assertEqual(ordered[2], centre)
+                    expected = best_dihedral_row(rows, [types[n] for n in names])
+                    self.assertIsNotNone(expected)
+                    answer = ff.improper_row(*(types[n] for n in ordered))
+                    self.assertIsNotNone(answer)
+                    _, places, n, v = answer
+                    self.assertEqual((n, round(v, 9)), (expected[1], round(expected[2] / 4.184, 9)))
+                    self.assertEqual(places, (1, 2, 4))
+                    count += 1
+        self.assertGreater(count, 300)
 
     def test_planar_groups_get_impropers(self):
         # A carbonyl carbon and an amide nitrogen of the peptide bond
