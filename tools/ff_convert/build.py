@@ -46,13 +46,26 @@ class Incomplete(Exception):
     pass
 
 
+def _opls(source, amber_types):
+    """The OPLS types and tables; their names may repeat AMBER94's where masses agree."""
+    return Opls(source, {name: float(mass) for name, mass, _ in amber_types})
+
+
+def opls_torsion_constants(top):
+    """[(source, constant kcal/mol text)]: the Ryckaert-Bellemans constant each source
+    of the OPLS torsion rows leaves out (see Opls.torsion_constants)."""
+    source = Source(top)
+    opls = _opls(source, amber.types(source))
+    return opls.torsion_constants(opls.terms())
+
+
 def build(top):
     source = Source(top)
     files = OrderedDict()
 
     amber_types = amber.types(source)
     reserved = {name: float(mass) for name, mass, _ in amber_types}
-    opls = Opls(source, reserved)
+    opls = _opls(source, amber_types)
 
     # The combined type list: AMBER94's types in GROMACS order, then OPLS's own.
     rows = []
