@@ -6,7 +6,9 @@ from . import amber, fine_types, numbers, tables
 from .opls import Opls
 from .residues import Source
 
-# Settings of the definition files. The 1-4 factors are GROMACS's fudgeQQ and fudgeLJ.
+# Settings of the definition files. The 1-4 factors are GROMACS's fudgeQQ and fudgeLJ,
+# except AMBER94's electrostatic one: AMBER divides 1-4 electrostatics by 1.2, which
+# GROMACS prints rounded as fudgeQQ 0.8333; the files keep 1/1.2 to six decimals.
 # Rough_hydrophobic: the electrostatic and nonbonded cut-off (A), the hydrophobicity
 # threshold, the hydrophobic cut-off (A) and the hydrophobic strength (kcal A/mol);
 # the strength is 0, so the rough hydrophobic term is off until it is calibrated.
