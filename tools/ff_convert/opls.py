@@ -79,14 +79,9 @@ class Opls:
         for klass in sorted(groups):
             sets = sorted(groups[klass].values(),
                           key=lambda ts: (-sum(counts[t] for t in ts), _type_number(ts[0])))
-            letters = iter("bcdefghijklmnopqrstuvwxyz")
             for i, ts in enumerate(sets):
                 mass = self.source.opls_types[ts[0]].mass.value
-                name = klass if i == 0 and len(klass) <= MAX_NAME else None
-                while name is None or name in taken or \
-                        (name in reserved and abs(reserved[name] - mass) > MASS_AGREEMENT):
-                    name = klass[:MAX_NAME - 1] + next(letters)
-                taken.add(name)
+                name = _free_name(klass, mass, i == 0, taken, reserved)
                 self.klass[name] = klass
                 self.members[name] = ts
                 for t in ts:
@@ -101,10 +96,10 @@ class Opls:
         C-terminal forms and the protonation variants of a residue keep one type."""
         taken = set(self.klass)
         for _ in range(3):
-            chosen = {(block, self._separable_atom(block, names))
-                      for block, names, _ in self._conflicting_listed_dihedrals()}
-            if not chosen:
+            conflicts = self._conflicting_listed_dihedrals()
+            if not conflicts:
                 return
+            chosen = {(block, self._separable_atom(block, names)) for block, names, _ in conflicts}
             if any(atom is None for _, atom in chosen):
                 break
             wanted = OrderedDict()      # (type, dihedral names) -> [(block, atom)]
@@ -117,19 +112,14 @@ class Opls:
             for (base, macros), atoms in sorted(wanted.items()):
                 klass = self.klass[base]
                 mass = self.source.opls_types[self.members[base][0]].mass.value
-                letters = iter("bcdefghijklmnopqrstuvwxyz")
-                name = None
-                while name is None or name in taken or \
-                        (name in reserved and abs(reserved[name] - mass) > MASS_AGREEMENT):
-                    name = klass[:MAX_NAME - 1] + next(letters)
-                taken.add(name)
+                name = _free_name(klass, mass, False, taken, reserved)
                 self.klass[name] = klass
                 self.members[name] = self.members[base]
                 self.separated[name] = (base, list(macros))
                 for a in atoms:
                     self.atom_type[a] = name
-        raise ValueError("residue dihedrals still share type combinations: %s"
-                         % self._conflicting_listed_dihedrals())
+        raise ValueError("residue dihedrals share type combinations with torsions of other parameters: %s"
+                         % (conflicts,))
 
     def _conflicting_listed_dihedrals(self):
         """(block, atom names, parameter name) of the building blocks' own dihedrals
@@ -176,7 +166,7 @@ class Opls:
                 for order in (tuple(names), tuple(reversed(names))):
                     own[(name, order)] = (words, SOURCE + " " + params[0], (name, tuple(names), params[0]))
         c, h = (self.type_of[t] for t in ETHANE)
-        molecules = itertools.chain(chain_molecules(self.typed_residues()), [(ethane(c, h), {})])
+        molecules = itertools.chain(chain_molecules(self.typed_residues()), [(ethane(c, h), {"": None})])
         for m, parts in molecules:
             for quad in torsions(m):
                 types = [m.types[i] for i in quad]
@@ -184,7 +174,8 @@ class Opls:
                 within = len({k[0] for k in keys}) == 1
                 if within and len(parts) > 1:
                     continue        # the torsions of each residue alone come first
-                listed = own.get((parts[keys[0][0]].name, tuple(k[1] for k in keys))) if within and parts else None
+                residue = parts[keys[0][0]] if within else None
+                listed = own.get((residue.name, tuple(k[1] for k in keys))) if residue else None
                 if listed is not None:
                     words, source, which = listed
                 else:
@@ -324,6 +315,18 @@ class Opls:
             note = ",".join(ts) if len(ts) <= 6 else "class %s, %d types" % (self.klass[name], len(ts))
             out.append((name, numbers.r_star(a.sigma), numbers.kcal(a.epsilon), SOURCE + " " + note))
         return out
+
+
+def _free_name(klass, mass, first, taken, reserved):
+    """A type name for a class not yet taken: the class itself for the first set when
+    it is short enough, else the class cut to three characters and a lower-case
+    letter. A name the combined list holds already is taken only with the same mass."""
+    letters = iter("bcdefghijklmnopqrstuvwxyz")
+    name = klass if first and len(klass) <= MAX_NAME else None
+    while name is None or name in taken or (name in reserved and abs(reserved[name] - mass) > MASS_AGREEMENT):
+        name = klass[:MAX_NAME - 1] + next(letters)
+    taken.add(name)
+    return name
 
 
 def _type_number(t):

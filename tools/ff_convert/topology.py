@@ -166,10 +166,10 @@ def ethane(carbon_type, hydrogen_type):
     """Ethane, the molecule of the program's AMBER energy check."""
     m = Molecule()
     for k in ("C1", "C2"):
-        m.add_atom(k, carbon_type)
+        m.add_atom(("", k), carbon_type)
     for k in ("H3", "H4", "H5", "H6", "H7", "H8"):
-        m.add_atom(k, hydrogen_type)
+        m.add_atom(("", k), hydrogen_type)
     for a, b in (("C1", "C2"), ("C1", "H3"), ("C1", "H4"), ("C1", "H5"),
                  ("C2", "H6"), ("C2", "H7"), ("C2", "H8")):
-        m.add_bond(a, b)
+        m.add_bond(("", a), ("", b))
     return m
