@@ -5,6 +5,7 @@ stop every minimisation and dynamics run with "Force Field problem"."""
 import os
 import unittest
 
+import gromacs_rows
 import support
 from ff_reader import Force_field, read_mm_types
 
@@ -12,31 +13,6 @@ from ff_convert.residues import Source, opls_building_blocks, typed_residues
 from ff_convert.topology import chain_terms, ethane
 
 FORCE_FIELDS = ("AMBER94", "OPLS", "A94-A1")
-
-
-def gromacs_improper_rows(folder):
-    """[(four types, periodicity, k kJ/mol)] of the function-4 rows of a GROMACS
-    ffbonded.itp, read apart from the converter; X is written "**"."""
-    out = []
-    with open(os.path.join(support.GROMACS_TOP, folder, "ffbonded.itp"), encoding="latin-1") as f:
-        for line in f:
-            w = line.split(";")[0].split()
-            if len(w) >= 8 and w[4] == "4" and not w[0].startswith(("#", "[")):
-                out.append((["**" if t == "X" else t for t in w[:4]], int(w[7]), float(w[6])))
-    return out
-
-
-def best_dihedral_row(rows, types):
-    """GROMACS's choice: the first row matching the most positions exactly ("**"
-    matches any type), the row read forwards or backwards."""
-    best, score = None, -1
-    for row in rows:
-        for candidate in (types, types[::-1]):
-            if all(t == "**" or t == c for t, c in zip(row[0], candidate)):
-                exact = sum(1 for t in row[0] if t != "**")
-                if exact > score:
-                    best, score = row, exact
-    return best
 
 
 class Coverage_test(unittest.TestCase):
@@ -102,7 +78,7 @@ class Coverage_test(unittest.TestCase):
         # in any order, with the row places of the outer atoms: written in GROMACS's order
         # (centre third; reversed where the block lists the centre second), the atoms land
         # in their own places. The neighbour atoms -C and +N are a peptide C and N.
-        rows = gromacs_improper_rows("amber94.ff")
+        rows = gromacs_rows.improper_rows("amber94.ff")
         ff = Force_field(support.COMMITTED, "AMBER94")
         neighbours = {"-C": "C", "+N": "N"}
         count = 0
@@ -114,7 +90,7 @@ class Coverage_test(unittest.TestCase):
                 ordered = names if names.index(centre) == 2 else list(reversed(names))
                 with self.subTest(residue=r.name, atoms=names):
                     self.assertEqual(ordered[2], centre)
-                    expected = best_dihedral_row(rows, [types[n] for n in names])
+                    expected = gromacs_rows.best_row(rows, [types[n] for n in names], "**")
                     self.assertIsNotNone(expected)
                     answer = ff.improper_row(*(types[n] for n in ordered))
                     self.assertIsNotNone(answer)

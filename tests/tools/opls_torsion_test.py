@@ -8,6 +8,7 @@ import math
 import os
 import unittest
 
+import gromacs_rows
 import support
 from ff_reader import Force_field, data_lines, read_mm_types, torsion_energy
 
@@ -18,48 +19,6 @@ KJ = 4.184
 # GROMACS prints its coefficients to five decimals of kJ/mol; a cosine coefficient sums
 # up to three of them.
 TOLERANCE = 3 * 0.000005 / KJ + 1e-9
-
-
-def read_opls_dihedrals():
-    """(function-3 rows [(four classes, six coefficients)], #define macros {name: words})
-    of oplsaa.ff's ffbonded.itp."""
-    rows, macros, section = [], {}, None
-    with open(os.path.join(support.GROMACS_TOP, "oplsaa.ff", "ffbonded.itp"), encoding="latin-1") as f:
-        for line in f:
-            w = line.split(";")[0].split()
-            if not w:
-                continue
-            if w[0] == "#define":
-                macros[w[1]] = w[2:]
-            elif w[0].startswith("["):
-                section = line.strip("[] \n")
-            elif section == "dihedraltypes" and len(w) >= 11 and w[4] == "3":
-                rows.append((w[:4], [float(x) for x in w[5:11]]))
-    return rows, macros
-
-
-def read_opls_classes():
-    """{opls_NNN: class} of oplsaa.ff's ffnonbonded.itp."""
-    out = {}
-    with open(os.path.join(support.GROMACS_TOP, "oplsaa.ff", "ffnonbonded.itp"), encoding="latin-1") as f:
-        for line in f:
-            w = line.split(";")[0].split()
-            if len(w) >= 8 and w[0].startswith("opls_"):
-                out[w[0]] = w[1]
-    return out
-
-
-def class_row(rows, classes):
-    """GROMACS's choice: the first row matching the most classes exactly (X matches
-    any), read forwards or backwards."""
-    best, score = None, -1
-    for names, c in rows:
-        for candidate in (classes, classes[::-1]):
-            if all(n == "X" or n == x for n, x in zip(names, candidate)):
-                exact = sum(1 for n in names if n != "X")
-                if exact > score:
-                    best, score = (names, c), exact
-    return best
 
 
 def ryckaert_bellemans_cosines(c):
@@ -83,8 +42,8 @@ class Opls_torsion_test(unittest.TestCase):
         cls.source = Source(support.GROMACS_TOP)
         cls.blocks = opls_building_blocks(cls.source)
         _, cls.fine, _ = read_mm_types(os.path.join(support.COMMITTED, "FineType.qvl"))
-        cls.rows, cls.macros = read_opls_dihedrals()
-        cls.classes = read_opls_classes()
+        cls.rows, cls.macros = gromacs_rows.opls_dihedrals()
+        cls.classes = gromacs_rows.opls_classes()
         cls.ff = Force_field(support.COMMITTED, "OPLS")
         cls.by_class = {}
 
@@ -107,7 +66,7 @@ class Opls_torsion_test(unittest.TestCase):
                     return [float(x) for x in self.macros.get(params[0], params)[:6]], params[0]
         classes = tuple(self.classes[self.blocks[parts[p].name].atoms[n][0]] for p, n in keys)
         if classes not in self.by_class:
-            self.by_class[classes] = class_row(self.rows, list(classes))
+            self.by_class[classes] = gromacs_rows.best_row(self.rows, list(classes), "X")
         row = self.by_class[classes]
         self.assertIsNotNone(row, "no GROMACS row for %s" % (classes,))
         return row[1], "-".join(row[0])

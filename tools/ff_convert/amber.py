@@ -4,7 +4,7 @@ most four characters, with GROMACS's wildcard X written as the program's "**".""
 from collections import OrderedDict
 
 from . import numbers
-from .gromacs import Number
+from .gromacs import Number, best_dihedral
 from .topology import angle_key, bond_key, torsion_key
 
 SOURCE = "amber94.ff"
@@ -129,26 +129,13 @@ def _listed_improper_orders(source):
                 raise ValueError("%s: improper %s has no central atom second or third" % (r.name, names))
             ordered = names if names.index(centres[0]) == 2 else list(reversed(names))
             wanted = [types[n] for n in ordered]
-            row = _gromacs_improper_row(rows, [types[n] for n in names])
+            row = best_dihedral(rows, [types[n] for n in names], WILDCARD)
             if row is None or WILDCARD in row:
                 continue
             key = _improper_key(wanted)
             if out.setdefault(key, wanted) != wanted:
                 raise ValueError("improper %s listed in two orders: %s and %s" % (key, out[key], wanted))
     return out
-
-
-def _gromacs_improper_row(rows, types):
-    """The row GROMACS takes for the types of a listed improper: the first that matches
-    the most positions exactly, in either direction."""
-    best, best_score = None, -1
-    for names in rows:
-        for candidate in (types, list(reversed(types))):
-            if all(n == WILDCARD or n == t for n, t in zip(names, candidate)):
-                score = sum(1 for n in names if n != WILDCARD)
-                if score > best_score:
-                    best, best_score = names, score
-    return best
 
 
 def van_der_waals_rows(source):

@@ -24,7 +24,7 @@ import itertools
 from collections import Counter, OrderedDict
 
 from . import numbers
-from .gromacs import Number
+from .gromacs import Number, best_dihedral
 from .residues import opls_building_blocks, typed_residues
 from .topology import chain_molecules, chain_terms, ethane, improper_key, torsion_key, torsions
 
@@ -188,7 +188,7 @@ class Opls:
         """(coefficient words, source) of the class-based row for a type combination,
         (None, None) when ffbonded.itp has none."""
         if key not in self._by_class:
-            w = _best_dihedral(self._table, [self.klass[t] for t in key])
+            w = best_dihedral(self._table, [self.klass[t] for t in key])
             self._by_class[key] = (w[5:11], _source(w[:4])) if w else (None, None)
         return self._by_class[key]
 
@@ -344,20 +344,6 @@ def _find(rows, classes, func, n):
         if len(w) > n and w[n] == func and (w[:n] == classes or w[:n] == rev):
             return w
     return None
-
-
-def _best_dihedral(rows, classes):
-    """The row GROMACS would take: the one matching the most positions exactly (X
-    matches anything), in either direction; the first of equals."""
-    best, best_score = None, -1
-    for w in rows:
-        names = w[:4]
-        for c in (classes, list(reversed(classes))):
-            if all(n == "X" or n == x for n, x in zip(names, c)):
-                score = sum(1 for n in names if n != "X")
-                if score > best_score:
-                    best, best_score = w, score
-    return best
 
 
 def _bond_distances(residue, start):
