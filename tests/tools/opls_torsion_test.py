@@ -90,9 +90,10 @@ class Opls_torsion_test(unittest.TestCase):
                 worst = max(abs(e - g) for e, g in zip(expected, got))
                 if worst > TOLERANCE:
                     where = "%s %s" % (parts[keys[0][0]].name, "-".join(n for _, n in keys))
-                    # the largest energy difference over phi is at most the sum
-                    wrong.append("%s %s (%s): off by up to %.3g kcal/mol" % (
-                        where, "-".join(types), source, 2 * sum(abs(e - g) for e, g in zip(expected, got))))
+                    difference = [sum((e - g) * math.cos(k * math.radians(d)) for k, (e, g)
+                                      in enumerate(zip(expected, got), 1)) for d in range(0, 360, 5)]
+                    wrong.append("%s %s (%s): the difference spans %.3g kcal/mol over phi" % (
+                        where, "-".join(types), source, max(difference) - min(difference)))
         self.assertEqual(wrong, [], "%d torsions differ, e.g. %s" % (len(wrong), wrong[:10]))
         self.assertGreater(len(checked), 400)
         # Every dihedral a covered block lists was met (oplsaa's 63 of 22 residues in
