@@ -5,6 +5,7 @@
 #include "Model/Model_kit.h"
 #include "Model/New_model.h"
 #include "Model/No_model.h"
+#include "Project/Protocol.h"
 #include "Util/Flaw.h"
 
 namespace QV {
@@ -44,9 +45,11 @@ void Project_impl::set_current_model(Model& model) {
   if (&model != current_) {
     if (&model != &No_model::instance()) {
       current_ = &model;
+      tools_.protocol().set_model(model);
       model.kit().views().set_focus();
     } else {
       current_ = &No_model::instance();
+      tools_.protocol().set_model(No_model::instance());
     }
   }
   current_model_listeners_.fire(*current_);
