@@ -139,6 +139,7 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
   }
   const std::string missing = folder + "missing.txt";
   EXPECT_EQ(flaw_description([&] { protocol.load(missing.c_str()); }), "Can not open file " + missing);
+  EXPECT_EQ(flaw_description([&] { protocol.load(folder.c_str()); }), "Can not read file " + folder);
   EXPECT_EQ(protocol.stage_count(), 2);
   EXPECT_EQ(protocol.cursor().index, 1);
   EXPECT_TRUE(view->shown.empty());

@@ -13,9 +13,9 @@ namespace QV {
 Project_impl::Project_impl() : current_(&No_model::instance()) {}
 
 Project_impl::~Project_impl() {
-  current_model_listeners_.clear();
-  added_model_listeners_.clear();
   removed_model_listeners_.clear();
+  added_model_listeners_.clear();
+  current_model_listeners_.clear();
   for (int i = 0; i < models_.size(); ++i) delete models_.pointer(i);
   models_.clear();
 }
