@@ -5,6 +5,7 @@
 #include "Model/New_model_console.h"
 #include "Model/No_model.h"
 #include "Project/Project_impl.h"
+#include "Project/Protocol_view.h"
 #include "Util/Own.h"
 #include "Util/Type_name.h"
 #include "support/Engine_prototypes.h"
@@ -44,6 +45,7 @@ struct Naming_service : QV::New_model_impl {
 class New_models : public km_test::Engine_prototypes {
  protected:
   New_models() {
+    file<QV::Protocol_view>(new QV::No_protocol_view);
     project = new QV::Project_impl;
     file<QV::Project>(project);
   }
@@ -91,6 +93,7 @@ TEST_F(New_models, a_missing_or_barren_service_fails_at_construction) {
 
 TEST_F(New_models, without_a_model_prototype_the_console_service_makes_no_model) {
   empty_repository();
+  file<QV::Protocol_view>(new QV::No_protocol_view);
   project = new QV::Project_impl;
   file<QV::Project>(project);
   file<QV::New_model_impl>(new QV::New_model_console);

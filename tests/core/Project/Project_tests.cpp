@@ -4,6 +4,9 @@
 #include "Model/New_model_console.h"
 #include "Model/No_model.h"
 #include "Project/Project_impl.h"
+#include "Project/Project_tools.h"
+#include "Project/Protocol.h"
+#include "Project/Protocol_view.h"
 #include "support/Engine_prototypes.h"
 #include "support/Flaw_description.h"
 #include "support/Recording_visuals.h"
@@ -36,6 +39,7 @@ struct Model_action : QV::Command_1<Model&> {
 class Projects : public km_test::Engine_prototypes {
  protected:
   Projects() {
+    file<QV::Protocol_view>(new QV::No_protocol_view);
     project = new QV::Project_impl;
     file<QV::Project>(project);
     file<QV::New_model_impl>(new QV::New_model_console);
@@ -128,4 +132,122 @@ TEST_F(Projects, listeners_not_attached_can_not_be_detached) {
   Model_action stranger([](Model&) {});
   EXPECT_EQ(flaw_description([&] { project->attach_added_model_listener(&stranger, false); }), "No such reference.");
   EXPECT_THROW(project->attach_removed_model_listener(nullptr, true), QV::Flaw);
+}
+
+TEST_F(Projects, the_first_model_of_the_list_becomes_current_after_any_removal) {
+  // Models A, B, C (0, 1, 2); which one is current, which one goes, which one is current after.
+  const struct {
+    int current;
+    int removed;
+    int current_after;  // index among the models left
+  } cases[] = {
+      {2, 2, 0},  // C goes: A, not the neighbour B
+      {1, 0, 0},  // A goes while B is current: B, now first, stays current
+      {1, 2, 0},  // C goes while B is current: A
+  };
+  for (const auto& c : cases) {
+    auto p = std::make_unique<QV::Project_impl>();
+    std::vector<Model*> held;
+    for (int i = 0; i < 3; ++i) {
+      held.push_back(new_model());
+      p->add_model(held.back());
+    }
+    p->set_current_model(*held[c.current]);
+    std::unique_ptr<Model> removed(p->remove_model(*held[c.removed]));
+    EXPECT_EQ(&p->current_model(), &p->model(c.current_after)) << c.current << " " << c.removed;
+    held.erase(held.begin() + c.removed);
+    EXPECT_EQ(&p->model(c.current_after), held[c.current_after]);
+  }
+}
+
+TEST_F(Projects, setting_the_current_model_again_still_tells_the_listeners) {
+  project->add_model(new_model());
+  events.clear();
+  project->set_current_model(project->model(0));
+  project->set_current_model(project->model(0));
+  EXPECT_EQ(events, (std::vector<std::string>{"current 0", "current 0"}));
+}
+
+TEST_F(Projects, listeners_run_in_the_order_they_were_attached_and_each_one_as_often) {
+  std::vector<std::string> order;
+  auto* second = new Model_action([&](Model&) { order.push_back("second"); });
+  project->attach_current_model_listener(new Model_action([&](Model&) { order.push_back("first"); }), true);
+  project->attach_current_model_listener(second, true);
+  project->attach_current_model_listener(new Model_action([&](Model&) { order.push_back("third"); }), true);
+  project->add_model(new_model());
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+  // Detaching deletes the listener; the others keep their order.
+  project->attach_current_model_listener(second, false);
+  order.clear();
+  project->set_current_model(project->model(0));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "third"}));
+}
+
+TEST_F(Projects, removing_the_last_model_tells_the_null_model_before_the_removal) {
+  project->add_model(new_model());
+  events.clear();
+  std::unique_ptr<Model> removed(project->remove_model(0));
+  EXPECT_EQ(events, (std::vector<std::string>{"current none", "removed outside"}));
+  EXPECT_EQ(project->model_count(), 0);
+  EXPECT_TRUE(project->invariant());
+  EXPECT_EQ(removed->atom_count(), 0);  // alive: the caller deletes it
+}
+
+TEST_F(Projects, indices_outside_the_list_fail_for_every_indexed_operation) {
+  project->add_model(new_model());
+  const QV::Project_impl& read_only = *project;
+  for (int i : {-1, 1, 7}) {
+    const std::string expected = "Index " + std::to_string(i) + " is out of range: the project has 1 models.";
+    EXPECT_EQ(flaw_description([&] { project->model(i); }), expected);
+    EXPECT_EQ(flaw_description([&] { read_only.model(i); }), expected);
+    EXPECT_EQ(flaw_description([&] { project->remove_model(i); }), expected);
+  }
+  EXPECT_EQ(project->model_count(), 1);
+}
+
+TEST_F(Projects, the_current_protocol_follows_the_current_model) {
+  QV::Protocol& protocol = project->tools().protocol();
+  EXPECT_STREQ(protocol.name().c_str(), "");
+  EXPECT_EQ(project->tools().protocols().size(), 1);
+  EXPECT_EQ(&project->tools().protocols().at(0), &protocol);
+  EXPECT_EQ(protocol.model().atom_count(), 0);
+
+  Model* a = new_model();
+  Model* b = new_model();
+  project->add_model(a);
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+  project->add_model(b);
+  EXPECT_EQ(&protocol.model().kit(), &b->kit());
+  project->set_current_model(*a);
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+  delete project->remove_model(*a);
+  EXPECT_EQ(&protocol.model().kit(), &b->kit());
+  delete project->remove_model(*b);
+  EXPECT_EQ(&protocol.model().kit(), &QV::No_model::instance().kit());
+}
+
+TEST_F(Projects, the_protocol_stays_on_its_model_while_a_simulator_runs_on_it) {
+  QV::Protocol& protocol = project->tools().protocol();
+  Model* a = new_model();
+  Model* b = new_model();
+  project->add_model(a);
+  // A simulator raises its model's run counter for the length of a run.
+  ++a->kit().busy;
+  project->add_model(b);
+  EXPECT_EQ(&project->current_model(), b);
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+  project->set_current_model(*b);
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+  // After the run the next change of the current model reaches the protocol again.
+  --a->kit().busy;
+  project->set_current_model(*a);
+  project->set_current_model(*b);
+  EXPECT_EQ(&protocol.model().kit(), &b->kit());
+}
+
+TEST(Project_without_a_protocol_view, can_not_be_made) {
+  QV::Prototype_repository::instance().restart();
+  EXPECT_EQ(flaw_description([] { QV::Project_impl project; }),
+            "'class QV::Protocol_view *' and 'void' are different types.");
+  QV::Prototype_repository::instance().restart();
 }

@@ -7,15 +7,21 @@
 namespace QV {
 
 class Model;
+class Project_tools;
 
 // The process-wide owner of the open models: it keeps them in the order they were added and
 // names one of them the current model (the null model when it holds none). Changes of the
-// current model and added and removed models are told to listener commands.
+// current model and added and removed models are told to listener commands. Its tools record
+// holds what belongs to the whole run, such as the current protocol, which follows the
+// current model.
 class Project : public DbC {
  public:
   using Listener = Command_1<Model&>;
 
   ~Project() override = default;
+
+  virtual const Project_tools& tools() const = 0;
+  virtual Project_tools& tools() = 0;
 
   // The model at an index; a wrong index fails.
   virtual const Model& model(int index) const = 0;
@@ -24,8 +30,9 @@ class Project : public DbC {
   // The current model; while there is none, a new one is made first (through a New_model named
   // "New"), so a real model comes back unless making it failed.
   virtual Model& current_model() = 0;
-  // Makes the model current (the null model: none) and tells the current-model listeners, also
-  // when it already was current.
+  // Makes the model current (the null model: none), points the current protocol at it, gives
+  // its windows the focus and tells the current-model listeners, also when it already was
+  // current.
   virtual void set_current_model(Model& model) = 0;
   // attach: appends the listener, owned from now on; otherwise deletes that same listener,
   // found by identity ("No such reference." when it is not attached).

@@ -5,6 +5,7 @@
 #include "Model/Model_kit.h"
 #include "Model/New_model.h"
 #include "Model/No_model.h"
+#include "Project/Protocol.h"
 #include "Util/Flaw.h"
 
 namespace QV {
@@ -12,9 +13,9 @@ namespace QV {
 Project_impl::Project_impl() : current_(&No_model::instance()) {}
 
 Project_impl::~Project_impl() {
-  current_model_listeners_.clear();
-  added_model_listeners_.clear();
   removed_model_listeners_.clear();
+  added_model_listeners_.clear();
+  current_model_listeners_.clear();
   for (int i = 0; i < models_.size(); ++i) delete models_.pointer(i);
   models_.clear();
 }
@@ -44,9 +45,11 @@ void Project_impl::set_current_model(Model& model) {
   if (&model != current_) {
     if (&model != &No_model::instance()) {
       current_ = &model;
+      tools_.protocol().set_model(model);
       model.kit().views().set_focus();
     } else {
       current_ = &No_model::instance();
+      tools_.protocol().set_model(No_model::instance());
     }
   }
   current_model_listeners_.fire(*current_);

@@ -4,16 +4,18 @@
 #include "Collections/Array_of.h"
 #include "Event/Event.h"
 #include "Project/Project.h"
+#include "Project/Project_tools.h"
 
 namespace QV {
 
-// The project: the models in the order they were added, the current one, and the three listener
-// lists. It owns its models and deletes them when it goes; a removed model is handed back
-// undeleted, so the list only refers and the destructor deletes.
+// The project: its tools, the models in the order they were added, the current one, and the
+// three listener lists. It owns its models and deletes them when it goes; a removed model is
+// handed back undeleted, so the list only refers and the destructor deletes.
+// Made with a registered protocol view (Protocol_view*), which its protocol shows through.
 class Project_impl : public Project {
  public:
   Project_impl();
-  // Deletes the listeners, then every model.
+  // Deletes the listeners, then every model, then the tools.
   ~Project_impl() override;
   Project_impl(const Project_impl&) = delete;
   Project_impl& operator=(const Project_impl&) = delete;
@@ -21,6 +23,8 @@ class Project_impl : public Project {
   // The current model is the null model exactly when there are no models.
   bool invariant() const override;
 
+  const Project_tools& tools() const override { return tools_; }
+  Project_tools& tools() override { return tools_; }
   const Model& model(int index) const override;
   Model& model(int index) override;
   int model_count() const override { return models_.size(); }
@@ -36,6 +40,7 @@ class Project_impl : public Project {
  private:
   static void attach(Event<Listener>& listeners, Listener* listener, bool attach);
 
+  Project_tools tools_;
   Array_of_ref<Model> models_;
   Model* current_;
   Event<Listener> current_model_listeners_;

@@ -1,0 +1,67 @@
+#include "Project/Intentions.h"
+
+#include "Measures/Duration_unit.h"
+#include "Project/Protocol_stage.h"
+#include "Util/Flaw.h"
+
+#include <memory>
+
+namespace QV {
+
+namespace {
+
+// The stage's length read into a fresh duration, which keeps the default time step.
+Duration_unit length_of(const Protocol_stage& stage) {
+  Duration_unit length;
+  length.parse(stage.option("Length"));
+  return length;
+}
+
+}  // namespace
+
+bool Setup_initial_conditions_intention::check() { return answer(true, ""); }
+
+// Since the fresh duration keeps the default time step, only a zero length fails.
+bool Stepped_intention::check() {
+  const Duration_unit length = length_of(stage());
+  const bool ok = length.time_step > 0 && length.value / length.time_step != 0;
+  return answer(ok, ok ? "" : "No steps in simulation.");
+}
+
+bool Optimization_intention::check() { return answer(true, ""); }
+
+bool Pause_intention::check() {
+  const double seconds = length_of(stage()).value * 1e-12;
+  const bool ok = !(seconds > 86400);
+  return answer(ok, ok ? "" : "Pause is a longer than a day.");
+}
+
+bool No_intention::check() { QV_FLAW("No intention."); }
+
+void No_intention::confirm() { QV_FLAW("No intention."); }
+
+bool No_intention::is_usable() const { QV_FLAW("No intention."); }
+
+Intention* make_intention(const Text& name, Protocol_stage& stage) {
+  std::unique_ptr<Intention> made;
+  if (name == "Setup_initial_conditions" || name == "Initial_conditions")
+    made.reset(new Setup_initial_conditions_intention(stage));
+  else if (name == "Equilibration")
+    made.reset(new Equilibration_intention(stage));
+  else if (name == "Production")
+    made.reset(new Production_intention(stage));
+  else if (name == "Heating")
+    made.reset(new Heating_intention(stage));
+  else if (name == "Cooling")
+    made.reset(new Cooling_intention(stage));
+  else if (name == "Optimization")
+    made.reset(new Optimization_intention(stage));
+  else if (name == "Pause")
+    made.reset(new Pause_intention(stage));
+  else
+    made.reset(new No_intention(stage));
+  made->confirm();
+  return made.release();
+}
+
+}  // namespace QV

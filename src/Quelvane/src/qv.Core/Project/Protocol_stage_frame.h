@@ -1,0 +1,54 @@
+#ifndef QV_PROJECT_PROTOCOL_STAGE_FRAME_H
+#define QV_PROJECT_PROTOCOL_STAGE_FRAME_H
+
+#include "Measures/Duration_unit.h"
+#include "Project/Intention.h"
+#include "Project/Protocol_stage.h"
+#include "Util/Own.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+class Protocol;
+
+// The part every stage shares: its protocol, its length (2 ps, step 0.003 ps, no display unit
+// until the stage gives one), its intention (the null intention until the factory sets the
+// real one) and its comment. Setting up, the monitors, model changes and the hook do nothing
+// here; start runs.
+class Protocol_stage_frame : public Protocol_stage {
+ public:
+  explicit Protocol_stage_frame(Protocol& protocol);
+  ~Protocol_stage_frame() override;
+  Protocol_stage_frame(const Protocol_stage_frame&) = delete;
+  Protocol_stage_frame& operator=(const Protocol_stage_frame&) = delete;
+
+  void set_up() override {}
+  void start() override { run(); }
+  Intention& intention() override { return intention_(); }
+  void set_intention(Intention* intention) override;
+  const Monitor* monitor(int) const override { return nullptr; }
+  Monitor* monitor(int) override { return nullptr; }
+  int monitor_count() const override { return 0; }
+  void model_changed() override {}
+  void hook() override {}
+
+  // The protocol that owns the stage; its model is the stage's model.
+  Protocol& protocol() const { return *protocol_; }
+  const Duration_unit& length() const { return length_; }
+  const Text& comment() const { return comment_; }
+
+ protected:
+  // The status report for a key the stage does not know.
+  static void report_unknown_key(const Text& key);
+  // The description of the failure for an option index outside the table.
+  Text index_out_of_range(int index) const;
+
+  Protocol* protocol_;
+  Duration_unit length_;
+  Own<Intention> intention_;
+  Text comment_;
+};
+
+}  // namespace QV
+
+#endif

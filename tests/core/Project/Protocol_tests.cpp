@@ -1,0 +1,183 @@
+#include "Factory/Prototype_repository.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/No_model.h"
+#include "Project/Initialization_stage.h"
+#include "Project/Intention.h"
+#include "Project/Optimization_stage.h"
+#include "Project/Pause_stage.h"
+#include "Project/Project_impl.h"
+#include "Project/Protocol_cursor.h"
+#include "Project/Protocol_impl.h"
+#include "Project/Protocol_stage_factory.h"
+#include "Project/Protocol_view.h"
+#include "support/Engine_prototypes.h"
+#include "support/Flaw_description.h"
+#include "support/Program_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using km_test::flaw_description;
+
+namespace {
+
+template <class Interface>
+void file(Interface* service) {
+  QV::Any entry(new QV::Any::Adopt_holder<Interface*>(service));
+  QV::Prototype_repository::instance().add(entry);
+}
+
+struct Recording_protocol_view : QV::Protocol_view {
+  void set_current_stage(int index) override { shown.push_back(index); }
+  std::vector<int> shown;
+};
+
+}  // namespace
+
+class Protocols : public km_test::Engine_prototypes {
+ protected:
+  Protocols() : folder(km_test::make_temp_folder("protocol")) {
+    view = new Recording_protocol_view;
+    file<QV::Protocol_view>(view);
+  }
+  ~Protocols() override { km_test::remove_tree(folder); }
+
+  std::string write(const std::string& name, const std::string& contents) const {
+    const std::string path = folder + name;
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+  }
+
+  // "<class> <intention name>" for each stage.
+  static std::vector<std::string> kinds(QV::Protocol& protocol) {
+    std::vector<std::string> out;
+    for (int i = 0; i < protocol.stage_count(); ++i) {
+      QV::Protocol_stage& s = protocol.stage(i);
+      std::string kind = dynamic_cast<QV::Initialization_stage*>(&s) ? "initialization"
+                         : dynamic_cast<QV::Pause_stage*>(&s)        ? "pause"
+                         : dynamic_cast<QV::Optimization_stage*>(&s) ? "optimization"
+                                                                      : "other";
+      out.push_back(kind + " " + s.intention().name().c_str());
+    }
+    return out;
+  }
+
+  std::string folder;
+  Recording_protocol_view* view = nullptr;  // owned by the repository
+};
+
+TEST_F(Protocols, start_without_stages_on_the_null_model_and_show_the_registered_view) {
+  QV::Protocol_impl protocol("Heat up");
+  EXPECT_STREQ(protocol.name().c_str(), "Heat up");
+  EXPECT_EQ(protocol.stage_count(), 0);
+  EXPECT_EQ(protocol.cursor().index, 0);
+  EXPECT_EQ(protocol.cursor().protocol, &protocol);
+  EXPECT_EQ(&protocol.view(), view);
+  EXPECT_EQ(&protocol.model().kit(), &QV::No_model::instance().kit());
+  EXPECT_EQ(flaw_description([&] { protocol.stage(0); }), "Index 0 is out of range: the protocol has 0 stages.");
+}
+
+TEST_F(Protocols, read_a_file_of_every_stage_kind_into_stages_with_their_options) {
+  const std::string path = write("every.txt",
+                                 "Initial_conditions 300K 1atm warm  start, twice\r\n"
+                                 "\r\n"
+                                 "   \t \n"
+                                 "Pause\t90\n"
+                                 "Optimization whatever follows\n"
+                                 "Initial_conditions\n"
+                                 "Pause 1.5ps short one");
+  QV::Protocol_impl protocol("");
+  protocol.load(path.c_str());
+  EXPECT_EQ(kinds(protocol), (std::vector<std::string>{"initialization Initial conditions", "pause Pause",
+                                                       "optimization Optimization",
+                                                       "initialization Initial conditions", "pause Pause"}));
+  const struct {
+    int stage;
+    const char* key;
+    const char* value;
+  } options[] = {
+      {0, "T", "300 K"},       {0, "P", "1 atm"},     {0, "Comment", "warm  start, twice"},
+      {1, "Length", "90 sec"}, {1, "Comment", ""},    {2, "Comment", ""},
+      {3, "T", "298.15 K"},    {3, "P", "0 Pa"},      {3, "Comment", ""},
+      {4, "Length", "1.5 ps"}, {4, "Comment", "short one"},
+  };
+  for (const auto& o : options)
+    EXPECT_STREQ(protocol.stage(o.stage).option(o.key).c_str(), o.value) << o.stage << " " << o.key;
+  EXPECT_EQ(protocol.cursor().index, 0);
+  EXPECT_EQ(view->shown, std::vector<int>{0});
+  // Every stage works on its own protocol.
+  for (int i = 0; i < protocol.stage_count(); ++i)
+    EXPECT_EQ(&dynamic_cast<QV::Protocol_stage_frame&>(protocol.stage(i)).protocol(), &protocol);
+}
+
+TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_read) {
+  QV::Protocol_impl protocol("");
+  protocol.load(write("good.txt", "Pause 5\nOptimization\n").c_str());
+  QV::Protocol_stage* first = &protocol.stage(0);
+  protocol.cursor().index = 1;
+  view->shown.clear();
+
+  const struct {
+    const char* contents;
+    const char* failure;
+  } cases[] = {
+      {"Pause 1\nheating 10ps\n", "'heating' - unexpected intention."},
+      {"Pause 1\nPause 2\nWarm_up 300K\n", "'Warm_up' - unexpected intention."},
+      {"Pause 1\nProduction MD 10ps 300K 1atm\n", "'Production' - the simulation stage is not available yet."},
+      {"Heating MD 10ps 300K 1atm\n", "'Heating' - the simulation stage is not available yet."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(flaw_description([&] { protocol.load(write("bad.txt", c.contents).c_str()); }), c.failure);
+    ASSERT_EQ(protocol.stage_count(), 2) << c.contents;
+    EXPECT_EQ(&protocol.stage(0), first);
+    EXPECT_STREQ(protocol.stage(0).option("Length").c_str(), "5 sec");
+  }
+  const std::string missing = folder + "missing.txt";
+  EXPECT_EQ(flaw_description([&] { protocol.load(missing.c_str()); }), "Can not open file " + missing);
+  EXPECT_EQ(flaw_description([&] { protocol.load(folder.c_str()); }), "Can not read file " + folder);
+  EXPECT_EQ(protocol.stage_count(), 2);
+  EXPECT_EQ(protocol.cursor().index, 1);
+  EXPECT_TRUE(view->shown.empty());
+}
+
+TEST_F(Protocols, loaded_from_an_empty_file_lose_their_stages_and_show_stage_0) {
+  QV::Protocol_impl protocol("");
+  protocol.load(write("two.txt", "Pause 5\nPause 6\n").c_str());
+  protocol.load(write("empty.txt", "\n  \n").c_str());
+  EXPECT_EQ(protocol.stage_count(), 0);
+  EXPECT_EQ(view->shown, (std::vector<int>{0, 0}));
+}
+
+TEST_F(Protocols, switch_models_unless_a_simulator_runs_on_the_present_one) {
+  std::unique_ptr<QV::Model> a(QV::prototype<QV::Model>().clone());
+  std::unique_ptr<QV::Model> b(QV::prototype<QV::Model>().clone());
+  QV::Protocol_impl protocol("");
+  protocol.set_model(*a);
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+  a->kit().busy = 1;
+  protocol.set_model(*b);
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+  a->kit().busy = 0;
+  protocol.set_model(*b);
+  EXPECT_EQ(&protocol.model().kit(), &b->kit());
+  // The null model carries no run: a protocol on it always switches.
+  protocol.set_model(QV::No_model::instance());
+  QV::No_model::instance().kit().busy = 1;
+  protocol.set_model(*a);
+  QV::No_model::instance().kit().busy = 0;
+  EXPECT_EQ(&protocol.model().kit(), &a->kit());
+}
+
+TEST_F(Protocols, made_by_the_project_give_the_factory_their_stages) {
+  auto* project = new QV::Project_impl;
+  file<QV::Project>(project);
+  QV::Protocol& current = project->tools().protocol();
+  std::unique_ptr<QV::Protocol_stage> stage(QV::make_protocol_stage("Pause 3"));
+  EXPECT_EQ(&dynamic_cast<QV::Protocol_stage_frame&>(*stage).protocol(), &current);
+  EXPECT_STREQ(stage->intention().name().c_str(), "Pause");
+}
