@@ -1,6 +1,6 @@
 #include "support/Engine_prototypes.h"
 
-#include "Factory/Default_prototypes.h"
+#include "Factory/Configuration.h"
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 
@@ -16,7 +16,7 @@ Engine_prototypes::Engine_prototypes() {
   user = new Recording_user;
   QV::Any entry(new QV::Any::Adopt_holder<QV::User*>(user));
   QV::Prototype_repository::instance().add(entry);
-  QV::register_default_prototypes();
+  QV::Configuration::start_engine();
   log.clear();
 }
 

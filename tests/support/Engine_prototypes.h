@@ -8,10 +8,11 @@
 
 namespace km_test {
 
-// Each test starts from a fresh repository holding the engine's default prototypes and a
-// recording user, and leaves an empty repository behind. The work is done in the constructor
-// and destructor, so that a derived fixture may hold atoms and bonds as members: they are made
-// after the prototypes and go before them. Log records are captured, not written.
+// Each test starts from a fresh repository holding a recording user and what the engine's
+// start-up registers (the default prototypes), and leaves an empty repository behind. The work
+// is done in the constructor and destructor, so that a derived fixture may hold atoms and bonds
+// as members: they are made after the prototypes and go before them. Log records are captured,
+// not written.
 class Engine_prototypes : public ::testing::Test {
  protected:
   Engine_prototypes();

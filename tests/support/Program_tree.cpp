@@ -49,7 +49,9 @@ std::string Program_tree::write_file(const std::string& relative_path, const std
   return p.string();
 }
 
-std::string Program_tree::read_file(const std::string& path) {
+std::string Program_tree::read_file(const std::string& path) { return whole_file(path); }
+
+std::string whole_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();

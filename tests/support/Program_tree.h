@@ -29,6 +29,8 @@ class Program_tree : public ::testing::Test {
 // Makes a fresh empty folder below the system's temporary folder; returns it with a trailing '/'.
 std::string make_temp_folder(const char* prefix);
 void remove_tree(const std::string& path);
+// The whole contents of a file; empty when it can not be read.
+std::string whole_file(const std::string& path);
 
 }  // namespace km_test
 

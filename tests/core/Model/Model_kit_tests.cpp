@@ -121,8 +121,6 @@ TEST_F(Model_kits, the_registered_interaction_maker_gives_each_new_kit_its_force
 TEST_F(Model_kits, editors_and_the_scratch_group_are_made_once_on_first_request) {
   EXPECT_EQ(flaw_description([&] { model->kit().crystal_builder(); }),
             "'class QV::Crystal_builder *' and 'void' are different types.");
-  EXPECT_EQ(flaw_description([&] { model->kit().add_builder(); }),
-            "'class QV::Add_builder *' and 'void' are different types.");
   file_builder<QV::Crystal_builder>("crystal builder");
   file_builder<QV::Add_builder>("add builder");
   QV::Crystal_builder& crystal = model->kit().crystal_builder();

@@ -10,6 +10,10 @@ class Std_streams_module : public Module {
  public:
   Std_streams_module() : Module("Std_streams") {}
   void install() override {}
+
+  // The program's static instance. A program calls this so that the instance, which lists
+  // itself while the program's static objects are made, is linked in at all.
+  static Std_streams_module& instance();
 };
 
 }  // namespace QV

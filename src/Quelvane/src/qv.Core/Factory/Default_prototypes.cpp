@@ -9,42 +9,28 @@
 #include "Interaction/Distance_restraint.h"
 #include "Model/Joint.h"
 #include "Model/Model_impl.h"
+#include "Storable/Add_builder_impl.h"
 
 #include <memory>
 
 namespace QV {
 
-namespace {
-
-// The repository adopts the prototype; when it cannot take it, the prototype goes here.
-template <class Interface>
-void file(Interface* prototype) {
-  try {
-    Any entry(new Any::Adopt_holder<Interface*>(prototype));
-    Prototype_repository::instance().add(entry);
-  } catch (...) {
-    delete prototype;
-    throw;
-  }
-}
-
-}  // namespace
-
 void register_default_prototypes() {
-  file<ID>(new Default_id);
+  add_adopted<ID>(new Default_id);
 
   // The atom needs the identity filed above.
   std::unique_ptr<Atom_impl> atom(new Atom_impl(Element("C")));
   atom->kit().set_hyperchem_attributes(new Hyperchem_attributes(*atom));
-  file<Atom>(atom.release());
+  add_adopted<Atom>(atom.release());
 
-  file<Bond>(new Default_bond);
-  file<Distance_restraint>(new Distance_restraint);
-  file<Residue>(new Residue_impl);
-  file<Joint>(new Joint);
-  file<Molecule>(new Molecule_impl);
+  add_adopted<Bond>(new Default_bond);
+  add_adopted<Distance_restraint>(new Distance_restraint);
+  add_adopted<Residue>(new Residue_impl);
+  add_adopted<Joint>(new Joint);
+  add_adopted<Molecule>(new Molecule_impl);
   // The model clones the atom and bond prototypes filed above.
-  file<Model>(new Model_impl(Model_kit::prototype));
+  add_adopted<Model>(new Model_impl(Model_kit::prototype));
+  add_adopted<Add_builder>(new Add_builder_impl);
 }
 
 }  // namespace QV

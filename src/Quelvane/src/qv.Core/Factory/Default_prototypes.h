@@ -6,9 +6,9 @@ namespace QV {
 // Files the engine's default prototypes in the prototype repository, each adopted and filed under
 // its interface pointer type, in the order new objects need them: the identity (ID*), the atom
 // (Atom*: a carbon with a default HyperChem record), the bond (Bond*), the distance restraint
-// (Distance_restraint*), the residue (Residue*), the joint (Joint*), the molecule (Molecule*) and
-// the model (Model*, with its kit in the prototype form). The engine start-up calls it once;
-// every call files new objects.
+// (Distance_restraint*), the residue (Residue*), the joint (Joint*), the molecule (Molecule*), the
+// model (Model*, with its kit in the prototype form) and the model-addition builder (Add_builder*).
+// The engine start-up calls it once; every call files new objects.
 void register_default_prototypes();
 
 }  // namespace QV

@@ -43,6 +43,19 @@ class Prototype_repository {
   Own<Prototype_repository_protocol> impl_;
 };
 
+// Files a new object under Interface*, adopted: the repository deletes it at shutdown. When the
+// repository can not take it, the object is deleted here and the failure passes on.
+template <class Interface>
+void add_adopted(Interface* object) {
+  try {
+    Any entry(new Any::Adopt_holder<Interface*>(object));
+    Prototype_repository::instance().add(entry);
+  } catch (...) {
+    delete object;
+    throw;
+  }
+}
+
 // The registered object of type T (filed as T*); the same object on every call.
 template <class T>
 T& prototype() {

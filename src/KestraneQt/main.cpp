@@ -1,0 +1,3 @@
+#include "Program_entry.h"
+
+int main(int argc, char** argv) { return QV::run_program(argc, argv); }

@@ -1,0 +1,117 @@
+#include "support/Child_program.h"
+#include "support/Program_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+using km_test::run_child;
+
+namespace {
+
+const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
+
+// Every service of a console mode and every default prototype, released newest first.
+const char* const console_shutdown =
+    "destroy class QV::Project \\*\n"
+    "destroy class QV::New_model_impl \\*\n"
+    "destroy class QV::User_interface \\*\n"
+    "remove  class QV::Application \\*\n"
+    "destroy class QV::User \\*\n"
+    "destroy class QV::Add_builder \\*\n"
+    "destroy class QV::Model \\*\n"
+    "destroy class QV::Molecule \\*\n"
+    "destroy class QV::Joint \\*\n"
+    "destroy class QV::Residue \\*\n"
+    "destroy class QV::Distance_restraint \\*\n"
+    "destroy class QV::Bond \\*\n"
+    "destroy class QV::Atom \\*\n"
+    "destroy class QV::ID \\*\n";
+
+const char* const duration = "Duration [0-9.e+-]+ sec\\.";
+
+// The path as a pattern that matches just it.
+std::string literally(const std::string& path) {
+  return std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
+}  // namespace
+
+// The staged program copied into a temporary program tree, so that runs write their log there.
+class Staged_program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
+    root = km_test::make_temp_folder("km-program-");
+    for (const char* d : {"bin", "Report", "Work", "data"}) fs::create_directories(root + d);
+    program = root + "bin/kestrane";
+    fs::copy_file(staged_program, program);
+  }
+  void TearDown() override { km_test::remove_tree(root); }
+  std::string log() const { return km_test::whole_file(root + "Report/_log.txt"); }
+
+  std::string root;
+  std::string program;
+};
+
+TEST(Staged_program_in_place, a_console_run_without_input_ends_normally_with_its_duration) {
+  const km_test::Child_run run = run_child(staged_program, {"-cs"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string start_folder = fs::canonical(fs::path(staged_program).parent_path()).string();
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("Start at " + literally(start_folder) + "\n\n" + duration))) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Staged_program, the_log_shows_the_run_and_the_release_of_the_repository_newest_first) {
+  for (const char* mode : {"-cs", "-console", "-ct", "-consecutive"}) {
+    SCOPED_TRACE(mode);
+    const km_test::Child_run run = run_child(program, {mode}, "q\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string expected =
+        "Start at " + literally(fs::canonical(root + "bin").string()) + "\n\n" + duration + "\n\n" + console_shutdown;
+    EXPECT_TRUE(std::regex_match(log(), std::regex(expected))) << log();
+  }
+}
+
+TEST_F(Staged_program, the_console_reads_its_input_up_to_a_quit_word) {
+  const km_test::Child_run run = run_child(program, {"-cs"}, "hello\n\nQuit\nquit\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Duration "), std::string::npos);
+}
+
+TEST_F(Staged_program, refuses_an_unknown_switch_before_starting_anything) {
+  const km_test::Child_run run = run_child(program, {"-cs", "-zz"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("Unknown switch \"-zz\"."), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(root + "Report/_log.txt"));
+}
+
+TEST_F(Staged_program, refuses_the_graphic_mode_and_the_self_test_runs_for_now) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{}, "The graphic mode is not available yet."},
+      {{"-g"}, "The graphic mode is not available yet."},
+      {{"-cs", "-tc"}, "\"-tc\" is refused."},
+      {{"-ct", "-demo"}, "\"-demo\" is refused."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const km_test::Child_run run = run_child(program, c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(Staged_program, without_a_report_folder_the_log_goes_to_standard_error) {
+  fs::remove(root + "Report");
+  const km_test::Child_run run = run_child(program, {"-ct"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("destroy class QV::ID *\n"), std::string::npos) << run.err;
+}
