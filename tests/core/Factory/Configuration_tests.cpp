@@ -96,6 +96,7 @@ TEST_F(Configurations, the_first_one_starts_the_engine_and_later_ones_find_it_st
   std::unique_ptr<Configuration> extra(new Configuration);
   // Newest first: the console services, then each default prototype once, the identity last.
   EXPECT_EQ(shutdown_log(), std::string("destroy class QV::Project *\n"
+                                        "destroy class QV::Protocol_view *\n"
                                         "destroy class QV::New_model_impl *\n"
                                         "destroy class QV::User_interface *\n"
                                         "remove  class QV::Application *\n"

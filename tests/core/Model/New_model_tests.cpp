@@ -20,12 +20,6 @@ using km_test::flaw_description;
 
 namespace {
 
-template <class Interface>
-void file(Interface* service) {
-  QV::Any entry(new QV::Any::Adopt_holder<Interface*>(service));
-  QV::Prototype_repository::instance().add(entry);
-}
-
 // A service whose clone gives none.
 struct Barren_service : QV::New_model_impl {
   QV::New_model_impl* clone() const override { return nullptr; }
@@ -45,15 +39,15 @@ struct Naming_service : QV::New_model_impl {
 class New_models : public km_test::Engine_prototypes {
  protected:
   New_models() {
-    file<QV::Protocol_view>(new QV::No_protocol_view);
+    QV::add_adopted<QV::Protocol_view>(new QV::No_protocol_view);
     project = new QV::Project_impl;
-    file<QV::Project>(project);
+    QV::add_adopted<QV::Project>(project);
   }
   QV::Project_impl* project = nullptr;  // owned by the repository
 };
 
 TEST_F(New_models, each_execution_under_the_console_service_adds_a_new_current_model) {
-  file<QV::New_model_impl>(new QV::New_model_console);
+  QV::add_adopted<QV::New_model_impl>(new QV::New_model_console);
   QV::New_model command("Other");
   EXPECT_STREQ(command.name().c_str(), "Other");
   command.execute();
@@ -75,7 +69,7 @@ TEST_F(New_models, each_execution_under_the_console_service_adds_a_new_current_m
 
 TEST_F(New_models, the_command_hands_its_name_to_its_own_copy_of_the_service) {
   std::vector<std::string> names;
-  file<QV::New_model_impl>(new Naming_service(names));
+  QV::add_adopted<QV::New_model_impl>(new Naming_service(names));
   QV::New_model command("Crystal");
   command.execute();
   command.execute();
@@ -85,7 +79,7 @@ TEST_F(New_models, the_command_hands_its_name_to_its_own_copy_of_the_service) {
 TEST_F(New_models, a_missing_or_barren_service_fails_at_construction) {
   EXPECT_EQ(flaw_description([] { QV::New_model command("New"); }),
             "'class QV::New_model_impl *' and 'void' are different types.");
-  file<QV::New_model_impl>(new Barren_service);
+  QV::add_adopted<QV::New_model_impl>(new Barren_service);
   EXPECT_EQ(flaw_description([] { QV::New_model command("New"); }),
             QV::type_name(typeid(QV::Own<QV::New_model_impl>)).c_str() +
                 std::string(" invariant violation: not initialized."));
@@ -93,10 +87,10 @@ TEST_F(New_models, a_missing_or_barren_service_fails_at_construction) {
 
 TEST_F(New_models, without_a_model_prototype_the_console_service_makes_no_model) {
   empty_repository();
-  file<QV::Protocol_view>(new QV::No_protocol_view);
+  QV::add_adopted<QV::Protocol_view>(new QV::No_protocol_view);
   project = new QV::Project_impl;
-  file<QV::Project>(project);
-  file<QV::New_model_impl>(new QV::New_model_console);
+  QV::add_adopted<QV::Project>(project);
+  QV::add_adopted<QV::New_model_impl>(new QV::New_model_console);
   QV::New_model command("New");
   EXPECT_EQ(flaw_description([&] { command.execute(); }), "'class QV::Model *' and 'void' are different types.");
   EXPECT_EQ(project->model_count(), 0);
@@ -104,7 +98,7 @@ TEST_F(New_models, without_a_model_prototype_the_console_service_makes_no_model)
 
 TEST_F(New_models, without_a_project_the_console_service_makes_no_model) {
   empty_repository();
-  file<QV::New_model_impl>(new QV::New_model_console);
+  QV::add_adopted<QV::New_model_impl>(new QV::New_model_console);
   QV::New_model command("New");
   EXPECT_EQ(flaw_description([&] { command.execute(); }), "'class QV::Project *' and 'void' are different types.");
 }

@@ -22,12 +22,6 @@ using km_test::flaw_description;
 
 namespace {
 
-template <class Interface>
-void file(Interface* service) {
-  QV::Any entry(new QV::Any::Adopt_holder<Interface*>(service));
-  QV::Prototype_repository::instance().add(entry);
-}
-
 struct Model_action : QV::Command_1<Model&> {
   explicit Model_action(std::function<void(Model&)> f) : f_(std::move(f)) {}
   void execute(Model& m) override { f_(m); }
@@ -39,10 +33,10 @@ struct Model_action : QV::Command_1<Model&> {
 class Projects : public km_test::Engine_prototypes {
  protected:
   Projects() {
-    file<QV::Protocol_view>(new QV::No_protocol_view);
+    QV::add_adopted<QV::Protocol_view>(new QV::No_protocol_view);
     project = new QV::Project_impl;
-    file<QV::Project>(project);
-    file<QV::New_model_impl>(new QV::New_model_console);
+    QV::add_adopted<QV::Project>(project);
+    QV::add_adopted<QV::New_model_impl>(new QV::New_model_console);
     project->attach_current_model_listener(new Model_action([this](Model& m) { events.push_back(label("current", m)); }),
                                            true);
     project->attach_added_model_listener(new Model_action([this](Model& m) { events.push_back(label("added", m)); }),

@@ -6,6 +6,7 @@
 #include "IO/Console_user.h"
 #include "Model/New_model_console.h"
 #include "Project/Project_impl.h"
+#include "Project/Protocol_view.h"
 
 namespace QV {
 
@@ -15,6 +16,8 @@ void Console_mode_configuration::register_services(Application* application) {
   Prototype_repository::instance().add(Any(static_cast<Application*>(&application_())));
   add_adopted<User_interface>(new Console_interface);
   add_adopted<New_model_impl>(new New_model_console);
+  // A project makes its protocol, which takes the protocol view registered before it.
+  add_adopted<Protocol_view>(new No_protocol_view);
   add_adopted<Project>(new Project_impl);
 }
 
