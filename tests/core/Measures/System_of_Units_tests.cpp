@@ -9,7 +9,11 @@
 #include "Measures/SI_System_of_Units.h"
 #include "Measures/Temperature_unit.h"
 
+#include "Util/Flaw.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <cmath>
 
@@ -115,6 +119,27 @@ TEST(System_of_Units, duration_from_system_sets_the_time_step) {
   si.from_system(d, 3e-12, 1500);
   EXPECT_NEAR(d.value, 3, 1e-15);
   EXPECT_NEAR(d.time_step, 0.002, 1e-18);
+}
+
+// No step count or value gives an endless or undefined time step: refused, the unit as it was.
+TEST(System_of_Units, a_duration_without_a_finite_time_step_is_refused) {
+  AKMA_System_of_Units akma;
+  SI_System_of_Units si;
+  const double infinite = std::numeric_limits<double>::infinity();
+  const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const QV::System_of_Units* system;
+    double d, steps;
+  };
+  const Case cases[] = {{&akma, 1000, 0}, {&akma, 1000, -0.0}, {&akma, 0, 0}, {&akma, not_a_number, 10},
+                        {&akma, 1000, not_a_number}, {&akma, infinite, 10}, {&si, 3e-12, 0}};
+  for (const Case& c : cases) {
+    Duration_unit d;
+    akma.from_system(d, 1000, 500);
+    EXPECT_THROW(c.system->from_system(d, c.d, c.steps), QV::Flaw) << c.d << " in " << c.steps;
+    EXPECT_NEAR(d.value, 48.88, 1e-12);
+    EXPECT_NEAR(d.time_step, 0.09776, 1e-15);
+  }
 }
 
 // One AKMA working unit of each kind, expressed in SI through the units' internal values.

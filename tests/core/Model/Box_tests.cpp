@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -191,6 +192,47 @@ TEST_F(Boxes, vectors_set_directly) {
   EXPECT_NEAR(box.x_extent() * box.y_extent() * box.z_extent(), 210, 1e-9);
   EXPECT_NEAR(box.z_extent(), 7, 1e-12);
   EXPECT_NEAR(box.gamma(), std::acos(1 / std::sqrt(37.0)) * 180 / std::acos(-1.0), 1e-12);
+}
+
+// Vectors or factors that would leave a coordinate that is not a finite number are refused: the
+// user is told, the box and its listeners are left alone.
+TEST_F(Boxes, vectors_and_factors_that_give_no_finite_cell_leave_the_box) {
+  const double infinite = std::numeric_limits<double>::infinity();
+  box.set_vectors(Vector_3D_impl(5, 0, 0), Vector_3D_impl(1, 6, 0), Vector_3D_impl(1, 1, 7));
+  changes = 0;
+  struct Case {
+    const char* what;
+    std::function<bool()> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a by not a number", [&] { return box.scale_a(not_a_number); },
+       "error: No cell has the lattice vector a = (5, 0, 0) scaled by nan; the box is unchanged."},
+      {"b by infinity", [&] { return box.scale_b(infinite); },
+       "error: No cell has the lattice vector b = (1, 6, 0) scaled by inf; the box is unchanged."},
+      {"c beyond the largest double", [&] { return box.scale_c(1e308); },
+       "error: No cell has the lattice vector c = (1, 1, 7) scaled by 1e+308; the box is unchanged."},
+      {"vectors with not a number", [&] {
+         return box.set_vectors(Vector_3D_impl(5, 0, 0), Vector_3D_impl(0, not_a_number, 0), Vector_3D_impl(0, 0, 5));
+       },
+       "error: No cell has the lattice vectors a = (5, 0, 0), b = (0, nan, 0), c = (0, 0, 5); the box is unchanged."},
+      {"vectors with infinity", [&] {
+         return box.set_vectors(Vector_3D_impl(infinite, 0, 0), Vector_3D_impl(0, 5, 0), Vector_3D_impl(0, 0, 5));
+       },
+       "error: No cell has the lattice vectors a = (inf, 0, 0), b = (0, 5, 0), c = (0, 0, 5); the box is unchanged."},
+  };
+  for (const Case& c : cases) {
+    user->reports.clear();
+    EXPECT_FALSE(c.change()) << c.what;
+    EXPECT_EQ(user->reports, std::vector<std::string>{c.message}) << c.what;
+    expect_vector(box.a(), 5, 0, 0, 0);
+    expect_vector(box.b(), 1, 6, 0, 0);
+    expect_vector(box.c(), 1, 1, 7, 0);
+    EXPECT_EQ(changes, 0) << c.what;
+  }
+  // A large factor that still gives numbers is a cell.
+  EXPECT_TRUE(box.scale_c(1e300));
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(Boxes, a_broken_box_says_why_and_its_measures_stay_numbers) {

@@ -331,3 +331,33 @@ TEST_F(Joints, a_fixed_joint_reads_the_places_its_atoms_had_and_a_floating_one_f
   floating.connect(j2, 1.5);
   expect_near(position(*b2.t), Vector_3D_impl(-0.5, 0, 10), 1e-12);
 }
+
+// A fixed joint keeps copies of the places its atoms had; moved as the other side, its atoms turn
+// with the fragment and connect must follow them, not the copies.
+TEST_F(Joints, a_fixed_joint_as_the_moving_side_is_read_from_its_atoms) {
+  const Piece a = a_piece();
+  const Piece b = piece({3, 3, 3}, {4, 3, 3}, {4, 3, 4}, {5, 4, 4});
+  const auto a_before = positions(a.all());
+  const auto b_before = positions(b.all());
+  auto* fragment = new QV::Arbitrary_atom_group;
+  for (Atom* x : b.all()) fragment->add(*x);
+  QV::Fixed_joint moving(b.s->position(), b.t->position(), b.d->position(), *b.s, *b.t, *b.d,
+                         QV::Own<QV::Atom_group>(fragment));
+  Joint ja(*a.s, *a.t, *a.d);
+  ja.connect(moving, 1.5);
+  expect_connected(a, a_before, b, b_before, 1.5);
+}
+
+// A mark left behind (a clone copies the flag word of an atom marked by a walk under way) must
+// not cut the walk short.
+TEST_F(Joints, collect_fragment_walks_past_stale_marks) {
+  const Piece p = a_piece();
+  p.d->kit().set_flags(QV::Atom_kit::visited);
+  p.x->kit().set_flags(QV::Atom_kit::visited);
+  EXPECT_FALSE(std::unique_ptr<Atom>(p.x->clone())->kit().flags_clear(QV::Atom_kit::visited));
+  Joint joint(*p.s, *p.t, *p.d);
+  QV::Arbitrary_atom_group g;
+  joint.collect_fragment(g);
+  EXPECT_EQ(atoms_of(g), (std::vector<Atom*>{p.t, p.s, p.d, p.x}));
+  EXPECT_FALSE(any_marked(p.all()));
+}

@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
@@ -12,6 +13,7 @@
 #include "IO/Text_output.h"
 #include "Util/Own.h"
 #include "Model/Box.h"
+#include "Model/Box_impl.h"
 #include "Model/Default_builder.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
@@ -184,6 +186,64 @@ TEST_F(Quelvane_files, a_model_round_trips_through_write_and_read) {
   EXPECT_TRUE(back.kit().storable().is_named());
 }
 
+// Texts with blanks and line breaks are written so that the file opens whole and gives them back:
+// a comment line keeps its lines, the rest-of-row comments keep their blanks (a line break there
+// becomes a blank), and values read as one word carry "_" for each blank.
+TEST_F(Quelvane_files, texts_with_blanks_and_line_breaks_read_back_as_written) {
+  build_sample();
+  QV::Model_kit& kit = model->kit();
+  kit.comment_line = "two residues\nand a water\n\nlast line";
+  kit.alias = "Small peptide";
+  kit.short_alias = "A\tG";
+  model->atom(1).kit().set_comment("alpha carbon,\nthe first");
+  model->bond(0).kit().set_comment("peptide  link");
+  model->bond(1).kit().set_comment("-");
+  model->residue(0).set_name("ALA 1");
+  model->residue(0).set_alias("L alanine");
+  model->residue(0).set_short("A a");
+  model->residue(0).set_comment("the first\nresidue");
+  model->joint(0).set_comment("N end");
+  for (bool comments : {false, true}) {
+    SCOPED_TRACE(comments);
+    written(comments);
+    QV::Model& back = other_model();
+    user->reports.clear();
+    back.load_replacing(path("Work/out.qvl").c_str(), "auto detect");
+    ASSERT_EQ(back.atom_count(), model->atom_count());
+    EXPECT_EQ(back.bond_count(), model->bond_count());
+    EXPECT_EQ(user->reports, std::vector<std::string>{"status: two residues\nand a water\n\nlast line"});
+    const QV::Model_kit& got = back.kit();
+    EXPECT_STREQ(got.comment_line.c_str(), "two residues\nand a water\n\nlast line");
+    EXPECT_STREQ(got.alias.c_str(), "Small_peptide");
+    EXPECT_STREQ(got.short_alias.c_str(), "A_G");
+    EXPECT_STREQ(back.atom(1).kit().comment().c_str(), "alpha carbon, the first");
+    EXPECT_STREQ(back.bond(0).kit().comment().c_str(), "peptide  link");
+    EXPECT_STREQ(back.bond(1).kit().comment().c_str(), "-");
+    // A bond without a comment of its own gets the written description, as any file reader would.
+    EXPECT_STREQ(back.bond(2).kit().comment().c_str(), comments ? "Double C-O" : "");
+    const QV::Residue& r = back.residue(0);
+    EXPECT_STREQ(r.name().c_str(), "ALA_1");
+    EXPECT_STREQ(r.alias().c_str(), "L_alanine");
+    EXPECT_STREQ(r.short_name().c_str(), "A_a");
+    EXPECT_STREQ(r.comment().c_str(), "the_first_residue");
+    EXPECT_STREQ(back.residue(1).name().c_str(), "GLY");
+    EXPECT_EQ(&back.joint(0).residue(), &back.residue(0));
+    EXPECT_STREQ(back.joint(0).comment().c_str(), "N_end");
+  }
+}
+
+// A comment line that begins with an empty line or ends with one keeps it.
+TEST_F(Quelvane_files, a_comment_line_keeps_its_empty_lines) {
+  for (const char* text : {"\nsecond", "first\n", "a\r\nb"}) {
+    model->kit().comment_line = text;
+    written(false);
+    QV::Model& back = other_model();
+    back.kit().comment_line = "before";
+    back.load_replacing(path("Work/out.qvl").c_str(), "auto detect");
+    EXPECT_STREQ(back.kit().comment_line.c_str(), std::string(text) == "a\r\nb" ? "a\nb" : text);
+  }
+}
+
 TEST_F(Quelvane_files, crlf_and_lf_files_read_the_same) {
   const std::string lf =
       "@Table Atoms\nstr\nID Element\nA C 0 0 0 0.5 - 0\nB O 1.2 0 0 -0.5 - 0\n"
@@ -200,6 +260,33 @@ TEST_F(Quelvane_files, crlf_and_lf_files_read_the_same) {
     EXPECT_STREQ(m.kit().comment_line.c_str(), "spaced words");
   }
   EXPECT_EQ(user->reports, (std::vector<std::string>{"status: spaced words", "status: spaced words"}));
+}
+
+// A box record that names no cell is refused and leaves the periodicity as it was: a model in
+// vacuum stays so, a periodic model keeps its box.
+TEST_F(Quelvane_files, a_refused_box_leaves_the_periodicity_as_it_was) {
+  const std::string p = write("Work/in.qvl", "@Box 0 0 0\n@Table Atoms\nt\nn\n1 C 0 0 0 0 - 0\n@End\n");
+  QV::Model& vacuum = other_model();
+  QV::Quelvane_file file(vacuum);
+  file.set_builder(new QV::Default_builder);
+  file.read(p.c_str());
+  EXPECT_FALSE(vacuum.kit().boundary_conditions().is_periodic());
+  EXPECT_EQ(vacuum.atom_count(), 1);
+  EXPECT_EQ(user->reports.at(0).rfind("error: No cell has the lattice parameters a = 0, b = 0, c = 0", 0), 0u);
+
+  QV::Model& periodic = other_model();
+  periodic.kit().box().set_lengths(20, 21, 22);
+  QV::Box_impl owned;
+  owned.set_lengths(7, 8, 9);
+  periodic.kit().boundary_conditions().set_box(owned);
+  QV::Quelvane_file again(periodic);
+  again.set_builder(new QV::Default_builder);
+  again.read(p.c_str());
+  EXPECT_TRUE(periodic.kit().boundary_conditions().is_periodic());
+  EXPECT_EQ(&periodic.kit().boundary_conditions().current_box(), &owned);
+  EXPECT_DOUBLE_EQ(periodic.kit().box().a_length(), 20);
+  EXPECT_DOUBLE_EQ(owned.a_length(), 7);
+  periodic.kit().boundary_conditions().use_model_box();  // the local box goes first
 }
 
 // Each broken file stops the reading at its line with the file's name and the line number;

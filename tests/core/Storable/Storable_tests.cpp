@@ -10,6 +10,9 @@
 #include "Storable/Pull_on_builder.h"
 #include "Storable/Quelvane_file.h"
 #include "Storable/Storable.h"
+#include "Model/Box.h"
+#include "Interaction/Composite_interaction.h"
+#include "Util/Flaw.h"
 #include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,28 @@ TEST_F(Storables, save_takes_the_extension_from_a_filter_text_and_reports_the_na
   EXPECT_TRUE(user->reports.empty());
 }
 
+// A dot in a folder's name is no suffix: the name keeps its folder and gets the extension.
+TEST_F(Storables, save_with_a_filter_into_a_dotted_folder_keeps_the_folder) {
+  build_sample();
+  std::filesystem::create_directories(path("Work/my.models"));
+  QV::Text written;
+  struct Case {
+    const char* given;
+    const char* saved;
+  };
+  const Case cases[] = {{"Work/my.models/water", "Work/my.models/water.qvl"},
+                        {"Work/my.models/water.xyz", "Work/my.models/water.qvl"},
+                        {"Work/my.models/.hidden", "Work/my.models/.qvl"}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(storable().save(path(c.given).c_str(), "Quelvane (*.qvl)", &written)) << c.given;
+    EXPECT_STREQ(written.c_str(), path(c.saved).c_str());
+    EXPECT_TRUE(std::filesystem::exists(path(c.saved))) << c.saved;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("Work/my.qvl")));
+  EXPECT_TRUE(storable().save((path("Work/my.models") + "\\win").c_str(), "Quelvane (*.qvl)", &written));
+  EXPECT_STREQ(written.c_str(), (path("Work/my.models") + "\\win.qvl").c_str());
+}
+
 TEST_F(Storables, save_failures_are_reported_and_never_pass_for_saved) {
   build_sample();
   QV::Text written("untouched");
@@ -101,6 +126,95 @@ TEST_F(Storables, a_file_that_can_not_be_read_leaves_the_model_as_it_was) {
   EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
   EXPECT_EQ(user->reports, (std::vector<std::string>{"error: Cannot open file " + path("Work/absent.qvl"),
                                                      "error: Can not detect format of file '" + path("Work/sample.txt") + "'."}));
+}
+
+// A file that breaks off after some rows, or fails while it is read, leaves the model as it was:
+// its atoms, bonds, texts, name, box, force field and file type.
+TEST_F(Storables, a_file_that_breaks_off_while_it_is_opened_leaves_the_model_as_it_was) {
+  const std::string head =
+      "@Comment_line other\n@Alias other\n@Force_field OPLS\n@Box 9 9 9\n"
+      "@Table Atoms\nt\nn\n1 C 0 0 0 0 - 0\n2 C 1.5 0 0 0 - 0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool flaw;
+  };
+  const Case cases[] = {
+      {"an unknown element", head + "3 Xx 0 0 0 0\n@End\n", false},
+      {"a record that is none", head + "@Foo\n@End\n", false},
+      {"a bond order that is none", head + "@Table Bonds\nt\nn\n1 2 q\n@End\n", true},
+  };
+  build_sample();
+  QV::Model_kit& kit = model->kit();
+  kit.comment_line = "mine";
+  kit.alias = "Mine";
+  kit.file_name = path("Work/mine.qvl").c_str();
+  kit.box().set_lengths(20, 21, 22);
+  chemistry.force_fields[model.get()] = "AMBER94";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string p = write("Work/broken.qvl", c.text);
+    hints.clear();
+    user->reports.clear();
+    if (c.flaw)
+      EXPECT_THROW(model->load_replacing(p.c_str(), "auto detect"), QV::Flaw);
+    else
+      model->load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_EQ(model->bond_count(), 9);
+    EXPECT_EQ(model->molecule_count(), 2);
+    EXPECT_EQ(model->residue_count(), 2);
+    EXPECT_EQ(model->joint_count(), 4);
+    EXPECT_STREQ(kit.comment_line.c_str(), "mine");
+    EXPECT_STREQ(kit.alias.c_str(), "Mine");
+    EXPECT_STREQ(kit.file_name.c_str(), path("Work/mine.qvl").c_str());
+    EXPECT_FALSE(kit.boundary_conditions().is_periodic());
+    EXPECT_DOUBLE_EQ(kit.box().a_length(), 20);
+    EXPECT_EQ(chemistry.force_fields.at(model.get()), "AMBER94");
+    EXPECT_EQ(&storable().file_type().model(), model.get());
+    if (!c.flaw) {
+      EXPECT_EQ(user->reports.at(0).rfind("error: File " + p + "\nis broken at line ", 0), 0u);
+    }
+  }
+  // The whole file is taken, with what it names.
+  const std::string p = write("Work/whole.qvl", head + "@Table Bonds\nt\nn\n1 2 d\n@End\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_EQ(elements(), "CC");
+  EXPECT_EQ(model->bond_count(), 1);
+  EXPECT_STREQ(kit.comment_line.c_str(), "other");
+  EXPECT_STREQ(kit.alias.c_str(), "other");
+  EXPECT_STREQ(kit.file_name.c_str(), p.c_str());
+  EXPECT_TRUE(kit.boundary_conditions().is_periodic());
+  EXPECT_TRUE(kit.boundary_conditions().has_model_box());
+  EXPECT_DOUBLE_EQ(kit.box().b_length(), 9);
+  EXPECT_EQ(chemistry.force_fields.at(model.get()), "OPLS");
+  EXPECT_EQ(&storable().file_type().model(), model.get());
+}
+
+// What a file leaves unsaid stays as the model had it; the restraints it names become the
+// model's.
+TEST_F(Storables, an_open_keeps_what_the_file_does_not_name_and_takes_its_restraints) {
+  build_sample();
+  QV::Model_kit& kit = model->kit();
+  kit.comment_line = "mine";
+  kit.short_alias = "M";
+  kit.box().set_lattice_parameters(10, 10, 10, 90, 90, 120);
+  kit.boundary_conditions().use_model_box();
+  chemistry.force_fields[model.get()] = "AMBER94";
+  EXPECT_EQ(kit.interactions().energy(), 0);
+  const std::string p = write("Work/plain.qvl",
+                              "@Alias plain\n@Box 12 12 12\n@Table Atoms\nt\nn\n1 N 0 0 0 0 - 0\n2 C 2.5 0 0 0 - 0\n"
+                              "@Table Restraints\nt\nn\n1 2 D 1.5 10\n@End\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_EQ(elements(), "NC");
+  EXPECT_STREQ(kit.comment_line.c_str(), "mine");
+  EXPECT_STREQ(kit.short_alias.c_str(), "M");
+  EXPECT_STREQ(kit.alias.c_str(), "plain");
+  EXPECT_NEAR(kit.box().gamma(), 120, 1e-9);  // the lengths are the file's, the angles the model's
+  EXPECT_DOUBLE_EQ(kit.box().a_length(), 12);
+  EXPECT_EQ(chemistry.force_fields.at(model.get()), "AMBER94");
+  EXPECT_DOUBLE_EQ(kit.interactions().energy(), 5);  // 10 (2.5 - 1.5)^2 / (1 + 1), on the model's own atoms
+  EXPECT_EQ(hints, std::vector<int>{0});
 }
 
 TEST_F(Storables, a_load_adds_to_the_model_keeps_its_type_and_writes_one_timing_record) {

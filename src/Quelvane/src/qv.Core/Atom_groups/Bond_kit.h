@@ -3,14 +3,15 @@
 
 #include "Atom/Selectable.h"
 #include "Model/Visual_bond_composite.h"
+#include "Util/Text.h"
 
 namespace QV {
 
 class Bond;
 class Bond_cache_record;
 
-// What a bond carries besides its atoms and order: selection through its atoms, and one visual
-// per view.
+// What a bond carries besides its atoms and order: selection through its atoms, a free comment
+// (empty at first; the native file keeps it) and one visual per view.
 class Bond_kit : public Selectable {
  public:
   explicit Bond_kit(Bond& bond) : bond_(&bond), visuals_(*this) {}
@@ -34,6 +35,9 @@ class Bond_kit : public Selectable {
   Visual_bond_composite& visuals() { return visuals_; }
   const Visual_bond_composite& visuals() const { return visuals_; }
 
+  const Text& comment() const { return comment_; }
+  void set_comment(const Text& comment) { comment_ = comment; }
+
   // The bond's record in the interaction's bond cache while that lives.
   Bond_cache_record* cache_record() const { return cache_record_; }
   void set_cache_record(Bond_cache_record* record) { cache_record_ = record; }
@@ -42,6 +46,7 @@ class Bond_kit : public Selectable {
   Bond* bond_;
   Visual_bond_composite visuals_;
   Bond_cache_record* cache_record_ = nullptr;
+  Text comment_;
 };
 
 }  // namespace QV

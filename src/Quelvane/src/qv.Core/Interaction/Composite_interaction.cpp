@@ -30,6 +30,10 @@ void Composite_interaction::add(Interaction* term) {
   owned.release();
 }
 
+void Composite_interaction::take_terms(Composite_interaction& other) {
+  if (&other != this) terms_.adopt_all(other.terms_);
+}
+
 void Composite_interaction::remove_all() { terms_.clear(); }
 
 void Composite_interaction::set_member(Interaction* member) {

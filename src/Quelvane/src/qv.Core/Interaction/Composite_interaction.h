@@ -19,6 +19,8 @@ class Composite_interaction : public Interaction {
 
   // Appends a term, owned from now on; no term fails with the Own check.
   void add(Interaction* term);
+  // Takes over the other's added terms, appended in their order; its member stays with it.
+  void take_terms(Composite_interaction& other);
   // Deletes every added term; the member stays.
   void remove_all();
 

@@ -1,6 +1,10 @@
 #include "Measures/System_of_Units.h"
 
 #include "Measures/Duration_unit.h"
+#include "Util/Flaw.h"
+#include "Util/Text.h"
+
+#include <cmath>
 
 namespace QV {
 
@@ -16,8 +20,14 @@ double System_of_Units::duration_to_system(const Duration_unit& u, double factor
 }
 
 Duration_unit& System_of_Units::duration_from_system(Duration_unit& u, double d, double steps, double factor) {
-  u.value = d * factor;
-  u.time_step = u.value / steps;
+  // Checked before anything is stored: no step count 0 or value that is not a number reaches
+  // the unit as an endless time step.
+  const double value = d * factor;
+  const double time_step = value / steps;
+  if (!std::isfinite(value) || !std::isfinite(time_step))
+    QV_FLAW(Text("A duration of ") + Text(d) + " in " + Text(steps) + " steps has no finite time step.");
+  u.value = value;
+  u.time_step = time_step;
   return u;
 }
 

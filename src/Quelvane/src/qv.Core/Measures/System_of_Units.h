@@ -36,7 +36,8 @@ class System_of_Units {
   virtual Energy_unit& from_system(Energy_unit& u, double x) const = 0;
   virtual Mass_unit& from_system(Mass_unit& u, double x) const = 0;
   virtual Charge_unit& from_system(Charge_unit& u, double x) const = 0;
-  // Sets the duration d and the time step d / steps; steps must not be 0.
+  // Sets the duration d and the time step d / steps. A duration or time step that is not a
+  // finite number (steps 0 among others) fails and leaves the unit as it was.
   virtual Duration_unit& from_system(Duration_unit& u, double d, double steps) const = 0;
   virtual Force_unit& from_system(Force_unit& u, double x) const = 0;
   virtual Pressure_unit& from_system(Pressure_unit& u, double x) const = 0;

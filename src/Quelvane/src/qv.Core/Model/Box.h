@@ -36,15 +36,19 @@ class Box {
   virtual double gamma() const = 0;
   // Runs no listener.
   virtual void set_origin(const Point_3D& origin) = 0;
+  // The setters below answer false when they refuse: what they were given, or what they would
+  // make, is no cell; the user is told and the box stays as it is.
   // New lengths with the present angles.
-  virtual void set_lengths(double a, double b, double c) = 0;
-  // a along x, b in the x-y plane, c above it; the origin stays. Parameters that form no cell
-  // leave the box as it is and are reported to the user.
-  virtual void set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) = 0;
-  virtual void set_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) = 0;
-  virtual void scale_a(double s) = 0;
-  virtual void scale_b(double s) = 0;
-  virtual void scale_c(double s) = 0;
+  virtual bool set_lengths(double a, double b, double c) = 0;
+  // a along x, b in the x-y plane, c above it; the origin stays.
+  virtual bool set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) = 0;
+  // Vectors with a coordinate that is not a finite number are refused.
+  virtual bool set_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) = 0;
+  // Multiply one lattice vector; a factor that would give a coordinate that is not a finite
+  // number is refused.
+  virtual bool scale_a(double s) = 0;
+  virtual bool scale_b(double s) = 0;
+  virtual bool scale_c(double s) = 0;
   // A rectangular box around the atoms with the margin on every side, at least 4 angstrom on
   // every edge; without keep_shape it is made a cube of its longest edge.
   virtual void fit(const Atom_group& group, bool keep_shape, double margin) = 0;

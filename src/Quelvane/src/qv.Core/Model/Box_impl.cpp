@@ -27,6 +27,10 @@ double cosine_between(const Vector_3D_impl& u, const Vector_3D_impl& v) {
   return c < -1 ? -1 : (c > 1 ? 1 : c);
 }
 
+bool finite(const Vector_3D& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+Text written(const Vector_3D& v) { return Text("(") + Text(v.x()) + ", " + Text(v.y()) + ", " + Text(v.z()) + ")"; }
+
 double degrees_between(const Vector_3D_impl& u, const Vector_3D_impl& v) {
   return std::acos(cosine_between(u, v)) * degrees_per_radian;
 }
@@ -87,9 +91,11 @@ double Box_impl::alpha() const { return degrees_between(b_, c_); }
 double Box_impl::beta() const { return degrees_between(c_, a_); }
 double Box_impl::gamma() const { return degrees_between(a_, b_); }
 
-void Box_impl::set_lengths(double a, double b, double c) { set_lattice_parameters(a, b, c, alpha(), beta(), gamma()); }
+bool Box_impl::set_lengths(double a, double b, double c) {
+  return set_lattice_parameters(a, b, c, alpha(), beta(), gamma());
+}
 
-void Box_impl::set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) {
+bool Box_impl::set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) {
   const double nil = sqrt_machine_epsilon;
   const double cos_alpha = std::cos(alpha * radians_per_degree);
   const double cos_beta = std::cos(beta * radians_per_degree);
@@ -110,35 +116,44 @@ void Box_impl::set_lattice_parameters(double a, double b, double c, double alpha
     User::instance().error(Text("No cell has the lattice parameters a = ") + Text(a) + ", b = " + Text(b) +
                            ", c = " + Text(c) + ", alpha = " + Text(alpha) + ", beta = " + Text(beta) +
                            ", gamma = " + Text(gamma) + "; the box is unchanged.");
-    return;
+    return false;
   }
   a_ = Vector_3D_impl(a, 0, 0);
   b_ = Vector_3D_impl(b * cos_gamma, b * sin_gamma, 0);
   c_ = Vector_3D_impl(cx, cy, std::sqrt(cz_squared));
   run_change_listeners();
+  return true;
 }
 
-void Box_impl::set_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) {
+bool Box_impl::set_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) {
+  if (!finite(a) || !finite(b) || !finite(c)) {
+    User::instance().error(Text("No cell has the lattice vectors a = ") + written(a) + ", b = " + written(b) +
+                           ", c = " + written(c) + "; the box is unchanged.");
+    return false;
+  }
   a_ = a;
   b_ = b;
   c_ = c;
   run_change_listeners();
+  return true;
 }
 
-void Box_impl::scale_a(double s) {
-  a_.scale(s);
+bool Box_impl::scale(Vector_3D_impl& v, const char* name, double s) {
+  Vector_3D_impl scaled(v);
+  scaled.scale(s);
+  if (!finite(scaled)) {
+    User::instance().error(Text("No cell has the lattice vector ") + name + " = " + written(v) + " scaled by " +
+                           Text(s) + "; the box is unchanged.");
+    return false;
+  }
+  v = scaled;
   run_change_listeners();
+  return true;
 }
 
-void Box_impl::scale_b(double s) {
-  b_.scale(s);
-  run_change_listeners();
-}
-
-void Box_impl::scale_c(double s) {
-  c_.scale(s);
-  run_change_listeners();
-}
+bool Box_impl::scale_a(double s) { return scale(a_, "a", s); }
+bool Box_impl::scale_b(double s) { return scale(b_, "b", s); }
+bool Box_impl::scale_c(double s) { return scale(c_, "c", s); }
 
 void Box_impl::fit(const Atom_group& group, bool keep_shape, double margin) {
   a_.set_zero();

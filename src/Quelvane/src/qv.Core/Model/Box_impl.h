@@ -38,12 +38,12 @@ class Box_impl : public Box, public DbC {
   double beta() const override;
   double gamma() const override;
   void set_origin(const Point_3D& origin) override { origin_ = origin; }
-  void set_lengths(double a, double b, double c) override;
-  void set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) override;
-  void set_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) override;
-  void scale_a(double s) override;
-  void scale_b(double s) override;
-  void scale_c(double s) override;
+  bool set_lengths(double a, double b, double c) override;
+  bool set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) override;
+  bool set_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) override;
+  bool scale_a(double s) override;
+  bool scale_b(double s) override;
+  bool scale_c(double s) override;
   void fit(const Atom_group& group, bool keep_shape, double margin) override;
 
   // Commands run after the lattice vectors change, in order; the box owns them.
@@ -51,6 +51,8 @@ class Box_impl : public Box, public DbC {
 
  private:
   void run_change_listeners();
+  // Multiplies the vector by s unless that gives a coordinate that is not a finite number.
+  bool scale(Vector_3D_impl& v, const char* name, double s);
 
   Point_3D_impl origin_;
   Vector_3D_impl a_, b_, c_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace QV {
@@ -44,6 +45,20 @@ bool spans_plane(const Point_3D& first, const Point_3D& second, const Point_3D& 
   const double arm_3 = difference(third, second).length();
   const double normal = plane_normal(first, second, third).length();
   return std::isfinite(normal) && arm_1 > 0 && arm_3 > 0 && normal > sqrt_machine_epsilon * arm_1 * arm_3;
+}
+
+// Clears the visit mark of every atom bonded, directly or not, to the start. The region is found
+// with a list of its own, so no mark, stale or not, hides a part of it.
+void clear_marks_around(Atom& start) {
+  std::vector<Atom*> todo{&start};
+  std::unordered_set<const Atom*> seen{&start};
+  while (!todo.empty()) {
+    Atom& a = *todo.back();
+    todo.pop_back();
+    a.kit().clear_flags(Atom_kit::visited);
+    for (int i = 0, n = a.bound_count(); i < n; ++i)
+      if (seen.insert(&a.bound(i)).second) todo.push_back(&a.bound(i));
+  }
 }
 
 // Turns every atom of g about the axis through the centre. The centre is copied first: it is
@@ -123,8 +138,10 @@ void Joint::collect_fragment(Expanded_atom_group& group) {
     for (int i = 0; i < n; ++i) group.add(fragment.atom(i));
     return;
   }
-  // The marks are cleared after the walk so that a later walk over the same atoms (the next
-  // connect of this joint, a branch) is not cut short by them.
+  // Stale marks (a copy of a marked atom carries the mark too) would cut the walk short, so the
+  // marks of its region go first; they are cleared after the walk as well, so that a later walk
+  // over the same atoms (the next connect of this joint, a branch) is not cut short by them.
+  clear_marks_around(terminal());
   std::vector<Atom*> reached;
   {
     Molecular_width_iterator walk(terminal());
@@ -139,17 +156,18 @@ void Joint::collect_fragment(Expanded_atom_group& group) {
 
 void Joint::connect(Joint& other, double length) {
   require_points();
-  other.require_points();
+  // The moving side is read from its atoms' own positions, which move with the fragment: the
+  // points a fixed joint keeps stay where they were taken and would not follow the turns.
+  const Point_3D& p1b = other.stub().position();
+  const Point_3D& p2b = other.terminal().position();
+  const Point_3D& p3b = other.directional().position();
   if (!std::isfinite(length)) QV_FLAW(Text("Can not connect joints at the bond length ") + Text(length) + ".");
   // Everything is checked before anything moves: a degenerate joint would turn the fragment
   // about a zero axis by an undefined angle.
-  if (!spans_plane(*first_, *second_, *third_) || !spans_plane(*other.first_, *other.second_, *other.third_))
+  if (!spans_plane(*first_, *second_, *third_) || !spans_plane(p1b, p2b, p3b))
     QV_FLAW("Can not connect joints: the stub, terminal and directional atoms of a joint lie on one line.");
 
   const Point_3D& p2a = *second_;
-  const Point_3D& p1b = *other.first_;
-  const Point_3D& p2b = *other.second_;
-  const Point_3D& p3b = *other.third_;
   const double eps = sqrt_machine_epsilon;
   // This joint's plane and direction, taken before the fragment moves.
   const Vector_3D_impl na = unit(plane_normal(*first_, *second_, *third_));

@@ -40,7 +40,8 @@ class Joint : public Living_frame {
 
   // Adds to the group, through its add, the atoms that move with this joint: the fragment's in
   // its order when the joint has one, otherwise every atom bonded, directly or not, to the
-  // terminal atom in breadth-first order from it. The walk's visit marks are cleared again.
+  // terminal atom in breadth-first order from it. The walk's visit marks are cleared before
+  // (stale ones included) and after.
   void collect_fragment(Expanded_atom_group& group);
 
   // Moves the other joint's fragment so that its terminal atom lies at the given distance (A)
@@ -48,6 +49,7 @@ class Joint : public Living_frame {
   // this terminal, and the planes of the two joints' atoms are parallel. A joint whose three
   // atoms lie on one line or at one place gives no plane or direction: then nothing moves and
   // the call fails, as it does for a joint without atoms or a length that is not a finite number.
+  // The other joint is read from its atoms' positions, whatever points it keeps.
   void connect(Joint& other, double length);
 
   bool has_fragment() const { return fragment_.is_valid(); }

@@ -23,17 +23,17 @@
 namespace QV {
 
 Model_kit::Model_kit(Model& model, Form form)
-    : file_name(form == working ? "New.qvl" : ""),
+    : file_name(form == prototype ? "" : "New.qvl"),
       model_(&model),
-      replica_(*this),
+      replica_(*this, form != scratch),
       views_(model),
-      interactions_(form == working ? new Composite_interaction : nullptr),
+      interactions_(form != prototype ? new Composite_interaction : nullptr),
       selection_(model),
       first_simulator_(form == working ? new MD_simulator_impl(model) : nullptr),
       second_simulator_(form == working ? new MD_simulator_impl(model) : nullptr),
       current_simulator_(form == working ? &first_simulator_() : nullptr),
       boundary_conditions_(box()),
-      rigid_body_(form == working ? new Rigid_body_impl : nullptr),
+      rigid_body_(form != prototype ? new Rigid_body_impl : nullptr),
       storable_(new Storable(model)) {
   if (form != working) return;
   // Checked as they are used: each of these must exist in a working kit.

@@ -38,8 +38,11 @@ class Model_kit : public DbC {
   // The working form has the file name "New.qvl", its energy terms (with the model's standard
   // interaction as their force-field term), two simulators, the second one set to "HMC", and an
   // empty rigid body. The prototype form, which only the registered model prototype carries, has
-  // an empty file name and none of the energy terms, simulators or rigid body.
-  enum Form { working, prototype };
+  // an empty file name and none of the energy terms, simulators or rigid body. The scratch form
+  // holds what a file read gives until it is handed to the model it was read for: energy terms
+  // without a force-field term (for the file's restraints), a rigid body, no simulators and no
+  // force field.
+  enum Form { working, prototype, scratch };
 
   explicit Model_kit(Model& model, Form form = working);
   ~Model_kit() override;

@@ -15,8 +15,8 @@ const Replica::Force_field_maker* the_maker = nullptr;
 void Replica::set_maker(const Force_field_maker* maker) { the_maker = maker; }
 const Replica::Force_field_maker* Replica::maker() { return the_maker; }
 
-Replica::Replica(Model_kit& kit) : kit_(&kit) {
-  if (the_maker == nullptr) return;
+Replica::Replica(Model_kit& kit, bool default_force_field) : kit_(&kit) {
+  if (the_maker == nullptr || !default_force_field) return;
   Force_field* made = the_maker->make_default();
   if (made == nullptr) QV_FLAW(type_name(typeid(Own<Force_field>)) + " invariant violation: not initialized.");
   force_field_ = made;

@@ -24,7 +24,8 @@ class Replica : public DbC {
   static void set_maker(const Force_field_maker* maker);
   static const Force_field_maker* maker();
 
-  explicit Replica(Model_kit& kit);
+  // Holds a new default force field when a maker is set and default_force_field is true.
+  explicit Replica(Model_kit& kit, bool default_force_field = true);
   ~Replica() override;
   Replica(const Replica&) = delete;
   Replica& operator=(const Replica&) = delete;

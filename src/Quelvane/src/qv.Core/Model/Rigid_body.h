@@ -22,6 +22,9 @@ class Rigid_body {
   // Takes the joint over.
   virtual void add_float_joint(Float_joint* joint) = 0;
   virtual void add_fixed_joint(Fixed_joint* joint) = 0;
+  // Takes over every joint of the other description, appended in its order; the other is left
+  // empty.
+  virtual void take_over(Rigid_body& other) = 0;
   virtual int float_count() const = 0;
   virtual const Float_joint& float_joint(int i) const = 0;
   virtual Float_joint& float_joint(int i) = 0;

@@ -28,4 +28,14 @@ void Rigid_body_impl::add_fixed_joint(Fixed_joint* joint) {
   joints_.append(joint);
 }
 
+void Rigid_body_impl::take_over(Rigid_body& other) {
+  if (&other == this) return;
+  auto* from = dynamic_cast<Rigid_body_impl*>(&other);
+  if (from == nullptr) QV_FLAW("A rigid body can only take over the joints of another of its kind.");
+  for (int i = 0; i < from->joints_.size(); ++i) joints_.append(&from->joints_.at(i));
+  from->joints_.clear();
+  fixed_.adopt_all(from->fixed_);
+  floats_.adopt_all(from->floats_);
+}
+
 }  // namespace QV

@@ -28,6 +28,8 @@ class Rigid_body_impl : public Rigid_body {
   // Each takes the joint over and lists it among all joints too; none is refused.
   void add_float_joint(Float_joint* joint) override;
   void add_fixed_joint(Fixed_joint* joint) override;
+  // The other must be a Rigid_body_impl too.
+  void take_over(Rigid_body& other) override;
   int float_count() const override { return floats_.size(); }
   const Float_joint& float_joint(int i) const override {
     return floats_.at(checked(i, floats_.size(), "floating joints"));

@@ -4,6 +4,7 @@
 #include "Model/Builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Storable/Chemistry_link.h"
 #include "Util/Flaw.h"
 
 namespace QV {
@@ -52,6 +53,17 @@ void Model_file::set_builder(Builder* builder) {
   if (builder == builder_) return;
   delete builder_;
   builder_ = builder;
+}
+
+Text Model_file::force_field_in_use() const {
+  return Chemistry_link::installed().force_field_name(read_for_ != nullptr ? *read_for_ : model());
+}
+
+void Model_file::assign_force_field(const Text& name) {
+  if (read_for_ == nullptr || read_for_ == &model())
+    Chemistry_link::installed().set_force_field(model(), name);
+  else
+    force_field_to_assign_ = name;
 }
 
 Text Model_file::file_name() const { return model().kit().file_name; }

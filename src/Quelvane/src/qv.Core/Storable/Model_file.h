@@ -47,8 +47,12 @@ class Model_file : public DbC {
   void write(bool comments);
   // Writes the model to the stream; comments asks for the explanatory lines.
   virtual void write(Text_output& out, bool comments) = 0;
-  // Reads the named file into the served model through the builder.
+  // Reads the named file into the served model through the builder. A reader that stops before
+  // the end of the file (a broken line, a file it can not open) reports why and says so through
+  // set_read_whole(false).
   virtual void read(const Text& file_name) = 0;
+  // False when the last read stopped before the end of its file.
+  bool read_whole() const { return read_whole_; }
   // Fails with a Flaw when the model's file name does not suit the format.
   virtual void check_file_name() const = 0;
 
@@ -60,6 +64,17 @@ class Model_file : public DbC {
   Joint& new_joint(Atom& stub, Atom& terminal, Atom& directional);
 
   Model& model() const;
+  // The model the read is meant for, when the served model is only a scratch model that gets
+  // the file's contents once the whole file was read (see Storable::open). The force field a
+  // reader consults is that model's, and the one a file names is given to it afterwards.
+  void read_for(Model& model) { read_for_ = &model; }
+  // The name of the force field of the model the read is for; empty when it has none.
+  Text force_field_in_use() const;
+  // Gives the named force field to the model the read is for: at once when that is the served
+  // model, otherwise after the read, by whoever hands the contents on.
+  void assign_force_field(const Text& name);
+  // The force field named during a read for another model; empty when none was.
+  const Text& force_field_to_assign() const { return force_field_to_assign_; }
   // Takes the builder over; the previous one is deleted.
   void set_builder(Builder* builder);
   Text file_name() const;
@@ -96,6 +111,9 @@ class Model_file : public DbC {
   explicit Model_file(Model& model);
   Model_file();  // the prototype form
 
+  // Readers set it true when they start and false when they stop short.
+  void set_read_whole(bool whole) { read_whole_ = whole; }
+
  private:
   Builder& builder() const;
 
@@ -103,6 +121,9 @@ class Model_file : public DbC {
   Builder* builder_ = nullptr;
   std::vector<Text> extensions_;
   Accept_new_fine_types* accept_guard_ = nullptr;
+  Model* read_for_ = nullptr;
+  Text force_field_to_assign_;
+  bool read_whole_ = true;
 };
 
 }  // namespace QV

@@ -71,6 +71,8 @@ class Quelvane_file : public Model_file {
   std::map<std::string, Molecule*> molecules_;
   std::map<std::string, Residue*> residues_;
   std::vector<Text> schemes_;
+  std::string comment_line_;  // the "@Comment_line" records of this read, joined by line breaks
+  int comment_records_ = 0;
   bool end_seen_ = false;
   bool molecules_to_detect_ = false;
   bool residues_to_rebuild_ = false;

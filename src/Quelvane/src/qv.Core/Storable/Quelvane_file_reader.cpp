@@ -1,6 +1,8 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
@@ -86,18 +88,23 @@ void Quelvane_file::read(const Text& file_name) {
   schemes_.clear();
   rows_ = Rows::none;
   force_field_name_.clear();
+  comment_line_.clear();
+  comment_records_ = 0;
+  set_read_whole(true);
   Accept_new_fine_types guard(*this);
 
   // Binary mode: the reader itself drops a carriage return before the newline, so files made
   // on Windows and on Linux read the same.
   std::ifstream in(file_name.c_str(), std::ios::binary);
   if (!in) {
+    set_read_whole(false);
     User::instance().error(Text("Cannot open file ") + file_name);
     return;
   }
   try {
     read_lines(in);
   } catch (const Text& message) {
+    set_read_whole(false);
     User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(line_number_) + ":\n" + message);
   }
   if (!end_seen_) User::instance().warning("@End was not reached.");
@@ -105,7 +112,7 @@ void Quelvane_file::read(const Text& file_name) {
   if (molecules_to_detect_) m.detect_molecules();
   if (residues_to_rebuild_)
     for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).rebuild_residues();
-  if (!force_field_name_.is_blank()) Chemistry_link::installed().set_force_field(m, force_field_name_);
+  if (!force_field_name_.is_blank()) assign_force_field(force_field_name_);
 }
 
 bool Quelvane_file::next_content_line(std::istream& in, std::string& line) {
@@ -164,16 +171,19 @@ void Quelvane_file::record(std::istream& in, const std::string& line) {
   } else if (key == "@Short_alias") {
     if (w.size() > 1) kit.short_alias = w[1].c_str();
   } else if (key == "@Comment_line") {
+    // A comment line of several lines is one record per line: each record after the first of
+    // a read adds a line.
     const std::string rest = rest_after(line, 1);
-    if (!rest.empty()) kit.comment_line = rest.c_str();
+    comment_line_ += comment_records_++ > 0 ? "\n" + rest : rest;
+    if (!comment_line_.empty()) kit.comment_line = comment_line_.c_str();
   } else if (key == "@Force_field") {
     if (w.size() > 1) force_field_name_ = w[1].c_str();
   } else if (key == "@Box") {
     double a = 0, b = 0, c = 0;
     if (w.size() < 4 || !number(w[1], a) || !number(w[2], b) || !number(w[3], c))
       broken(line, "Format of box line should be:\n@Box <a> <b> <c>");
-    kit.boundary_conditions().use_model_box();
-    kit.box().set_lengths(a, b, c);
+    // A refused box leaves the model's periodicity as it was.
+    if (kit.box().set_lengths(a, b, c)) kit.boundary_conditions().use_model_box();
   } else if (key == "@End") {
     end_seen_ = true;
     User::instance().status(kit.comment_line);
@@ -233,7 +243,7 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
     }
   }
   if (kit.fine_type_id() != 0) {
-    const Text force_field = chemistry.force_field_name(model());
+    const Text force_field = force_field_in_use();
     Text mm_name;
     if (force_field.size() > 0 && chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), force_field, mm_name))
       kit.set_mot_type_name(mm_name);
@@ -289,8 +299,9 @@ void Quelvane_file::bond_row(const std::string& line, const std::vector<std::str
   }
   // The order column is optional: a row without one is a single bond.
   const std::string order = word(w, 2);
-  new_bond(*atoms[0], *atoms[1], order == "-" ? Order::from_name("Single") : Order::from_name(order.c_str()));
-  // Bonds keep no comment; R-eqv, Force and the comment are read past.
+  Bond& bond = new_bond(*atoms[0], *atoms[1], order == "-" ? Order::from_name("Single") : Order::from_name(order.c_str()));
+  // R-eqv and Force are read past; the comment is what follows them.
+  if (w.size() > 5) bond.kit().set_comment(rest_after(line, 5).c_str());
 }
 
 void Quelvane_file::residue_row(const std::string& line, const std::vector<std::string>& w) {

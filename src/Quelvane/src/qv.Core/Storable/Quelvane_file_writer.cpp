@@ -2,6 +2,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Order.h"
@@ -21,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace QV {
 
@@ -54,7 +56,44 @@ void lines(Text_output& out, std::initializer_list<const char*> list) {
   for (const char* line : list) out.print_line(line);
 }
 
-std::string or_dash(bool has, const Text& text) { return has ? text.c_str() : "-"; }
+// The reader takes some values as one word and others as the rest of their line; these write a
+// text so that it reads back as written and every later column keeps its place.
+bool breaks_words(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One word: blanks, tabs and line breaks become "_"; an empty text is "-" (no value).
+std::string one_word(const Text& text) {
+  std::string w = text.c_str();
+  for (char& c : w)
+    if (breaks_words(c)) c = '_';
+  return w.empty() ? "-" : w;
+}
+
+std::string or_dash(bool has, const Text& text) { return has ? one_word(text) : "-"; }
+
+// The rest of a row: line breaks become blanks.
+std::string one_line(const Text& text) {
+  std::string l = text.c_str();
+  for (char& c : l)
+    if (c == '\r' || c == '\n') c = ' ';
+  return l;
+}
+
+// Each line of the text, a carriage return before its line feed left out.
+std::vector<std::string> lines_of(const Text& text) {
+  std::vector<std::string> result;
+  std::string line;
+  for (const char* p = text.c_str(); *p != '\0'; ++p) {
+    if (*p == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      result.push_back(line);
+      line.clear();
+    } else {
+      line += *p;
+    }
+  }
+  result.push_back(line);
+  return result;
+}
 
 }  // namespace
 
@@ -81,11 +120,13 @@ void Quelvane_file::write(Text_output& out, bool comments) {
                 "#                 Many conformations consist of trajectory.", "#"});
   if (kit.file_name.size() > 0) out.print_line(Text("@Model        ") + kit.file_name);
   if (comments) out.print_line("# @Comment_line <text>");
-  if (kit.comment_line.size() > 0) out.print_line(Text("@Comment_line ") + kit.comment_line);
+  // One record per line of the comment line: the reader joins them again.
+  if (kit.comment_line.size() > 0)
+    for (const std::string& line : lines_of(kit.comment_line)) out.print_line(("@Comment_line " + line).c_str());
   if (comments) out.print_line("# @Alias <word>");
-  if (kit.alias.size() > 0) out.print_line(Text("@Alias        ") + kit.alias);
+  if (kit.alias.size() > 0) out.print_line(("@Alias        " + one_word(kit.alias)).c_str());
   if (comments) out.print_line("# @Short_alias <word>");
-  if (kit.short_alias.size() > 0) out.print_line(Text("@Short_alias  ") + kit.short_alias);
+  if (kit.short_alias.size() > 0) out.print_line(("@Short_alias  " + one_word(kit.short_alias)).c_str());
   if (comments)
     lines(out, {"# @Force_field <name>", "#", "# Use force field described in 'ForceField' folder (optional)."});
   const Text force_field = chemistry.force_field_name(m);
@@ -136,7 +177,7 @@ void Quelvane_file::write(Text_output& out, bool comments) {
                       right(in_residue ? residue->ID().c_str() : "-", 3) + right(flag, 4) + right("-", 6) +
                       right("-", 8) + right("-", 6);
     if (!ak.comment().is_blank()) {
-      std::string c = ak.comment().c_str();
+      const std::string c = one_line(ak.comment());
       row += c.size() >= 6 ? c : std::string(6 - c.size(), ' ') + c;
     } else if (comments && ak.has_mot_type()) {
       row += ak.mot_type_name().c_str();
@@ -160,7 +201,10 @@ void Quelvane_file::write(Text_output& out, bool comments) {
     const Atom& b = bond.atom(1);
     std::string row = right(std::to_string(a.kit().number()), 4) + right(std::to_string(b.kit().number()), 4) +
                       right(std::string(1, order.letter()), 4) + right("-", 8) + right("-", 8);
-    if (comments) row += std::string(order.name()) + " " + a.element().symbol() + "-" + b.element().symbol();
+    if (!bond.kit().comment().is_blank())
+      row += one_line(bond.kit().comment());
+    else if (comments)
+      row += std::string(order.name()) + " " + a.element().symbol() + "-" + b.element().symbol();
     out.print_line(row.c_str());
   }
   out.print_line("");
@@ -200,7 +244,8 @@ void Quelvane_file::write(Text_output& out, bool comments) {
         const Joint& j = r.joint(k);
         if (!j.has_atoms()) continue;
         const bool placeholder = &j.residue() == &Residue_impl::prototype();
-        out.print_line((atoms_of(j) + right(placeholder ? "-" : j.residue().ID().c_str(), 4) + j.comment().c_str()).c_str());
+        const std::string comment = j.comment().size() > 0 ? one_word(j.comment()) : "";
+        out.print_line((atoms_of(j) + right(placeholder ? "-" : j.residue().ID().c_str(), 4) + comment).c_str());
         written.insert(&j);
       }
     }

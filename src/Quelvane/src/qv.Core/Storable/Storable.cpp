@@ -9,7 +9,12 @@
 #include "IO/User.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/Box.h"
+#include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
+#include "Interaction/Composite_interaction.h"
+#include "Model/Rigid_body.h"
+#include "Storable/Chemistry_link.h"
 #include "Storable/Model_file.h"
 #include "Storable/Pull_on_builder.h"
 #include "Storable/Quelvane_file.h"
@@ -51,6 +56,18 @@ class Stopwatch {
 };
 
 bool readable(const Text& file_name) { return std::ifstream(file_name.c_str(), std::ios::binary).good(); }
+
+// Holds the model's change announcements back while it lives.
+class Quiet {
+ public:
+  explicit Quiet(Model_kit& kit) : kit_(kit) { ++kit_.suspended; }
+  ~Quiet() { --kit_.suspended; }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  Model_kit& kit_;
+};
 
 }  // namespace
 
@@ -112,9 +129,12 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     if (type == "unknown") {
       type = detect_format(file_name);
     } else {
+      // Only the last path component holds a suffix: a dot in a folder's name is no suffix.
       const std::string whole = file_name.c_str();
+      const std::size_t separator = whole.find_last_of("/\\");
       const std::size_t dot = whole.rfind('.');
-      name = Text((dot == std::string::npos ? whole : whole.substr(0, dot)).c_str()) + extension;
+      const bool suffixed = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+      name = Text((suffixed ? whole.substr(0, dot) : whole).c_str()) + extension;
     }
   }
   model_->kit().file_name = name;
@@ -136,7 +156,7 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
 }
 
 void Storable::open(const Text& file_name, const Text& format) {
-  // Checked before the model is cleared: a file that can not be read leaves the model as it was.
+  // Checked before anything is read: a file that can not be read leaves the model as it was.
   const Text detected = format == "auto detect" ? detect_format(file_name) : format;
   if (detected == "unknown") {
     User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
@@ -146,10 +166,81 @@ void Storable::open(const Text& file_name, const Text& format) {
     User::instance().error(Text("Cannot open file ") + file_name);
     return;
   }
-  Model_file::by_title(detected);  // a wrong title fails here, before anything is cleared
-  model_->clear();
-  model_->kit().file_name = file_name;
-  load(file_name, detected, true);
+  Model_file::by_title(detected);  // a wrong title fails here, before anything is read
+
+  // The file is read into a scratch model that starts with this model's texts, box and
+  // prototypes, so that what the file leaves unsaid stays as it is here. The model takes the
+  // contents over only when the whole file was read; a broken file, or a failure that passes out
+  // of the read, leaves it untouched.
+  Model_impl scratch(Model_kit::scratch);
+  Model_kit& from = scratch.kit();
+  Model_kit& to = model_->kit();
+  scratch.set_atom_prototype(model_->atom_prototype().clone());
+  scratch.set_bond_prototype(model_->bond_prototype().clone());
+  from.short_alias = to.short_alias;
+  from.alias = to.alias;
+  from.comment_line = to.comment_line;
+  from.file_name = file_name;
+  const Box& box = to.box();
+  from.box().set_origin(box.origin());
+  from.box().set_vectors(box.a(), box.b(), box.c());
+
+  bool whole = true;
+  std::unique_ptr<Model_file> used = read_file(scratch, file_name, detected, whole);
+  if (!whole) return;  // the reader has said why
+
+  Model_file* current = used->create(*model_);
+  delete type_;
+  type_ = current;
+  {
+    // One change is announced, by the caller, once the model holds the file.
+    Quiet quiet(to);
+    model_->clear();
+    model_->merge(scratch);
+  }
+  to.short_alias = from.short_alias;
+  to.alias = from.alias;
+  to.comment_line = from.comment_line;
+  to.file_name = from.file_name;
+  if (from.boundary_conditions().is_periodic()) {
+    const Box& read = from.box();
+    to.box().set_origin(read.origin());
+    to.box().set_vectors(read.a(), read.b(), read.c());
+    to.boundary_conditions().use_model_box();
+  }
+  if (to.has_interactions()) to.interactions().take_terms(from.interactions());
+  if (to.has_rigid_body()) to.rigid_body().take_over(from.rigid_body());
+  if (!used->force_field_to_assign().is_blank())
+    Chemistry_link::installed().set_force_field(*model_, used->force_field_to_assign());
+  to.views().renew_visuals();
+}
+
+std::unique_ptr<Model_file> Storable::read_file(Model& target, const Text& file_name, const Text& title, bool& whole) {
+  Stopwatch watch;
+  Text record = file_name + "     ";
+  std::unique_ptr<Model_file> file(Model_file::by_title(title).create(target));
+  file->read_for(*model_);
+  file->set_builder(new Default_builder);
+  try {
+    file->read(file_name);
+    whole = file->read_whole();
+  } catch (const Text& message) {
+    User::instance().error(message);
+    whole = false;
+  }
+  record += Text(watch.seconds(), 2) + " sec, ";
+  watch.restart();
+  if (!file->gives_bonds()) Bond_detector::detect_bonds(target);
+  record += Text("bonds ") + Text(watch.seconds(), 2) + " sec, ";
+  watch.restart();
+  if (!file->gives_molecules()) target.detect_molecules();
+  record += Text("molecules ") + Text(watch.seconds(), 2) + " sec.\n";
+  {
+    File_text_output timings(Program_folders::report() + "Storable.txt", "w");
+    timings.print_line(record);
+  }
+  for (int i = 0; i < target.atom_count(); ++i) target.atom(i).kit().set_number(-1);
+  return file;
 }
 
 void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
@@ -158,38 +249,12 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
     User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
     return;
   }
-  Stopwatch watch;
-  Text record = file_name + "     ";
   model_->clear_names();
-  std::unique_ptr<Model_file> previous(type_);
-  type_ = nullptr;
-  try {
-    type_ = Model_file::by_title(detected).create(*model_);
-  } catch (...) {
-    type_ = previous.release();
-    throw;
-  }
-  type_->set_builder(new Default_builder);
-  try {
-    type_->read(file_name);
-  } catch (const Text& message) {
-    User::instance().error(message);
-  }
-  record += Text(watch.seconds(), 2) + " sec, ";
-  watch.restart();
-  if (!type_->gives_bonds()) Bond_detector::detect_bonds(*model_);
-  record += Text("bonds ") + Text(watch.seconds(), 2) + " sec, ";
-  watch.restart();
-  if (!type_->gives_molecules()) model_->detect_molecules();
-  record += Text("molecules ") + Text(watch.seconds(), 2) + " sec.\n";
-  {
-    File_text_output timings(Program_folders::report() + "Storable.txt", "w");
-    timings.print_line(record);
-  }
-  for (int i = 0; i < model_->atom_count(); ++i) model_->atom(i).kit().set_number(-1);
-  if (!keep_type) {
+  bool whole = true;
+  std::unique_ptr<Model_file> used = read_file(*model_, file_name, detected, whole);
+  if (keep_type) {
     delete type_;
-    type_ = previous.release();
+    type_ = used.release();
   }
   // Fitting a periodic box around the atoms needs the crystal builder, which models do not
   // have yet.

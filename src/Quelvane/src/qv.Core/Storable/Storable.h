@@ -4,6 +4,8 @@
 #include "Util/DbC.h"
 #include "Util/Text.h"
 
+#include <memory>
+
 namespace QV {
 
 class Model;
@@ -32,8 +34,9 @@ class Storable : public DbC {
   // Writes the model under the name with the type the format names; the name written goes to
   // name_written when given. Every failure is reported to the user and gives false.
   virtual bool save(const Text& file_name, const Text& format, Text* name_written = nullptr, bool comments = false);
-  // Reads the file as the model's new content. A file whose format can not be determined or
-  // that can not be opened leaves the model as it was, reported.
+  // Reads the file as the model's new content. The model takes it only when the whole file was
+  // read: a file whose format can not be determined, that can not be opened or that breaks
+  // off leaves the model as it was, reported; so does a failure that passes out of the read.
   virtual void open(const Text& file_name, const Text& format);
   // Reads the file into the model; keep_type makes the type read the current one.
   virtual void load(const Text& file_name, const Text& format, bool keep_type);
@@ -51,6 +54,12 @@ class Storable : public DbC {
   void set_file_type(const Text& title);
 
  private:
+  // Reads the file into the target with a new file object of the titled type and a standard
+  // builder, for this storage part's model; detects bonds and molecules where the type gives
+  // none, writes the timings and unnumbers the target's atoms. whole becomes false when the file
+  // was not read to its end. The file object that read is handed back.
+  std::unique_ptr<Model_file> read_file(Model& target, const Text& file_name, const Text& title, bool& whole);
+
   Model* model_;
   Model_file* type_;
 };
