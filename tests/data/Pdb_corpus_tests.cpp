@@ -8,8 +8,7 @@
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "support/Log_capture.h"
-#include "support/Program_tree.h"
-#include "support/Recording_user.h"
+#include "support/User_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -117,24 +116,12 @@ std::vector<fs::path> corpus() {
   return files;
 }
 
-class Pdb_corpus : public km_test::Program_tree {
+class Pdb_corpus : public km_test::User_tree {
  protected:
   void SetUp() override {
-    Program_tree::SetUp();
-    restart_repository();
-    QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(&user)));
+    User_tree::SetUp();
     QV::register_default_prototypes();
   }
-  void TearDown() override {
-    restart_repository();
-    Program_tree::TearDown();
-  }
-  static void restart_repository() {
-    km_test::Log_capture quiet;
-    QV::Prototype_repository::instance().restart();
-    QV::User::forget_instance();
-  }
-  km_test::Recording_user user;
   km_test::Log_capture log;
 };
 

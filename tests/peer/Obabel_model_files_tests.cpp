@@ -7,8 +7,7 @@
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "support/Log_capture.h"
-#include "support/Program_tree.h"
-#include "support/Recording_user.h"
+#include "support/User_tree.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,25 +22,17 @@
 
 namespace {
 
-class Open_babel_files : public km_test::Program_tree {
+class Open_babel_files : public km_test::User_tree {
  protected:
   void SetUp() override {
-    Program_tree::SetUp();
+    User_tree::SetUp();
     obabel = QStandardPaths::findExecutable("obabel");
     if (obabel.isEmpty()) GTEST_SKIP() << "Open Babel (obabel) is not installed";
-    restart_repository();
-    QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(&user)));
     QV::register_default_prototypes();
   }
   void TearDown() override {
     models.clear();
-    restart_repository();
-    Program_tree::TearDown();
-  }
-  static void restart_repository() {
-    km_test::Log_capture quiet;
-    QV::Prototype_repository::instance().restart();
-    QV::User::forget_instance();
+    User_tree::TearDown();
   }
   // Open Babel's conversion of the sample into the named file below the tree.
   std::string converted(const std::string& sample, const std::string& name) {
@@ -75,7 +66,6 @@ class Open_babel_files : public km_test::Program_tree {
   }
 
   QString obabel;
-  km_test::Recording_user user;
   km_test::Log_capture log;
   std::vector<std::unique_ptr<QV::Model>> models;
 };

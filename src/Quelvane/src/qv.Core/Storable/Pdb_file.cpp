@@ -19,7 +19,7 @@
 #include "Model/Rigid_body.h"
 #include "Storable/Aminoacid_name.h"
 #include "Storable/Chemistry_link.h"
-#include "Storable/File_words.h"
+#include "IO/File_words.h"
 #include "Util/Flaw.h"
 
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Storable/Chemistry_link.h"
-#include "Storable/File_words.h"
+#include "IO/File_words.h"
 #include "Storable/Quelvane_file.h"
 
 #include <fstream>

@@ -7,7 +7,7 @@
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Storable/Chemistry_link.h"
-#include "Storable/File_words.h"
+#include "IO/File_words.h"
 #include "Util/Flaw.h"
 
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "Storable/File_words.h"
+#include "IO/File_words.h"
 
 #include <charconv>
 

@@ -1,12 +1,12 @@
-#ifndef QV_STORABLE_FILE_WORDS_H
-#define QV_STORABLE_FILE_WORDS_H
+#ifndef QV_IO_FILE_WORDS_H
+#define QV_IO_FILE_WORDS_H
 
 #include <string>
 #include <vector>
 
 namespace QV {
 
-// The words of a line of a model file: runs of characters between blanks, tabs, carriage
+// The words of a line of a text file: runs of characters between blanks, tabs, carriage
 // returns and newlines.
 std::vector<std::string> line_words(const std::string& line);
 
