@@ -194,7 +194,7 @@ TEST_F(Pdb_files, the_element_comes_from_columns_77_78_or_else_from_the_atom_nam
       {"CA  ", "", "Ca"},  {" CA ", "", "C"},   {"1HB ", "", "H"},    {"HG1 ", "", "Hg"},  {"HG21", "", "H"},
       {" HG2", "", "H"},   {"FE  ", "", "Fe"},  {" XX ", "", "Unknown"}, {"*H  ", "", "H"},
       {"CA  ", " C", "C"}, {" CL ", "CL", "Cl"}, {" C  ", "cl", "Cl"}, {"ZN  ", "Zn", "Zn"}, {"HG21", "Hg", "Hg"},
-      {" CA ", "Xx", "C"}, {" N  ", " 1", "N"},
+      {" CA ", "Xx", "C"}, {" N  ", " 1", "N"},  {"C   ", "", "C"},
   };
   std::string text;
   for (const Case& c : cases)
@@ -308,6 +308,20 @@ TEST_F(Pdb_files, a_loaded_file_gets_bonds_and_molecules_detected) {
   EXPECT_EQ(model->bond_count(), 2);
   EXPECT_EQ(model->molecule_count(), 2);
   EXPECT_STREQ(model->kit().storable().file_type().title().c_str(), "Protein Data Bank");
+}
+
+TEST_F(Pdb_files, a_written_file_pulled_on_moves_the_models_own_atoms_back) {
+  QV::Atom& o = atom("O", 0, 0, 0);
+  QV::Atom& h = atom("H", 0.96, 0, 0);
+  ASSERT_TRUE(model->save(path("Work/pose.pdb").c_str(), "auto detect"));
+  o.set_position(5, 5, 5);
+  h.set_position(6, 5, 5);
+  model->pull_on(path("Work/pose.pdb").c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 2);
+  EXPECT_DOUBLE_EQ(o.x(), 0);
+  EXPECT_DOUBLE_EQ(h.x(), 0.96);
+  EXPECT_DOUBLE_EQ(h.y(), 0);
+  EXPECT_EQ(o.kit().pdb().number(), 1);
 }
 
 }  // namespace
