@@ -5,8 +5,7 @@
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "support/Log_capture.h"
-#include "support/Program_tree.h"
-#include "support/Recording_user.h"
+#include "support/User_tree.h"
 
 #include <filesystem>
 
@@ -15,12 +14,10 @@ namespace km_test {
 // A temporary program tree holding a copy of the shipped ForceField folder (loading a force
 // field writes "last" back into it, so the source tree is never used directly), a recording
 // user in the repository and the shipped type list read.
-class Chem_data_fixture : public Program_tree {
+class Chem_data_fixture : public User_tree {
  protected:
   void SetUp() override {
-    Program_tree::SetUp();
-    restart_repository();
-    QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(&user)));
+    User_tree::SetUp();
     std::filesystem::copy(std::filesystem::path(KM_SOURCE_DIR) / "data" / "ForceField", root() + "data/ForceField",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     Micro_object_type::restart();
@@ -32,16 +29,9 @@ class Chem_data_fixture : public Program_tree {
   }
   void TearDown() override {
     Micro_object_type::restart();
-    restart_repository();
-    Program_tree::TearDown();
-  }
-  static void restart_repository() {
-    Log_capture quiet;
-    QV::Prototype_repository::instance().restart();
-    QV::User::forget_instance();
+    User_tree::TearDown();
   }
 
-  Recording_user user;
   Log_capture log;
 };
 

@@ -5,8 +5,7 @@
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "support/Log_capture.h"
-#include "support/Program_tree.h"
-#include "support/Recording_user.h"
+#include "support/User_tree.h"
 
 #include <string>
 
@@ -14,16 +13,14 @@ namespace km_test {
 
 // A program tree whose ForceField folder holds a small type list, a recording user in the
 // repository, and the log captured.
-class Chem_fixture : public Program_tree {
+class Chem_fixture : public User_tree {
  protected:
   static constexpr const char* type_header = "string \tdouble \tstring\t\nType   \tMass   \tReference\t\n";
   // Indices of the initial list.
   enum { CT = 2, HC, OW, HW, N, C, O, H, CH3E };
 
   void SetUp() override {
-    Program_tree::SetUp();
-    restart_repository();
-    QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(&user)));
+    User_tree::SetUp();
     Micro_object_type::restart();
     force_field_file("OPLS_and_AMBER94_atom_types.xls",
                      std::string(type_header) +
@@ -33,13 +30,7 @@ class Chem_fixture : public Program_tree {
   }
   void TearDown() override {
     Micro_object_type::restart();
-    restart_repository();
-    Program_tree::TearDown();
-  }
-  static void restart_repository() {
-    Log_capture quiet;
-    QV::Prototype_repository::instance().restart();
-    QV::User::forget_instance();
+    User_tree::TearDown();
   }
   // Writes a file into the ForceField folder and returns its path.
   std::string force_field_file(const std::string& name, const std::string& contents) const {
@@ -48,7 +39,6 @@ class Chem_fixture : public Program_tree {
   std::string force_field_path(const std::string& name) const { return root() + "data/ForceField/" + name; }
   std::string report_path(const std::string& name) const { return root() + "Report/" + name; }
 
-  Recording_user user;
   Log_capture log;
 };
 

@@ -55,7 +55,9 @@ class Quelvane_files : public km_test::Storable_fixture {
 };
 
 TEST_F(Quelvane_files, the_registry_holds_the_native_format_found_by_its_exact_title) {
-  ASSERT_EQ(QV::Model_file::count(), 1);
+  ASSERT_EQ(QV::Model_file::count(), 3);
+  EXPECT_STREQ(QV::Model_file::at(1).title().c_str(), "Protein Data Bank");
+  EXPECT_STREQ(QV::Model_file::at(2).title().c_str(), "XYZ");
   const QV::Model_file& native = QV::Model_file::at(0);
   EXPECT_STREQ(native.title().c_str(), "Quelvane");
   ASSERT_EQ(native.extension_count(), 1);

@@ -45,7 +45,9 @@ TEST_F(Storables, detection_looks_at_the_file_names_extension_only) {
   const Case cases[] = {
       {"C:\\data\\1ABC.QVL", "Quelvane", ".qvl"},
       {"model.pdb.qvl", "Quelvane", ".qvl"},
-      {"/home/me/trial.qvl/model.pdb", "unknown", ""},
+      {"/home/me/trial.qvl/model.pdb", "Protein Data Bank", ".pdb"},
+      {"C:\\data\\1ABC.PDB", "Protein Data Bank", ".pdb"},
+      {"run/frame.xmol", "XYZ", ".xmol"},
       {"work\\trial.qvl\\model", "unknown", ""},
       {"/runs/v1.2/model.qvl", "Quelvane", ".qvl"},
       {"Quelvane (*.qvl)", "Quelvane", ".qvl"},

@@ -10,6 +10,7 @@
 #include "support/Log_capture.h"
 #include "support/Program_tree.h"
 #include "support/Recording_user.h"
+#include "support/User_tree.h"
 #include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
@@ -204,24 +205,7 @@ TEST(Table, presenting_needs_a_table_and_an_output) {
   EXPECT_EQ(out.text, "#0\t4\n");
 }
 
-class Table_file : public km_test::Program_tree {
- protected:
-  void SetUp() override {
-    Program_tree::SetUp();
-    restart_repository();
-    QV::Prototype_repository::instance().add(Any(static_cast<QV::User*>(&user)));
-  }
-  void TearDown() override {
-    restart_repository();
-    Program_tree::TearDown();
-  }
-  static void restart_repository() {
-    km_test::Log_capture quiet;
-    QV::Prototype_repository::instance().restart();
-    QV::User::forget_instance();
-  }
-  km_test::Recording_user user;
-};
+class Table_file : public km_test::User_tree {};
 
 TEST_F(Table_file, a_table_written_and_read_back_is_equal) {
   Table_impl t(line_of({Any(0), Any(0.0), Any(0.0f), Any(std::string())}));

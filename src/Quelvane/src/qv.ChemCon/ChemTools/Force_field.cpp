@@ -2,6 +2,7 @@
 
 #include "ChemTools/Micro_object_type.h"
 #include "ChemTools/Text_lines.h"
+#include "IO/File_words.h"
 #include "IO/File_ptr.h"
 #include "IO/User.h"
 #include "Util/Flaw.h"
@@ -48,7 +49,7 @@ Force_field::Force_field() : Force_field(Empty{}) {
   std::vector<std::string> names;
   std::string line;
   while (next_whole_line(list.get(), line))
-    for (const std::string& word : words_of(line)) names.push_back(word);
+    for (const std::string& word : line_words(line)) names.push_back(word);
   list.reset();
   for (const std::string& n : names) load(n.c_str());
 }
@@ -102,7 +103,7 @@ void Force_field::load(const Text& force_field_name) {
 }
 
 void Force_field::read_definition_line(const std::string& line, Text& exceptions_path) {
-  const std::vector<std::string> words = words_of(line);
+  const std::vector<std::string> words = line_words(line);
   const std::string keyword = words.empty() ? std::string() : words[0];
   const Text file = words.size() > 1 ? words[1].c_str() : "";
   const Text table = Program_folders::force_field() + file;

@@ -23,16 +23,4 @@ bool skip_lines(std::FILE* file, int n) {
 
 bool is_word_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::vector<std::string> words_of(const std::string& line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_word_blank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !is_word_blank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
 }  // namespace QV

@@ -16,8 +16,6 @@ bool next_whole_line(std::FILE* file, std::string& line);
 bool skip_lines(std::FILE* file, int n);
 // True for a blank, a tab, a carriage return or a line feed.
 bool is_word_blank(char c);
-// The words of a line, separated by blanks.
-std::vector<std::string> words_of(const std::string& line);
 
 }  // namespace QV
 

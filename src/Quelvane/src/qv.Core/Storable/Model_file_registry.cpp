@@ -1,5 +1,7 @@
 #include "Storable/Model_file.h"
+#include "Storable/Pdb_file.h"
 #include "Storable/Quelvane_file.h"
+#include "Storable/Xyz_file.h"
 #include "Util/Flaw.h"
 
 #include <vector>
@@ -12,7 +14,9 @@ namespace {
 // Kept explicit so that the order never depends on how static objects happen to be initialised.
 const std::vector<const Model_file*>& registry() {
   static const Quelvane_file quelvane;
-  static const std::vector<const Model_file*> list{&quelvane};
+  static const Pdb_file pdb;
+  static const Xyz_file xyz;
+  static const std::vector<const Model_file*> list{&quelvane, &pdb, &xyz};
   return list;
 }
 

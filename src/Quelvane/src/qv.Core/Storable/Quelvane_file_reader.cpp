@@ -13,6 +13,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Storable/Chemistry_link.h"
+#include "IO/File_words.h"
 #include "Storable/Quelvane_file.h"
 
 #include <fstream>
@@ -35,18 +36,6 @@ const char* const torsion_type_format =
     "Format of Torsion_types data line should be:\n<Torsion_type> <Fine_type1> <Fine_type2> <Fine_type3> "
     "<Fine_type4> [Comment]";
 const char* const torsion_format = "Format of Torsions data line should be:\n<Torsion_type> <Value> [Residue_ID] [Comment]";
-
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> w;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !(line[i] == ' ' || line[i] == '\t' || line[i] == '\r' || line[i] == '\n')) ++i;
-    if (i > start) w.push_back(line.substr(start, i - start));
-  }
-  return w;
-}
 
 // The word at i, "-" when the row is shorter.
 std::string word(const std::vector<std::string>& w, std::size_t i) { return i < w.size() ? w[i] : "-"; }
@@ -137,7 +126,7 @@ void Quelvane_file::read_lines(std::istream& in) {
 }
 
 void Quelvane_file::record(std::istream& in, const std::string& line) {
-  const std::vector<std::string> w = words(line);
+  const std::vector<std::string> w = line_words(line);
   const std::string& key = w[0];
   Model_kit& kit = model().kit();
   const Text unknown = Text("'") + line.c_str() + "' - is not a Quelvane Record Type Indicator.";
@@ -156,7 +145,7 @@ void Quelvane_file::record(std::istream& in, const std::string& line) {
     else if (kind == "Torsions") rows_ = Rows::torsions;
     else if (kind == "Distances" || kind == "Angles" || kind == "Dihedrals" || kind == "Groups") rows_ = Rows::ignored;
     else if (kind == "MM_types") {
-      const std::vector<std::string> columns = words(names);
+      const std::vector<std::string> columns = line_words(names);
       if (columns.empty() || columns[0] != "Fine_type")
         broken(line, "First column in 'MM_types' table should be 'Fine_type'.");
       schemes_.clear();
@@ -193,7 +182,7 @@ void Quelvane_file::record(std::istream& in, const std::string& line) {
 }
 
 void Quelvane_file::row(const std::string& line) {
-  const std::vector<std::string> w = words(line);
+  const std::vector<std::string> w = line_words(line);
   switch (rows_) {
     case Rows::none: broken(line, "A data line before any '@Table' record.");
     case Rows::atoms: atom_row(line, w); break;

@@ -1,0 +1,87 @@
+// Reading a 50 000-atom PDB file as a user opens one: the file read through the model's storage
+// part, then bonds and molecules detected. The file is a box of liquid water written by the
+// program's own PDB writer to $TMPDIR/km-bench/water-50000.pdb (TMPDIR
+// defaults to /tmp), where it stays, so that
+// bench/pdb_read_peers.py can time Open Babel and gemmi on the very same file.
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Bond_detector.h"
+#include "Atom_groups/Molecular_detector.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Pdb_file.h"
+#include "Util/Program_folders.h"
+#include "Water_box.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Writes the water box of that many atoms as a PDB file in the benchmark's folder, which also
+// serves as the program folder (the storage part writes its timings into its Report folder).
+std::string water_file(int atoms) {
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string folder = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/km-bench/";
+  std::filesystem::create_directories(folder + "Report");
+  QV::Program_folders::base() = folder.c_str();
+  const std::string path = folder + "water-" + std::to_string(atoms) + ".pdb";
+  std::unique_ptr<QV::Model> model = km_bench::water(atoms).new_model();
+  // Named like a water file from elsewhere: O, H1, H2 of residue HOH, one residue per molecule.
+  for (int i = 0; i < model->atom_count(); ++i) {
+    auto* attributes = new QV::Pdb_attributes;
+    attributes->set_name(i % 3 == 0 ? "O" : i % 3 == 1 ? "H1" : "H2");
+    attributes->set_residue_name("HOH");
+    attributes->set_residue_number(i / 3 + 1);
+    model->atom(i).kit().set_pdb_attributes(attributes);
+  }
+  model->kit().file_name = path.c_str();
+  QV::Pdb_file file(*model);
+  file.write(false);
+  return path;
+}
+
+// The reader alone, through a standard builder.
+void read_pdb(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  const std::string path = water_file(atoms);
+  for (auto _ : state) {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    QV::Pdb_file file(*model);
+    file.set_builder(new QV::Default_builder);
+    file.read(path.c_str());
+    if (model->atom_count() != atoms) state.SkipWithError("the file did not read back whole");
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What a user waits for: the model's storage part reads the file, detects bonds and molecules.
+void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  const std::string path = water_file(atoms);
+  for (auto _ : state) {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    model->load(path.c_str(), "auto detect");
+    state.PauseTiming();
+    if (model->atom_count() != atoms) state.SkipWithError("the file did not read back whole");
+    state.counters["bonds"] = model->bond_count();
+    state.counters["molecules"] = model->molecule_count();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(read_pdb)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(open_pdb_with_bonds_and_molecules)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);

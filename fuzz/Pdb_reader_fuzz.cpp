@@ -1,0 +1,8 @@
+// The PDB reader under libFuzzer.
+#include "Model_file_fuzz.h"
+#include "Storable/Pdb_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = km_fuzz::set_up(".pdb");
+  return km_fuzz::read_as<QV::Pdb_file>(path, data, size);
+}

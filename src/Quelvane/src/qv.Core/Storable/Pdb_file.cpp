@@ -1,0 +1,336 @@
+#include "Storable/Pdb_file.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/All_atoms.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
+#include "IO/File_ptr.h"
+#include "IO/Text_output.h"
+#include "IO/User.h"
+#include "Model/Fixed_joint.h"
+#include "Model/Float_joint.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Rigid_body.h"
+#include "Storable/Aminoacid_name.h"
+#include "Storable/Chemistry_link.h"
+#include "IO/File_words.h"
+#include "Util/Flaw.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+namespace QV {
+
+namespace {
+
+// Columns first..last (1-based, as the PDB format counts them) of the line; shorter or empty
+// when the line ends earlier, so a field the line does not reach reads as empty.
+std::string columns(const std::string& line, std::size_t first, std::size_t last) {
+  if (line.size() < first) return std::string();
+  return line.substr(first - 1, last - first + 1);
+}
+
+bool blank(const std::string& field) { return field.find_first_not_of(" \t") == std::string::npos; }
+
+// Blanks skipped, an optional sign, then digits up to the first other character; 0 without
+// digits. Far too many digits stop growing the value instead of overflowing it.
+int leading_integer(const std::string& field) {
+  std::size_t i = field.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  bool negative = false;
+  if (field[i] == '+' || field[i] == '-') negative = field[i++] == '-';
+  long value = 0;
+  for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i)
+    if (value < 100000000) value = value * 10 + (field[i] - '0');
+  return static_cast<int>(negative ? -value : value);
+}
+
+// Blanks skipped, then the longest start that reads as a decimal number. False when there is
+// none or it is not finite; "." is the decimal point whatever the locale.
+bool leading_number(const std::string& field, double& value) {
+  std::size_t i = field.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  if (field[i] == '+') ++i;
+  const char* start = field.data() + i;
+  const char* end = field.data() + field.size();
+  // Only digits, a sign and a point may start a number here: "nan" and "inf" never do.
+  if (start == end || !(std::isdigit(static_cast<unsigned char>(*start)) || *start == '-' || *start == '.'))
+    return false;
+  double v = 0;
+  const std::from_chars_result r = std::from_chars(start, end, v, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+double number_or_zero(const std::string& field) {
+  double v = 0;
+  return leading_number(field, v) ? v : 0;
+}
+
+// The first blank-delimited word of the field.
+std::string first_word(const std::string& field) {
+  const std::size_t start = field.find_first_not_of(" \t");
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = field.find_first_of(" \t", start);
+  return field.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// An element symbol of columns 77-78 with its blanks trimmed and its case normalised ("CL" and
+// " c" name chlorine and carbon); false when it names none.
+bool element_column(const std::string& field, Element& element) {
+  std::string symbol = first_word(field);
+  if (symbol.empty() || symbol.size() > 2) return false;
+  symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
+  if (symbol.size() == 2) symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
+  if (!std::isalpha(static_cast<unsigned char>(symbol[0])) || !Element::is_element(symbol.c_str())) return false;
+  element = Element(symbol.c_str());
+  return true;
+}
+
+bool whole_integer(const std::string& word, int& value) {
+  const char* end = word.data() + word.size();
+  const std::from_chars_result r = std::from_chars(word.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+// The text right-aligned to end at the (1-based) column, or starting at it; nothing lands past
+// column 80 or before column 1.
+void put_from(std::string& line, const std::string& text, std::size_t first) {
+  for (std::size_t k = 0; k < text.size() && first + k <= line.size(); ++k) line[first - 1 + k] = text[k];
+}
+
+void put_ending(std::string& line, const std::string& text, std::size_t last) {
+  if (text.size() >= last) {
+    put_from(line, text.substr(text.size() - last + 1), 1);
+    return;
+  }
+  put_from(line, text, last - text.size() + 1);
+}
+
+// The number with "decimals" decimals, or fewer when it would not fit the field: a value too wide
+// for its columns would run into the neighbouring field and change it on reading.
+std::string fitted(double value, int width, int decimals) {
+  for (int d = decimals; d >= 0 && std::isfinite(value); --d) {
+    const std::string text = fixed_decimals(value, d);
+    if (static_cast<int>(text.size()) <= width) return text;
+  }
+  QV_FLAW(Text("The number ") + Text(value) + " does not fit its " + Text(width) + " PDB columns.");
+}
+
+}  // namespace
+
+Element Pdb_file::element_from_name(const std::string& name_field) {
+  const std::string field = name_field + std::string(name_field.size() < 4 ? 4 - name_field.size() : 0, ' ');
+  const char c0 = field[0];
+  const char c1 = field[1];
+  if (std::isspace(static_cast<unsigned char>(c0))) {
+    switch (c1) {
+      case 'C': return Element("C");
+      case 'H': return Element("H");
+      case 'N': return Element("N");
+      case 'O': return Element("O");
+      default: {
+        const char symbol[2] = {c1, '\0'};
+        return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
+      }
+    }
+  }
+  if (std::isalpha(static_cast<unsigned char>(c0))) {
+    // A four-character name starting at column 13 is a hydrogen's (HG21, HD11), not mercury's
+    // or holmium's.
+    if (c0 == 'H' && field.find_first_of(" \t") >= 4) return Element("H");
+    if (std::isspace(static_cast<unsigned char>(c1))) {
+      const char symbol[2] = {c0, '\0'};
+      return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
+    }
+    const char symbol[3] = {c0, static_cast<char>(std::tolower(static_cast<unsigned char>(c1))), '\0'};
+    return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
+  }
+  if ((c0 == '\'' || c0 == '*' || c0 == '1' || c0 == '2' || c0 == '3') && c1 == 'H') return Element("H");
+  return Element("Unknown");
+}
+
+void Pdb_file::read(const Text& file_name) {
+  joint_requests_.clear();
+  File_ptr file(file_name, "rb");
+  std::vector<Atom*> read_atoms;
+  // Atoms already read with an alternate location: later locations of the same atom are skipped.
+  std::unordered_set<std::string> located;
+  bool atoms_begun = false;
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  std::string line;
+  try {
+    for (ssize_t n; (n = ::getline(&buffer, &capacity, file.file())) >= 0;) {
+      line.assign(buffer, static_cast<std::size_t>(n));
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      const std::string record = first_word(columns(line, 1, 6));
+      if (record.empty()) continue;
+      const bool atom_record = record == "ATOM" || record == "HETATM";
+      if (!atoms_begun && !atom_record) {
+        if (record == "REMARK") remark(line);
+        continue;
+      }
+      atoms_begun = true;
+      if (record == "ENDMDL") {
+        User::instance().warning("Only first model was read.");
+        break;
+      }
+      if (!atom_record) continue;
+      const std::string location = columns(line, 17, 17);
+      if (!blank(location) && !located.insert(columns(line, 13, 16) + columns(line, 18, 27)).second) continue;
+
+      const std::string name_field = columns(line, 13, 16);
+      Element element;
+      if (!element_column(columns(line, 77, 78), element)) element = element_from_name(name_field);
+      Atom& atom = new_atom(element);
+      read_atoms.push_back(&atom);
+      auto* attributes = new Pdb_attributes;
+      attributes->set_number(leading_integer(columns(line, 7, 11)));
+      attributes->set_name(first_word(name_field).c_str());
+      attributes->set_residue_name(first_word(columns(line, 18, 20)).c_str());
+      const std::string chain = columns(line, 22, 22);
+      attributes->set_chain_id(blank(chain) ? -1 : static_cast<unsigned char>(chain[0]));
+      attributes->set_residue_number(leading_integer(columns(line, 23, 26)));
+      atom.kit().set_pdb_attributes(attributes);
+      atom.set_position(number_or_zero(columns(line, 31, 38)), number_or_zero(columns(line, 39, 46)),
+                        number_or_zero(columns(line, 47, 54)));
+      // Columns 61-66 hold the B-factor in files from elsewhere; this program's writer leaves
+      // the occupancy blank and puts the charge there.
+      double charge = 0;
+      if (line.size() >= 61 && blank(columns(line, 55, 60)) && leading_number(columns(line, 61, 66), charge))
+        atom.set_charge(charge);
+    }
+  } catch (...) {
+    std::free(buffer);
+    throw;
+  }
+  std::free(buffer);
+  make_joints_from(read_atoms);
+}
+
+void Pdb_file::remark(const std::string& line) {
+  const std::vector<std::string> w = line_words(line);
+  if (w.size() < 4 || w[1] != "@qv" || w[2] != "joint" || (w[3] != "fixed" && w[3] != "float")) return;
+  Joint_request request{w[3] == "fixed", {0, 0, 0}, {}};
+  for (std::size_t k = 0; k < 3; ++k)
+    if (w.size() <= 4 + k || !whole_integer(w[4 + k], request.atoms[k])) {
+      User::instance().warning(Text("The joint request '") + line.c_str() + "' does not name three atoms; it is skipped.");
+      return;
+    }
+  if (w.size() > 7 && w[7] == "of") {
+    int number = 0;
+    for (std::size_t k = 8; k < w.size() && whole_integer(w[k], number); ++k) request.group.push_back(number);
+  }
+  joint_requests_.push_back(request);
+}
+
+void Pdb_file::make_joints_from(const std::vector<Atom*>& atoms) {
+  Model& m = model();
+  const int count = static_cast<int>(atoms.size());
+  auto in_range = [count](int n) { return n >= 1 && n <= count; };
+  for (const Joint_request& request : joint_requests_) {
+    bool fits = in_range(request.atoms[0]) && in_range(request.atoms[1]) && in_range(request.atoms[2]);
+    for (int n : request.group) fits = fits && in_range(n);
+    if (!fits) {
+      User::instance().warning(Text("A joint request names an atom that the file does not have (it has ") +
+                               Text(count) + " atoms); the joint is skipped.");
+      continue;
+    }
+    Atom& stub = *atoms[static_cast<std::size_t>(request.atoms[0] - 1)];
+    Atom& terminal = *atoms[static_cast<std::size_t>(request.atoms[1] - 1)];
+    Atom& directional = *atoms[static_cast<std::size_t>(request.atoms[2] - 1)];
+    Own<Atom_group> group;
+    if (request.group.empty()) {
+      group = Own<Atom_group>(new All_atoms(m));
+    } else {
+      auto* listed = new Arbitrary_atom_group;
+      for (int n : request.group) listed->add(*atoms[static_cast<std::size_t>(n - 1)]);
+      group = Own<Atom_group>(listed);
+    }
+    Rigid_body& body = m.kit().rigid_body();
+    if (request.fixed)
+      body.add_fixed_joint(new Fixed_joint(stub.position(), terminal.position(), directional.position(), stub, terminal,
+                                           directional, group));
+    else
+      body.add_float_joint(new Float_joint(stub.position(), terminal.position(), directional.position(), stub, terminal,
+                                           directional, group));
+  }
+  joint_requests_.clear();
+}
+
+void Pdb_file::check_file_name() const {
+  const std::string name = file_name().c_str();
+  if (name.find(".pdb") == std::string::npos && name.find(".ent") == std::string::npos)
+    QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
+}
+
+void Pdb_file::write(Text_output& out, bool) {
+  Model& m = model();
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  for (int i = 0; i < m.residue_count(); ++i) m.residue(i).set_ID(Text(i + 1));
+  for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).set_ID(Text(i));
+
+  for (int i = 0; i < m.atom_count(); ++i) {
+    const Atom& atom = m.atom(i);
+    const Atom_kit& kit = atom.kit();
+    Pdb_attributes fresh;
+    const Pdb_attributes* attributes = kit.has_pdb_attributes() ? &kit.pdb() : &fresh;
+    Text pdb_name;
+    if (kit.fine_type_id() != 0 &&
+        chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name)) {
+      fresh.set_name(pdb_name);
+      attributes = &fresh;
+    }
+    bool recognised = false;
+    const Residue* residue = kit.residue();
+    if (residue != nullptr && residue != &Residue_impl::prototype()) {
+      fresh.set_residue_number(residue->ID().to_int());
+      const Text alias = residue->has_alias() ? residue->alias() : Text();
+      const std::string a = alias.c_str();
+      if (!a.empty() && a != "-" && (Aminoacid_name::is_known(alias) || a == "A" || a == "C" || a == "G" || a == "I" ||
+                                     a == "T" || a == "U")) {
+        fresh.set_residue_name(alias.upper());
+        recognised = true;
+      }
+    }
+
+    std::string line(80, ' ');
+    const std::string name = attributes->name().c_str();
+    put_from(line, name.empty() || !recognised ? "HETATM" : "ATOM", 1);
+    // Five columns hold the serial number and four the residue number: larger ones wrap.
+    put_ending(line, std::to_string((i + 1) % 100000), 11);
+    const std::string symbol = Text(atom.element().symbol()).upper().c_str();
+    if (name.empty()) {
+      put_ending(line, symbol, 14);
+    } else {
+      // Four-character names fill columns 13-16, as hydrogen names do in the format.
+      const char c = name[0];
+      const bool at_13 = std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '\'' ||
+                         std::strlen(atom.element().symbol()) == 2 || name.size() >= 4;
+      put_from(line, name, at_13 ? 13 : 14);
+    }
+    put_from(line, attributes->residue_name().c_str(), 18);
+    if (attributes->residue_number() >= 0) put_ending(line, std::to_string(attributes->residue_number() % 10000), 26);
+    put_ending(line, fitted(atom.x(), 8, 3), 38);
+    put_ending(line, fitted(atom.y(), 8, 3), 46);
+    put_ending(line, fitted(atom.z(), 8, 3), 54);
+    if (atom.charge() != 0) put_ending(line, fitted(atom.charge(), 6, 3), 66);
+    put_ending(line, symbol, 78);
+    out.print_line(line.c_str());
+  }
+}
+
+}  // namespace QV

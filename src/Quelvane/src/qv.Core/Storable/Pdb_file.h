@@ -1,0 +1,66 @@
+#ifndef QV_STORABLE_PDB_FILE_H
+#define QV_STORABLE_PDB_FILE_H
+
+#include "Storable/Model_file.h"
+
+#include <string>
+#include <vector>
+
+namespace QV {
+
+class Atom;
+class Element;
+
+// Protein Data Bank coordinate files: the ATOM and HETATM records of the first model, one atom
+// per record, with the record's names and numbers kept in the atom's Pdb_attributes. Every field
+// is read within its own fixed columns, so numbers that fill their field and touch the next one
+// still read right. Before the first atom, "REMARK @qv joint fixed|float a b c [of n ...]"
+// records ask for rigid-body joints on the atoms at those 1-based positions.
+// Bonds and molecules are not read: the storage part detects them.
+class Pdb_file : public Model_file {
+ public:
+  Pdb_file() { add_extensions(); }  // the prototype
+  explicit Pdb_file(Model& model) : Model_file(model) { add_extensions(); }
+
+  Model_file* create(Model& model) const override { return new Pdb_file(model); }
+  Text title() const override { return "Protein Data Bank"; }
+  bool can_read() const override { return true; }
+  bool can_write() const override { return true; }
+  bool gives_bonds() const override { return false; }
+  bool gives_molecules() const override { return false; }
+  using Model_file::write;
+  // One 80-column ATOM or HETATM record per atom, nothing else; comments are ignored.
+  void write(Text_output& out, bool comments) override;
+  // A file that can not be opened fails with a Flaw.
+  void read(const Text& file_name) override;
+  // The name must hold ".pdb" or ".ent" (case-sensitive).
+  void check_file_name() const override;
+
+  // The element an atom-name field (columns 13-16, blanks kept) stands for: a blank first column
+  // names a one-letter element, a letter there starts a two-letter symbol ("CA" is calcium), a
+  // digit, '*' or '\'' before "H" is hydrogen, and so is a four-character name beginning with
+  // "H" (HG21 is a hydrogen, not mercury). "Unknown" when nothing fits.
+  static Element element_from_name(const std::string& name_field);
+
+ private:
+  struct Joint_request {
+    bool fixed;
+    int atoms[3];
+    std::vector<int> group;
+  };
+
+  void add_extensions() {
+    add_extension("pdb");
+    add_extension("ent");
+  }
+  void remark(const std::string& line);
+  // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
+  // this read made or handed back. A request naming an atom the file lacks is skipped, warned.
+  void make_joints_from(const std::vector<Atom*>& atoms);
+
+  std::vector<Joint_request> joint_requests_;
+};
+
+}  // namespace QV
+
+#endif

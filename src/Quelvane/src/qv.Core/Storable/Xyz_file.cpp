@@ -1,0 +1,148 @@
+#include "Storable/Xyz_file.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "IO/Text_output.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Storable/Chemistry_link.h"
+#include "IO/File_words.h"
+#include "Util/Flaw.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace QV {
+
+namespace {
+
+// The element a symbol names: its first two characters with the case normalised ("CL" and "cl"
+// are chlorine), else its first character alone ("C1" is carbon, "c" too); false for none.
+bool element_of(const std::string& symbol, Element& element) {
+  std::string s = symbol.substr(0, 2);
+  s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  if (s.size() == 2) s[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])));
+  for (std::size_t n = s.size(); n >= 1; --n) {
+    const std::string candidate = s.substr(0, n);
+    if (std::isalpha(static_cast<unsigned char>(candidate[0])) && Element::is_element(candidate.c_str())) {
+      element = Element(candidate.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+// One more number from the stream: a word that is not a finite number ends the numbers.
+bool next_number(std::istringstream& in, double& value) {
+  double v = 0;
+  if (!(in >> v) || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+// A comment stays on its atom's line: its line breaks are written as blanks.
+std::string one_line(const Text& comment) {
+  std::string c = comment.c_str();
+  for (char& ch : c)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  return c;
+}
+
+// The number with the decimals, right-aligned in the width, and a blank.
+std::string column(double value, int decimals, std::size_t width) {
+  return right_aligned(fixed_decimals(value, decimals), width) + " ";
+}
+
+}  // namespace
+
+void Xyz_file::check_file_name() const {
+  const std::string name = file_name().c_str();
+  if (name.find(".xyz") == std::string::npos && name.find(".xmol") == std::string::npos)
+    QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
+}
+
+void Xyz_file::read(const Text& file_name) {
+  set_read_whole(true);
+  std::ifstream file(file_name.c_str(), std::ios::binary);
+  if (!file) {
+    User::instance().error(Text("Cannot open file ") + file_name);
+    set_read_whole(false);
+    return;
+  }
+  std::string line;
+  int count = 0;
+  if (std::getline(file, line)) {
+    std::istringstream in(line);
+    in.imbue(std::locale::classic());
+    if (!(in >> count)) count = 0;
+  }
+  std::getline(file, line);  // the title
+  for (int i = 0; i < count; ++i) {
+    Element element;
+    double x = 0, y = 0, z = 0;
+    std::string symbol;
+    bool whole = false;
+    double a = 0, b = 0, c = 0;
+    bool has_a = false, has_abc = false;
+    if (std::getline(file, line)) {
+      std::istringstream in(line);
+      in.imbue(std::locale::classic());
+      whole = static_cast<bool>(in >> symbol) && next_number(in, x) && next_number(in, y) && next_number(in, z) &&
+              element_of(symbol, element);
+      if (whole) {
+        has_a = next_number(in, a);
+        has_abc = has_a && next_number(in, b) && next_number(in, c);
+      }
+    }
+    if (!whole) {
+      User::instance().error(Text("File ") + file_name + " is broken at line " + Text(i + 3) + ".");
+      set_read_whole(false);
+      return;
+    }
+    Atom& atom = new_atom(element);
+    atom.set_position(x, y, z);
+    if (has_abc)
+      atom.kit().set_velocity(a, b, c);
+    else if (has_a)
+      atom.set_charge(a);
+  }
+}
+
+void Xyz_file::write(Text_output& out, bool comments) {
+  Model& m = model();
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  out.print_line(Text(m.atom_count()));
+  if (comments) {
+    out.print_line(("<Element> <X> " + right_aligned("<Y>", 12) + " " + right_aligned("<Z>", 12) + " " +
+                    right_aligned("[Charge]", 14) + " [Comment] ")
+                       .c_str());
+  } else {
+    out.print_line("");
+  }
+  for (int i = 0; i < m.atom_count(); ++i) {
+    const Atom& atom = m.atom(i);
+    const Atom_kit& kit = atom.kit();
+    std::string row = right_aligned(atom.element().symbol(), 5) + " " + column(atom.x(), 6, 12) +
+                      column(atom.y(), 6, 12) + column(atom.z(), 6, 12);
+    const Vector_3D_impl& v = kit.velocity();
+    if (v.x() != 0 || v.y() != 0 || v.z() != 0)
+      row += column(v.x(), 8, 15) + column(v.y(), 8, 15) + column(v.z(), 8, 15);
+    else if (atom.charge() != 0)
+      row += column(atom.charge(), 5, 8);
+    if (!kit.comment().is_blank())
+      row += one_line(kit.comment());
+    else if (comments && kit.has_mot_type())
+      row += kit.mot_type_name().c_str();
+    else if (comments && kit.fine_type_id() != 0)
+      row += chemistry.fine_type_name(kit.fine_type_id()).c_str();
+    out.print_line(row.c_str());
+  }
+}
+
+}  // namespace QV

@@ -1,0 +1,41 @@
+#ifndef QV_STORABLE_XYZ_FILE_H
+#define QV_STORABLE_XYZ_FILE_H
+
+#include "Storable/Model_file.h"
+
+namespace QV {
+
+// Plain XYZ coordinate files: an atom count line, a title line, then per atom an element
+// symbol, x, y, z (angstrom) and optionally one number (the charge) or three (the velocity, kept
+// as written), then an optional comment. Bonds and molecules are not read: the storage part
+// detects them.
+class Xyz_file : public Model_file {
+ public:
+  Xyz_file() { add_extensions(); }  // the prototype
+  explicit Xyz_file(Model& model) : Model_file(model) { add_extensions(); }
+
+  Model_file* create(Model& model) const override { return new Xyz_file(model); }
+  Text title() const override { return "XYZ"; }
+  bool can_read() const override { return true; }
+  bool can_write() const override { return true; }
+  bool gives_bonds() const override { return false; }
+  bool gives_molecules() const override { return false; }
+  using Model_file::write;
+  // comments adds a column header and, for atoms without a comment, their type names.
+  void write(Text_output& out, bool comments) override;
+  // An unopenable file and a broken line are reported through the user; reading stops at the
+  // broken line and keeps the atoms before it.
+  void read(const Text& file_name) override;
+  // The name must hold ".xyz" or ".xmol" (case-sensitive).
+  void check_file_name() const override;
+
+ private:
+  void add_extensions() {
+    add_extension("xyz");
+    add_extension("xmol");
+  }
+};
+
+}  // namespace QV
+
+#endif

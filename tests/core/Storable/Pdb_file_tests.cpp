@@ -1,0 +1,327 @@
+#include "Storable_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Residue.h"
+#include "Model/Default_builder.h"
+#include "Model/Fixed_joint.h"
+#include "Model/Float_joint.h"
+#include "Model/Joint.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Rigid_body.h"
+#include "Storable/Model_file.h"
+#include "Storable/Pdb_file.h"
+#include "Storable/Storable.h"
+#include "support/Flaw_description.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+using km_test::flaw_description;
+
+// An 80-column record that is blank except for the texts, each starting at its 1-based column.
+std::string record(const std::vector<std::pair<int, std::string>>& fields) {
+  std::string line(80, ' ');
+  for (const auto& f : fields) line.replace(static_cast<std::size_t>(f.first - 1), f.second.size(), f.second);
+  return line;
+}
+
+// An atom record: name field (4 columns, blanks kept), residue name, chain, residue number, x,
+// y, z as 8-column texts, occupancy and B-factor as 6-column texts, element as 2 columns.
+std::string atom_line(const std::string& name, const std::string& x, const std::string& y, const std::string& z,
+                      const std::string& occupancy = "", const std::string& b = "", const std::string& element = "") {
+  return record({{1, "ATOM"}, {7, "    1"}, {13, name}, {18, "GLY"}, {22, "A"}, {23, "  12"}, {31, x}, {39, y},
+                 {47, z}, {55, occupancy}, {61, b}, {77, element}});
+}
+
+class Pdb_files : public km_test::Storable_fixture {
+ protected:
+  // Reads the text as a PDB file into a new model through a standard builder.
+  QV::Model& read_text(const std::string& text) {
+    const std::string p = write("Work/in.pdb", text);
+    QV::Model& m = other_model();
+    QV::Pdb_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(p.c_str());
+    return m;
+  }
+  std::vector<std::string> written_lines() {
+    EXPECT_TRUE(model->save(path("Work/out.pdb").c_str(), "auto detect"));
+    return lines_of(read(path("Work/out.pdb")));
+  }
+};
+
+TEST_F(Pdb_files, the_writer_fills_exactly_the_columns_of_its_records_and_reads_them_back) {
+  QV::Atom& c = atom("C", 1, -2.5, 10);
+  c.set_charge(-0.25);
+  for (int i = 0; i < 10; ++i) atom("H");
+  QV::Atom& ca = atom("C", 12.3456, 0, -1);
+  chemistry.add_fine_type("CT");
+  chemistry.map_fine_type("CT", "CA", 0, "PDB");
+  ca.kit().set_fine_type_id(chemistry.fine_type_id("CT"));
+  residue({});
+  residue({});
+  residue({&ca}).set_alias("Gly");
+
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], record({{1, "HETATM"}, {11, "1"}, {14, "C"}, {34, "1.000"}, {41, "-2.500"}, {49, "10.000"},
+                              {61, "-0.250"}, {78, "C"}}));
+  EXPECT_EQ(lines[11], record({{1, "ATOM"}, {10, "12"}, {14, "CA"}, {18, "GLY"}, {26, "3"}, {33, "12.346"},
+                               {42, "0.000"}, {49, "-1.000"}, {78, "C"}}));
+
+  QV::Model& back = other_model();
+  back.load(path("Work/out.pdb").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), 12);
+  EXPECT_STREQ(back.atom(0).element().symbol(), "C");
+  EXPECT_DOUBLE_EQ(back.atom(0).y(), -2.5);
+  EXPECT_DOUBLE_EQ(back.atom(0).charge(), -0.25);
+  EXPECT_EQ(back.atom(0).kit().pdb().number(), 1);
+  EXPECT_DOUBLE_EQ(back.atom(11).x(), 12.346);
+  EXPECT_DOUBLE_EQ(back.atom(11).charge(), 0);
+  const QV::Pdb_attributes& read = back.atom(11).kit().pdb();
+  EXPECT_STREQ(read.name().c_str(), "CA");
+  EXPECT_STREQ(read.residue_name().c_str(), "GLY");
+  EXPECT_EQ(read.residue_number(), 3);
+  EXPECT_EQ(read.number(), 12);
+  EXPECT_STREQ(back.atom(11).element().symbol(), "C");  // from column 78, not calcium from the name
+}
+
+TEST_F(Pdb_files, writing_numbers_residues_and_molecules_and_keeps_every_field_in_its_columns) {
+  QV::Atom& n = atom("N", -1000.25, 1234.5678, -99.9996);
+  QV::Atom& o = atom("O", 0, 0, 0);
+  QV::Atom& h = atom("H", 1, 1, 1);
+  n.set_charge(-12.5);  // wider than its six columns at three decimals
+  auto* attributes = new QV::Pdb_attributes;
+  attributes->set_name("HG21");
+  attributes->set_residue_name("THR");
+  attributes->set_residue_number(12345);
+  h.kit().set_pdb_attributes(attributes);
+  QV::Residue& first = residue({&n});
+  QV::Residue& second = residue({&o});
+  second.set_alias("U");
+  QV::Molecule& a = molecule({&n});
+  QV::Molecule& b = molecule({&o, &h});
+  first.set_ID("x");
+  second.set_ID("y");
+  a.set_ID("m");
+  b.set_ID("n");
+
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_STREQ(first.ID().c_str(), "1");
+  EXPECT_STREQ(second.ID().c_str(), "2");
+  EXPECT_STREQ(a.ID().c_str(), "0");
+  EXPECT_STREQ(b.ID().c_str(), "1");
+  // No name: HETATM; a number too wide for three decimals keeps fewer instead of spilling over.
+  EXPECT_EQ(lines[0], record({{1, "HETATM"}, {11, "1"}, {14, "N"}, {26, "1"}, {31, "-1000.25"}, {39, "1234.568"},
+                              {47, "-100.000"}, {61, "-12.50"}, {78, "N"}}));
+  // A nucleic residue letter is recognised and named; the atom has no name, so it is HETATM.
+  EXPECT_EQ(lines[1], record({{1, "HETATM"}, {11, "2"}, {14, "O"}, {18, "U"}, {26, "2"}, {34, "0.000"},
+                              {42, "0.000"}, {50, "0.000"}, {78, "O"}}));
+  // Its own record: a four-character name from column 13, the residue number wrapped to four
+  // digits, not recognised (no residue), so HETATM.
+  EXPECT_EQ(lines[2], record({{1, "HETATM"}, {11, "3"}, {13, "HG21"}, {18, "THR"}, {23, "2345"}, {34, "1.000"},
+                              {42, "1.000"}, {50, "1.000"}, {78, "H"}}));
+
+  QV::Model& back = other_model();
+  back.load(path("Work/out.pdb").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), 3);
+  EXPECT_DOUBLE_EQ(back.atom(0).x(), -1000.25);
+  EXPECT_DOUBLE_EQ(back.atom(0).y(), 1234.568);
+  EXPECT_DOUBLE_EQ(back.atom(0).z(), -100);
+  EXPECT_DOUBLE_EQ(back.atom(0).charge(), -12.5);
+  EXPECT_STREQ(back.atom(2).kit().pdb().name().c_str(), "HG21");
+  EXPECT_STREQ(back.atom(2).element().symbol(), "H");
+}
+
+TEST_F(Pdb_files, serial_numbers_past_five_digits_wrap_instead_of_running_into_the_record_name) {
+  for (int i = 0; i < 100001; ++i) atom("C", i % 7, i % 11, i % 13);
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 100001u);
+  EXPECT_EQ(lines[99998].substr(0, 11), "HETATM99999");
+  EXPECT_EQ(lines[99999].substr(0, 11), "HETATM    0");
+  EXPECT_EQ(lines[100000].substr(0, 11), "HETATM    1");
+}
+
+TEST_F(Pdb_files, each_field_is_read_within_its_own_columns) {
+  const std::string text =
+      // x, y and z fill their columns and touch each other.
+      atom_line(" CA ", "1000.000", "-999.999", "1234.567") + "\n" +
+      // Occupancy given: columns 61-66 are a B-factor, not a charge.
+      atom_line(" N  ", "   1.000", "   2.000", "   3.000", "  1.00", " 25.00", " N") + "\n" +
+      // Occupancy blank: the charge of this program's own writer.
+      atom_line(" O  ", "   1.000", "   2.000", "   3.000", "", "-0.500", " O") + "\n" +
+      // A line that ends after column 54.
+      atom_line(" C  ", "   1.000", "   2.000", "   3.000").substr(0, 54) + "\n" +
+      // Unreadable numbers give 0 and leave the charge as it is.
+      atom_line(" C  ", "   abc  ", "  -     ", "   4.5x ", "", "  x   ") + "\n";
+  QV::Model& m = read_text(text);
+  ASSERT_EQ(m.atom_count(), 5);
+  EXPECT_DOUBLE_EQ(m.atom(0).x(), 1000);
+  EXPECT_DOUBLE_EQ(m.atom(0).y(), -999.999);
+  EXPECT_DOUBLE_EQ(m.atom(0).z(), 1234.567);
+  EXPECT_DOUBLE_EQ(m.atom(1).charge(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(2).charge(), -0.5);
+  EXPECT_DOUBLE_EQ(m.atom(3).z(), 3);
+  EXPECT_DOUBLE_EQ(m.atom(3).charge(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(4).x(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(4).y(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(4).z(), 4.5);
+  EXPECT_DOUBLE_EQ(m.atom(4).charge(), 0);
+  const QV::Pdb_attributes& a = m.atom(0).kit().pdb();
+  EXPECT_EQ(a.number(), 1);
+  EXPECT_STREQ(a.name().c_str(), "CA");
+  EXPECT_STREQ(a.residue_name().c_str(), "GLY");
+  EXPECT_EQ(a.chain_id(), 'A');
+  EXPECT_EQ(a.residue_number(), 12);
+}
+
+TEST_F(Pdb_files, the_element_comes_from_columns_77_78_or_else_from_the_atom_name) {
+  struct Case {
+    const char* name;
+    const char* element_columns;
+    const char* element;
+  };
+  const Case cases[] = {
+      {"CA  ", "", "Ca"},  {" CA ", "", "C"},   {"1HB ", "", "H"},    {"HG1 ", "", "Hg"},  {"HG21", "", "H"},
+      {" HG2", "", "H"},   {"FE  ", "", "Fe"},  {" XX ", "", "Unknown"}, {"*H  ", "", "H"},
+      {"CA  ", " C", "C"}, {" CL ", "CL", "Cl"}, {" C  ", "cl", "Cl"}, {"ZN  ", "Zn", "Zn"}, {"HG21", "Hg", "Hg"},
+      {" CA ", "Xx", "C"}, {" N  ", " 1", "N"},  {"C   ", "", "C"},
+  };
+  std::string text;
+  for (const Case& c : cases)
+    text += atom_line(c.name, "   0.000", "   0.000", "   0.000", "  1.00", "  0.00", c.element_columns) + "\n";
+  QV::Model& m = read_text(text);
+  ASSERT_EQ(m.atom_count(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < m.atom_count(); ++i)
+    EXPECT_STREQ(m.atom(i).element().symbol(), cases[i].element) << cases[i].name << "|" << cases[i].element_columns;
+}
+
+TEST_F(Pdb_files, only_one_location_of_an_atom_with_alternates_is_read) {
+  const auto located = [](const char* name, char where, const char* x) {
+    std::string line = atom_line(name, x, "   0.000", "   0.000", "  0.50", " 10.00");
+    line[16] = where;
+    return line + "\n";
+  };
+  QV::Model& m = read_text(located(" N  ", ' ', "   1.000") + located(" CA ", 'A', "   2.000") +
+                           located(" CA ", 'B', "   3.000") + located(" CB ", 'B', "   4.000") +
+                           located(" CB ", 'C', "   5.000") + located(" C  ", ' ', "   6.000") +
+                           located(" C  ", ' ', "   7.000"));
+  ASSERT_EQ(m.atom_count(), 5);
+  std::vector<double> xs;
+  for (int i = 0; i < m.atom_count(); ++i) xs.push_back(m.atom(i).x());
+  EXPECT_EQ(xs, (std::vector<double>{1, 2, 4, 6, 7}));
+}
+
+TEST_F(Pdb_files, reading_goes_past_ter_and_stops_at_the_end_of_the_first_model) {
+  const std::string a = atom_line(" C  ", "   1.000", "   0.000", "   0.000");
+  QV::Model& m = read_text("HEADER    TEST\r\nMODEL        1\r\n" + a + "\r\nTER\r\n" + a + "\r\nTER\r\nENDMDL\r\nMODEL 2\r\n" +
+                           a + "\r\nENDMDL\r\nEND\r\n");
+  EXPECT_EQ(m.atom_count(), 2);
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: Only first model was read."}));
+  EXPECT_DOUBLE_EQ(m.atom(1).x(), 1);  // the carriage return is not part of any field
+}
+
+TEST_F(Pdb_files, joint_records_before_the_atoms_make_joints_and_bad_ones_are_skipped) {
+  std::string atoms;
+  for (int i = 0; i < 4; ++i)
+    atoms += atom_line(" C  ", "   " + std::to_string(i) + ".000", "   0.000", "   0.000") + "\n";
+  QV::Model& m = read_text(
+      "REMARK @qv joint fixed 1 2 3 of 2 3 4 x 1\n"
+      "REMARK @qv joint float 4 3 2\n"
+      "REMARK @qv joint fixed 1 2 9\n"
+      "REMARK @qv joint float 1 2 3 of 5\n"
+      "REMARK @qv joint fixed 1 2\n"
+      "REMARK @qv joint loose 1 2 3\n"
+      "REMARK    some other remark\n" +
+      atoms + "REMARK @qv joint fixed 1 2 3\n");
+  QV::Rigid_body& body = m.kit().rigid_body();
+  ASSERT_EQ(body.fixed_count(), 1);
+  ASSERT_EQ(body.float_count(), 1);
+  QV::Fixed_joint& fixed = body.fixed_joint(0);
+  EXPECT_EQ(&fixed.stub(), &m.atom(0));
+  EXPECT_EQ(&fixed.terminal(), &m.atom(1));
+  EXPECT_EQ(&fixed.directional(), &m.atom(2));
+  QV::Float_joint& floating = body.float_joint(0);
+  EXPECT_EQ(&floating.stub(), &m.atom(3));
+  EXPECT_EQ(&floating.directional(), &m.atom(1));
+  // Three requests were skipped, each with a warning: two name atoms the file lacks, one names
+  // only two atoms.
+  EXPECT_EQ(user->reports.size(), 3u);
+  for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("warning: ", 0), 0u) << r;
+}
+
+TEST_F(Pdb_files, joint_numbers_count_the_atoms_of_the_file_not_those_already_in_the_model) {
+  QV::Model& m = other_model();
+  QV::Default_builder builder;
+  builder.add_atom(m, QV::Element("O"));
+  std::string text = "REMARK @qv joint float 1 2 3\n";
+  for (int i = 0; i < 3; ++i) text += atom_line(" C  ", "   0.000", "   0.000", "   0.000") + "\n";
+  QV::Pdb_file file(m);
+  file.set_builder(new QV::Default_builder);
+  file.read(write("Work/in.pdb", text).c_str());
+  ASSERT_EQ(m.kit().rigid_body().float_count(), 1);
+  EXPECT_EQ(&m.kit().rigid_body().float_joint(0).stub(), &m.atom(1));
+}
+
+TEST_F(Pdb_files, an_unopenable_file_fails_and_a_wrong_or_unopenable_output_fails_the_save) {
+  QV::Model& m = other_model();
+  QV::Pdb_file file(m);
+  file.set_builder(new QV::Default_builder);
+  EXPECT_EQ(flaw_description([&] { file.read(path("Work/absent.pdb").c_str()); }),
+            "Can not open file " + path("Work/absent.pdb") + ".");
+
+  atom("C");
+  model->kit().file_name = "model.PDB";
+  std::unique_ptr<QV::Model_file> writer(QV::Model_file::by_title("Protein Data Bank").create(*model));
+  EXPECT_EQ(flaw_description([&] { writer->write(false); }), "model.PDB is a wrong file name.\nCheck file name extension.");
+  const std::string missing = path("No/such/folder/model.pdb");
+  EXPECT_FALSE(model->save(missing.c_str(), "auto detect"));
+  EXPECT_EQ(user->reports.back().rfind("error: Can not save file " + missing + ".\nFile type - Protein Data Bank.", 0), 0u)
+      << user->reports.back();
+}
+
+TEST_F(Pdb_files, a_loaded_file_gets_bonds_and_molecules_detected) {
+  const std::string water = record({{1, "HETATM"}, {11, "1"}, {13, " O  "}, {18, "HOH"}, {31, "   0.000"},
+                                    {39, "   0.000"}, {47, "   0.000"}, {77, " O"}}) +
+                            "\n" +
+                            record({{1, "HETATM"}, {11, "2"}, {13, " H1 "}, {18, "HOH"}, {31, "   0.957"},
+                                    {39, "   0.000"}, {47, "   0.000"}, {77, " H"}}) +
+                            "\n" +
+                            record({{1, "HETATM"}, {11, "3"}, {13, " H2 "}, {18, "HOH"}, {31, "  -0.240"},
+                                    {39, "   0.927"}, {47, "   0.000"}, {77, " H"}}) +
+                            "\n" +
+                            record({{1, "HETATM"}, {11, "4"}, {13, "NA  "}, {18, " NA"}, {31, "  10.000"},
+                                    {39, "   0.000"}, {47, "   0.000"}, {77, "NA"}}) +
+                            "\n";
+  model->load_replacing(write("Work/water.ent", water).c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 4);
+  EXPECT_EQ(elements(), "OHHNa");
+  EXPECT_EQ(model->bond_count(), 2);
+  EXPECT_EQ(model->molecule_count(), 2);
+  EXPECT_STREQ(model->kit().storable().file_type().title().c_str(), "Protein Data Bank");
+}
+
+TEST_F(Pdb_files, a_written_file_pulled_on_moves_the_models_own_atoms_back) {
+  QV::Atom& o = atom("O", 0, 0, 0);
+  QV::Atom& h = atom("H", 0.96, 0, 0);
+  ASSERT_TRUE(model->save(path("Work/pose.pdb").c_str(), "auto detect"));
+  o.set_position(5, 5, 5);
+  h.set_position(6, 5, 5);
+  model->pull_on(path("Work/pose.pdb").c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 2);
+  EXPECT_DOUBLE_EQ(o.x(), 0);
+  EXPECT_DOUBLE_EQ(h.x(), 0.96);
+  EXPECT_DOUBLE_EQ(h.y(), 0);
+  EXPECT_EQ(o.kit().pdb().number(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "Storable_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Model_file.h"
+#include "Storable/Storable.h"
+#include "Storable/Xyz_file.h"
+#include "support/Flaw_description.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using km_test::flaw_description;
+
+// A line that is blank except for the texts, each starting at its 1-based column.
+std::string line_of(std::size_t length, const std::vector<std::pair<int, std::string>>& fields) {
+  std::string line(length, ' ');
+  for (const auto& f : fields) line.replace(static_cast<std::size_t>(f.first - 1), f.second.size(), f.second);
+  return line;
+}
+
+class Xyz_files : public km_test::Storable_fixture {
+ protected:
+  QV::Model& read_text(const std::string& text) {
+    const std::string p = write("Work/in.xyz", text);
+    QV::Model& m = other_model();
+    QV::Xyz_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(p.c_str());
+    return m;
+  }
+  std::vector<std::string> written_lines(bool comments) {
+    EXPECT_TRUE(model->save(path("Work/out.xyz").c_str(), "auto detect", nullptr, comments ? 1 : 0));
+    return lines_of(read(path("Work/out.xyz")));
+  }
+};
+
+TEST_F(Xyz_files, both_new_formats_are_registered_after_the_native_one_with_their_extensions) {
+  struct Case {
+    const char* title;
+    std::vector<std::string> extensions;
+  };
+  const Case cases[] = {{"Protein Data Bank", {"pdb", "ent"}}, {"XYZ", {"xyz", "xmol"}}};
+  for (const Case& c : cases) {
+    const QV::Model_file& type = QV::Model_file::by_title(c.title);
+    std::vector<std::string> extensions;
+    for (int i = 0; i < type.extension_count(); ++i) extensions.push_back(type.extension(i).c_str());
+    EXPECT_EQ(extensions, c.extensions);
+    EXPECT_TRUE(type.can_read() && type.can_write());
+    EXPECT_FALSE(type.gives_bonds() || type.gives_molecules());
+  }
+}
+
+TEST_F(Xyz_files, the_writer_fills_exactly_its_columns_and_reads_them_back) {
+  QV::Atom& c = atom("C", 1, -2.5, 10);
+  c.set_charge(-0.25);
+  QV::Atom& cl = atom("Cl");
+  cl.kit().set_velocity(0.001, -0.002, 0.003);
+  cl.set_charge(0.5);  // a velocity is written instead of the charge
+  QV::Atom& h = atom("H", 0.5, 0, 0);
+  chemistry.add_fine_type("CT");
+  h.kit().set_fine_type_id(chemistry.fine_type_id("CT"));
+
+  const std::vector<std::string> lines = written_lines(true);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "3");
+  EXPECT_EQ(lines[1], line_of(65, {{1, "<Element>"}, {11, "<X>"}, {24, "<Y>"}, {37, "<Z>"}, {47, "[Charge]"},
+                                   {56, "[Comment]"}}));
+  EXPECT_EQ(lines[2], line_of(54, {{5, "C"}, {11, "1.000000"}, {23, "-2.500000"}, {36, "10.000000"}, {46, "-0.25000"}}));
+  EXPECT_EQ(lines[3], line_of(93, {{4, "Cl"}, {11, "0.000000"}, {24, "0.000000"}, {37, "0.000000"},
+                                   {51, "0.00100000"}, {66, "-0.00200000"}, {83, "0.00300000"}}));
+  EXPECT_EQ(lines[4], line_of(47, {{5, "H"}, {11, "0.500000"}, {24, "0.000000"}, {37, "0.000000"}, {46, "CT"}}));
+  EXPECT_EQ(written_lines(false)[1], "");
+
+  QV::Model& back = other_model();
+  back.load(path("Work/out.xyz").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), 3);
+  EXPECT_EQ(elements(back), "CClH");
+  EXPECT_DOUBLE_EQ(back.atom(0).y(), -2.5);
+  EXPECT_DOUBLE_EQ(back.atom(0).charge(), -0.25);
+  EXPECT_DOUBLE_EQ(back.atom(1).kit().velocity().y(), -0.002);
+  EXPECT_DOUBLE_EQ(back.atom(1).charge(), 0);
+  EXPECT_DOUBLE_EQ(back.atom(2).x(), 0.5);
+  // Only the bond detector speaks (the chlorine and the hydrogen are too close for a bond).
+  for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("error", 0), std::string::npos) << r;
+}
+
+TEST_F(Xyz_files, a_comment_stays_on_its_atoms_line) {
+  QV::Atom& o = atom("O", 1, 2, 3);
+  o.kit().set_comment("first line\nsecond line");
+  atom("H", 4, 5, 6);
+  const std::vector<std::string> lines = written_lines(false);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(45), "first line second line");
+  QV::Model& back = other_model();
+  back.load(path("Work/out.xyz").c_str(), "auto detect");
+  EXPECT_EQ(elements(back), "OH");
+  EXPECT_DOUBLE_EQ(back.atom(1).z(), 6);
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+}
+
+TEST_F(Xyz_files, symbols_are_read_with_their_case_normalised) {
+  struct Case {
+    const char* symbol;
+    const char* element;
+  };
+  const Case cases[] = {{"C", "C"},   {"Cl", "Cl"},  {"CL", "Cl"}, {"cl", "Cl"}, {"c", "C"},
+                        {"Na+", "Na"}, {"Fe3", "Fe"}, {"C12", "C"}, {"h", "H"}};
+  std::string text = std::to_string(std::size(cases)) + "\ntitle\n";
+  for (const Case& c : cases) text += std::string(c.symbol) + " 0 0 0\n";
+  QV::Model& m = read_text(text);
+  ASSERT_EQ(m.atom_count(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < m.atom_count(); ++i) EXPECT_STREQ(m.atom(i).element().symbol(), cases[i].element) << cases[i].symbol;
+  EXPECT_TRUE(user->reports.empty());
+}
+
+TEST_F(Xyz_files, the_numbers_after_the_coordinates_give_a_charge_or_a_velocity) {
+  QV::Model& m = read_text(
+      "5\n\nC 1 2 3\nC 1 2 3 0.5\nC 1 2 3 0.5 0.6\nC 1 2 3 0.1 0.2 0.3\nC\t1\t2\t3\t-0.7 methyl group\n");
+  ASSERT_EQ(m.atom_count(), 5);
+  const double charges[] = {0, 0.5, 0.5, 0, -0.7};
+  for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(m.atom(i).charge(), charges[i]) << i;
+  EXPECT_DOUBLE_EQ(m.atom(3).kit().velocity().z(), 0.3);
+  EXPECT_DOUBLE_EQ(m.atom(2).kit().velocity().x(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(4).z(), 3);
+}
+
+TEST_F(Xyz_files, a_broken_line_is_reported_with_its_number_and_the_atoms_before_it_stay) {
+  struct Case {
+    std::string text;
+    int atoms;
+    std::string report;  // empty: none
+  };
+  const std::string name = path("Work/in.xyz");
+  const Case cases[] = {
+      {"3\r\ntitle\r\nO 0 0 0\r\nH 1 0 0\r\n", 2, "error: File " + name + " is broken at line 5."},
+      {"2\n\nO 0 0 0\nQ 1 0 0\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
+      {"2\n\nO 0 0 nan\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
+      {"0\n\nO 0 0 0\n", 0, ""},
+      {"many\n\nO 0 0 0\n", 0, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    user->reports.clear();
+    QV::Model& m = read_text(c.text);
+    EXPECT_EQ(m.atom_count(), c.atoms) << c.text;
+    EXPECT_EQ(user->reports, c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report})
+        << c.text;
+  }
+  QV::Model& m = read_text("3\r\ntitle\r\nO 0 0 0\r\nH 1 0 0\r\n");
+  EXPECT_DOUBLE_EQ(m.atom(1).x(), 1);
+}
+
+TEST_F(Xyz_files, a_broken_file_opened_onto_a_model_leaves_it_as_it_was) {
+  model->kit().file_name = path("Work/mine.xyz").c_str();
+  atom("C", 1, 2, 3);
+  const std::string p = write("Work/broken.xyz", "2\n\nO 0 0 0\nQ 1 0 0\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 1);
+  EXPECT_TRUE(model->atom(0).element() == "C");
+  EXPECT_DOUBLE_EQ(model->atom(0).z(), 3);
+  EXPECT_STREQ(model->kit().file_name.c_str(), path("Work/mine.xyz").c_str());
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"error: File " + p + " is broken at line 4."}));
+}
+
+TEST_F(Xyz_files, an_unopenable_file_is_reported_and_a_wrong_output_name_fails_before_writing) {
+  QV::Model& m = other_model();
+  QV::Xyz_file file(m);
+  file.set_builder(new QV::Default_builder);
+  file.read(path("Work/absent.xyz").c_str());
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"error: Cannot open file " + path("Work/absent.xyz")}));
+  EXPECT_EQ(m.atom_count(), 0);
+
+  model->kit().file_name = path("Work/out.XYZ").c_str();
+  std::unique_ptr<QV::Model_file> writer(QV::Model_file::by_title("XYZ").create(*model));
+  EXPECT_EQ(flaw_description([&] { writer->write(false); }),
+            path("Work/out.XYZ") + " is a wrong file name.\nCheck file name extension.");
+}
+
+}  // namespace
