@@ -127,3 +127,109 @@ TEST(Event, a_failing_listener_stops_the_firing_and_leaves_the_list_sound) {
   e.fire(2);
   EXPECT_EQ(log, std::vector<std::string>({"after:2"}));
 }
+
+namespace {
+
+using Listener = QV::Command_1<int>;
+
+// What the accessors show, read the way a caller reads them: each index, then first and last.
+std::vector<const Listener*> shown(const QV::Event<Listener>& e) {
+  std::vector<const Listener*> seen;
+  for (int i = 0; i < e.size(); ++i) seen.push_back(&e.at(i));
+  if (e.size() > 0) {
+    EXPECT_EQ(&e.first(), seen.front());
+    EXPECT_EQ(&e.last(), seen.back());
+  }
+  return seen;
+}
+
+}  // namespace
+
+// Listeners a, b, c, d; while one of them runs it detaches some. Inside the same firing every
+// accessor already shows the list without them (never a null entry), the loop runs each
+// remaining listener once, and the detached ones are deleted after the firing.
+TEST(Event, accessors_show_only_attached_listeners_during_a_firing) {
+  struct Case {
+    const char* name;
+    int actor;
+    std::vector<int> detached;  // indices into a, b, c, d; -1 clears the list
+    std::vector<int> left;
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"itself", 0, {0}, {1, 2, 3}, {"a", "b", "c", "d"}},
+      {"the next one", 0, {1}, {0, 2, 3}, {"a", "c", "d"}},
+      {"the last one", 0, {3}, {0, 1, 2}, {"a", "b", "c"}},
+      {"an earlier one", 1, {0}, {1, 2, 3}, {"a", "b", "c", "d"}},
+      {"two around it", 2, {1, 3}, {0, 2}, {"a", "b", "c"}},
+      {"all of them", 1, {-1}, {}, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> ran;
+    std::vector<const Listener*> during;
+    {
+      QV::Event<Listener> e;
+      Listener* all[4] = {};
+      const char* names[4] = {"a", "b", "c", "d"};
+      for (int k = 0; k < 4; ++k) {
+        const std::string name = names[k];
+        const bool acts = (k == c.actor);
+        all[k] = new Acting([&, name, acts] {
+          ran.push_back(name);
+          if (!acts) return;
+          for (int d : c.detached) {
+            if (d < 0)
+              e.clear();
+            else
+              e.detach(all[d]);
+          }
+          during = shown(e);
+        });
+        e.attach(all[k]);
+      }
+      e.fire(1);
+      std::vector<const Listener*> expected;
+      for (int k : c.left) expected.push_back(all[k]);
+      EXPECT_EQ(during, expected);
+      EXPECT_EQ(ran, c.ran);
+      EXPECT_EQ(shown(e), expected);
+      EXPECT_FALSE(e.is_firing());
+    }
+  }
+}
+
+TEST(Event, a_listener_detached_in_a_nested_firing_leaves_both_loops_in_step) {
+  std::vector<std::string> ran;
+  QV::Event<Listener> e;
+  Listener* b = nullptr;
+  bool nested = false;
+  e.attach(new Acting([&] {
+    ran.push_back("a");
+    if (nested) return;
+    nested = true;
+    e.fire(2);  // b detaches a in here
+  }));
+  b = new Acting([&] {
+    ran.push_back("b");
+    if (nested && e.size() == 3) e.detach(&e.first());
+  });
+  e.attach(b);
+  e.attach(new Recorder(&ran, "c"));
+  e.fire(1);
+  // Outer: a, (inner: a, b, c), then b and c once each.
+  EXPECT_EQ(ran, std::vector<std::string>({"a", "a", "b", "c:2", "b", "c:1"}));
+  EXPECT_EQ(e.size(), 2);
+  EXPECT_EQ(&e.first(), b);
+}
+
+TEST(Event, a_null_listener_is_refused) {
+  km_test::Log_capture capture;
+  QV::Event<Listener> e;
+  EXPECT_THROW(e.attach(nullptr), QV::Flaw);
+  QV::Array_of_own<Listener> others;
+  others.append(new Recorder(nullptr, "x"));
+  others.append(nullptr);
+  EXPECT_THROW(e.adopt_all(others), QV::Flaw);
+  EXPECT_EQ(e.size(), 0);
+  EXPECT_EQ(others.size(), 2);  // nothing was taken
+}

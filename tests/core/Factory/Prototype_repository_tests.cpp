@@ -1,12 +1,15 @@
 #include "Factory/Prototype_repository.h"
 #include "Factory/Prototype_repository_impl.h"
 #include "IO/User.h"
+#include "Util/Program_folders.h"
 #include "support/Log_capture.h"
 #include "support/Recording_user.h"
 #include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,11 @@ struct Application {
 };
 
 struct Missing {};
+
+// Asks for a folder as it dies.
+struct Exit_probe {
+  virtual ~Exit_probe() { std::fputs((QV::Program_folders::report() + "\n").c_str(), stderr); }
+};
 
 struct Named_user : km_test::Recording_user {
   explicit Named_user(std::string n) : name(std::move(n)) {}
@@ -177,4 +185,27 @@ TEST_F(Repository, the_user_is_looked_up_once_and_kept) {
 TEST_F(Repository, no_registered_user_fails_the_cast) {
   km_test::Log_capture log;
   EXPECT_EQ(km_test::flaw_description([] { QV::User::instance(); }), "'class QV::User *' and 'void' are different types.");
+}
+
+// In a fresh process: the repository is made, a prototype registered, then a program folder is
+// asked for, and the program ends without shutting the repository down. Releasing it at exit
+// must touch nothing already destroyed (the prototype asks for a folder as it dies), and must
+// not make a logger then (whose log file and log text would be made while the process is being
+// torn down): its records go to standard error, exactly as written.
+class Repository_at_exit : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  static void left_at_exit() {
+    Prototype_repository::instance().add(adopted(new Exit_probe));
+    QV::Program_folders::set_start_folder("/km-no-such-folder/bin");
+    const QV::Text report = QV::Program_folders::report();
+    std::exit(report == QV::Text("/km-no-such-folder/bin/../Report/") ? 0 : 1);
+  }
+};
+
+TEST_F(Repository_at_exit, is_released_safely_without_a_shutdown) {
+  EXPECT_EXIT(left_at_exit(), testing::ExitedWithCode(0),
+              "^/km-no-such-folder/bin/\\.\\./Report/\n"
+              "destroy class repo_test::Exit_probe \\*\n$");
 }

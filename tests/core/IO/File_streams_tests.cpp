@@ -126,6 +126,26 @@ TEST_F(File_streams, a_two_character_line_end_after_a_full_piece_still_fits) {
   EXPECT_EQ(pieces, expected);
 }
 
+TEST_F(File_streams, a_line_buffer_too_small_for_a_character_is_refused) {
+  const std::string path = write_file("Work/small.txt", "ab\ncd\n");
+  File_input in(path.c_str());
+  char buffer[8];
+  for (int size : {-1, 0, 1, 2}) {
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(km_test::flaw_description([&] { in.next_line(buffer + 1, size); }),
+              "A line buffer needs at least 3 bytes.")
+        << size;
+    // Nothing was written, not even the zero byte.
+    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#')) << size;
+  }
+  EXPECT_EQ(km_test::flaw_description([&] { in.next_line(nullptr, 8); }), "A line buffer needs at least 3 bytes.");
+  // Nothing was read either: the smallest usable buffer takes the file from its start.
+  std::vector<std::string> pieces;
+  while (in.next_line(buffer, 3)) pieces.push_back(buffer);
+  const std::vector<std::string> expected = {"a", "b", "\n", "c", "d", "\n"};
+  EXPECT_EQ(pieces, expected);
+}
+
 TEST_F(File_streams, a_word_is_cut_to_its_buffer) {
   const std::string path = write_file("Work/words.txt", "abcdefghij kl\r\nmn");
   File_input in(path.c_str());

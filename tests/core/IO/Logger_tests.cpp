@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -146,6 +147,53 @@ TEST_F(Logger_file, listeners_run_once_per_record_after_it_is_in_the_text) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].substr(seen[0].size() - 3), "one");
   EXPECT_EQ(seen[1].substr(seen[1].size() - 6), "onetwo");
+}
+
+// A listener that fails on every record it is told about (up to a bound, so that a log that
+// re-enters it ends instead of overflowing the stack).
+struct Failing_listener : QV::Command {
+  std::function<void()> fail;
+  int calls = 0;
+  explicit Failing_listener(std::function<void()> f) : fail(std::move(f)) {}
+  void execute() override {
+    if (++calls <= 50) fail();
+  }
+};
+
+TEST_F(Logger_file, a_failing_listener_is_not_reentered_and_its_failure_is_reported_once) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    std::string reported;
+    std::string in_file;
+  } cases[] = {
+      {"a flaw", [] { QV_FLAW("Listener broke"); }, "A log listener failed: Listener broke in ",
+       "\n\n!!! Flaw:\nListener broke in "},
+      {"a text", [] { throw Text("Listener refused"); }, "A log listener failed: Listener refused\n", "record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Failing_listener* listener = new Failing_listener(c.fail);
+    QV::Log_text::instance().listeners().attach(listener);
+    testing::internal::CaptureStderr();
+    Logger::instance().write("record one\n");  // returns: the failure goes no further
+    Logger::instance().write("record two\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const int calls = listener->calls;
+    QV::Log_text::instance().listeners().detach(listener);
+
+    EXPECT_EQ(calls, 2) << "once per record written by others";
+    const auto first = err.find(c.reported);
+    ASSERT_NE(first, std::string::npos) << err;
+    const auto second = err.find(c.reported, first + 1);
+    ASSERT_NE(second, std::string::npos) << err;
+    EXPECT_EQ(err.find(c.reported, second + 1), std::string::npos) << "reported more than once:\n" << err;
+    // Both records are in the file; a failing Flaw's own records as well.
+    const std::string file = log_file();
+    EXPECT_NE(file.find("record one\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("record two\n"), std::string::npos) << file;
+    EXPECT_NE(file.find(c.in_file), std::string::npos) << file;
+  }
 }
 
 TEST_F(Logger_file, a_missing_report_folder_falls_back_to_standard_error) {

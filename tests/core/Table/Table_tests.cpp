@@ -104,6 +104,51 @@ TEST(Table, indices_outside_the_table_fail_and_read_nothing) {
   EXPECT_EQ(any_cast<int>(t(0, 0)), 10);
 }
 
+TEST(Table, a_null_line_is_refused_and_the_table_stays_usable) {
+  km_test::Log_capture log;
+  Table_impl t(line_of({Any(0)}));
+  t.add_line(line_of({Any(10)}));
+  EXPECT_EQ(km_test::flaw_description([&] { t.add_line(nullptr); }), "A table line can not be null.");
+  EXPECT_EQ(t.rows(), 1);
+  EXPECT_EQ(t.row_name(0), Text("#0"));
+  EXPECT_EQ(presented(t), "#0\t10\n");
+  t.add_line(line_of({Any(20)}));
+  EXPECT_EQ(t.row_name(1), Text("#1"));
+}
+
+TEST(Table, a_line_too_short_for_a_row_or_column_is_refused_untouched) {
+  km_test::Log_capture log;
+  Table_impl t(line_of({Any(0), Any(0), Any(0)}));
+  t.add_line(line_of({Any(1), Any(2), Any(3)}));
+  t.add_line(line_of({Any(4), Any(5), Any(6)}));
+  struct Case {
+    bool row;  // else a column
+    int cells;
+    const char* expected;
+  } cases[] = {
+      {true, 0, "The line is too short: it has 0 cells, 3 are needed."},
+      {true, 2, "The line is too short: it has 2 cells, 3 are needed."},
+      {false, 1, "The line is too short: it has 1 cells, 2 are needed."},
+  };
+  for (const Case& c : cases) {
+    Line_impl line;
+    for (int i = 0; i < c.cells; ++i) line.append(Any(-1));
+    EXPECT_EQ(km_test::flaw_description([&] {
+                if (c.row)
+                  t.row(0, line);
+                else
+                  t.column(0, line);
+              }),
+              c.expected);
+    for (int i = 0; i < c.cells; ++i) EXPECT_EQ(any_cast<int>(line.at(i)), -1) << i;
+  }
+  // A longer line takes the values in its first cells and keeps the rest.
+  std::unique_ptr<Line> longer(line_of({Any(0), Any(0), Any(0), Any(9)}));
+  t.row(1, *longer);
+  EXPECT_EQ(any_cast<int>(longer->at(2)), 6);
+  EXPECT_EQ(any_cast<int>(longer->at(3)), 9);
+}
+
 TEST(Table, presentation_with_column_and_row_names) {
   Table_impl t(line_of({Any(0), Any(0.0)}));
   t.add_column_name("a");

@@ -77,6 +77,87 @@ TEST(Own, failures) {
   EXPECT_EQ(Counted::alive, 0);  // deleted exactly once
 }
 
+namespace {
+
+struct Doubled : Counted {
+  explicit Doubled(int v) : Counted(2 * v) {}
+};
+
+// Counted is the second base, so converting the pointer moves it.
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 42;
+};
+struct Tagged_counted : Tagged, Counted {
+  explicit Tagged_counted(int v) : Counted(v) {}
+};
+
+QV::Own<Counted> made_as_base(int v) {
+  QV::Own<Doubled> made(new Doubled(v));
+  return made;
+}
+
+}  // namespace
+
+TEST(Own, a_derived_owner_hands_over_to_a_base_owner) {
+  {
+    QV::Own<Doubled> d(new Doubled(2));
+    QV::Own<Counted> b(d);
+    EXPECT_FALSE(d.is_valid());
+    EXPECT_EQ(b().value, 4);
+    EXPECT_EQ(made_as_base(5)().value, 10);
+    EXPECT_EQ(Counted::alive, 1);
+
+    b = QV::Own<Doubled>(new Doubled(3));  // the old object goes, the new one is held
+    EXPECT_EQ(b().value, 6);
+    EXPECT_EQ(Counted::alive, 1);
+
+    Tagged_counted* both = new Tagged_counted(7);
+    QV::Own<Tagged_counted> t(both);
+    b = t;
+    EXPECT_EQ(&b(), static_cast<Counted*>(both));
+    EXPECT_EQ(b().value, 7);
+    EXPECT_EQ(Counted::alive, 1);
+  }
+  EXPECT_EQ(Counted::alive, 0);  // deleted through the base, whole
+
+  km_test::Log_capture log;
+  QV::Own<Doubled> empty;
+  QV::Own<Counted> receiver(new Counted(1));
+  const std::string not_initialized =
+      "class QV::Own<class `anonymous namespace'::Doubled> invariant violation: not initialized.";
+  EXPECT_EQ(km_test::flaw_description([&] { receiver = empty; }), not_initialized);
+  EXPECT_EQ(km_test::flaw_description([&] { QV::Own<Counted> taken(empty); }), not_initialized);
+  EXPECT_EQ(receiver().value, 1);  // nothing changed
+
+  Doubled* shared = new Doubled(1);
+  QV::Own<Doubled> x(shared);
+  QV::Own<Counted> y(shared);
+  EXPECT_EQ(km_test::flaw_description([&] { y = x; }), "Two different janitors holds the same object");
+  EXPECT_FALSE(x.is_valid());
+  EXPECT_FALSE(y.is_valid());
+  receiver.reset();
+  EXPECT_EQ(Counted::alive, 0);  // deleted exactly once
+}
+
+TEST(Any, a_string_literal_is_held_as_a_text) {
+  QV::Any literal("text");
+  EXPECT_TRUE(literal.type() == typeid(QV::Text));
+  EXPECT_EQ(QV::any_cast<QV::Text>(literal), QV::Text("text"));
+
+  char buffer[] = "local";
+  QV::Any copied(buffer);
+  buffer[0] = 'X';  // the Any holds its own characters
+  EXPECT_EQ(QV::any_cast<QV::Text>(copied), QV::Text("local"));
+
+  literal = "other";
+  EXPECT_EQ(QV::any_cast<QV::Text>(literal), QV::Text("other"));
+
+  // A pointer stays a pointer.
+  const char* pointer = "pointer";
+  EXPECT_STREQ(QV::any_cast<const char*>(QV::Any(pointer)), "pointer");
+}
+
 TEST(Any, values_cast_back_and_copy) {
   QV::Any a(123), b(456), c(789);
   EXPECT_EQ(QV::any_cast<int>(a), 123);

@@ -65,3 +65,40 @@ TEST(Program_folders, start_folder_is_the_executables_folder) {
   EXPECT_NE(start.find("tests"), std::string::npos) << start;  // the test program lives in the build's tests folder
   Program_folders::set_start_folder(saved.c_str());
 }
+
+// Without an assigned base, every request derives the base from the start folder as it is at
+// that moment; a program that never sets a start folder gets its executable's parent, never
+// the file-system root. An assigned base stays until the empty text is assigned.
+TEST(Program_folders, the_default_base_follows_the_start_folder) {
+  const std::string saved_start = Program_folders::start_folder();
+  const std::string saved_base = Program_folders::base().c_str();
+  Program_folders::base() = "";
+
+  struct Case {
+    const char* start;
+    std::string report;
+  } cases[] = {
+      {"/srv/km/bin", "/srv/km/bin/../Report/"},
+      {"/home/user/km/bin", "/home/user/km/bin/../Report/"},
+      {"/srv/km/bin", "/srv/km/bin/../Report/"},
+  };
+  for (const Case& c : cases) {
+    Program_folders::set_start_folder(c.start);
+    EXPECT_EQ(std::string(Program_folders::report().c_str()), c.report) << c.start;
+  }
+
+  Program_folders::set_start_folder_from_executable();
+  const std::string executable_base = std::string(Program_folders::start_folder()) + "/../";
+  Program_folders::set_start_folder("");
+  EXPECT_EQ(std::string(Program_folders::base().c_str()), executable_base);
+  EXPECT_EQ(std::string(Program_folders::data().c_str()), executable_base + "data/");
+
+  Program_folders::base() = "/opt/km/";
+  Program_folders::set_start_folder("/elsewhere/bin");
+  EXPECT_STREQ(Program_folders::work().c_str(), "/opt/km/Work/");
+  Program_folders::base() = "";
+  EXPECT_STREQ(Program_folders::work().c_str(), "/elsewhere/bin/../Work/");
+
+  Program_folders::set_start_folder(saved_start.c_str());
+  Program_folders::base() = saved_base.c_str();
+}

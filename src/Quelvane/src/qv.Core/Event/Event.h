@@ -10,8 +10,9 @@ namespace QV {
 
 // A listener list: an owning array of commands of one signature, fired in index order.
 // The size is read again after each listener, so one appended during a firing runs in it too.
-// A listener removed during a firing is not run again and is deleted after the firing ends,
-// so neither the running listener nor the loop ever touches a deleted command.
+// A listener removed during a firing leaves the list at once (every accessor sees the list
+// without it, and it does not run again) but is deleted only after the firing ends, so neither
+// the running listener nor the loop ever touches a deleted command. A listener is never null.
 template <class C>
 class Event : public Array_of_own<C> {
  public:
@@ -20,6 +21,16 @@ class Event : public Array_of_own<C> {
   void attach(C* listener) { this->append(listener); }
   void detach(C* listener) { remove(listener); }
 
+  void append(C* listener) override {
+    if (!listener) QV_FLAW("A listener can not be null.");
+    Array_of_own<C>::append(listener);
+  }
+  void adopt_all(Array_of_own<C>& other) override {
+    for (int i = 0; i < other.size(); ++i)
+      if (!other.pointer(i)) QV_FLAW("A listener can not be null.");
+    Array_of_own<C>::adopt_all(other);
+  }
+
   void remove(C* listener) override {
     if (firing_ == 0) {
       Array_of_own<C>::remove(listener);
@@ -27,7 +38,10 @@ class Event : public Array_of_own<C> {
     }
     const int i = this->index_of(listener);
     if (i < 0) QV_FLAW("No such reference.");
-    this->items_[i] = nullptr;
+    this->items_.erase(this->items_.begin() + i);
+    // Every running loop still steps to the listener that followed its current one.
+    for (int* at : cursors_)
+      if (i <= *at) --*at;
     removed_.push_back(listener);
   }
 
@@ -36,20 +50,18 @@ class Event : public Array_of_own<C> {
       Array_of_own<C>::clear();
       return;
     }
-    for (C*& p : this->items_) {
-      if (p) removed_.push_back(p);
-      p = nullptr;
-    }
+    removed_.insert(removed_.end(), this->items_.begin(), this->items_.end());
+    this->items_.clear();
+    for (int* at : cursors_) *at = -1;
   }
 
   template <class... Args>
   void fire(Args&&... args) {
+    int i = 0;
+    cursors_.push_back(&i);
     ++firing_;
     try {
-      for (int i = 0; i < static_cast<int>(this->items_.size()); ++i) {
-        C* listener = this->items_[i];
-        if (listener) listener->execute(args...);
-      }
+      for (; i < static_cast<int>(this->items_.size()); ++i) this->items_[i]->execute(args...);
     } catch (...) {
       end_firing();
       throw;
@@ -61,12 +73,8 @@ class Event : public Array_of_own<C> {
 
  private:
   void end_firing() {
+    cursors_.pop_back();
     if (--firing_ > 0) return;
-    std::vector<C*> kept;
-    kept.reserve(this->items_.size());
-    for (C* p : this->items_)
-      if (p) kept.push_back(p);
-    this->items_.swap(kept);
     purge_removed();
   }
   void purge_removed() {
@@ -76,6 +84,7 @@ class Event : public Array_of_own<C> {
   }
 
   int firing_ = 0;
+  std::vector<int*> cursors_;  // the index of each running firing, innermost last
   std::vector<C*> removed_;
 };
 

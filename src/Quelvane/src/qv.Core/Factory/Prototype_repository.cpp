@@ -1,6 +1,7 @@
 #include "Factory/Prototype_repository.h"
 
 #include "Factory/Prototype_repository_impl.h"
+#include "IO/Logger.h"
 
 namespace QV {
 
@@ -11,7 +12,12 @@ Prototype_repository& Prototype_repository::instance() {
 
 Prototype_repository::Prototype_repository() : impl_(new Prototype_repository_impl) {}
 
-Prototype_repository::~Prototype_repository() = default;
+// Only the process's exit destroys the facade; what it still holds is released here, after
+// objects made later (the base folder, the log text) may already be gone.
+Prototype_repository::~Prototype_repository() {
+  Logger::exit_begun();
+  impl_.reset();
+}
 
 int Prototype_repository::add(Any& value) {
   const int count = add(static_cast<const Any&>(value));

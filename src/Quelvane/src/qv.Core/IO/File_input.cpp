@@ -20,6 +20,9 @@ bool scan(std::FILE* file, const char* format, T* value, const char* failure) {
 File_input::File_input(const Text& path) : file_(path, "r") {}
 
 bool File_input::next_line(char* buffer, int size) {
+  // A smaller buffer has no room for a character, a line end and the zero byte: it would read
+  // nothing and answer true for ever (or write outside a buffer of no bytes).
+  if (!buffer || size < 3) QV_FLAW("A line buffer needs at least 3 bytes.");
   std::FILE* f = file_.file();
   int n = 0;
   // At most size - 2 characters, so that a two-character line end and the zero byte still fit.

@@ -5,7 +5,8 @@
 class Input {
  public:
   virtual ~Input() = default;
-  // One line into a buffer of `size` bytes, its line end kept; a longer line comes in pieces.
+  // One line into a buffer of `size` bytes (at least 3), its line end kept; a longer line comes
+  // in pieces.
   virtual bool next_line(char* buffer, int size) = 0;
   // One word delimited by white space, cut to fit a buffer of `size` bytes.
   virtual bool next_word(char* buffer, int size) = 0;

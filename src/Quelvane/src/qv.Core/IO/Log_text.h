@@ -13,7 +13,9 @@ class Log_text {
  public:
   static Log_text& instance();
 
-  // Appends the record, then runs every listener in index order.
+  // Appends the record, then runs every listener in index order. Records written while the
+  // listeners run are appended without running them again; a listener's failure is reported
+  // on standard error and goes no further.
   void append(const Text& record);
 
   const Text& all() const { return all_; }

@@ -12,9 +12,13 @@ namespace QV {
 namespace {
 
 // While the log file is being opened, the logger cannot take records (a failed open raises a
-// Flaw, which logs itself); after the logger is gone at exit it cannot either.
+// Flaw, which logs itself); after the logger is gone at exit it cannot either. Once the process
+// has begun to exit, a logger not made by then is not made: what it needs (the log text, the
+// folders) may already have been destroyed.
 bool opening = false;
 bool gone = false;
+bool made = false;
+bool exiting = false;
 
 void to_standard_error(const Text& text) {
   std::fputs(text.c_str(), stderr);
@@ -61,6 +65,7 @@ Logger& Logger::instance() {
 }
 
 Logger::Logger() : enabled(true) {
+  made = true;
   Log_text::instance();  // made first, so that it outlives the logger
   output_ = Own<Text_output>(open_log_file());
 }
@@ -103,8 +108,10 @@ Text_output& Logger::flush() {
   return *this;
 }
 
+void Logger::exit_begun() { exiting = true; }
+
 void Logger::write_record(const Text& record) {
-  if (opening || gone) {
+  if (opening || gone || (exiting && !made)) {
     to_standard_error(record);
     return;
   }

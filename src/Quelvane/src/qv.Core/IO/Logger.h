@@ -34,6 +34,9 @@ class Logger : public Text_output, public DbC {
 
   // The log entry's default writer: to the logger while it exists, else to standard error.
   static void write_record(const Text& record);
+  // Told by process-wide objects as they are destroyed at exit: from then on records go to the
+  // logger only if it was made before, else to standard error.
+  static void exit_begun();
 
   bool enabled;
 

@@ -20,13 +20,13 @@ class Table : public Lattice, public DbC {
   virtual Any cell(int row, int column) const = 0;  // a copy of the value
   // The cell as text: texts and strings as they are, numbers printed, "-" for anything else.
   virtual void cell_text(int row, int column, Text& text) const = 0;
-  // Fills the first columns() cells of the line with a row's values.
+  // Fills the first columns() cells of the line with a row's values; a shorter line is refused.
   virtual void row(int row, Line& line) const;
-  // Fills the first rows() cells of the line with a column's values.
+  // Fills the first rows() cells of the line with a column's values; a shorter line is refused.
   virtual void column(int column, Line& line) const;
   // Removes every line and every name; the prototype stays.
   virtual void clear() = 0;
-  // Adopts the line and names it "#" and the number of row names held before.
+  // Adopts the line and names it "#" and the number of row names held before; null is refused.
   virtual void add_line(Line* line) = 0;
   virtual bool has_row_names() const = 0;
   virtual bool has_column_names() const = 0;

@@ -60,6 +60,7 @@ void Table_impl::clear() {
 }
 
 void Table_impl::add_line(Line* line) {
+  if (!line) QV_FLAW("A table line can not be null.");
   lines_.append(line);
   row_names_.append(Text("#") + Text(row_names_.size()));
 }

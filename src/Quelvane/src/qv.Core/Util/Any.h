@@ -4,6 +4,7 @@
 #include "Util/Flaw.h"
 #include "Util/Type_name.h"
 
+#include <cstddef>
 #include <type_traits>
 #include <typeinfo>
 
@@ -48,6 +49,10 @@ class Any {
   // Holder pointers are taken over as they are (an adopting or a referring holder).
   template <class T, class = std::enable_if_t<!std::is_convertible<T, const Placeholder*>::value>>
   Any(const T& value) : holder_(new Holder<T>(value)) {}
+  // A string literal (or any character array) is held as a Text: an array cannot be copied
+  // into a holder, and a pointer into it would outlive a local buffer.
+  template <std::size_t N>
+  Any(const char (&text)[N]) : holder_(new Holder<Text>(Text(text))) {}
   explicit Any(Placeholder* holder) : holder_(holder) {}
   Any(const Any& other) : holder_(other.holder_ ? other.holder_->clone() : nullptr) {}
   Any(Any& other) : Any(static_cast<const Any&>(other)) {}

@@ -4,6 +4,7 @@
 #include "Util/Flaw.h"
 #include "Util/Type_name.h"
 
+#include <type_traits>
 #include <typeinfo>
 
 namespace QV {
@@ -18,6 +19,18 @@ class Own {
     source.require();
     p_ = source.p_;
     source.p_ = nullptr;
+  }
+  // An owner of a derived object hands it over to an owner of its base, as a pointer converts;
+  // the base must delete through a virtual destructor.
+  template <class U, class = std::enable_if_t<!std::is_same<U, T>::value && std::is_convertible<U*, T*>::value>>
+  Own(const Own<U>& other) : p_(nullptr) {
+    static_assert(std::has_virtual_destructor<T>::value, "an Own of a base deletes through its virtual destructor");
+    p_ = const_cast<Own<U>&>(other).release();
+  }
+  template <class U, class = std::enable_if_t<!std::is_same<U, T>::value && std::is_convertible<U*, T*>::value>>
+  Own& operator=(const Own<U>& other) {
+    Own taken(other);
+    return *this = taken;
   }
   Own& operator=(const Own& other) {
     if (this == &other) return *this;

@@ -10,6 +10,40 @@ namespace {
 
 char the_start_folder[Program_folders::start_folder_size] = "";
 
+// The folder of the running executable (the working folder when it cannot be found).
+void executable_folder(char (&path)[Program_folders::start_folder_size]) {
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) {
+    if (!getcwd(path, sizeof path)) path[0] = '\0';
+    return;
+  }
+  path[n] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash) *slash = '\0';
+}
+
+// The base as assigned, and the value it was last derived to; the base has not been assigned
+// while it is empty or still holds that value. Never destroyed: objects that are destroyed at
+// process exit may still ask for a folder.
+struct Base_folder {
+  Text value;
+  Text derived;
+};
+
+Base_folder& the_base() {
+  static Base_folder* const base = new Base_folder;
+  return *base;
+}
+
+// The start folder's parent; a program that never set its start folder is taken to have been
+// started from its executable's folder.
+Text default_base() {
+  if (the_start_folder[0] != '\0') return Text(the_start_folder) + "/../";
+  char folder[Program_folders::start_folder_size];
+  executable_folder(folder);
+  return Text(folder) + "/../";
+}
+
 }  // namespace
 
 const char* Program_folders::start_folder() { return the_start_folder; }
@@ -22,21 +56,17 @@ void Program_folders::set_start_folder(const char* folder) {
 
 void Program_folders::set_start_folder_from_executable() {
   char path[start_folder_size];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) {
-    if (!getcwd(path, sizeof path)) path[0] = '\0';
-    set_start_folder(path);
-    return;
-  }
-  path[n] = '\0';
-  char* slash = std::strrchr(path, '/');
-  if (slash) *slash = '\0';
+  executable_folder(path);
   set_start_folder(path);
 }
 
 Text& Program_folders::base() {
-  static Text the_base = Text(the_start_folder) + "/../";
-  return the_base;
+  Base_folder& base = the_base();
+  if (base.value.size() == 0 || base.value == base.derived) {
+    base.derived = default_base();
+    base.value = base.derived;
+  }
+  return base.value;
 }
 
 Text Program_folders::install_root() {

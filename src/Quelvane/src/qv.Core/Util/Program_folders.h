@@ -17,7 +17,9 @@ class Program_folders {
   // Fills the start folder with the folder of the running executable.
   static void set_start_folder_from_executable();
 
-  // The base folder, made on first use as the start folder's parent; assignable.
+  // The base folder; assignable. Until another value is assigned it is derived afresh on every
+  // call from the start folder as it is then (its parent; with no start folder set, the parent
+  // of the executable's folder). Assigning the empty text returns it to that default.
   static Text& base();
   // The start folder without its last three characters (the folder above "bin").
   static Text install_root();

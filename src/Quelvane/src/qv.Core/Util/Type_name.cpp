@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace QV {
@@ -13,9 +14,10 @@ namespace QV {
 namespace {
 
 bool is_fundamental_word(const std::string& w) {
-  static const char* const words[] = {"void",  "bool",   "char",     "signed", "unsigned", "short",
-                                      "int",   "long",   "float",    "double", "wchar_t",  "char16_t",
-                                      "char32_t", "const", "volatile", "__int128", "decltype"};
+  static const char* const words[] = {"void",     "bool",     "char",     "signed",   "unsigned",   "short",
+                                      "int",      "long",     "float",    "double",   "wchar_t",    "char8_t",
+                                      "char16_t", "char32_t", "const",    "volatile", "__int128",   "__float128",
+                                      "decltype", "true",     "false",    "nullptr",  "noexcept",   "auto"};
   for (const char* k : words)
     if (w == k) return true;
   return false;
@@ -23,15 +25,44 @@ bool is_fundamental_word(const std::string& w) {
 
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
 // Rewrites g++'s demangled form ("QV::Own<QV::Text_output>*") into the fixed form
 // ("class QV::Own<class QV::Text_output> *"): class names get "class ", pointers and
-// references a blank before them.
+// references a blank before them. What is not a class name stays readable: numbers in
+// template arguments lose their type suffix ("4ul" is "4"), a pointer in a declarator
+// keeps its parentheses tight ("void (*)(int)"), lambdas are copied as they are.
 std::string fixed_form(const std::string& d) {
   std::string out;
   std::size_t i = 0;
   bool after_scope = false;
   while (i < d.size()) {
     const char c = d[i];
+    if (is_digit(c)) {
+      std::size_t j = i;
+      while (j < d.size() && is_name_char(d[j])) ++j;
+      std::size_t end = j;
+      while (end > i && std::strchr("uUlL", d[end - 1])) --end;
+      bool decimal = end > i;
+      for (std::size_t k = i; k < end; ++k) decimal = decimal && is_digit(d[k]);
+      out += d.substr(i, decimal ? end - i : j - i);
+      i = j;
+      after_scope = false;
+      continue;
+    }
+    if (c == '{') {  // "{lambda(int)#1}", "{unnamed type#1}"
+      std::size_t j = i;
+      int depth = 0;
+      do {
+        if (d[j] == '{') ++depth;
+        if (d[j] == '}') --depth;
+        ++j;
+      } while (j < d.size() && depth > 0);
+      out += d.substr(i, j - i);
+      i = j;
+      after_scope = false;
+      continue;
+    }
     if (is_name_char(c) && !std::isdigit(static_cast<unsigned char>(c))) {
       std::size_t j = i;
       while (j < d.size() && is_name_char(d[j])) ++j;
@@ -60,7 +91,9 @@ std::string fixed_form(const std::string& d) {
       continue;
     }
     if (c == '*' || c == '&') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
+      const char before = out.empty() ? ' ' : out.back();
+      const bool tight = before == '(' || before == ':' || (c == '&' && before == '&');
+      if (before != ' ' && !tight) out += ' ';
       out += c;
       ++i;
       continue;
