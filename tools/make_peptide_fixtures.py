@@ -59,6 +59,10 @@ PEPTIDES = {
     "ace_10mer_nme": ["ALA", "PRO", "PHE", "LYS", "HIE", "GLU", "TRP", "ASP", "SER", "LYS"],
 }
 PHI, PSI, PRO_PHI = -120.0, 130.0, -65.0
+# Each heavy atom is then moved by up to this much (A) in each axis, the same way on every run,
+# so that no planar group (rings, amides, carboxylates) is exactly flat and every improper term
+# counts.
+SHAKE = 0.06
 # The building blocks of oplsaa.ff that stand for amber94.ff's names.
 OPLS_NAMES = {"NME": "NAC", "HIE": "HISE"}
 
@@ -106,7 +110,8 @@ def build(residues):
     for name, number, res in chain:
         atoms += [(name, number, a, p) for a, p in res]
     atoms += [("NME", len(residues) + 2, "N", n), ("NME", len(residues) + 2, "CH3", ch3)]
-    return atoms
+    shake = np.random.default_rng(20261214).uniform(-SHAKE, SHAKE, size=(len(atoms), 3))
+    return [(r, number, a, p + d) for (r, number, a, p), d in zip(atoms, shake)]
 
 
 def write_pdb(path, atoms):
