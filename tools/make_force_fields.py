@@ -3,8 +3,11 @@
 and oplsaa.ff (Debian package gromacs-data).
 
     tools/make_force_fields.py [--gromacs DIR] [--out DIR]
+    tools/make_force_fields.py --torsion-constants [--gromacs DIR]
 
-Running it twice gives identical files."""
+Running it twice gives identical files. --torsion-constants writes nothing but prints,
+for each source of the OPLS torsion rows, the constant (kcal/mol) that the rows leave
+out of GROMACS's Ryckaert-Bellemans energy (the list in data/PROVENANCE.md)."""
 
 import argparse
 import os
@@ -13,7 +16,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from ff_convert.build import build  # noqa: E402
+from ff_convert.build import build, opls_torsion_constants  # noqa: E402
 
 GROMACS_TOP = "/usr/share/gromacs/top"
 
@@ -24,7 +27,13 @@ def main(argv=None):
     parser.add_argument("--gromacs", default=GROMACS_TOP, help="GROMACS topology folder")
     parser.add_argument("--out", default=os.path.join(here, "..", "data", "ForceField"),
                         help="folder to write into")
+    parser.add_argument("--torsion-constants", action="store_true",
+                        help="print the constants the OPLS torsion rows leave out, write nothing")
     args = parser.parse_args(argv)
+    if args.torsion_constants:
+        for source, constant in opls_torsion_constants(args.gromacs):
+            print("%-40s %s" % (source, constant))
+        return 0
     files = build(args.gromacs)
     os.makedirs(args.out, exist_ok=True)
     for name, text in files.items():

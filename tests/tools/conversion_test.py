@@ -111,6 +111,20 @@ class Ryckaert_Bellemans_conversion_test(unittest.TestCase):
         self.assertAlmostEqual(float(row[5]), 20.5016 / 2 / KJ, places=9)
         self.assertEqual((float(row[6]), int(row[7])), (180.0, 2))
 
+    def test_a_residue_dihedral_replaces_the_class_row(self):
+        # oplsaa.ff aminoacids.rtp, ASP: N CA CB CG dih_ASP_chi1_N_C_C_C, defined as
+        # -6.01868 7.57513 -4.00827 2.45182 0 0 (ffbonded.itp's class row C_3-CT-CT_2-N
+        # differs). b1 = -C1 - 3/4 C3 = -9.413995 kJ/mol -> 2.25 kcal/mol, phase 180;
+        # b2 = C2/2 = -2.004135 -> 0.479, phase 180; b3 = -C3/4 = -0.612955 -> 0.1465,
+        # phase 180. ASP's N, CA, CB and CG have the types N, CT_2, CT and C_3.
+        self.assertEqual(gromacs_line("oplsaa.ff/ffbonded.itp", "#define", "dih_ASP_chi1_N_C_C_C")[2:8],
+                         ["-6.01868", "7.57513", "-4.00827", "2.45182", "0.00000", "0.00000"])
+        terms = sorted((int(r[7]), float(r[5]), float(r[6]), r[8]) for r in rows("OPLS_3_torsional.xls", "N", "CT_2", "CT", "C_3"))
+        self.assertEqual(terms, [(1, 2.25, 180.0, "oplsaa.ff dih_ASP_chi1_N_C_C_C"),
+                                 (2, 0.479, 180.0, "oplsaa.ff dih_ASP_chi1_N_C_C_C"),
+                                 (3, 0.1465, 180.0, "oplsaa.ff dih_ASP_chi1_N_C_C_C")])
+        self.assertAlmostEqual(2.25, (7.57513 + 0.75 * 2.45182) / KJ, delta=3e-6)
+
     def test_fourier_rows_follow_the_ryckaert_bellemans_energy(self):
         # Rows with negative cosine terms; the Fourier rows must give the energy of the
         # GROMACS row up to a constant at every angle.

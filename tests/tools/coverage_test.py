@@ -5,6 +5,7 @@ stop every minimisation and dynamics run with "Force Field problem"."""
 import os
 import unittest
 
+import gromacs_rows
 import support
 from ff_reader import Force_field, read_mm_types
 
@@ -69,6 +70,35 @@ class Coverage_test(unittest.TestCase):
                         self.assertIsNotNone(ff.improper(p, q, c, s))
                         count += 1
             self.assertGreater(count, 50)
+
+    def test_amber94_impropers_give_the_dihedral_and_parameters_gromacs_takes(self):
+        # GROMACS takes the dihedral of the four atoms in the order a building block lists
+        # them and the first parameter row matching the most of their types, in either
+        # direction. The program answers the last row with the same centre and outer types
+        # in any order, with the row places of the outer atoms: written in GROMACS's order
+        # (centre third; reversed where the block lists the centre second), the atoms land
+        # in their own places. The neighbour atoms -C and +N are a peptide C and N.
+        rows = gromacs_rows.improper_rows("amber94.ff")
+        ff = Force_field(support.COMMITTED, "AMBER94")
+        neighbours = {"-C": "C", "+N": "N"}
+        count = 0
+        for _, r in self.source.amber_residues():
+            types = dict(neighbours, **{a[0]: a[1] for a in r.atoms})
+            bonded = {frozenset(b) for b in r.bonds} | {frozenset(("-C", "N")), frozenset(("C", "+N"))}
+            for names, _ in r.impropers:
+                [centre] = [c for c in names if all(frozenset((c, o)) in bonded for o in names if o != c)]
+                ordered = names if names.index(centre) == 2 else list(reversed(names))
+                with self.subTest(residue=r.name, atoms=names):
+                    self.assertEqual(ordered[2], centre)
+                    expected = gromacs_rows.best_row(rows, [types[n] for n in names], "**")
+                    self.assertIsNotNone(expected)
+                    answer = ff.improper_row(*(types[n] for n in ordered))
+                    self.assertIsNotNone(answer)
+                    _, places, n, v = answer
+                    self.assertEqual((n, round(v, 9)), (expected[1], round(expected[2] / 4.184, 9)))
+                    self.assertEqual(places, (1, 2, 4))
+                    count += 1
+        self.assertGreater(count, 300)
 
     def test_planar_groups_get_impropers(self):
         # A carbonyl carbon and an amide nitrogen of the peptide bond

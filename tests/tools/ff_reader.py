@@ -151,15 +151,21 @@ class Force_field:
         return self.torsions.get((a, b, c, d)) or self.torsions.get((WILDCARD, b, c, WILDCARD))
 
     def improper(self, p, q, centre, s):
+        """(periodicity, barrier) of the row the program answers, or None."""
+        row = self.improper_row(p, q, centre, s)
+        return row and row[2:]
+
+    def improper_row(self, p, q, centre, s):
+        """(row types, row places (1, 2 or 4) of the query's atoms 1, 2 and 4,
+        periodicity, barrier) of the row the program answers: the last that matches,
+        with the first assignment of the outer atoms that fits it; or None."""
         answer = None
         for types, n, v in self.impropers:
             if types[2] != centre:
                 continue
-            places = (types[0], types[1], types[3])
-            for order in ((0, 1, 2), (0, 2, 1), (1, 0, 2), (1, 2, 0), (2, 1, 0), (2, 0, 1)):
-                # order gives the row place of the query's atoms 1, 2 and 4
-                if all(_match(places[order[i]], x) for i, x in enumerate((p, q, s))):
-                    answer = (n, v)
+            for places in ((1, 2, 4), (1, 4, 2), (2, 1, 4), (2, 4, 1), (4, 2, 1), (4, 1, 2)):
+                if all(_match(types[place - 1], x) for place, x in zip(places, (p, q, s))):
+                    answer = (types, places, n, v)
                     break
         return answer
 

@@ -69,6 +69,19 @@ class Definition_file_test(unittest.TestCase):
                 self.assertEqual(ff.settings["I"], [0.0, 0.2])
                 self.assertGreater(ff.settings["dielectric"][0], 0.0)
 
+    def test_amber94_1_4_factors(self):
+        # forcefield.itp: nbfunc comb-rule gen-pairs fudgeLJ fudgeQQ = 1 2 yes 0.5 0.8333.
+        # GROMACS's fudgeQQ is AMBER's 1/1.2 to four decimals; the file keeps 1/1.2.
+        with open(os.path.join(support.GROMACS_TOP, "amber94.ff", "forcefield.itp"), encoding="latin-1") as f:
+            [defaults] = [w for w in (line.split(";")[0].split() for line in f) if len(w) == 5 and w[2] == "yes"]
+        self.assertEqual(defaults[3:], ["0.5", "0.8333"])
+        for name in ("AMBER94", "A94-A1"):
+            ff = Force_field(support.COMMITTED, name)
+            [qq], [lj] = ff.settings["14_electrostatic"], ff.settings["14_Van_der_Waals"]
+            self.assertEqual(lj, float(defaults[3]))
+            self.assertLessEqual(abs(qq - float(defaults[4])), 0.00005)
+            self.assertLess(abs(qq - 1 / 1.2), 1e-6)
+
     def test_settings(self):
         amber = Force_field(support.COMMITTED, "AMBER94")
         self.assertEqual(amber.vdw_rules, ("arithmetical", "geometrical"))

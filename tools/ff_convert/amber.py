@@ -4,7 +4,7 @@ most four characters, with GROMACS's wildcard X written as the program's "**".""
 from collections import OrderedDict
 
 from . import numbers
-from .gromacs import Number
+from .gromacs import Number, best_dihedral
 from .topology import angle_key, bond_key, torsion_key
 
 SOURCE = "amber94.ff"
@@ -84,14 +84,19 @@ def torsion_rows(source):
 def improper_rows(source):
     """Impropers (GROMACS function 4, k (1 + cos(n phi - 180))), the central atom third.
     The program answers the last row that matches, so rows with more wildcards come
-    first and the specific ones after them; repeated rows are dropped."""
+    first and the specific ones after them; repeated rows are dropped.
+
+    The program matches the outer atoms in any order, so GROMACS's rows with the same
+    centre and the same outer types are one row for it. That row is written in the
+    order of the dihedral GROMACS takes for the building blocks that use it, so the
+    places the lookup reports give GROMACS's angle: the atoms as a block lists them,
+    or reversed (the same dihedral) where the block lists the central atom second."""
+    listed = _listed_improper_orders(source)
     seen = {}
     rows = []
     for names, phase, k, n in _dihedral_rows(source, "4"):
-        row = tuple(names) + (numbers.kcal(Number(k)), numbers.degrees(Number(phase)), n, SOURCE)
-        # The program tries every order of the outer atoms, so rows with the same
-        # centre and the same outer types are one row for it.
-        key = (names[2], tuple(sorted((names[0], names[1], names[3]))))
+        key = _improper_key(names)
+        row = tuple(listed.get(key, names)) + (numbers.kcal(Number(k)), numbers.degrees(Number(phase)), n, SOURCE)
         if key in seen:
             if seen[key][4:] != row[4:]:
                 raise ValueError("improper %s: two rows with different parameters" % (key,))
@@ -100,6 +105,37 @@ def improper_rows(source):
         rows.append(row)
     rows.sort(key=lambda r: -sum(1 for t in r[:4] if t == WILDCARD))
     return rows
+
+
+def _improper_key(names):
+    return (names[2], tuple(sorted((names[0], names[1], names[3]))))
+
+
+def _listed_improper_orders(source):
+    """{improper key: type names in GROMACS's order, centre third} for the impropers
+    the building blocks list within one residue whose GROMACS row names no wildcard.
+    Rows with wildcards keep their own order: which atoms stand in the wildcard places
+    is the lookup's choice."""
+    rows = [names for names, _, _, _ in _dihedral_rows(source, "4")]
+    out = {}
+    for _, r in source.amber_residues():
+        types = {a[0]: a[1] for a in r.atoms}
+        bonds = {frozenset(b) for b in r.bonds}
+        for names, _ in r.impropers:
+            if not all(n in types for n in names):
+                continue
+            centres = [c for c in names if all(frozenset((c, o)) in bonds for o in names if o != c)]
+            if len(centres) != 1 or names.index(centres[0]) not in (1, 2):
+                raise ValueError("%s: improper %s has no central atom second or third" % (r.name, names))
+            ordered = names if names.index(centres[0]) == 2 else list(reversed(names))
+            wanted = [types[n] for n in ordered]
+            row = best_dihedral(rows, [types[n] for n in names], WILDCARD)
+            if row is None or WILDCARD in row:
+                continue
+            key = _improper_key(wanted)
+            if out.setdefault(key, wanted) != wanted:
+                raise ValueError("improper %s listed in two orders: %s and %s" % (key, out[key], wanted))
+    return out
 
 
 def van_der_waals_rows(source):

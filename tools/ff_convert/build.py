@@ -6,7 +6,9 @@ from . import amber, fine_types, numbers, tables
 from .opls import Opls
 from .residues import Source
 
-# Settings of the definition files. The 1-4 factors are GROMACS's fudgeQQ and fudgeLJ.
+# Settings of the definition files. The 1-4 factors are GROMACS's fudgeQQ and fudgeLJ,
+# except AMBER94's electrostatic one: AMBER divides 1-4 electrostatics by 1.2, which
+# GROMACS prints rounded as fudgeQQ 0.8333; the files keep 1/1.2 to six decimals.
 # Rough_hydrophobic: the electrostatic and nonbonded cut-off (A), the hydrophobicity
 # threshold, the hydrophobic cut-off (A) and the hydrophobic strength (kcal A/mol);
 # the strength is 0, so the rough hydrophobic term is off until it is calibrated.
@@ -46,13 +48,26 @@ class Incomplete(Exception):
     pass
 
 
+def _opls(source, amber_types):
+    """The OPLS types and tables; their names may repeat AMBER94's where masses agree."""
+    return Opls(source, {name: float(mass) for name, mass, _ in amber_types})
+
+
+def opls_torsion_constants(top):
+    """[(source, constant kcal/mol text)]: the Ryckaert-Bellemans constant each source
+    of the OPLS torsion rows leaves out (see Opls.torsion_constants)."""
+    source = Source(top)
+    opls = _opls(source, amber.types(source))
+    return opls.torsion_constants(opls.terms())
+
+
 def build(top):
     source = Source(top)
     files = OrderedDict()
 
     amber_types = amber.types(source)
     reserved = {name: float(mass) for name, mass, _ in amber_types}
-    opls = Opls(source, reserved)
+    opls = _opls(source, amber_types)
 
     # The combined type list: AMBER94's types in GROMACS order, then OPLS's own.
     rows = []

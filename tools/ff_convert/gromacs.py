@@ -252,3 +252,19 @@ def read_r2b(path):
             if line:
                 rows.append(line.split())
     return rows
+
+
+def best_dihedral(rows, types, wildcard="X"):
+    """The row GROMACS takes for a dihedral of these types (or classes): the first that
+    matches the most positions exactly, the wildcard matching any, the row read
+    forwards or backwards; None when none matches. A row's first four words are its
+    names."""
+    best, best_score = None, -1
+    for row in rows:
+        names = row[:4]
+        for candidate in (types, list(reversed(types))):
+            if all(n == wildcard or n == t for n, t in zip(names, candidate)):
+                score = sum(1 for n in names if n != wildcard)
+                if score > best_score:
+                    best, best_score = row, score
+    return best

@@ -165,8 +165,10 @@ def fourier_terms(c):
     return terms
 
 
-def fourier_offset(c):
-    """The constant (kJ/mol) by which the Fourier terms of `fourier_terms` exceed the
-    Ryckaert-Bellemans energy at every angle."""
-    b, _ = ryckaert_bellemans_cosines(c)
-    return sum(abs(x) for x in b[1:]) - b[0]
+def ryckaert_bellemans_constant(c):
+    """The constant (kcal/mol text) the terms of `fourier_terms` leave out: added to
+    their energy it gives the Ryckaert-Bellemans energy at every angle,
+    b_0 - sum_k |b_k| with b_0 = C_0 + C_2/2 + 3/8 C_4."""
+    b, tol = ryckaert_bellemans_cosines(c)
+    value = b[0] - sum(abs(x) for x in b[1:])
+    return shortest(value / KJ_PER_KCAL, sum(tol) / KJ_PER_KCAL)

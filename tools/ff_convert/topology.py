@@ -9,10 +9,12 @@ class Molecule:
     def __init__(self):
         self.types = []
         self.neighbours = []
+        self.keys = []           # atom index -> (part, atom name)
         self.index = {}          # (part, atom name) -> atom index
 
     def add_atom(self, key, atom_type):
         self.index[key] = len(self.types)
+        self.keys.append(key)
         self.types.append(atom_type)
         self.neighbours.append([])
 
@@ -72,6 +74,14 @@ def collect_terms(molecule, terms, water_oxygen="OW"):
                 terms.angles.add(angle_key(t[ns[x]], t[c], t[ns[y]]))
         if len(ns) == 3:
             terms.impropers.add(improper_key(t[c], [t[n] for n in ns]))
+    for a, b, c, d in torsions(molecule):
+        terms.torsions.add(torsion_key(t[a], t[b], t[c], t[d]))
+
+
+def torsions(molecule):
+    """The atom indices (a, b, c, d) of every torsion: a neighbour of each end of a
+    bond b-c, each bond once."""
+    nb = molecule.neighbours
     for b, ns in enumerate(nb):
         for c in ns:
             if b >= c:
@@ -80,9 +90,8 @@ def collect_terms(molecule, terms, water_oxygen="OW"):
                 if a == c:
                     continue
                 for d in nb[c]:
-                    if d == b:
-                        continue
-                    terms.torsions.add(torsion_key(t[a], t[b], t[c], t[d]))
+                    if d != b:
+                        yield a, b, c, d
 
 
 class Typed_residue:
@@ -128,19 +137,26 @@ def residue_molecule(residue, previous=None):
     return m
 
 
-def chain_terms(residues, extra_molecules=()):
-    """Terms of every residue alone and of every pair in which a residue follows
-    another that offers the atoms its '-' bonds name."""
-    terms = Terms()
+def chain_molecules(residues):
+    """(molecule, {part: residue}) of every residue alone and of every pair in which a
+    residue follows another that offers the atoms its '-' bonds name; the part of an
+    atom key is "" for the residue and "-" for the one before it."""
     for r in residues:
-        collect_terms(residue_molecule(r), terms)
+        yield residue_molecule(r), {"": r}
     for second in residues:
         wanted = second.back_links()
         if not wanted:
             continue
         for first in residues:
             if all(w in first.links for w in wanted):
-                collect_terms(residue_molecule(second, first), terms)
+                yield residue_molecule(second, first), {"": second, "-": first}
+
+
+def chain_terms(residues, extra_molecules=()):
+    """Terms of the molecules of `chain_molecules` and of `extra_molecules`."""
+    terms = Terms()
+    for m, _ in chain_molecules(residues):
+        collect_terms(m, terms)
     for m in extra_molecules:
         collect_terms(m, terms)
     return terms
@@ -150,10 +166,10 @@ def ethane(carbon_type, hydrogen_type):
     """Ethane, the molecule of the program's AMBER energy check."""
     m = Molecule()
     for k in ("C1", "C2"):
-        m.add_atom(k, carbon_type)
+        m.add_atom(("", k), carbon_type)
     for k in ("H3", "H4", "H5", "H6", "H7", "H8"):
-        m.add_atom(k, hydrogen_type)
+        m.add_atom(("", k), hydrogen_type)
     for a, b in (("C1", "C2"), ("C1", "H3"), ("C1", "H4"), ("C1", "H5"),
                  ("C2", "H6"), ("C2", "H7"), ("C2", "H8")):
-        m.add_bond(a, b)
+        m.add_bond(("", a), ("", b))
     return m

@@ -157,8 +157,13 @@ TEST_F(AMBER_energies, the_sums_are_the_formulas_over_the_geometry) {
       for (int g = 5; g < 8; ++g) torsions += 1.4 / 9 * (1 + std::cos(3 * dihedral(m.atom(h), m.atom(0), m.atom(1), m.atom(g))));
   }
   EXPECT_NEAR(e->torsion_sum(), torsions, 1e-12);
-  EXPECT_EQ(e->energy(), e->bond_sum() + (e->angle_sum() + (e->torsion_sum() + e->pair_sum())));
-  EXPECT_EQ(e->value(), e->energy());
+  // The total against the four sums worked out here, each far from zero.
+  ASSERT_GT(bonds, 1e-3);
+  ASSERT_GT(angles, 1e-5);
+  ASSERT_GT(torsions, 1.0);
+  ASSERT_GT(std::fabs(pairs), 1e-3);
+  EXPECT_NEAR(e->energy(), bonds + angles + torsions + pairs, 1e-12);
+  EXPECT_NEAR(e->value(), bonds + angles + torsions + pairs, 1e-12);
 }
 
 TEST_F(AMBER_energies, the_terms_follow_the_atoms) {
@@ -283,7 +288,7 @@ TEST_F(AMBER_energies, torsions_of_several_terms_of_the_wildcard_and_none) {
   EXPECT_NEAR(e->torsion_terms().at(1).value(), 0, 1e-12);
   EXPECT_EQ(e->torsion_terms().at(2).terms(), nullptr);
   EXPECT_EQ(e->torsion_terms().at(2).value(), 0);
-  EXPECT_EQ(e->torsion_sum(), e->torsion_terms().at(0).value() + e->torsion_terms().at(1).value());
+  EXPECT_NEAR(e->torsion_sum(), 0.2, 1e-12);
 
   // Misses are the lookups': the torsion CT-CT-OW-HW and the angles at C3 and O4 are counted and
   // logged; the bonds of OW have a zero row, which is only shown.
