@@ -8,6 +8,11 @@ Prints, in kcal/mol and kcal/(mol A):
   bond E / angle E / torsion E / improper E / van_der_Waals E / electrostatic E / total E
   force I FX FY FZ      (one line per atom, I from 0)
 
+Ryckaert-Bellemans torsions that the topology does not give parameters for are looked up again
+as grompp looks them up (the dihedral type with the most atom classes matched exactly, the first
+of equals, in either direction): OpenMM's GromacsTopFile prefers X-b-c-X rows to more specific
+ones (it gives H-NA-CW-X torsions the X-CW-NA-X row), grompp does not.
+
 Impropers are the dihedrals of the topology's second [ dihedrals ] section (pdb2gmx writes the
 impropers there). --fudge-qq rescales the charge products of the 1-4 pairs to that factor
 (GROMACS's amber94.ff has 0.8333). --rb-constants adds to each Ryckaert-Bellemans torsion the
@@ -41,6 +46,56 @@ def dihedral_sections(path):
                 words = line.split()
                 current.append(tuple(int(w) - 1 for w in words[:4]))
     return sections
+
+
+def typed_dihedrals(path):
+    """The quadruples (0-based) of the topology's dihedrals of function 3 that carry no
+    parameters of their own, the force-field folder the topology includes and the atom types."""
+    quads, section, folder, atom_type = set(), None, None, {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#include") and "forcefield.itp" in line:
+                folder = line.split('"')[1].split("/")[0]
+            line = line.split(";")[0].strip()
+            if line.startswith("["):
+                section = line.strip("[] ")
+                continue
+            words = line.split()
+            if section == "atoms" and len(words) >= 8:
+                atom_type[int(words[0]) - 1] = words[1]
+            elif section == "dihedrals" and len(words) == 5 and words[4] == "3":
+                quads.add(tuple(int(w) - 1 for w in words[:4]))
+    return quads, folder, atom_type
+
+
+def gromacs_rb_rows(folder):
+    """[(four classes, six constants)] of the [ dihedraltypes ] of function 3, in file order, and
+    the class of every atom type."""
+    rows, classes, section = [], {}, None
+    for name in ("ffbonded.itp", "ffnonbonded.itp"):
+        with open(folder + "/" + name) as f:
+            for line in f:
+                line = line.split(";")[0].strip()
+                if line.startswith("["):
+                    section = line.strip("[] ")
+                    continue
+                words = line.split()
+                if section == "dihedraltypes" and len(words) == 11 and words[4] == "3":
+                    rows.append((words[:4], [float(w) for w in words[5:]]))
+                elif section == "atomtypes" and len(words) >= 8:
+                    classes[words[0]] = words[1]
+    return rows, classes
+
+
+def grompp_row(quad_classes, rows):
+    best, best_count = None, -1
+    for types, constants in rows:
+        for order in (quad_classes, quad_classes[::-1]):
+            if all(t == "X" or t == c for t, c in zip(types, order)):
+                count = sum(t != "X" for t in types)
+                if count > best_count:
+                    best, best_count = constants, count
+    return best
 
 
 def rb_constant(c):
@@ -82,8 +137,15 @@ def main():
             force.setForceGroup(groups["angle"])
         elif name == "RBTorsionForce":
             force.setForceGroup(groups["torsion"])
+            typed, folder, atom_type = typed_dihedrals(args.topology)
+            rows, classes = gromacs_rb_rows("/usr/share/gromacs/top/" + folder)
             for i in range(force.getNumTorsions()):
                 params = force.getTorsionParameters(i)
+                quad = tuple(params[:4])
+                if quad in typed:
+                    constants = grompp_row([classes[atom_type[q]] for q in quad], rows)
+                    force.setTorsionParameters(i, *quad, *constants)
+                    params = force.getTorsionParameters(i)
                 rb_shift += rb_constant([p.value_in_unit(unit.kilojoule_per_mole) for p in params[4:]])
         elif name == "PeriodicTorsionForce":
             force.setForceGroup(groups["torsion"])

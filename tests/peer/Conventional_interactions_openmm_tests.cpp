@@ -137,4 +137,9 @@ TEST_F(Conventional_against_OpenMM, capped_alanine_under_opls) {
   compare("ace_ala_nme", "oplsaa", "OPLS", {"--rb-constants"});
 }
 
+// The side-chain dihedrals that oplsaa.ff's building blocks give per residue.
+TEST_F(Conventional_against_OpenMM, capped_ten_residues_under_opls) {
+  compare("ace_10mer_nme", "oplsaa", "OPLS", {"--rb-constants"});
+}
+
 }  // namespace
