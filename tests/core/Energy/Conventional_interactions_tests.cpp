@@ -239,8 +239,8 @@ TEST_F(Conventional_terms, torsion_closed_forms_and_skipped_barriers) {
   EXPECT_EQ(field().missing_count, 0);
 }
 
-// CT-C-N-CT at phase 45 degrees and periodicity 4 (with "O C N CT" and the rest absent):
-// V (1 + cos(4 phi - 45 deg)) with the signed angle.
+// CT-C-N-CT has two terms of phases other than 0 and 180 degrees (45 at periodicity 4, 60 at
+// periodicity 3): each is V (1 + cos(n phi - phase)) with the signed angle.
 TEST_F(Conventional_terms, a_torsion_of_another_phase_follows_the_signed_angle) {
   for (double phi : {0.7, -0.7, 2.5}) {
     model = new_model("Bare");
@@ -249,7 +249,8 @@ TEST_F(Conventional_terms, a_torsion_of_another_phase_follows_the_signed_angle) 
           {{0, 1}, {1, 2}, {2, 3}});
     QV::Conventional_interactions t(*model);
     t.energy();
-    EXPECT_NEAR(t.torsion_energy(), 0.5 * (1 + std::cos(4 * phi - pi / 4)), 1e-9) << phi;
+    EXPECT_NEAR(t.torsion_energy(), 0.5 * (1 + std::cos(4 * phi - pi / 4)) + 0.4 * (1 + std::cos(3 * phi - pi / 3)), 1e-9)
+        << phi;
   }
 }
 
@@ -304,6 +305,37 @@ TEST_F(Conventional_terms, the_stretch_virial_and_a_bond_of_zero_length) {
   EXPECT_NEAR(c.energy(), 340 * 1.09 * 1.09, 1e-9);  // no pair: the two atoms are bonded
   EXPECT_EQ(model->atom(0).kit().force().x(), 0);
   EXPECT_FALSE(std::isnan(model->atom(1).kit().force().y()));
+}
+
+// Atoms at one place have no direction between them: no term may write NaN into a kit.
+TEST_F(Conventional_terms, atoms_at_one_place_give_no_nan_force) {
+  build(*model, {{"C", CT, 0.2, 0, 0, 0}, {"H", HC, 0.1, 0, 0, 0}, {"H", HC, 0.1, 1, 0.2, 0}, {"O", O, -0.4, 1, 0.2, 0}},
+        {{0, 1}, {0, 2}});
+  QV::Conventional_interactions c(*model);
+  c.compute();
+  for (double f : kit_forces(*model, total)) EXPECT_FALSE(std::isnan(f));
+  c.energy();
+  EXPECT_FALSE(std::isnan(c.angle_energy()));
+  EXPECT_EQ(c.van_der_Waals_energy(), HUGE_VAL);  // the unbonded H and O coincide
+}
+
+// Vectors whose cosine rounds below -1: the angle is pi, not NaN.
+TEST_F(Conventional_terms, a_straight_angle_whose_cosine_rounds_past_minus_one_has_its_energy) {
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> any(-1, 1), length(0.5, 2);
+  QV::Cache_vector u{}, v{};
+  for (int tries = 0; tries < 1000000; ++tries) {
+    const double d[3] = {any(random), any(random), any(random)};
+    const double a = length(random), b = length(random);
+    u = {a * d[0], a * d[1], a * d[2]};
+    v = {-b * d[0], -b * d[1], -b * d[2]};
+    const double uu = u.x * u.x + u.y * u.y + u.z * u.z, vv = v.x * v.x + v.y * v.y + v.z * v.z;
+    if ((u.x * v.x + u.y * v.y + u.z * v.z) / std::sqrt(uu * vv) < -1) break;
+  }
+  build(*model, {{"C", CT, 0, 0, 0, 0}, {"H", HC, 0, u.x, u.y, u.z}, {"H", HC, 0, v.x, v.y, v.z}}, {{0, 1}, {0, 2}});
+  QV::Conventional_interactions c(*model);
+  c.energy();
+  EXPECT_NEAR(c.angle_energy(), 35 * std::pow(pi - 109.5 * pi / 180, 2), 1e-9);
 }
 
 TEST_F(Conventional_terms, water_at_rest_has_no_energy_and_no_force_and_its_bonds_add_nothing) {

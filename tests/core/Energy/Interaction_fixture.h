@@ -50,7 +50,7 @@ class Interaction_fixture : public Force_field_fixture {
           "N\tCT\tHC\t50\t109.5\nCT\tCT\tCT\t40\t109.5\nCT\tCT\tHC\t50\t109.5\n");
     table("t.xls",
           "HC\tCT\tC\tO\t1\t0.8\t0\t1\nHC\tCT\tC\tO\t1\t0.08\t180\t3\nHC\tCT\tC\tN\t2\t0.3\t0\t2\n"
-          "**\tC\tN\t**\t4\t10\t180\t2\nCT\tC\tN\tCT\t1\t0.5\t45\t4\nO\tC\tN\tH\t1\t2.5\t180\t2\n"
+          "**\tC\tN\t**\t4\t10\t180\t2\nCT\tC\tN\tCT\t1\t0.5\t45\t4\nCT\tC\tN\tCT\t1\t0.4\t60\t3\nO\tC\tN\tH\t1\t2.5\t180\t2\n"
           "O\tC\tN\tCT\t1\t0.7\t0\t3\n**\tCT\tN\t**\t1\t0.3\t0\t3\n**\tCT\tCT\t**\t9\t1.4\t0\t3\n"
           "HC\tCT\tN\tH\t1\t0\t0\t3\n");
     table("i.xls", "**\t**\tC\tO\t10.5\t180\t2\n**\t**\tN\tH\t1.1\t180\t2\n");
