@@ -51,6 +51,9 @@ struct Atom_cache_record {
 // points at its record; the pointers are taken back when the records are emptied. Emptying
 // keeps the storage, so the next rebuild of a model of the same size allocates nothing.
 //
+// The owner empties the records while their atoms live (every evaluation does so when it ends);
+// a cache destroyed with records leaves their atoms alone.
+//
 // Beside the records the cache keeps each atom's bonded neighbours as record indices, in the
 // order of the atom's own neighbour list, in one flat array: the exclusion walks and the
 // bonded terms reach their neighbours without a virtual call.

@@ -5,7 +5,6 @@
 #include "Model/Replica.h"
 #include "Util/Text.h"
 
-#include <cstdio>
 
 namespace QV {
 
