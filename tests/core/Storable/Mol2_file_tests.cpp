@@ -116,7 +116,7 @@ TEST_F(Mol2_files, sybyl_types_give_their_elements) {
   };
   const Case cases[] = {{"C.ar", "C"},  {"S.o2", "S"},     {"S.O2", "S"},       {"N.pl3", "N"},  {"LP", "Lp"},
                         {"Du", "Dummy"}, {"Hal", "Unknown"}, {"Any", "Any"},     {"Fe", "Fe"},    {"Co.oh", "Co"},
-                        {"Cr.th", "Cr"}, {"Ti.oh", "Ti"},   {"FE", ""},          {"C.xx", ""},    {"c.3", ""},
+                        {"Cr.th", "Cr"}, {"Ti.oh", "Ti"},   {"FE", "Fe"},        {"BR", "Br"},     {"XX", ""},   {"F1", ""},   {"C.xx", ""},    {"c.3", ""},
                         {"N.5", ""},     {"H.x", ""},       {"Du.x", ""},        {"fe.oh", ""},   {".oh", ""}};
   for (const Case& c : cases) {
     QV::Element element;
@@ -187,7 +187,7 @@ TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_wha
        "2 B 1 0 nan C.3\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
        "[charge [status_bit]]]]",
        1, 0},
-      {"2 B 1 0 0 FE\n", 10, "'FE' is not a SYBYL atom type.", 1, 0},
+      {"2 B 1 0 0 XX\n", 10, "'XX' is not a SYBYL atom type.", 1, 0},
       {"2 B 1 0 0 C.xyz\n", 10, "'C.xyz' is not a SYBYL atom type.", 1, 0},
       {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 x 1\n", 12,
        "1 1 x 1\nFormat of BOND data line should be:\nbond_id origin_atom_id target_atom_id bond_type [status_bits]", 2,

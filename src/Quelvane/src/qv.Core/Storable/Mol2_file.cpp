@@ -95,6 +95,15 @@ bool Mol2_file::sybyl_element(const std::string& type, Element& element) {
     element = Element(type.c_str());
     return true;
   }
+  // Files from structure databases spell two-letter elements in capitals ("BR", "CL").
+  if (type.size() == 2 && std::isupper(static_cast<unsigned char>(type[0])) &&
+      std::isupper(static_cast<unsigned char>(type[1]))) {
+    const std::string symbol{type[0], static_cast<char>(std::tolower(static_cast<unsigned char>(type[1])))};
+    if (Element::is_element(symbol.c_str())) {
+      element = Element(symbol.c_str());
+      return true;
+    }
+  }
   // Metal types carry their geometry after a dot: "Co.oh", "Cr.th".
   const std::size_t dot = type.find('.');
   if (dot != std::string::npos && dot > 0) {

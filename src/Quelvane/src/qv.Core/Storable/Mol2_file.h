@@ -39,8 +39,9 @@ class Mol2_file : public Model_file {
   // before a broken line stays.
   void read(const Text& file_name) override;
 
-  // The element of a SYBYL atom type: the type table, then a plain element symbol, then a
-  // metal's dotted type ("Co.oh"); false when the type is none of these.
+  // The element of a SYBYL atom type: the type table, then a plain element symbol (also a
+  // two-letter one in capitals, "BR"), then a metal's dotted type ("Co.oh"); false when the type
+  // is none of these.
   static bool sybyl_element(const std::string& type, Element& element);
 
   // 1-based number of the last line read, and the data line's number within its record.
