@@ -1,5 +1,6 @@
 #include "Program_entry.h"
 
+#include "Add_builder_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "Collections/Array_of.h"
 #include "Controller/Module.h"
@@ -119,6 +120,8 @@ int run_program(int argument_count, char** arguments) {
   int status = exit_normal;
   Array_of_own<Configuration> configurations;
   try {
+    // Before the first configuration starts the engine, so the add builder is filed in its place.
+    install_build_prototypes();
     make_configurations(argument_count, arguments, configurations);
     start_chemistry();
     install_modules();

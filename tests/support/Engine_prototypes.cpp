@@ -1,5 +1,6 @@
 #include "support/Engine_prototypes.h"
 
+#include "Add_builder_impl.h"
 #include "Factory/Configuration.h"
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
@@ -16,6 +17,7 @@ Engine_prototypes::Engine_prototypes() {
   user = new Recording_user;
   QV::Any entry(new QV::Any::Adopt_holder<QV::User*>(user));
   QV::Prototype_repository::instance().add(entry);
+  QV::install_build_prototypes();
   QV::Configuration::start_engine();
   log.clear();
 }

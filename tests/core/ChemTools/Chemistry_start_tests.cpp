@@ -2,6 +2,7 @@
 #include "ChemTools/Chemistry_link_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Fine_type.h"
+#include "Model/Model_interaction_factory.h"
 #include "Model/Replica.h"
 #include "support/Engine_prototypes.h"
 
@@ -18,6 +19,7 @@ class Chemistry_start : public km_test::Engine_prototypes {
   static void disconnect() {
     QV::Chemistry_link::install(nullptr);
     QV::Replica::set_maker(nullptr);
+    QV::Model_interaction_factory::set_maker(nullptr);
     Atom_impl::set_fine_type_name_lookup(nullptr);
     QV::Fine_type::restart();
   }
@@ -27,6 +29,7 @@ TEST_F(Chemistry_start, connects_the_model_files_and_the_model_kits_to_the_chemi
   QV::start_chemistry();
   EXPECT_NE(dynamic_cast<QV::Chemistry_link_impl*>(&QV::Chemistry_link::installed()), nullptr);
   EXPECT_NE(QV::Replica::maker(), nullptr);
+  EXPECT_NE(QV::Model_interaction_factory::set_maker(nullptr), nullptr);
 }
 
 TEST_F(Chemistry_start, lets_atoms_of_the_backbone_fine_types_count_as_backbone) {

@@ -1,3 +1,4 @@
+#include "Add_builder_impl.h"
 #include "Collections/Array_of.h"
 #include "Controller/Console_interface.h"
 #include "Event/Command.h"
@@ -60,6 +61,8 @@ bool is_a(U& object) {
 class Configurations : public ::testing::Test {
  protected:
   Configurations() : input(std::tmpfile()) {
+    // As the program does before its first configuration.
+    QV::install_build_prototypes();
     reset();
     log.clear();
   }

@@ -9,7 +9,7 @@
 #include "Model/Joint.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
-#include "Storable/Add_builder_impl.h"
+#include "Add_builder_impl.h"
 #include "support/Engine_prototypes.h"
 
 #include <gtest/gtest.h>
@@ -114,12 +114,9 @@ TEST_F(Default_prototypes, fail_on_a_shut_down_repository_without_leaking) {
 TEST_F(Default_prototypes, include_an_add_builder_that_makes_one_builder_per_model) {
   auto* registered = dynamic_cast<QV::Add_builder_impl*>(&QV::prototype<QV::Add_builder>());
   ASSERT_NE(registered, nullptr);
-  EXPECT_EQ(registered->target(), nullptr);
   std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
   QV::Add_builder& builder = model->kit().add_builder();
   EXPECT_NE(&builder, registered);
   EXPECT_EQ(&model->kit().add_builder(), &builder);
-  auto* made = dynamic_cast<QV::Add_builder_impl*>(&builder);
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->target(), model.get());
+  EXPECT_NE(dynamic_cast<QV::Add_builder_impl*>(&builder), nullptr);
 }

@@ -51,6 +51,35 @@ class Recording_builder : public Base {
   QV::Model* model_;
 };
 
+// The kit only makes and keeps its add builder: the steering operations do nothing here.
+class Idle_add_builder : public QV::Add_builder {
+ public:
+  void add_file(const char*, const char*) override {}
+  void cancel() override {}
+  void finish() override {}
+  bool has_atoms() const override { return false; }
+  bool overlap_allowed() const override { return true; }
+  void set_overlap_allowed(bool) override {}
+  void up() override {}
+  void down() override {}
+  void right() override {}
+  void left() override {}
+  void out() override {}
+  void in() override {}
+  void right_X() override {}
+  void left_X() override {}
+  void right_Y() override {}
+  void left_Y() override {}
+  void right_Z() override {}
+  void left_Z() override {}
+  double translation_increment() const override { return 0; }
+  double rotation_increment() const override { return 0; }
+  void set_translation_increment(double) override {}
+  void set_rotation_increment(double) override {}
+  void prune_addition(bool) override {}
+  void move_current(bool) override {}
+};
+
 struct Noting_listener : QV::Command_1<QV::Model_event::Hint> {
   void execute(QV::Model_event::Hint) override {}
   ~Noting_listener() override { note("listener deleted"); }
@@ -73,6 +102,10 @@ class Model_kits : public km_test::Model_fixture {
   void file_builder(const char* tag) {
     QV::Prototype_repository::instance().add(
         QV::Any(new QV::Any::Adopt_holder<Base*>(new Recording_builder<Base>(tag))));
+  }
+  void file_add_builder(const char* tag) {
+    QV::Prototype_repository::instance().add(
+        QV::Any(new QV::Any::Adopt_holder<QV::Add_builder*>(new Recording_builder<Idle_add_builder>(tag))));
   }
   std::vector<std::string> record;
 };
@@ -122,13 +155,13 @@ TEST_F(Model_kits, editors_and_the_scratch_group_are_made_once_on_first_request)
   EXPECT_EQ(flaw_description([&] { model->kit().crystal_builder(); }),
             "'class QV::Crystal_builder *' and 'void' are different types.");
   file_builder<QV::Crystal_builder>("crystal builder");
-  file_builder<QV::Add_builder>("add builder");
+  file_add_builder("add builder");
   QV::Crystal_builder& crystal = model->kit().crystal_builder();
   EXPECT_EQ(&model->kit().crystal_builder(), &crystal);
   EXPECT_EQ(static_cast<Recording_builder<QV::Crystal_builder>&>(crystal).model(), model.get());
   QV::Add_builder& add = model->kit().add_builder();
   EXPECT_EQ(&model->kit().add_builder(), &add);
-  EXPECT_EQ(static_cast<Recording_builder<QV::Add_builder>&>(add).model(), model.get());
+  EXPECT_EQ(static_cast<Recording_builder<Idle_add_builder>&>(add).model(), model.get());
   EXPECT_EQ(&model->kit().arbitrary_group(), &model->kit().arbitrary_group());
   EXPECT_EQ(model->kit().arbitrary_group().atom_count(), 0);
 
@@ -153,7 +186,7 @@ TEST_F(Model_kits, purge_makes_the_sequence_editor_and_has_it_renew_its_chain) {
 
 TEST_F(Model_kits, the_kit_releases_its_members_in_reverse_order_of_construction) {
   file_builder<QV::Crystal_builder>("crystal builder");
-  file_builder<QV::Add_builder>("add builder");
+  file_add_builder("add builder");
   journal = &record;
   QV::Model_interaction_factory::set_maker(recording_member);
   const QV::Replica::Force_field_maker maker{fake_force_field, destroy_fake};

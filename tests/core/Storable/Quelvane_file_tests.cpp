@@ -28,6 +28,8 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,10 +57,11 @@ class Quelvane_files : public km_test::Storable_fixture {
 };
 
 TEST_F(Quelvane_files, the_registry_holds_the_native_format_found_by_its_exact_title) {
-  ASSERT_EQ(QV::Model_file::count(), 3);
-  EXPECT_STREQ(QV::Model_file::at(1).title().c_str(), "Protein Data Bank");
-  EXPECT_STREQ(QV::Model_file::at(2).title().c_str(), "XYZ");
-  const QV::Model_file& native = QV::Model_file::at(0);
+  std::vector<std::string> titles;
+  for (int i = 0; i < QV::Model_file::count(); ++i) titles.push_back(QV::Model_file::at(i).title().c_str());
+  EXPECT_EQ(titles, (std::vector<std::string>{"HyperChem", "SYBYL mol2", "Quelvane", "Protein Data Bank", "XYZ"}));
+  ASSERT_EQ(titles.size(), 5u);
+  const QV::Model_file& native = QV::Model_file::at(2);
   EXPECT_STREQ(native.title().c_str(), "Quelvane");
   ASSERT_EQ(native.extension_count(), 1);
   EXPECT_STREQ(native.extension(0).c_str(), "qvl");

@@ -52,6 +52,11 @@ TEST_F(Storables, detection_looks_at_the_file_names_extension_only) {
       {"/runs/v1.2/model.qvl", "Quelvane", ".qvl"},
       {"Quelvane (*.qvl)", "Quelvane", ".qvl"},
       {"model", "unknown", ""},
+      {"C:\\w\\water.HIN", "HyperChem", ".hin"},
+      {"/dock/poses.MOL2", "SYBYL mol2", ".mol2"},
+      {"pose.ml2", "SYBYL mol2", ".ml2"},
+      // The formats are tried in registry order, HyperChem first.
+      {"model.hin.qvl", "HyperChem", ".hin"},
   };
   for (const Case& c : cases) {
     QV::Text extension;

@@ -4,6 +4,7 @@
 #include "ChemTools/Chemistry_link_impl.h"
 #include "ChemTools/Fine_type.h"
 #include "ChemTools/Model_force_field.h"
+#include "Energy/Model_interactions.h"
 #include "Util/Flaw.h"
 
 namespace QV {
@@ -20,6 +21,7 @@ const char* fine_type_descriptive_name(int fine_type_id) {
 void start_chemistry() {
   Chemistry_link_impl::install();
   register_model_force_field();
+  register_model_interactions();
   Atom_impl::set_fine_type_name_lookup(&fine_type_descriptive_name);
 }
 

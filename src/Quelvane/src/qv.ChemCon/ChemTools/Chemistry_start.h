@@ -4,8 +4,8 @@
 namespace QV {
 
 // Connects the chemistry library to the engine core, which can not call it: the model files'
-// link to the fine-type registry, the default force field of every model kit made from now on,
-// and the fine-type names the atoms ask for (so that atoms typed C_alpha, C_amide or N_amide
+// link to the fine-type registry, the default force field and the force-field interaction of
+// every model kit made from now on, and the fine-type names the atoms ask for (so that atoms typed C_alpha, C_amide or N_amide
 // count as backbone). A program calls it once, after the engine start-up: the model prototype
 // made there holds no force field.
 void start_chemistry();

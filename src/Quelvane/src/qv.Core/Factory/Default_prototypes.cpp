@@ -9,11 +9,17 @@
 #include "Interaction/Distance_restraint.h"
 #include "Model/Joint.h"
 #include "Model/Model_impl.h"
-#include "Storable/Add_builder_impl.h"
+#include "Model/Add_builder.h"
 
 #include <memory>
 
 namespace QV {
+
+namespace {
+Add_builder_maker add_builder_maker = nullptr;
+}
+
+void set_add_builder_maker(Add_builder_maker make) { add_builder_maker = make; }
 
 void register_default_prototypes() {
   add_adopted<ID>(new Default_id);
@@ -30,7 +36,7 @@ void register_default_prototypes() {
   add_adopted<Molecule>(new Molecule_impl);
   // The model clones the atom and bond prototypes filed above.
   add_adopted<Model>(new Model_impl(Model_kit::prototype));
-  add_adopted<Add_builder>(new Add_builder_impl);
+  if (add_builder_maker != nullptr) add_adopted<Add_builder>(add_builder_maker());
 }
 
 }  // namespace QV

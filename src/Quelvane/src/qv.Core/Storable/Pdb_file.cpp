@@ -99,12 +99,6 @@ bool element_column(const std::string& field, Element& element) {
   return true;
 }
 
-bool whole_integer(const std::string& word, int& value) {
-  const char* end = word.data() + word.size();
-  const std::from_chars_result r = std::from_chars(word.data(), end, value);
-  return r.ec == std::errc() && r.ptr == end;
-}
-
 // The text right-aligned to end at the (1-based) column, or starting at it; nothing lands past
 // column 80 or before column 1.
 void put_from(std::string& line, const std::string& text, std::size_t first) {

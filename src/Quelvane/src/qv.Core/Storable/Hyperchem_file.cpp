@@ -1,0 +1,338 @@
+#include "Storable/Hyperchem_file.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Hyperchem_attributes.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Atom_groups/Residue.h"
+#include "IO/File_words.h"
+#include "IO/Text_output.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Chemistry_link.h"
+#include "Util/Flaw.h"
+
+#include <cctype>
+#include <fstream>
+#include <string>
+#include <unordered_set>
+
+namespace QV {
+
+namespace {
+
+// Force-field names as HyperChem spells them and as the model's force field is named.
+struct Force_field_name {
+  const char* in_file;
+  const char* in_model;
+};
+const Force_field_name read_names[] = {{"amber94", "AMBER94"}, {"amber96", "AMBER94"},   {"amber99", "AMBER99"},
+                                       {"bio+", "CHARMM19"},   {"charmm22", "CHARMM22"}, {"charmm27", "CHARMM27"},
+                                       {"opls", "OPLS"}};
+const Force_field_name written_names[] = {{"amber94", "AMBER94"},  {"amber94", "AMBER96"},  {"amber94", "AMBER99"},
+                                          {"bio+", "CHARMM19"},    {"charmm22", "CHARMM22"}, {"charmm22", "CHARMM27"},
+                                          {"opls", "OPLS"}};
+
+// A broken line of the file: its description; reading stops there.
+struct Broken {
+  std::string description;
+};
+
+// Lines with their 1-based numbers and without their line ends (LF or CR LF).
+class Hin_lines {
+ public:
+  explicit Hin_lines(const Text& file_name) : in_(file_name.c_str(), std::ios::binary) {}
+  bool is_open() const { return in_.is_open(); }
+  bool next() {
+    if (!std::getline(in_, line_)) return false;
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    ++number_;
+    return true;
+  }
+  const std::string& line() const { return line_; }
+  int number() const { return number_; }
+
+ private:
+  std::ifstream in_;
+  std::string line_;
+  int number_ = 0;
+};
+
+void report_broken(const Text& file_name, const Hin_lines& lines, const Broken& broken) {
+  User::instance().error(Text(broken.description.c_str()) + "\n" + "File " + file_name + " is broken at line " +
+                         Text(lines.number()) + ".\n'" + lines.line().c_str() + "'");
+}
+
+// The fields of an atom record up to z; number, charge and coordinates must read.
+struct Atom_fields {
+  int number = 0;
+  std::string name, element, type, flags;
+  double charge = 0, x = 0, y = 0, z = 0;
+};
+
+Atom_fields atom_fields(const std::vector<std::string>& w) {
+  Atom_fields f;
+  if (w.size() < 10 || !whole_integer(w[1], f.number) || !whole_number(w[6], f.charge) || !whole_number(w[7], f.x) ||
+      !whole_number(w[8], f.y) || !whole_number(w[9], f.z))
+    throw Broken{""};
+  f.name = w[2];
+  f.element = w[3];
+  f.type = w[4];
+  f.flags = w[5];
+  return f;
+}
+
+bool has_quote(const std::string& s) { return s.find_first_of("'\"") != std::string::npos; }
+
+bool flags_allowed(const std::string& flags) { return flags.find_first_not_of("hixs-") == std::string::npos; }
+
+// The checks of an atom record in their order; the first failing one breaks the line.
+void check(const Atom_fields& f, bool in_molecule) {
+  if (f.number < 1) throw Broken{"Atom number should be more then 0."};
+  if (f.name.size() > 4) throw Broken{"Atom name should have up to four characters."};
+  if (has_quote(f.name)) throw Broken{"Atom name cannot contain quotes."};
+  if (!Element::is_element(f.element.c_str())) throw Broken{"Don't chemical element symbol."};
+  if (f.type.size() > 4) throw Broken{"Atom type should have up to four characters."};
+  if (!flags_allowed(f.flags)) throw Broken{"Atom flags cannot contain characters other then 'hixs-'."};
+  if (!in_molecule) throw Broken{"Current molecule should exist."};
+}
+
+// What the writer puts in a word field: the text when the reader takes it back as it is, else
+// the reader's default. Blanks would split the field, and a long or quoted name is refused.
+bool one_word(const std::string& s) {
+  return !s.empty() && s.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+std::string name_field(const std::string& name) {
+  return one_word(name) && name.size() <= 4 && !has_quote(name) ? name : "-";
+}
+
+std::string type_field(const std::string& type) { return one_word(type) && type.size() <= 4 ? type : "**"; }
+
+std::string flags_field(const std::string& flags) { return one_word(flags) && flags_allowed(flags) ? flags : "-"; }
+
+}  // namespace
+
+void Hyperchem_file::check_file_name() const {
+  std::string name = file_name().c_str();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name.find(".hin") == std::string::npos)
+    QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
+}
+
+void Hyperchem_file::read(const Text& file_name) {
+  molecules_.clear();
+  if (read_atoms(file_name)) read_bonds(file_name);
+  molecules_.clear();
+}
+
+bool Hyperchem_file::read_atoms(const Text& file_name) {
+  Hin_lines lines(file_name);
+  if (!lines.is_open()) {
+    User::instance().error(Text("Cannot open file ") + file_name);
+    return false;
+  }
+  Molecule* molecule = nullptr;
+  try {
+    while (lines.next()) {
+      const std::vector<std::string> w = line_words(lines.line());
+      if (w.empty()) continue;
+      const std::string& record = w[0];
+      if (record[0] == ';') {
+        const std::size_t mark = lines.line().find(';');
+        User::instance().status(lines.line().substr(mark + 1).c_str());
+      } else if (record == "mol") {
+        molecule = &new_molecule();
+        molecules_.emplace_back();
+      } else if (record == "endmol") {
+        molecule = nullptr;
+      } else if (record == "forcefield") {
+        if (w.size() < 2) continue;
+        for (const Force_field_name& n : read_names)
+          if (w[1] == n.in_file) {
+            Chemistry_link::installed().set_force_field(model(), n.in_model);
+            break;
+          }
+      } else if (record == "atom") {
+        const Atom_fields f = atom_fields(w);
+        check(f, molecule != nullptr);
+        Atom& atom = new_atom(Element(f.element.c_str()));
+        atom.set_charge(f.charge);
+        atom.set_position(f.x, f.y, f.z);
+        auto* attributes = new Hyperchem_attributes(atom);
+        attributes->set_number(f.number);
+        attributes->set_name(f.name.c_str());
+        attributes->set_type(f.type.c_str());
+        attributes->set_flags(f.flags.c_str());
+        atom.kit().set_hyperchem_attributes(attributes);
+        atom.kit().set_mot_type_name(f.type.c_str());
+        molecule->add_atom(atom);
+        molecules_.back().push_back(&atom);
+      }
+    }
+  } catch (const Broken& broken) {
+    report_broken(file_name, lines, broken);
+    return false;
+  }
+  return true;
+}
+
+void Hyperchem_file::read_bonds(const Text& file_name) {
+  Hin_lines lines(file_name);
+  if (!lines.is_open()) {
+    User::instance().error(Text("Cannot open file ") + file_name + " second time.");
+    return;
+  }
+  std::size_t m = 0;             // molecule records passed
+  const std::vector<Atom*>* molecule = nullptr;
+  std::size_t c = 0;             // atoms of the current molecule passed
+  try {
+    while (lines.next()) {
+      const std::vector<std::string> w = line_words(lines.line());
+      if (w.empty()) continue;
+      if (w[0] == "mol") {
+        molecule = m < molecules_.size() ? &molecules_[m] : nullptr;
+      } else if (w[0] == "endmol") {
+        ++m;
+        molecule = nullptr;
+        c = 0;
+      } else if (w[0] == "atom") {
+        const Atom_fields f = atom_fields(w);
+        int count = 0;
+        if (w.size() < 11 || !whole_integer(w[10], count)) throw Broken{""};
+        if (count < 0 || count > 12) throw Broken{"The number of covalently bound atoms (cn) should be from 0 to 12."};
+        // The file changed between the passes when these do not hold.
+        if (molecule == nullptr) throw Broken{"Current molecule should exist."};
+        if (c >= molecule->size() || f.number != static_cast<int>(c) + 1)
+          throw Broken{"Internal error: atom numbers inconsistency."};
+        Atom& atom = *(*molecule)[c];
+        atom.kit().hyperchem();
+        const int atoms = static_cast<int>(molecule->size());
+        for (int k = 0; k < count; ++k) {
+          int p = 0;
+          const std::size_t at = 11 + 2 * static_cast<std::size_t>(k);
+          if (w.size() < at + 2 || !whole_integer(w[at], p)) throw Broken{""};
+          const std::string& letter = w[at + 1];
+          if (letter != "s" && letter != "d" && letter != "t" && letter != "a")
+            throw Broken{"Bond type cannot be other then s, d, t or a."};
+          if (p < 1 || p > atoms)
+            throw Broken{"Bound atom number " + std::to_string(p) + " is out of range 1-" + std::to_string(atoms) + "."};
+          // Each bond is listed on both its atoms and made once, from the lower number.
+          if (static_cast<int>(c) + 1 < p)
+            new_bond(atom, *(*molecule)[static_cast<std::size_t>(p - 1)], Order::from_letter(letter[0]));
+        }
+        ++c;
+      }
+    }
+  } catch (const Broken& broken) {
+    report_broken(file_name, lines, broken);
+  }
+}
+
+void Hyperchem_file::write(Text_output& out, bool comments) {
+  Model& m = model();
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  const std::string comment = m.kit().comment_line.c_str();
+  if (!Text(comment.c_str()).is_blank()) {
+    // Every line of the comment stays a comment line.
+    std::size_t start = 0;
+    while (start <= comment.size()) {
+      std::size_t end = comment.find('\n', start);
+      if (end == std::string::npos) end = comment.size();
+      std::string part = comment.substr(start, end - start);
+      if (!part.empty() && part.back() == '\r') part.pop_back();
+      out.print_line(("; " + part).c_str());
+      start = end + 1;
+    }
+    out.print_line(";");
+  }
+  const Text force_field = chemistry.force_field_name(m);
+  if (force_field.is_blank()) {
+    out.print_line("forcefield amber94");
+  } else {
+    for (const Force_field_name& n : written_names)
+      if (force_field == n.in_model) {
+        out.print_line((std::string("forcefield ") + n.in_file).c_str());
+        break;
+      }
+  }
+  out.print_line("sys 0");
+  if (comments)
+    out.print_line("; atom <at#> <name> <element> <type> <flags> <charge> <x> <y> <z> <bonds> <nbor# nbor-bond>");
+
+  m.detect_molecules();
+  for (int k = 0; k < m.molecule_count(); ++k) {
+    Molecule& molecule = m.molecule(k);
+    // Numbers from 1: residue by residue, then the atoms of no residue (or of a residue the
+    // molecule does not list), so every atom has its number before any bond names it.
+    std::vector<std::vector<Atom*>> by_residue(static_cast<std::size_t>(molecule.residue_count()));
+    std::vector<Atom*> loose;
+    std::unordered_set<const Atom*> placed;
+    int number = 0;
+    for (int j = 0; j < molecule.residue_count(); ++j) {
+      Residue& residue = molecule.residue(j);
+      for (int i = 0; i < residue.atom_count(); ++i) {
+        Atom& atom = residue.atom(i);
+        if (atom.kit().molecule() != &molecule || !placed.insert(&atom).second) continue;
+        atom.kit().hyperchem().set_number(++number);
+        by_residue[static_cast<std::size_t>(j)].push_back(&atom);
+      }
+    }
+    for (int i = 0; i < molecule.atom_count(); ++i) {
+      Atom& atom = molecule.atom(i);
+      if (!placed.insert(&atom).second) continue;
+      atom.kit().hyperchem().set_number(++number);
+      loose.push_back(&atom);
+    }
+
+    auto atom_line = [&](Atom& atom) {
+      Atom_kit& kit = atom.kit();
+      const Hyperchem_attributes& hin = kit.hyperchem();
+      Text name = hin.name();
+      Text pdb_name;
+      if (kit.has_pdb_attributes() && kit.pdb().name().size() > 0)
+        name = kit.pdb().name();
+      else if (kit.fine_type_id() != 0 &&
+               chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name))
+        name = pdb_name;
+      const Text type = kit.has_mot_type() && !kit.mot_type_name().is_blank() ? kit.mot_type_name() : hin.type();
+      std::string bonds;
+      int bond_count = 0;
+      Order order;
+      for (int i = 0; i < atom.bound_count(); ++i) {
+        atom.bond(i).order(order);
+        if (order == Order::Dummy) continue;
+        if (order == Order::No) QV_FLAW("No order of bond.");
+        const char letter = order == Order::Aromatic ? 'a' : order == Order::Double ? 'd' : order == Order::Triple ? 't' : 's';
+        bonds += " " + std::to_string(atom.bound(i).kit().hyperchem().number()) + " " + letter;
+        ++bond_count;
+      }
+      out.print_line(("atom " + std::to_string(hin.number()) + " " + name_field(name.c_str()) + " " +
+                      atom.element().symbol() + " " + type_field(type.c_str()) + " " + flags_field(hin.flags().c_str()) +
+                      " " + shortest_number(atom.charge()) + " " + shortest_number(atom.x()) + " " +
+                      shortest_number(atom.y()) + " " + shortest_number(atom.z()) + " " + std::to_string(bond_count) +
+                      bonds)
+                         .c_str());
+    };
+
+    out.print_line((std::string("mol ") + std::to_string(k + 1)).c_str());
+    for (int j = 0; j < molecule.residue_count(); ++j) {
+      const Residue& residue = molecule.residue(j);
+      const std::string alias = residue.has_alias() ? residue.alias().c_str() : "";
+      out.print_line(("res " + std::to_string(j + 1) + " " + (one_word(alias) && alias.size() <= 4 ? alias : "-") +
+                      " 0 - -")
+                         .c_str());
+      for (Atom* atom : by_residue[static_cast<std::size_t>(j)]) atom_line(*atom);
+      out.print_line(("endres " + std::to_string(j + 1)).c_str());
+    }
+    for (Atom* atom : loose) atom_line(*atom);
+    out.print_line(("endmol " + std::to_string(k + 1)).c_str());
+  }
+}
+
+}  // namespace QV

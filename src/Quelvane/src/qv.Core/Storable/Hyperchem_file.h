@@ -1,0 +1,55 @@
+#ifndef QV_STORABLE_HYPERCHEM_FILE_H
+#define QV_STORABLE_HYPERCHEM_FILE_H
+
+#include "Storable/Model_file.h"
+
+#include <string>
+#include <vector>
+
+namespace QV {
+
+class Atom;
+
+// HyperChem ".hin" files: one record per line, named by its first word. "mol" ... "endmol"
+// enclose a molecule; each "atom" record gives number, name, element, type, flags, charge, x, y, z
+// and the atom's bonds as partner numbers within the molecule with a bond-type letter
+// (s, d, t, a). The names, types and flags read are kept in each atom's Hyperchem_attributes,
+// so a model read from such a file writes back with them.
+// Reading takes two passes: atoms and molecules first, then the bonds between the atoms the
+// first pass made, so bonds never land on atoms the model held before.
+class Hyperchem_file : public Model_file {
+ public:
+  Hyperchem_file() { add_extension("hin"); }  // the prototype
+  explicit Hyperchem_file(Model& model) : Model_file(model) { add_extension("hin"); }
+
+  Model_file* create(Model& model) const override { return new Hyperchem_file(model); }
+  Text title() const override { return "HyperChem"; }
+  bool can_read() const override { return true; }
+  bool can_write() const override { return true; }
+  bool gives_bonds() const override { return true; }
+  bool gives_molecules() const override { return true; }
+  using Model_file::write;
+  // Detects the molecules anew and numbers each one's atoms from 1 (the numbers stay in the
+  // atoms' HyperChem records). Names, types and flags the reader would refuse are written as
+  // "-", "**" and "-"; numbers are written with as many digits as they need to read back the
+  // same. A bond without order fails with the Flaw "No order of bond.".
+  void write(Text_output& out, bool comments) override;
+  // An unopenable file and the first broken line are reported through the user; what was made
+  // before a broken line stays.
+  void read(const Text& file_name) override;
+  // The name must hold ".hin" in any case; otherwise a Flaw.
+  void check_file_name() const override;
+
+ private:
+  // Pass 1: atoms and molecules; false after a reported failure.
+  bool read_atoms(const Text& file_name);
+  // Pass 2: the bonds of the atoms pass 1 made.
+  void read_bonds(const Text& file_name);
+
+  // The atoms of each molecule record pass 1 read, in file order.
+  std::vector<std::vector<Atom*>> molecules_;
+};
+
+}  // namespace QV
+
+#endif

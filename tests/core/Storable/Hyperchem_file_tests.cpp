@@ -1,0 +1,317 @@
+#include "Storable_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Hyperchem_attributes.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Atom_groups/Residue.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Hyperchem_file.h"
+#include "Storable/Model_file.h"
+#include "Storable/Storable.h"
+#include "support/Flaw_description.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using km_test::flaw_description;
+
+class Hyperchem_files : public km_test::Storable_fixture {
+ protected:
+  QV::Model& read_text(const std::string& text, QV::Model* into = nullptr) {
+    const std::string p = write("Work/in.hin", text);
+    QV::Model& m = into != nullptr ? *into : other_model();
+    QV::Hyperchem_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(p.c_str());
+    return m;
+  }
+  std::vector<std::string> written_lines(bool comments = false) {
+    EXPECT_TRUE(model->save(path("Work/out.hin").c_str(), "auto detect", nullptr, comments ? 1 : 0))
+        << (user->reports.empty() ? "" : user->reports.back());
+    return lines_of(read(path("Work/out.hin")));
+  }
+  QV::Model& read_back() {
+    QV::Model& back = other_model();
+    back.load_replacing(path("Work/out.hin").c_str(), "auto detect");
+    return back;
+  }
+  // "a-b order" for each bond, a and b the indices of its atoms.
+  static std::vector<std::string> bonds_with_orders(const QV::Model& m) {
+    std::vector<std::string> out;
+    const std::vector<std::string> pairs = bonds_of(m);
+    QV::Order order;
+    for (int i = 0; i < m.bond_count(); ++i)
+      out.push_back(pairs[static_cast<std::size_t>(i)] + " " + m.bond(i).order(order).letter());
+    return out;
+  }
+  void water() {
+    QV::Atom& o = atom("O", 0, 0, 0);
+    QV::Atom& h1 = atom("H", 0.96, 0, 0);
+    QV::Atom& h2 = atom("H", -0.24, 0.93, 0);
+    o.set_charge(-0.8);
+    h1.set_charge(0.4);
+    h2.set_charge(0.4);
+    bond(o, h1);
+    bond(o, h2);
+  }
+};
+
+TEST_F(Hyperchem_files, the_water_example_is_written_word_for_word_and_read_back) {
+  water();
+  const std::vector<std::string> expected{"forcefield amber94",
+                                          "sys 0",
+                                          "mol 1",
+                                          "atom 1 - O ** - -0.8 0 0 0 2 2 s 3 s",
+                                          "atom 2 - H ** - 0.4 0.96 0 0 1 1 s",
+                                          "atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 s",
+                                          "endmol 1"};
+  EXPECT_EQ(written_lines(), expected);
+  EXPECT_EQ(model->atom(2).kit().hyperchem().number(), 3);  // the model keeps the numbers
+
+  QV::Model& back = read_back();
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+  EXPECT_EQ(elements(back), "OHH");
+  EXPECT_EQ(bonds_with_orders(back), (std::vector<std::string>{"0-1 s", "0-2 s"}));
+  ASSERT_EQ(back.molecule_count(), 1);
+  EXPECT_EQ(back.molecule(0).atom_count(), 3);
+  EXPECT_DOUBLE_EQ(back.atom(0).charge(), -0.8);
+  EXPECT_DOUBLE_EQ(back.atom(2).x(), -0.24);
+  EXPECT_DOUBLE_EQ(back.atom(2).y(), 0.93);
+  EXPECT_STREQ(back.atom(1).kit().hyperchem().type().c_str(), "**");
+  EXPECT_STREQ(back.atom(1).kit().mot_type_name().c_str(), "**");
+  EXPECT_STREQ(back.kit().storable().file_type().title().c_str(), "HyperChem");
+}
+
+TEST_F(Hyperchem_files, every_field_and_far_coordinates_read_back_exactly) {
+  QV::Atom& c1 = atom("C", 123.456789012345, -1000.000001, 0.1);
+  QV::Atom& c2 = atom("C", 124.9, -999.25, 1e-7);
+  QV::Atom& o = atom("O", 99999.125, 0, -0.000123456);
+  QV::Atom& n = atom("N", 1, 2, 3);
+  QV::Atom& na = atom("Na", 50, 50, 50);  // alone: a second molecule
+  c1.set_charge(-0.123456789);
+  c1.kit().hyperchem().set_name("CA");
+  c1.kit().hyperchem().set_flags("hi");
+  c2.kit().set_mot_type_name("CT");
+  o.kit().hyperchem().set_type("O2");
+  o.kit().hyperchem().set_flags("x-s");
+  na.kit().hyperchem().set_name("NA");
+  bond(c1, c2, 'a');
+  bond(c2, o, 'd');
+  bond(c1, n, 't');
+  bond(n, o, 'm');   // amide: written single
+  bond(n, c2, 'y');  // dummy: not written
+  residue({&c1, &c2, &o, &n}, "GLY");
+
+  written_lines(true);
+  QV::Model& back = read_back();
+  // The column header comes back as a status message, nothing else is said.
+  for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
+  EXPECT_EQ(elements(back), "CCONNa");
+  ASSERT_EQ(back.atom_count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const QV::Atom& a = model->atom(i);
+    const QV::Atom& b = back.atom(i);
+    EXPECT_EQ(a.x(), b.x()) << i;
+    EXPECT_EQ(a.y(), b.y()) << i;
+    EXPECT_EQ(a.z(), b.z()) << i;
+    EXPECT_EQ(a.charge(), b.charge()) << i;
+  }
+  EXPECT_STREQ(back.atom(0).kit().hyperchem().name().c_str(), "CA");
+  EXPECT_STREQ(back.atom(0).kit().hyperchem().flags().c_str(), "hi");
+  EXPECT_STREQ(back.atom(1).kit().hyperchem().type().c_str(), "CT");
+  EXPECT_STREQ(back.atom(2).kit().hyperchem().type().c_str(), "O2");
+  EXPECT_STREQ(back.atom(2).kit().hyperchem().flags().c_str(), "x-s");
+  EXPECT_STREQ(back.atom(4).kit().hyperchem().name().c_str(), "NA");
+  EXPECT_EQ(bonds_with_orders(back), (std::vector<std::string>{"0-1 a", "0-3 t", "1-2 d", "2-3 s"}));
+  EXPECT_EQ(back.molecule_count(), 2);
+}
+
+TEST_F(Hyperchem_files, residues_comments_and_force_fields_are_written_as_records) {
+  QV::Atom& c = atom("C");
+  QV::Atom& o = atom("O", 1.2);
+  QV::Atom& ar = atom("Ar", 9);
+  bond(c, o, 'd');
+  residue({&o, &c}).set_alias("ALA");
+  residue({&ar}).set_alias("ARGON");
+  model->kit().comment_line = "first\nsecond";
+  chemistry.force_fields[model.get()] = "CHARMM27";
+  const std::vector<std::string> lines = written_lines(true);
+  const std::vector<std::string> expected{
+      "; first", "; second", ";", "forcefield charmm22", "sys 0",
+      "; atom <at#> <name> <element> <type> <flags> <charge> <x> <y> <z> <bonds> <nbor# nbor-bond>", "mol 1",
+      "res 1 ALA 0 - -", "atom 1 - O ** - 0 1.2 0 0 1 2 d", "atom 2 - C ** - 0 0 0 0 1 1 d", "endres 1", "endmol 1",
+      "mol 2", "res 1 - 0 - -", "atom 1 - Ar ** - 0 9 0 0 0", "endres 1", "endmol 2"};
+  EXPECT_EQ(lines, expected);
+
+  struct Case {
+    const char* model_field;  // empty: none
+    const char* written;      // empty: no record
+  };
+  const Case cases[] = {{"", "forcefield amber94"},        {"AMBER94", "forcefield amber94"},
+                        {"AMBER96", "forcefield amber94"}, {"AMBER99", "forcefield amber94"},
+                        {"CHARMM19", "forcefield bio+"},   {"CHARMM22", "forcefield charmm22"},
+                        {"OPLS", "forcefield opls"},       {"MMFF", ""}};
+  model->kit().comment_line = "";
+  for (const Case& k : cases) {
+    chemistry.force_fields[model.get()] = k.model_field;
+    EXPECT_EQ(written_lines()[0], *k.written != 0 ? k.written : "sys 0") << k.model_field;
+  }
+
+  struct Read_case {
+    const char* in_file;
+    const char* model_field;  // empty: not set
+  };
+  const Read_case read_cases[] = {{"amber94", "AMBER94"},  {"amber96", "AMBER94"},   {"amber99", "AMBER99"},
+                                  {"bio+", "CHARMM19"},    {"charmm22", "CHARMM22"}, {"charmm27", "CHARMM27"},
+                                  {"opls", "OPLS"},        {"mm+", ""},              {"AMBER94", ""}};
+  for (const Read_case& k : read_cases) {
+    QV::Model& m = read_text(std::string("forcefield ") + k.in_file + "\nsys 0\nmol 1\natom 1 - C ** - 0 0 0 0 0\nendmol 1\n");
+    EXPECT_EQ(m.atom_count(), 1);
+    auto found = chemistry.force_fields.find(&m);
+    EXPECT_EQ(found == chemistry.force_fields.end() ? "" : found->second, k.model_field) << k.in_file;
+  }
+}
+
+TEST_F(Hyperchem_files, names_and_types_the_reader_would_refuse_are_written_as_its_defaults) {
+  QV::Atom& h = atom("H", 1);
+  QV::Atom& c = atom("C");
+  QV::Atom& o = atom("O", 2);
+  auto* pdb = new QV::Pdb_attributes;
+  pdb->set_name("HG211");
+  h.kit().set_pdb_attributes(pdb);
+  c.kit().hyperchem().set_name("C'1");
+  o.kit().hyperchem().set_name("O 1");
+  c.kit().set_mot_type_name("opls_135");
+  o.kit().hyperchem().set_flags("q");
+  bond(h, c);
+  bond(c, o);
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], "atom 1 - H ** - 0 1 0 0 1 2 s");
+  EXPECT_EQ(lines[4], "atom 2 - C ** - 0 0 0 0 2 1 s 3 s");
+  EXPECT_EQ(lines[5], "atom 3 - O ** - 0 2 0 0 1 2 s");
+  QV::Model& back = read_back();
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+  EXPECT_EQ(back.bond_count(), 2);
+}
+
+TEST_F(Hyperchem_files, the_file_name_check_ignores_case_and_a_wrong_name_fails_the_save_with_a_report) {
+  water();
+  EXPECT_TRUE(model->save(path("Work/water.HIN").c_str(), "auto detect"));
+  EXPECT_TRUE(std::filesystem::exists(path("Work/water.HIN")));
+
+  model->kit().file_name = path("Work/water.txt").c_str();
+  std::unique_ptr<QV::Model_file> writer(QV::Model_file::by_title("HyperChem").create(*model));
+  EXPECT_EQ(flaw_description([&] { writer->write(false); }),
+            path("Work/water.txt") + " is a wrong file name.\nCheck file name extension.");
+  EXPECT_FALSE(std::filesystem::exists(path("Work/water.txt")));
+
+  // A save under the HyperChem title with a name that is no HyperChem name: reported, not saved.
+  user->reports.clear();
+  model->kit().storable().set_file_type("HyperChem");
+  EXPECT_FALSE(model->kit().storable().write(false));
+  EXPECT_FALSE(std::filesystem::exists(path("Work/water.txt")));
+}
+
+TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_came_before_stays) {
+  const std::string head = "sys 0\nmol 1\natom 1 - O ** - -0.8 0 0 0 2 2 s 3 s\n";
+  struct Case {
+    std::string bad;          // the third atom line (line 5 of the file), or a replacement tail
+    std::string description;  // empty: none
+    int atoms;
+    int bonds;
+  };
+  const std::string h2 = "atom 2 - H ** - 0.4 0.96 0 0 1 1 s\n";
+  const Case cases[] = {
+      {"atom 3 - H ** - 0.4 x 0.93 0 1 1 s", "", 2, 0},
+      {"atom 3 - H ** -", "", 2, 0},
+      {"atom 0 - H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom number should be more then 0.", 2, 0},
+      {"atom 3 HHHHH H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom name should have up to four characters.", 2, 0},
+      {"atom 3 H\"1 H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom name cannot contain quotes.", 2, 0},
+      {"atom 3 - h ** - 0.4 -0.24 0.93 0 1 1 s", "Don't chemical element symbol.", 2, 0},
+      {"atom 3 - H HW123 - 0.4 -0.24 0.93 0 1 1 s", "Atom type should have up to four characters.", 2, 0},
+      {"atom 3 - H ** hq 0.4 -0.24 0.93 0 1 1 s", "Atom flags cannot contain characters other then 'hixs-'.", 2, 0},
+      // The second pass: atom 1 has made both its bonds before line 5 breaks.
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0", "", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 x s", "", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 13 1 s", "The number of covalently bound atoms (cn) should be from 0 to 12.",
+       3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 q", "Bond type cannot be other then s, d, t or a.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 4 s", "Bound atom number 4 is out of range 1-3.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s", "", 3, 2},
+      {"atom 4 - H ** - 0.4 -0.24 0.93 0 1 1 s", "Internal error: atom numbers inconsistency.", 3, 2},
+  };
+  for (const Case& c : cases) {
+    user->reports.clear();
+    QV::Model& m = read_text(head + h2 + c.bad + "\nendmol 1\n");
+    const std::string expected = "error: " + c.description + "\nFile " + path("Work/in.hin") + " is broken at line 5.\n'" +
+                                 c.bad + "'";
+    EXPECT_EQ(user->reports, std::vector<std::string>{expected}) << c.bad;
+    EXPECT_EQ(m.atom_count(), c.atoms) << c.bad;
+    EXPECT_EQ(m.bond_count(), c.bonds) << c.bad;
+  }
+
+  user->reports.clear();
+  QV::Model& outside = read_text("sys 0\natom 1 - O ** - 0 0 0 0 0\n");
+  EXPECT_EQ(user->reports, std::vector<std::string>{"error: Current molecule should exist.\nFile " +
+                                                    path("Work/in.hin") +
+                                                    " is broken at line 2.\n'atom 1 - O ** - 0 0 0 0 0'"});
+  EXPECT_EQ(outside.atom_count(), 0);
+
+  user->reports.clear();
+  QV::Model& m = other_model();
+  QV::Hyperchem_file file(m);
+  file.set_builder(new QV::Default_builder);
+  file.read(path("Work/absent.hin").c_str());
+  EXPECT_EQ(user->reports, std::vector<std::string>{"error: Cannot open file " + path("Work/absent.hin")});
+}
+
+TEST_F(Hyperchem_files, comments_show_as_status_other_records_change_nothing_and_one_sided_bonds_are_not_made) {
+  QV::Model& m = read_text(
+      "; made by hand\r\n"
+      "sys 0\r\nview 40 1 0 0\r\nmol 1\r\nres 1 GLY 0 - -\r\n"
+      "atom 1 N1 N NT h -0.5 0 0 0 1 2 s\r\n"
+      "vel 1 0.1 0.2 0.3\r\nmass 1 14\r\nwhatever 1 2 3\r\n"
+      "atom 2 C1 C CT - 0.5 1.47 0 0 2 1 s 3 s\r\n"
+      "atom 3 C2 C C - 0 2 1.4 0 0\r\n"
+      "endres 1\r\nendmol 1\r\n");
+  EXPECT_EQ(user->reports, std::vector<std::string>{"status:  made by hand"});
+  EXPECT_EQ(elements(m), "NCC");
+  // 2-3 is listed on atom 2 only: the lower one, so it is made; 1-2 on both: made once.
+  EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1", "1-2"}));
+  EXPECT_EQ(m.residue_count(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(0).kit().velocity().x(), 0);
+  EXPECT_STREQ(m.atom(0).kit().hyperchem().flags().c_str(), "h");
+  EXPECT_STREQ(m.atom(1).kit().mot_type_name().c_str(), "CT");
+
+  QV::Model& higher_only = read_text("mol 1\natom 1 - C ** - 0 0 0 0 0\natom 2 - C ** - 0 1.5 0 0 1 1 s\nendmol 1\n");
+  EXPECT_EQ(higher_only.bond_count(), 0);
+}
+
+TEST_F(Hyperchem_files, bonds_join_the_atoms_of_the_file_also_in_a_model_that_has_atoms) {
+  QV::Model& m = other_model();
+  read_text("mol 1\natom 1 - C ** - 0 0 0 0 1 2 s\natom 2 - C ** - 0 1.5 0 0 1 1 s\nendmol 1\n", &m);
+  read_text(
+      "mol 1\natom 1 - O ** - 0 5 0 0 1 2 d\natom 2 - C ** - 0 6.2 0 0 1 1 d\nendmol 1\n"
+      "mol 2\natom 1 - N ** - 0 9 0 0 1 2 t\natom 2 - N ** - 0 10.1 0 0 1 1 t\nendmol 2\n",
+      &m);
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+  EXPECT_EQ(elements(m), "CCOCNN");
+  EXPECT_EQ(bonds_with_orders(m), (std::vector<std::string>{"0-1 s", "2-3 d", "4-5 t"}));
+  ASSERT_EQ(m.molecule_count(), 3);
+  EXPECT_EQ(index_of(m, m.molecule(2).atom(0)), 4);
+}
+
+}  // namespace

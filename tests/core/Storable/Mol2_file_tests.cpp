@@ -1,0 +1,256 @@
+#include "Storable_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Model_file.h"
+#include "Storable/Mol2_file.h"
+#include "Storable/Storable.h"
+#include "support/Flaw_description.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using km_test::flaw_description;
+
+const char* const ethanol =
+    "# written by hand\n"
+    "@<TRIPOS>MOLECULE\n"
+    "ethanol, trial 2\n"
+    " 3 2 1 0 0\n"
+    "SMALL\n"
+    "USER_CHARGES\n"
+    "\n"
+    "@<TRIPOS>ATOM\n"
+    "  1 C1  0.0000  0.0000  0.0000 C.3   1 ETH  -0.1800\n"
+    "  2 C2  1.5200  0.0000  0.0000 C.3   1 ETH   0.1450\n"
+    "\n"
+    "  3 O1  2.0500  1.3000  0.0000 O.3   1 ETH  -0.6830 BACKBONE\n"
+    "@<TRIPOS>BOND\n"
+    "  1 1 2 1\n"
+    "  2 2 3 1\n"
+    "@<TRIPOS>SUBSTRUCTURE\n"
+    "  1 ETH 1 RESIDUE\n";
+
+class Mol2_files : public km_test::Storable_fixture {
+ protected:
+  QV::Model& read_text(const std::string& text, QV::Model* into = nullptr) {
+    const std::string p = write("Work/in.mol2", text);
+    QV::Model& m = into != nullptr ? *into : other_model();
+    QV::Mol2_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(p.c_str());
+    return m;
+  }
+  static std::vector<std::string> bonds_with_orders(const QV::Model& m) {
+    std::vector<std::string> out;
+    const std::vector<std::string> pairs = bonds_of(m);
+    QV::Order order;
+    for (int i = 0; i < m.bond_count(); ++i)
+      out.push_back(pairs[static_cast<std::size_t>(i)] + " " + m.bond(i).order(order).letter());
+    return out;
+  }
+  std::string broken_at(int line, const std::string& description) const {
+    return "error: File " + path("Work/in.mol2") + "\nis broken at line " + std::to_string(line) + ":\n" + description;
+  }
+};
+
+TEST_F(Mol2_files, a_file_opens_with_its_atoms_charges_and_bonds_and_keeps_its_file_name) {
+  const std::string p = write("Work/ethanol.mol2", ethanol);
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+  EXPECT_EQ(elements(), "CCO");
+  EXPECT_EQ(bonds_with_orders(*model), (std::vector<std::string>{"0-1 s", "1-2 s"}));
+  EXPECT_EQ(model->molecule_count(), 1);  // detected: the format gives none
+  EXPECT_DOUBLE_EQ(model->atom(1).x(), 1.52);
+  EXPECT_DOUBLE_EQ(model->atom(2).y(), 1.3);
+  EXPECT_DOUBLE_EQ(model->atom(0).charge(), -0.18);
+  EXPECT_DOUBLE_EQ(model->atom(2).charge(), -0.683);
+  EXPECT_STREQ(model->atom(2).kit().mot_type_name().c_str(), "O1");
+  EXPECT_STREQ(model->kit().file_name.c_str(), p.c_str());
+  EXPECT_STREQ(model->kit().comment_line.c_str(), "ethanol, trial 2");
+  EXPECT_STREQ(model->kit().storable().file_type().title().c_str(), "SYBYL mol2");
+
+  const QV::Model_file& type = QV::Model_file::by_title("SYBYL mol2");
+  EXPECT_TRUE(type.can_read() && type.gives_bonds());
+  EXPECT_FALSE(type.can_write() || type.gives_molecules());
+  EXPECT_STREQ(type.extension(0).c_str(), "mol2");
+  EXPECT_STREQ(type.extension(1).c_str(), "ml2");
+}
+
+TEST_F(Mol2_files, a_model_read_from_mol2_is_never_reported_as_saved) {
+  const std::string p = write("Work/ethanol.mol2", ethanol);
+  model->load_replacing(p.c_str(), "auto detect");
+  QV::Storable& storable = model->kit().storable();
+  EXPECT_TRUE(storable.is_named());
+  EXPECT_FALSE(storable.file_type().can_write());
+  // Writing under the current type fails, and the file read is left as it was.
+  EXPECT_FALSE(storable.write(false));
+  EXPECT_EQ(read(p), ethanol);
+  EXPECT_FALSE(model->save(path("Work/copy.mol2").c_str(), "auto detect"));
+  ASSERT_FALSE(user->reports.empty());
+  const std::string expected = "error: Can not save file " + path("Work/copy.mol2") +
+                               ".\nFile type - SYBYL mol2.\n\nSystem: SYBYL mol2 files are read only; save the model "
+                               "in another format.";
+  EXPECT_EQ(user->reports.back().rfind(expected, 0), 0u) << user->reports.back();
+  EXPECT_FALSE(std::filesystem::exists(path("Work/copy.mol2")));
+  // Another format saves it.
+  EXPECT_TRUE(model->save(path("Work/copy.hin").c_str(), "auto detect"));
+}
+
+TEST_F(Mol2_files, sybyl_types_give_their_elements) {
+  struct Case {
+    const char* type;
+    const char* element;  // empty: no SYBYL type
+  };
+  const Case cases[] = {{"C.ar", "C"},  {"S.o2", "S"},     {"S.O2", "S"},       {"N.pl3", "N"},  {"LP", "Lp"},
+                        {"Du", "Dummy"}, {"Hal", "Unknown"}, {"Any", "Any"},     {"Fe", "Fe"},    {"Co.oh", "Co"},
+                        {"Cr.th", "Cr"}, {"Ti.oh", "Ti"},   {"FE", "Fe"},        {"BR", "Br"},     {"XX", ""},   {"F1", ""},   {"C.xx", ""},    {"c.3", ""},
+                        {"N.5", ""},     {"H.x", ""},       {"Du.x", ""},        {"fe.oh", ""},   {".oh", ""}};
+  for (const Case& c : cases) {
+    QV::Element element;
+    const bool known = QV::Mol2_file::sybyl_element(c.type, element);
+    EXPECT_EQ(known, *c.element != 0) << c.type;
+    if (known) EXPECT_STREQ(element.symbol(), c.element) << c.type;
+  }
+}
+
+TEST_F(Mol2_files, optional_fields_bond_types_and_continued_lines) {
+  QV::Model& m = read_text(
+      "@<TRIPOS>MOLECULE\nmix\n5\nPROTEIN\nNO_CHARGES\n****\ncomment line\n"
+      "@<TRIPOS>ATOM\n"
+      "1 A 0 0 0 C.ar 0.5\n"           // no subst_id and subst_name: no charge
+      "2 B 1.4 0 0 C.ar 1 SUB 0.25\n"
+      "3 C 2.8 0 \\\n"                  // continued: z and the type on the next line
+      "  0 N.am 2 SUB2 -0.5\n"
+      "4 D 4.2 0 0 Fe\n"
+      "5 E 5.6 0 0 Co.oh\n"
+      "@<TRIPOS>BOND\n"
+      "1 1 2 AR\n2 2 3 am\n3 3 4 nc\n4 4 5 du\n5 1 5 un\n6 1 3 2\n7 2 4 3\n");
+  EXPECT_EQ(user->reports, std::vector<std::string>{"status: comment line"});
+  EXPECT_EQ(elements(m), "CCNFeCo");
+  EXPECT_DOUBLE_EQ(m.atom(0).charge(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(1).charge(), 0.25);
+  EXPECT_DOUBLE_EQ(m.atom(2).charge(), -0.5);
+  EXPECT_DOUBLE_EQ(m.atom(2).x(), 2.8);
+  EXPECT_EQ(bonds_with_orders(m),
+            (std::vector<std::string>{"0-1 a", "1-2 m", "2-3 n", "3-4 y", "0-4 u", "0-2 d", "1-3 t"}));
+  EXPECT_STREQ(m.kit().comment_line.c_str(), "comment line");
+}
+
+TEST_F(Mol2_files, bonds_join_the_atoms_of_their_own_molecule_record) {
+  // Three records whose ids start again at 1, read into a model that already has atoms.
+  QV::Model& m = other_model();
+  read_text("@<TRIPOS>MOLECULE\nfirst\n2 1\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.2\n2 C 1.2 0 0 C.2\n"
+            "@<TRIPOS>BOND\n1 1 2 2\n",
+            &m);
+  std::string text;
+  for (const char* name : {"second", "third"}) {
+    text += std::string("@<TRIPOS>MOLECULE\n") + name + "\n3 2\nSMALL\nNO_CHARGES\n";
+    text += "@<TRIPOS>ATOM\n3 H3 0 5 0 H\n1 N1 0 6 0 N.3\n2 H2 1 6 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 3 1 1\n";
+  }
+  read_text(text, &m);
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+  EXPECT_EQ(elements(m), "OCHNHHNH");
+  EXPECT_EQ(bonds_with_orders(m), (std::vector<std::string>{"0-1 d", "3-4 s", "2-3 s", "6-7 s", "5-6 s"}));
+  EXPECT_STREQ(m.kit().comment_line.c_str(), "third");
+}
+
+TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_what_came_before_stays) {
+  const std::string head = "@<TRIPOS>MOLECULE\nm\n2\nSMALL\nNO_CHARGES\n# comment\n\n@<TRIPOS>ATOM\n1 A 0 0 0 C.3\n";
+  // Line 10 is the first line after the head.
+  struct Case {
+    std::string tail;
+    int line;
+    std::string description;
+    int atoms;
+    int bonds;
+    std::vector<std::string> before = {};  // reports before the error
+  };
+  const Case cases[] = {
+      {"2 B 1 0 C.3\n", 10,
+       "2 B 1 0 C.3\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
+       "[charge [status_bit]]]]",
+       1, 0},
+      {"2 B 1 0 nan C.3\n", 10,
+       "2 B 1 0 nan C.3\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
+       "[charge [status_bit]]]]",
+       1, 0},
+      {"2 B 1 0 0 XX\n", 10, "'XX' is not a SYBYL atom type.", 1, 0},
+      {"2 B 1 0 0 C.xyz\n", 10, "'C.xyz' is not a SYBYL atom type.", 1, 0},
+      {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 x 1\n", 12,
+       "1 1 x 1\nFormat of BOND data line should be:\nbond_id origin_atom_id target_atom_id bond_type [status_bits]", 2,
+       0},
+      {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 7 2 1\n", 12, "1 7 2 1\nOrigin atom 7 is not found.", 2, 0},
+      {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 2 ar\n2 1 7 1\n", 13, "2 1 7 1\nTarget atom 7 is not found.", 2, 1},
+      {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 2 4\n", 12,
+       "1 1 2 4\n4 is not a valid type.\nValid types: 1, 2, 3, am, ar, du, un, nc.", 2, 0},
+      {"@<tripos>BOND\n", 10, "@<tripos>BOND\nThis is not TRIPOS Record Type Indicator.", 1, 0},
+      {"@FOO\n", 10, "@FOO\nThis is not TRIPOS Record Type Indicator.", 1, 0},
+      {"2 B 1.5 0 \\\n\n# only comments follow\n", 12, "Blank line should not be here.", 1, 0},
+      {"@<TRIPOS>MOLECULE\nn\nmany\n", 12,
+       "many\nSecond MOLECULE data line should contain number of atoms.", 1, 0},
+      {"@<TRIPOS>MOLECULE\nn\n1\nSMALL\nCHARGES\n", 14,
+       "CHARGES\nFourth MOLECULE data line should contain the type of charges associated with the molecule.\nValid "
+       "types: NO_CHARGES, DEL_RE, GASTEIGER, GAST_HUCK, HUCKEL, PULLMAN, GAUSS80_CHARGES,\nAMPAC_CHARGES, "
+       "MULLIKEN_CHARGES, DICT_CHARGES, MMFF94_CHARGES, USER_CHARGES",
+       1, 0},
+      {"@<TRIPOS>MOLECULE\nn\n1\nSMALL\nNO_CHARGES\n****\nc\nseventh\n", 17,
+       "MOLECULE record should consist of six data lines", 1, 0, {"status: c"}},
+  };
+  for (const Case& c : cases) {
+    user->reports.clear();
+    QV::Model& m = read_text(head + c.tail);
+    std::vector<std::string> expected = c.before;
+    expected.push_back(broken_at(c.line, c.description));
+    EXPECT_EQ(user->reports, expected) << c.tail;
+    EXPECT_EQ(m.atom_count(), c.atoms) << c.tail;
+    EXPECT_EQ(m.bond_count(), c.bonds) << c.tail;
+  }
+
+  user->reports.clear();
+  read_text("1 A 0 0 0 C.3\n");
+  EXPECT_EQ(user->reports, std::vector<std::string>{broken_at(
+                               1, "1 A 0 0 0 C.3\nThis data line comes before the first TRIPOS Record Type Indicator.")});
+
+  user->reports.clear();
+  read_text("@<TRIPOS>MOLECULE\n");
+  EXPECT_TRUE(user->reports.empty());
+
+  user->reports.clear();
+  QV::Model& m = other_model();
+  QV::Mol2_file file(m);
+  file.set_builder(new QV::Default_builder);
+  file.read(path("Work/absent.mol2").c_str());
+  EXPECT_EQ(user->reports, std::vector<std::string>{"error: Cannot open file " + path("Work/absent.mol2")});
+}
+
+TEST_F(Mol2_files, unknown_molecule_types_and_unknown_tripos_records_are_warned_about_and_reading_goes_on) {
+  QV::Model& m = read_text(
+      "@<TRIPOS>MOLECULE\nm\n2\nBIOPOLYMER\nNO_CHARGES\n"
+      "@<TRIPOS>ATOM\n1 A 0 0 0 C.3\n"
+      "@<TRIPOS>PHARMACOPHORE\nwhatever it holds\n"
+      "@<TRIPOS>CRYSIN\n 10 10 10 90 90 90 1 1\n"
+      "@<TRIPOS>PHARMACOPHORE\nagain\n@<TRIPOS>SCORE\n1.5\n"
+      "@<TRIPOS>ATOM\n2 B 1.5 0 0 C.3\n");
+  EXPECT_EQ(m.atom_count(), 2);
+  EXPECT_EQ(user->reports,
+            (std::vector<std::string>{
+                "warning: Problem in line:\nBIOPOLYMER\nThird MOLECULE data line should contain molecule type.\nValid "
+                "types: SMALL, PROTEIN, NUCLEIC_ACID, SACCHARIDE",
+                "warning: File " + path("Work/in.mol2") +
+                    " has records of unknown types, which were skipped: @<TRIPOS>PHARMACOPHORE, @<TRIPOS>SCORE."}));
+}
+
+}  // namespace
