@@ -23,15 +23,22 @@ QString Main_window::Main_window_log::html(const Text& text) {
   return prefix + escaped + "</font>";
 }
 
+// A record always goes to the end, even when the user has clicked elsewhere in the view.
+void Main_window::Main_window_log::show(const QString& record_html) {
+  if (!view_) return;
+  view_->moveCursor(QTextCursor::End);
+  view_->insertHtml(record_html);
+}
+
 Text_output& Main_window::Main_window_log::print(const Text& text) {
   File_text_output::print(text);
-  if (view_) view_->insertHtml(html(text));
+  show(html(text));
   return *this;
 }
 
 Text_output& Main_window::Main_window_log::print_line(const Text& text) {
   File_text_output::print_line(text);
-  if (view_) view_->insertHtml(html(text) + " <br> ");
+  show(html(text) + " <br> ");
   return *this;
 }
 

@@ -25,6 +25,7 @@ class Main_window::Main_window_log : public File_text_output {
   static QString html(const Text& text);
 
  private:
+  void show(const QString& record_html);
   QPointer<QTextBrowser> view_;
 };
 
