@@ -1,6 +1,6 @@
 #include "Main_window_log.h"
 
-#include "Util/Program_folders.h"
+#include "IO/Logger.h"
 #include "Util/Text.h"
 
 #include <QTextBrowser>
@@ -15,7 +15,7 @@ const char* const prefix = " <font color=#316663>";
 }  // namespace
 
 Main_window::Main_window_log::Main_window_log(QTextBrowser* view)
-    : File_text_output(Program_folders::report() + "_log.txt", "w"), view_(view) {}
+    : file_(Logger::open_file_output()), view_(view) {}
 
 QString Main_window::Main_window_log::html(const Text& text) {
   QString escaped = text.to_QString().toHtmlEscaped();
@@ -31,19 +31,19 @@ void Main_window::Main_window_log::show(const QString& record_html) {
 }
 
 Text_output& Main_window::Main_window_log::print(const Text& text) {
-  File_text_output::print(text);
+  file_().print(text);
   show(html(text));
   return *this;
 }
 
 Text_output& Main_window::Main_window_log::print_line(const Text& text) {
-  File_text_output::print_line(text);
+  file_().print_line(text);
   show(html(text) + " <br> ");
   return *this;
 }
 
 Text_output& Main_window::Main_window_log::flush() {
-  File_text_output::flush();
+  file_().flush();
   if (view_) {
     view_->moveCursor(QTextCursor::End);
     view_->repaint();

@@ -159,3 +159,13 @@ TEST_F(Staged_graphic_program, demo_and_test_switches_are_refused_in_the_graphic
     EXPECT_NE(run.err.find(std::string("\"") + s + "\" is refused."), std::string::npos) << run.err;
   }
 }
+
+TEST_F(Staged_graphic_program, without_a_report_folder_the_graphic_log_goes_to_standard_error) {
+  Environment_variable on_screen("QT_QPA_PLATFORM", nullptr);
+  Environment_variable quit("KESTRANE_TEST_QUIT_WHEN_SHOWN", "1");
+  fs::remove(root + "Report");
+  const km_test::Child_run run = run_child(program, {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Working folder "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("destroy class QV::About *\n"), std::string::npos) << run.err;
+}
