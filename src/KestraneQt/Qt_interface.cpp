@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 
 #include <map>
@@ -18,8 +19,10 @@ namespace QV {
 
 namespace {
 
-std::map<Text, QAction*>& action_map() {
-  static std::map<Text, QAction*> the_map;
+// Guarded pointers: an action goes with its main window, and a window made anew (as in tests)
+// must not find the old window's actions.
+std::map<Text, QPointer<QAction>>& action_map() {
+  static std::map<Text, QPointer<QAction>> the_map;
   return the_map;
 }
 
@@ -72,7 +75,7 @@ void Qt_interface::add_separator(const Text& menu) { Main_window::instance().men
 
 QAction* Qt_interface::find_action(const Text& item) {
   const auto found = action_map().find(item);
-  return found == action_map().end() ? nullptr : found->second;
+  return found == action_map().end() ? nullptr : found->second.data();
 }
 
 }  // namespace QV

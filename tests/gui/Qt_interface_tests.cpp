@@ -95,6 +95,10 @@ TEST_F(Shell, a_command_with_an_icon_goes_into_its_menu_and_onto_its_tool_bar_wi
   EXPECT_FALSE(window().tool_bar("File")->actions().contains(close));
   EXPECT_EQ(plain(close->toolTip()), "Close");  // Qt's own: the text without the "&"
   EXPECT_EQ(QV::Qt_interface::find_action("&Nothing"), nullptr);
+
+  // The actions go with their window.
+  delete QV::Main_window::existing();
+  EXPECT_EQ(QV::Qt_interface::find_action("&Open"), nullptr);
 }
 
 TEST_F(Shell, unknown_menus_and_tool_bars_are_made_and_separators_go_to_the_end_of_a_menu) {

@@ -9,7 +9,16 @@
 #include <clocale>
 #include <cstdlib>
 
+// The offscreen platform keeps its screen objects to the end of the process; under the leak
+// checker of the sanitizer build they are not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libqoffscreen.so\nleak:QScreen::QScreen\nleak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (as the build's test discovery does) needs no Qt application.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
@@ -18,6 +27,5 @@ int main(int argc, char** argv) {
     ADD_FAILURE() << "Unexpected modal dialog " << dialog.objectName().toStdString();
     return int(QDialog::Rejected);
   });
-  ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
