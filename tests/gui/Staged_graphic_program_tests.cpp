@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -70,8 +72,13 @@ class Staged_graphic_program : public ::testing::Test {
     program = root + "bin/kestrane";
     fs::copy_file(staged_program, program);
     settings = std::make_unique<Environment_variable>("XDG_CONFIG_HOME", (root + "config").c_str());
+    // In the sanitizer build: the session bus library that Qt's X11 platform loads keeps a
+    // buffer to the end of the process; that is not the program's leak.
+    std::ofstream(root + "lsan.supp") << "leak:libdbus-1.so\n";
+    leaks = std::make_unique<Environment_variable>("LSAN_OPTIONS", ("suppressions=" + root + "lsan.supp").c_str());
   }
   void TearDown() override {
+    leaks.reset();
     settings.reset();
     km_test::remove_tree(root);
   }
@@ -81,6 +88,7 @@ class Staged_graphic_program : public ::testing::Test {
   std::string root;
   std::string program;
   std::unique_ptr<Environment_variable> settings;
+  std::unique_ptr<Environment_variable> leaks;
 };
 
 TEST(Settings_name, a_program_path_becomes_one_file_name) {
