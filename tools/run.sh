@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and stages the program tree, then starts the workbench.
+# Sets up, builds and stages the program tree, then starts the workbench (the main window unless
+# a console mode is asked for: bash tools/run.sh -cs).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$top/tools/build.sh" "$top/build"
 stage=$top/build/stage
-if [ -x "$stage/bin/kestrane" ]; then
-  exec "$stage/bin/kestrane" "$@"
-fi
-echo "Built and staged the program tree in $stage; the workbench program itself is not built yet."
+exec "$stage/bin/kestrane" "$@"

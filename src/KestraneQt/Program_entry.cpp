@@ -9,12 +9,24 @@
 #include "Factory/Console_application.h"
 #include "Factory/Console_configuration.h"
 #include "Factory/Prototype_repository.h"
+#include "Failure_report.h"
+#include "Graphic_configuration.h"
+#include "Main_window.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
+#include <QApplication>
+#include <QGLFormat>
+#include <QPalette>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace QV {
@@ -72,10 +84,8 @@ Text refusal(int argument_count, char** arguments) {
     if (kind == extra_switch)
       reasons = reasons + "The demo and self-test runs are not available yet: \"" + arguments[i] + "\" is refused.\n";
   }
-  if (mode_of(argument_count, arguments) == graphic_switch)
-    reasons = reasons + "The graphic mode is not available yet.\n";
   if (reasons.is_blank()) return reasons;
-  return reasons + "Usage: kestrane -cs | -console | -ct | -consecutive\n";
+  return reasons + "Usage: kestrane [-g | -graphic | -cs | -console | -ct | -consecutive] | install | uninstall\n";
 }
 
 void make_configurations(int argument_count, char** arguments, Array_of_own<Configuration>& list) {
@@ -87,7 +97,7 @@ void make_configurations(int argument_count, char** arguments, Array_of_own<Conf
       list.adopt(new Consecutive_configuration(argument_count, arguments));
       return;
     default:
-      QV_FLAW("The graphic mode is not available yet.");
+      list.adopt(new Graphic_configuration(argument_count, arguments));
   }
 }
 
@@ -106,6 +116,87 @@ int run_registered_application() {
   }
 }
 
+Text settings_application_name(const char* program_path) {
+  Text name(program_path ? program_path : "");
+  for (int i = 0; i < name.size(); ++i)
+    if (name[i] == '/' || name[i] == '\\') name[i] = '_';
+  return name;
+}
+
+int handle_installation(int argument_count, char** arguments) {
+  QSettings settings("Kestrane", settings_application_name(arguments[0]).to_QString());
+  if (argument_count == 2 && std::strcmp(arguments[1], "install") == 0) {
+    settings.setValue("bin", Text(Program_folders::start_folder()).to_QString());
+    settings.sync();
+    say_and_log(Text("Installed in ") + Program_folders::start_folder() + "\n");
+    return exit_normal;
+  }
+  if (argument_count == 2 && std::strcmp(arguments[1], "uninstall") == 0) {
+    settings.clear();
+    settings.sync();
+    say_and_log(Text("Uninstalled ") + Program_folders::start_folder() + "\n");
+    return exit_normal;
+  }
+  const Text bin(settings.value("bin").toString());
+  if (bin.is_blank()) return go_on;
+  const int n = bin.size();
+  if (n < 3 || std::strcmp(bin.c_str() + n - 3, "bin") != 0) {
+    say_and_log(Text("Program should be installed in dir /bin\nbut it was installed in ") + bin);
+    return exit_failed;
+  }
+  Text base = bin;
+  base[n - 3] = '\0';
+  Program_folders::base() = Text(base.c_str());
+  return go_on;
+}
+
+namespace {
+
+// Once the window shows, quits the event loop when the test switch asks for it.
+const char* const quit_when_shown = "KESTRANE_TEST_QUIT_WHEN_SHOWN";
+
+void report_start_failure() {
+  const Text text = Text("The program could not start:\n") + failure_in_hand() + "\n";
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  log_record(text);
+}
+
+int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration>& configurations) {
+  int qt_count = argument_count;
+  QApplication application(qt_count, arguments);
+  // Qt sets the locale from the environment; numbers are read and written the "C" way.
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setPalette(QPalette(QColor(231, 231, 220, 255)));
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  if (!QGLFormat::hasOpenGL())
+    qWarning("OpenGL was not detected!\n\nThis program requires hardware or software OpenGL drivers! Please, "
+             "consult with website of manufacturer of your videocard or your notebook/desktop and install the "
+             "latest videodrivers.");
+  int status = exit_normal;
+  try {
+    make_configurations(qt_count, arguments, configurations);
+    start_chemistry();
+    Main_window& window = Main_window::instance();
+    install_modules();
+    window.show();
+    application.setStyleSheet(
+        "QFrame, QAbstractButton, QComboBox, QLineEdit, QSpinBox, QMenuBar,QDoubleSpinBox { font: bold }");
+    if (std::getenv(quit_when_shown)) QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    status = application.exec();
+  } catch (...) {
+    report_start_failure();
+    status = exit_failed;
+  }
+  Prototype_repository::instance().shutdown();
+  configurations.clear();
+  // The window goes before the Qt application; its log output then writes only the file.
+  delete Main_window::existing();
+  return status;
+}
+
+}  // namespace
+
 int run_program(int argument_count, char** arguments) {
   const Text refused = refusal(argument_count, arguments);
   if (!refused.is_blank()) {
@@ -117,11 +208,16 @@ int run_program(int argument_count, char** arguments) {
   say_and_log(Program_folders::start_folder());
   say_and_log("\n\n");
 
-  int status = exit_normal;
+  const int installed = handle_installation(argument_count, arguments);
+  if (installed != go_on) return installed;
+
+  // Before the first configuration starts the engine, so the add builder is filed in its place.
+  install_build_prototypes();
   Array_of_own<Configuration> configurations;
+  if (mode_of(argument_count, arguments) == graphic_switch) return run_graphic(argument_count, arguments, configurations);
+
+  int status = exit_normal;
   try {
-    // Before the first configuration starts the engine, so the add builder is filed in its place.
-    install_build_prototypes();
     make_configurations(argument_count, arguments, configurations);
     start_chemistry();
     install_modules();

@@ -8,21 +8,34 @@ class Text;
 template <class T>
 class Array_of_own;
 
-// The program's start and end in the modes without windows. Exit statuses of run_program:
+// The program's start and end. Exit statuses of run_program:
 enum Exit_status {
   exit_normal = 0,
   exit_failed = 1,   // the start-up or a queued run failed
   exit_refused = 2,  // the command line asks for something this program can not do
+  go_on = -1,        // not an exit status: the start goes on
 };
 
+// The settings' application name for the program path as started: folder separators become "_",
+// so that the settings file of a program started by its path is one file, not a folder tree.
+Text settings_application_name(const char* program_path);
+
+// The one setting, the folder the program was installed from ("bin"). "install" or "uninstall"
+// as the only argument stores the start folder or clears the settings, says so and returns
+// exit_normal; a stored folder that does not end in "bin" is reported and gives exit_failed;
+// otherwise the base folder becomes the stored folder's parent (when one is stored) and the
+// result is go_on.
+int handle_installation(int argument_count, char** arguments);
+
 // Why the command line can not be run, one line per reason followed by the usage line; empty
-// when it can. Refused: a switch nobody knows, the graphic mode (also when no mode is given)
-// and the demo and self-test switches, which need the window and the self-test suites.
+// when it can. Refused: a switch nobody knows and the demo and self-test switches (in every
+// mode), whose suites do not exist.
 // Arguments that are no switches are ignored.
 Text refusal(int argument_count, char** arguments);
 
-// Makes the mode configuration that the first mode switch names ("-cs"/"-console" or
-// "-ct"/"-consecutive") and puts it on the list.
+// Makes the mode configuration that the first mode switch names ("-cs"/"-console",
+// "-ct"/"-consecutive", "-g"/"-graphic"; the graphic one when none is named) and puts it on
+// the list.
 void make_configurations(int argument_count, char** arguments, Array_of_own<Configuration>& list);
 
 // Installs every module's commands through the registered user interface.
@@ -33,9 +46,12 @@ void install_modules();
 int run_registered_application();
 
 // The whole run: the start folder (the executable's), "Start at " and the folder on standard
-// output and in the log, the configurations and the chemistry library's start, the modules, the
-// registered application's run; then the repository is shut down and the configurations go.
-// Every failure is reported on standard output and in the log and ends the run with exit_failed.
+// output and in the log, the installation setting; in the graphic mode the Qt application, the
+// configuration, the main window, the modules and the event loop, whose result is the status;
+// otherwise the configurations and the chemistry library's start, the modules and the registered
+// application's run. Then the repository is shut down and the configurations go. Every start-up
+// failure is reported (standard error in the graphic mode, standard output otherwise) and in the
+// log, and ends the run with exit_failed.
 int run_program(int argument_count, char** arguments);
 
 }  // namespace QV

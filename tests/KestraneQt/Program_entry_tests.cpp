@@ -46,11 +46,11 @@ struct Action : QV::Command {
   std::function<void()> f_;
 };
 
-const char* const usage = "Usage: kestrane -cs | -console | -ct | -consecutive\n";
+const char* const usage = "Usage: kestrane [-g | -graphic | -cs | -console | -ct | -consecutive] | install | uninstall\n";
 
 }  // namespace
 
-TEST(Command_lines, the_console_modes_run_and_everything_else_is_refused_with_the_reason) {
+TEST(Command_lines, every_mode_runs_and_unknown_or_self_test_switches_are_refused_with_the_reason) {
   const struct {
     std::vector<std::string> arguments;
     std::string reasons;  // empty: accepted
@@ -60,11 +60,13 @@ TEST(Command_lines, the_console_modes_run_and_everything_else_is_refused_with_th
       {{"-ct"}, ""},
       {{"-consecutive", "model.qvl"}, ""},  // no switch: ignored
       {{"-cs", "-g"}, ""},                  // the first mode switch decides
-      {{}, "The graphic mode is not available yet.\n"},
-      {{"-g", "-cs"}, "The graphic mode is not available yet.\n"},
-      {{"-graphic"}, "The graphic mode is not available yet.\n"},
+      {{}, ""},
+      {{"-g", "-cs"}, ""},
+      {{"-graphic"}, ""},
+      {{"install"}, ""},
+      {{"-g", "-d"}, "The demo and self-test runs are not available yet: \"-d\" is refused.\n"},
       {{"-cs", "-x"}, "Unknown switch \"-x\".\n"},
-      {{"-CS"}, "Unknown switch \"-CS\".\nThe graphic mode is not available yet.\n"},
+      {{"-CS"}, "Unknown switch \"-CS\".\n"},
       {{"-ct", "-d", "-test_all"},
        "The demo and self-test runs are not available yet: \"-d\" is refused.\n"
        "The demo and self-test runs are not available yet: \"-test_all\" is refused.\n"},

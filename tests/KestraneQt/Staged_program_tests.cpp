@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -35,6 +36,13 @@ const char* const console_shutdown =
 
 const char* const duration = "Duration [0-9.e+-]+ sec\\.";
 
+// The program's settings (its installation folder) are read from a folder of the test's own,
+// never from the user's configuration folder.
+void use_own_settings_folder(const std::string& folder) {
+  fs::create_directories(folder);
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
 // The path as a pattern that matches just it.
 std::string literally(const std::string& path) {
   return std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
@@ -51,6 +59,7 @@ class Staged_program : public ::testing::Test {
     for (const char* d : {"bin", "Report", "Work", "data"}) fs::create_directories(root + d);
     program = root + "bin/kestrane";
     fs::copy_file(staged_program, program);
+    use_own_settings_folder(root + "config");
   }
   void TearDown() override { km_test::remove_tree(root); }
   std::string log() const { return km_test::whole_file(root + "Report/_log.txt"); }
@@ -60,11 +69,14 @@ class Staged_program : public ::testing::Test {
 };
 
 TEST(Staged_program_in_place, a_console_run_without_input_ends_normally_with_its_duration) {
+  const std::string settings = km_test::make_temp_folder("km-settings-");
+  use_own_settings_folder(settings);
   const km_test::Child_run run = run_child(staged_program, {"-cs"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string start_folder = fs::canonical(fs::path(staged_program).parent_path()).string();
   EXPECT_TRUE(std::regex_match(run.out, std::regex("Start at " + literally(start_folder) + "\n\n" + duration))) << run.out;
   EXPECT_EQ(run.err, "");
+  km_test::remove_tree(settings);
 }
 
 TEST_F(Staged_program, the_log_shows_the_run_and_the_release_of_the_repository_newest_first) {
@@ -92,13 +104,13 @@ TEST_F(Staged_program, refuses_an_unknown_switch_before_starting_anything) {
   EXPECT_FALSE(fs::exists(root + "Report/_log.txt"));
 }
 
-TEST_F(Staged_program, refuses_the_graphic_mode_and_the_self_test_runs_for_now) {
+TEST_F(Staged_program, refuses_the_self_test_runs_in_every_mode_for_now) {
   const struct {
     std::vector<std::string> arguments;
     const char* message;
   } cases[] = {
-      {{}, "The graphic mode is not available yet."},
-      {{"-g"}, "The graphic mode is not available yet."},
+      {{"-tt"}, "\"-tt\" is refused."},
+      {{"-g", "-ta"}, "\"-ta\" is refused."},
       {{"-cs", "-tc"}, "\"-tc\" is refused."},
       {{"-ct", "-demo"}, "\"-demo\" is refused."},
   };

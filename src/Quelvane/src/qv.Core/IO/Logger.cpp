@@ -88,6 +88,8 @@ Own<Text_output> Logger::set_output(Text_output* output) {
   return previous;
 }
 
+Text_output* Logger::open_file_output() { return open_log_file(); }
+
 void Logger::reopen() {
   Own<Text_output> previous = set_output(open_log_file());
   previous.reset();

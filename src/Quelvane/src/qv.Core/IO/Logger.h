@@ -26,6 +26,9 @@ class Logger : public Text_output, public DbC {
   // Opens "_log.txt" in the current Report folder anew (truncated) as the output,
   // for when the program folders have moved since the log was first opened.
   void reopen();
+  // A new output on "_log.txt" in the current Report folder (truncated), or on standard error
+  // when the file can not be opened; the caller owns it.
+  static Text_output* open_file_output();
 
   // Direct writes to the output: no enabled test, nothing kept in the log text.
   Text_output& print(const Text& text) override;

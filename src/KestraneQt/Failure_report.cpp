@@ -1,0 +1,45 @@
+#include "Failure_report.h"
+
+#include "IO/User.h"
+#include "Util/DbC.h"
+#include "Util/Flaw.h"
+#include "Util/Log_entry.h"
+#include "Util/Text.h"
+#include "Util/Type_name.h"
+
+#include <cstdio>
+#include <exception>
+#include <typeinfo>
+
+namespace QV {
+
+Text failure_in_hand() {
+  try {
+    throw;
+  } catch (const DbC::Contract_violation& v) {
+    return v.message();
+  } catch (const Flaw& f) {
+    return Text("Flaw: ") + f.message();
+  } catch (const Text& t) {
+    return Text("Exception: ") + t;
+  } catch (const char* s) {
+    return Text("Exception: ") + (s ? s : "");
+  } catch (const std::exception& e) {
+    return Text("std::exception: ") + type_name(typeid(e)) + "\n" + e.what();
+  } catch (...) {
+    return Text("Unknown exception");
+  }
+}
+
+void report_failure_to_user(const char* doing) noexcept {
+  try {
+    const Text text = Text(doing) + "\n" + failure_in_hand();
+    log_record(text + "\n");
+    User::instance().error(text);
+  } catch (...) {
+    // No user to tell (or the report itself failed): standard error is all that is left.
+    std::fputs("A failure could not be reported to the user.\n", stderr);
+  }
+}
+
+}  // namespace QV

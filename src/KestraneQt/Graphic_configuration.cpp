@@ -1,0 +1,50 @@
+#include "Graphic_configuration.h"
+
+#include "Factory/Prototype_repository.h"
+#include "IO/User.h"
+#include "Main_window_user.h"
+#include "Modal_dialogs.h"
+#include "Model/New_model_console.h"
+#include "Panel_about.h"
+#include "Project/Project_impl.h"
+#include "Project/Protocol_view.h"
+#include "Qt_interface.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace QV {
+
+Graphic_configuration::Graphic_configuration(int argument_count, char** arguments)
+    : Configuration(argument_count, arguments) {
+  // A project makes its protocol, which takes the protocol view registered before it.
+  add_adopted<Protocol_view>(new No_protocol_view);
+  add_adopted<Project>(new Project_impl);
+  add_adopted<User>(new Main_window_user);
+  add_adopted<User_interface>(new Qt_interface);
+  // Models get their windows with the 3D views; until then they are made as in the console.
+  add_adopted<New_model_impl>(new New_model_console);
+  add_adopted<Exit>(new Qt_exit);
+  add_adopted<Contents>(new Qt_contents);
+  add_adopted<Discuss>(new Qt_discuss);
+  add_adopted<About>(new Qt_About);
+}
+
+void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }
+
+void Graphic_configuration::Qt_contents::execute() {
+  const QString page = QFileInfo((Program_folders::doc() + "Documents.html").to_QString()).absoluteFilePath();
+  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void Graphic_configuration::Qt_discuss::execute() {
+  User::instance().info("No discussion page is set up for this installation.");
+}
+
+void Graphic_configuration::Qt_About::execute() { run_modal(Panel_about::instance()); }
+
+}  // namespace QV

@@ -1,0 +1,464 @@
+#include "Main_window.h"
+
+#include "Failure_report.h"
+#include "Main_window_log.h"
+#include "IO/Logger.h"
+#include "Model/Model_view.h"
+#include "Project/Project.h"
+#include "Util/Flaw.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QSlider>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace QV {
+
+namespace {
+
+int window_counter = 0;  // the next model window's number; numbers are never reused
+
+QString from_folder(const Text& folder, const char* file) { return (folder + file).to_QString(); }
+
+QFrame* plain_frame(const char* name, QWidget* parent) {
+  QFrame* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setFrameShape(QFrame::NoFrame);
+  frame->setFrameShadow(QFrame::Raised);
+  return frame;
+}
+
+template <class Layout>
+Layout* layout_in(QWidget* widget, const char* name, int margin = 0) {
+  Layout* layout = new Layout(widget);
+  layout->setObjectName(name);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  return layout;
+}
+
+QTabWidget* tab_area(const char* name, QWidget* parent) {
+  QTabWidget* area = new QTabWidget(parent);
+  area->setObjectName(name);
+  area->setTabPosition(QTabWidget::South);
+  return area;
+}
+
+QTextBrowser* browser_tab(QTabWidget* area, QWidget*& tab, const char* tab_name, const char* text,
+                          const char* layout_name, const char* browser_name, int minimum_height) {
+  tab = new QWidget;
+  tab->setObjectName(tab_name);
+  QVBoxLayout* layout = layout_in<QVBoxLayout>(tab, layout_name);
+  QTextBrowser* browser = new QTextBrowser(tab);
+  browser->setObjectName(browser_name);
+  browser->setMinimumHeight(minimum_height);
+  layout->addWidget(browser);
+  area->addTab(tab, text);
+  return browser;
+}
+
+// Sizes of a splitter's parts: the given part gets `size`, its neighbour the rest of the pair's sum.
+void resize_pair(QSplitter* splitter, int part, int neighbour, int size) {
+  QList<int> sizes = splitter->sizes();
+  if (sizes.size() <= part || sizes.size() <= neighbour) return;
+  const int sum = sizes[part] + sizes[neighbour];
+  sizes[part] = size;
+  sizes[neighbour] = sum - size;
+  splitter->setSizes(sizes);
+}
+
+}  // namespace
+
+Text application_title() { return Text("Kestrane Morvel"); }
+
+Main_window::Main_window() {
+  build_widgets();
+  build_menus();
+
+  // Current tabs: the first left, "Info" in the middle, "Run" at the bottom.
+  tabWidget_left->setCurrentIndex(0);
+  tabWidget_middle->setCurrentIndex(2);
+  tabWidget_bottom->setCurrentIndex(0);
+
+  // From now on the log goes to the file and into the Log tab; the previous output is closed.
+  Logger::instance().set_output(new Main_window_log(log_browser));
+  Logger::instance().write("Start at ");
+  Logger::instance().write(QApplication::arguments().value(0));
+  Logger::instance().write("\n");
+  Logger::instance().write("Working folder ");
+  Logger::instance().write(Program_folders::work());
+  Logger::instance().write("\n");
+
+  setIconSize(QSize(32, 32));
+  QIcon icon;
+  for (const char* file : {"icon-16.png", "icon-24.png", "icon-32.png"}) icon.addFile(from_folder(Program_folders::icon(), file));
+  QApplication::setWindowIcon(icon);
+
+  connect(window_tab_bar, &QTabBar::currentChanged, this, &Main_window::tab_bar_activated);
+  setWindowTitle(application_title().to_QString());
+  connect(MDI_panel, &QMdiArea::subWindowActivated, this, &Main_window::sub_window_activated);
+
+  QHBoxLayout* picture_layout = new QHBoxLayout(MDI_panel);
+  start_picture = new QLabel(MDI_panel);
+  start_picture->setObjectName("start_picture");
+  start_picture->setAlignment(Qt::AlignCenter);
+  start_picture->setPixmap(QPixmap(from_folder(Program_folders::images(), "Kestranus_1_700.png")));
+  picture_layout->addWidget(start_picture);
+
+  tabWidget_left->setCornerWidget(close_corner_button(tabWidget_left, SLOT(remove_left_panel())), Qt::TopRightCorner);
+  tabWidget_right->setCornerWidget(close_corner_button(tabWidget_right, SLOT(remove_right_panel())), Qt::TopRightCorner);
+  tabWidget_middle->setCornerWidget(close_corner_button(tabWidget_middle, SLOT(remove_middle_panel())), Qt::TopRightCorner);
+  tabWidget_bottom->setCornerWidget(close_corner_button(tabWidget_bottom, SLOT(remove_bottom_panel())), Qt::TopRightCorner);
+  connect(tabWidget_middle, &QTabWidget::currentChanged, this, &Main_window::middle_panel_current_changed);
+
+  // The form's placeholder tabs go, so both side areas start empty.
+  while (tabWidget_left->count() > 0) remove_left_panel();
+  while (tabWidget_right->count() > 0) remove_right_panel();
+
+  build_tool_bars();
+
+  status_label = new QLabel("Status");
+  status_label->setObjectName("status_label");
+  status_label->setAlignment(Qt::AlignHCenter);
+  statusBar()->addWidget(status_label, 1);
+
+  const char* player_icons[] = {"Player/Stop.png", "Player/Back.png",    "Player/Tune.png", "Player/Run.png",
+                                "Player/Start.png", "Player/Forward.png", "Player/Pause.png"};
+  const QList<QToolButton*> buttons = player_buttons();
+  for (int i = 0; i < buttons.size(); ++i) {
+    buttons[i]->setIcon(QIcon(from_folder(Program_folders::icon(), player_icons[i])));
+    buttons[i]->setEnabled(false);
+  }
+  trajectory_slider->setEnabled(false);
+  trajectory_slider->hide();
+}
+
+Main_window::~Main_window() = default;
+
+void Main_window::build_widgets() {
+  setObjectName("Main_window");
+  resize(734, 502);
+  QWidget* centralwidget = new QWidget(this);
+  centralwidget->setObjectName("centralwidget");
+  QVBoxLayout* vboxLayout = layout_in<QVBoxLayout>(centralwidget, "vboxLayout", 1);
+
+  QFrame* frame_models = plain_frame("frame_models", centralwidget);
+  QVBoxLayout* models_layout = layout_in<QVBoxLayout>(frame_models, "models_layout");
+  window_tab_bar = new QTabBar(frame_models);
+  window_tab_bar->setObjectName("window_tab_bar");
+  models_layout->addWidget(window_tab_bar);
+  vboxLayout->addWidget(frame_models);
+
+  splitter_3 = new QSplitter(Qt::Vertical, centralwidget);
+  splitter_3->setObjectName("splitter_3");
+  vboxLayout->addWidget(splitter_3);
+
+  QFrame* frame = plain_frame("frame", splitter_3);
+  frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  QVBoxLayout* vboxLayout1 = layout_in<QVBoxLayout>(frame, "vboxLayout1");
+  splitter = new QSplitter(Qt::Horizontal, frame);
+  splitter->setObjectName("splitter");
+  vboxLayout1->addWidget(splitter);
+
+  QFrame* frame_4 = plain_frame("frame_4", splitter);
+  QHBoxLayout* hboxLayout = layout_in<QHBoxLayout>(frame_4, "hboxLayout");
+  hboxLayout->setSpacing(2);
+  tabWidget_left = tab_area("tabWidget_left", frame_4);
+  hboxLayout->addWidget(tabWidget_left);
+  tabWidget_left->addTab(new QWidget, "Tab 1");
+  tabWidget_left->addTab(new QWidget, "Tab 2");
+
+  QFrame* frame_2 = plain_frame("frame_2", splitter);
+  QVBoxLayout* vboxLayout2 = layout_in<QVBoxLayout>(frame_2, "vboxLayout2");
+  splitter_2 = new QSplitter(Qt::Vertical, frame_2);
+  splitter_2->setObjectName("splitter_2");
+  vboxLayout2->addWidget(splitter_2);
+
+  QFrame* MDI_frame = plain_frame("MDI_frame", splitter_2);
+  MDI_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  QVBoxLayout* mdi_layout = layout_in<QVBoxLayout>(MDI_frame, "mdi_layout");
+  MDI_panel = new QMdiArea(MDI_frame);
+  MDI_panel->setObjectName("MDI_panel");
+  MDI_panel->setFrameShape(QFrame::StyledPanel);
+  MDI_panel->setBackground(QBrush(QColor(170, 166, 153), Qt::SolidPattern));
+  mdi_layout->addWidget(MDI_panel);
+
+  QWidget* layoutWidget = new QWidget(splitter_2);
+  layoutWidget->setObjectName("layoutWidget");
+  QHBoxLayout* hboxLayout1 = layout_in<QHBoxLayout>(layoutWidget, "hboxLayout1");
+  hboxLayout1->setSpacing(2);
+  tabWidget_middle = tab_area("tabWidget_middle", layoutWidget);
+  hboxLayout1->addWidget(tabWidget_middle);
+  log_browser = browser_tab(tabWidget_middle, tab_Log, "tab_Log", "Log", "vboxLayout3", "log_browser", 40);
+  warn = browser_tab(tabWidget_middle, tab_Warn, "tab_Warn", "Warn", "vboxLayout4", "warn", 40);
+  info = browser_tab(tabWidget_middle, tab_Info, "tab_Info", "Info", "verticalLayout", "info", 45);
+
+  QFrame* frame_6 = plain_frame("frame_6", splitter);
+  QHBoxLayout* hboxLayout2 = layout_in<QHBoxLayout>(frame_6, "hboxLayout2");
+  hboxLayout2->setSpacing(2);
+  tabWidget_right = tab_area("tabWidget_right", frame_6);
+  hboxLayout2->addWidget(tabWidget_right);
+  tabWidget_right->addTab(new QWidget, "Tab 1");
+  tabWidget_right->addTab(new QWidget, "Page_bbbbbbbbbbbbbbbbbbb");
+  tabWidget_right->addTab(new QWidget, "Tab 2");
+
+  tabWidget_bottom = tab_area("tabWidget_bottom", splitter_3);
+  tab_Run = new QWidget;
+  tab_Run->setObjectName("tab_Run");
+  QHBoxLayout* horizontalLayout_2 = new QHBoxLayout(tab_Run);
+  horizontalLayout_2->setObjectName("horizontalLayout_2");
+  const QMargins style_margins = horizontalLayout_2->contentsMargins();
+  horizontalLayout_2->setContentsMargins(style_margins.left(), 0, style_margins.right(), 0);
+  horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  trajectory_slider = new QSlider(Qt::Horizontal, tab_Run);
+  trajectory_slider->setObjectName("trajectory_slider");
+  trajectory_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  horizontalLayout_2->addWidget(trajectory_slider);
+  QHBoxLayout* horizontalLayout = new QHBoxLayout;
+  horizontalLayout->setObjectName("horizontalLayout");
+  horizontalLayout->setSpacing(0);
+  QToolButton** buttons[] = {&toolButton_Stop,  &toolButton_Back,    &toolButton_Tune, &toolButton_Run,
+                             &toolButton_Start, &toolButton_Forward, &toolButton_Pause};
+  const char* names[] = {"toolButton_Stop",  "toolButton_Back",    "toolButton_Tune", "toolButton_Run",
+                         "toolButton_Start", "toolButton_Forward", "toolButton_Pause"};
+  for (int i = 0; i < 7; ++i) {
+    QToolButton* button = new QToolButton(tab_Run);
+    button->setObjectName(names[i]);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(16, 16));
+    horizontalLayout->addWidget(button);
+    *buttons[i] = button;
+  }
+  toolButton_Run->setIconSize(QSize(28, 28));
+  horizontalLayout_2->addLayout(horizontalLayout);
+  horizontalLayout_2->addItem(new QSpacerItem(5, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+  tabWidget_bottom->addTab(tab_Run, "Run");
+
+  setCentralWidget(centralwidget);
+  statusBar()->setObjectName("statusbar");
+  menuBar()->setObjectName("menubar");
+}
+
+void Main_window::build_menus() {
+  const char* menus[][2] = {{"menu_File", "&File"},       {"menu_Edit", "&Edit"},       {"menu_View", "&View"},
+                            {"menu_Build", "&Build"},     {"menu_Select", "&Select"},   {"menu_Analyse", "&Analyse"},
+                            {"menu_Compute", "&Compute"}, {"menu_Tools", "&Tools"},     {"menuSettings", "Settings"},
+                            {"menu_Window", "&Window"},   {"menu_Help", "&Help"}};
+  for (const auto& row : menus) {
+    QMenu* m = new QMenu(row[1], menuBar());
+    m->setObjectName(row[0]);
+    menuBar()->addMenu(m);
+  }
+}
+
+void Main_window::build_tool_bars() {
+  struct Row {
+    const char* title;
+    Qt::ToolBarArea area;
+  };
+  const Row rows[] = {{"Fast View", Qt::RightToolBarArea}, {"Fast Edit", Qt::RightToolBarArea},
+                      {"Fast Compute", Qt::RightToolBarArea}, {"File", Qt::TopToolBarArea},
+                      {"Build", Qt::TopToolBarArea},         {"Windows", Qt::TopToolBarArea},
+                      {"Help", Qt::TopToolBarArea},          {"Edit", Qt::LeftToolBarArea},
+                      {"Select", Qt::LeftToolBarArea},       {"User", Qt::LeftToolBarArea}};
+  for (const Row& row : rows) {
+    QToolBar* bar = new QToolBar(row.title, this);
+    bar->setObjectName(row.title);
+    addToolBar(row.area, bar);
+    tool_bars.append(bar);
+  }
+}
+
+QWidget* Main_window::close_corner_button(QTabWidget* area, const char* slot) {
+  QToolButton* button = new QToolButton(area);
+  button->setText("x");
+  button->setObjectName(area->objectName() + "_close");
+  connect(button, SIGNAL(pressed()), this, slot);
+  return button;
+}
+
+QList<QToolButton*> Main_window::player_buttons() const {
+  return {toolButton_Stop, toolButton_Back, toolButton_Tune, toolButton_Run, toolButton_Start, toolButton_Forward, toolButton_Pause};
+}
+
+void Main_window::add_window(QWidget* window, const Text& title) {
+  if (start_picture) {
+    delete MDI_panel->layout();
+    delete start_picture;
+    start_picture = nullptr;
+    MDI_panel->repaint();
+  }
+  QMdiSubWindow* sub = MDI_panel->addSubWindow(window);
+  sub->setWindowTitle(title.to_QString());
+  sub->setWindowIcon(QIcon(from_folder(Program_folders::icon(), "none-16.png")));
+  connect(sub, &QObject::destroyed, this, &Main_window::remove_tab);
+  const int number = window_counter++;
+  window_numbers.insert(sub, number);
+  windows.insert(number, sub);
+  {
+    // The new tab must not activate anything before its number is on it.
+    QSignalBlocker block(window_tab_bar);
+    const int tab = window_tab_bar->addTab(QFileInfo(title.to_QString()).fileName());
+    window_tab_bar->setTabData(tab, number);
+  }
+  sub->showMaximized();
+}
+
+QWidget* Main_window::current_window_widget() const {
+  QMdiSubWindow* sub = MDI_panel->currentSubWindow();
+  return sub ? sub->widget() : nullptr;
+}
+
+void Main_window::close_all() {
+  for (QMdiSubWindow* sub : MDI_panel->subWindowList(QMdiArea::CreationOrder)) sub->close();
+}
+
+QMenu* Main_window::menu(const Text& title) {
+  const QString wanted = title.to_QString();
+  for (QAction* action : menuBar()->actions())
+    if (action->menu() && action->menu()->title() == wanted) return action->menu();
+  QMenu* m = new QMenu(wanted, menuBar());
+  menuBar()->addMenu(m);
+  return m;
+}
+
+QToolBar* Main_window::tool_bar(const Text& title) {
+  const QString wanted = title.to_QString();
+  for (QToolBar* bar : tool_bars)
+    if (bar->windowTitle() == wanted) return bar;
+  QToolBar* bar = new QToolBar(wanted, this);
+  bar->setObjectName(wanted);
+  addToolBar(Qt::TopToolBarArea, bar);
+  tool_bars.append(bar);
+  return bar;
+}
+
+void Main_window::tab_bar_activated(int index) {
+  QMdiSubWindow* sub = windows.value(window_tab_bar->tabData(index).toInt(), nullptr);
+  if (!sub || index < 0) return;
+  MDI_panel->repaint();
+  MDI_panel->setActiveSubWindow(sub);
+  MDI_panel->repaint();
+}
+
+void Main_window::sub_window_activated(QMdiSubWindow* sub) {
+  if (!sub) return;
+  try {
+    if (Model_view* view = dynamic_cast<Model_view*>(sub->widget())) Project::instance().set_current_model(view->model());
+  } catch (...) {
+    report_failure_to_user("Can not make the window's model the current model.");
+  }
+  const int number = window_numbers.value(sub, -1);
+  for (int i = 0; i < window_tab_bar->count(); ++i) {
+    if (window_tab_bar->tabData(i).toInt() != number) continue;
+    QSignalBlocker block(window_tab_bar);
+    window_tab_bar->setCurrentIndex(i);
+    return;
+  }
+}
+
+void Main_window::remove_tab(QObject* window) {
+  if (!window) return;
+  // A Qt signal must not carry a failure out: a tab that can not be found is logged.
+  try {
+    const auto found = window_numbers.find(window);
+    const int number = found == window_numbers.end() ? -1 : found.value();
+    int tab = -1;
+    for (int i = 0; i < window_tab_bar->count(); ++i)
+      if (number >= 0 && window_tab_bar->tabData(i).toInt() == number) tab = i;
+    if (tab < 0) QV_FLAW("Can not remove tabBar.");
+    window_tab_bar->removeTab(tab);
+    window_numbers.erase(found);
+    windows.remove(number);
+  } catch (...) {
+    report_failure_to_user("A closed window's tab could not be removed.");
+  }
+}
+
+void Main_window::remove_left_panel() {
+  QWidget* page = tabWidget_left->currentWidget();
+  if (!page || !page->close()) return;
+  delete page;
+  if (tabWidget_left->count() == 0) min_left_panel();
+}
+
+void Main_window::remove_right_panel() {
+  QWidget* page = tabWidget_right->currentWidget();
+  if (!page || !page->close()) return;
+  delete page;
+  min_right_panel();
+}
+
+void Main_window::remove_middle_panel() {
+  QWidget* page = tabWidget_middle->currentWidget();
+  if (!page || page == tab_Log || page == tab_Warn || page == tab_Info) return;
+  if (!page->close()) return;
+  delete page;
+  min_middle_panel();
+}
+
+void Main_window::remove_bottom_panel() {
+  QWidget* page = tabWidget_bottom->currentWidget();
+  if (!page || page == tab_Run) return;
+  delete page;
+  min_bottom_panel();
+}
+
+void Main_window::min_left_panel() {
+  const int w = tabWidget_left->count() > 0 ? tabWidget_left->minimumSizeHint().width() : 0;
+  resize_pair(splitter, 0, 1, w);
+}
+
+void Main_window::min_right_panel() {
+  const int w = tabWidget_right->count() > 0 ? tabWidget_right->minimumSizeHint().width() : 0;
+  resize_pair(splitter, 2, 1, w);
+}
+
+void Main_window::min_middle_panel() { resize_pair(splitter_2, 1, 0, tabWidget_middle->count() > 0 ? 175 : 0); }
+
+void Main_window::min_bottom_panel() { resize_pair(splitter_3, 1, 0, tabWidget_bottom->count() > 0 ? 10 : 0); }
+
+void Main_window::middle_panel_current_changed(int index) {
+  if (tabWidget_middle->tabIcon(index).isNull()) return;
+  QWidget* current = tabWidget_middle->currentWidget();
+  if (current == tab_Info || current == tab_Warn) tabWidget_middle->setTabIcon(index, QIcon());
+}
+
+void Main_window::showEvent(QShowEvent* event) {
+  showMaximized();
+  QMainWindow::showEvent(event);
+  min_middle_panel();
+  min_bottom_panel();
+  min_left_panel();
+  min_right_panel();
+  for (QToolBar* bar : tool_bars)
+    if (bar->actions().isEmpty()) bar->hide();
+  for (QAction* action : menuBar()->actions())
+    if (action->menu() && action->menu()->actions().isEmpty()) menuBar()->removeAction(action);
+}
+
+void Main_window::closeEvent(QCloseEvent* event) {
+  if (calculation_running) toolButton_Stop->click();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace QV

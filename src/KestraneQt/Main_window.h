@@ -1,0 +1,120 @@
+#ifndef KESTRANE_MAIN_WINDOW_H
+#define KESTRANE_MAIN_WINDOW_H
+
+#include "Dynamic_singleton.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QList>
+
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSlider;
+class QSplitter;
+class QTabBar;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+class QToolButton;
+
+namespace QV {
+
+class Text;
+
+// The application title, a new text on each call.
+Text application_title();
+
+// The program's one main window: menus and tool bars for the modules' commands, the MDI area of
+// the model windows with a tab bar naming them, four tab areas where panels dock (left, right,
+// middle with the Log/Warn/Info tabs, bottom with the Run tab and its player buttons) and the
+// status label. Made on first request; the same object for the whole run.
+class Main_window : public QMainWindow, public Dynamic_singleton<Main_window> {
+  Q_OBJECT
+
+ public:
+  class Main_window_log;
+
+  Main_window();
+  ~Main_window() override;
+
+  // Puts a model window into the MDI area with a tab showing the title's file name.
+  void add_window(QWidget* window, const Text& title);
+  // The widget of the current sub-window, or null.
+  QWidget* current_window_widget() const;
+  // Closes every sub-window, in creation order.
+  void close_all();
+  // The menu-bar menu titled exactly so, else a new one at the end of the menu bar.
+  QMenu* menu(const Text& title);
+  // The tool bar titled so, else a new one in the top area.
+  QToolBar* tool_bar(const Text& title);
+
+  // Read by the panels, the user and the commands.
+  QTabBar* window_tab_bar = nullptr;
+  QLabel* start_picture = nullptr;
+  QLabel* status_label = nullptr;
+  bool calculation_running = false;
+  QList<QToolBar*> tool_bars;
+
+  QMdiArea* MDI_panel = nullptr;
+  QTabWidget* tabWidget_left = nullptr;
+  QTabWidget* tabWidget_right = nullptr;
+  QTabWidget* tabWidget_middle = nullptr;
+  QTabWidget* tabWidget_bottom = nullptr;
+  QWidget* tab_Log = nullptr;
+  QWidget* tab_Warn = nullptr;
+  QWidget* tab_Info = nullptr;
+  QWidget* tab_Run = nullptr;
+  QTextBrowser* log_browser = nullptr;
+  QTextBrowser* warn = nullptr;
+  QTextBrowser* info = nullptr;
+  QSlider* trajectory_slider = nullptr;
+  QToolButton* toolButton_Stop = nullptr;
+  QToolButton* toolButton_Back = nullptr;
+  QToolButton* toolButton_Tune = nullptr;
+  QToolButton* toolButton_Run = nullptr;
+  QToolButton* toolButton_Start = nullptr;
+  QToolButton* toolButton_Forward = nullptr;
+  QToolButton* toolButton_Pause = nullptr;
+  QSplitter* splitter = nullptr;    // left | middle | right
+  QSplitter* splitter_2 = nullptr;  // MDI above the middle tabs
+  QSplitter* splitter_3 = nullptr;  // everything above the bottom tabs
+
+  // The seven player buttons, in their order on the Run tab.
+  QList<QToolButton*> player_buttons() const;
+
+ public slots:
+  void min_left_panel();
+  void min_right_panel();
+  void min_middle_panel();
+  void min_bottom_panel();
+  void middle_panel_current_changed(int index);
+
+ protected slots:
+  void tab_bar_activated(int index);
+  void sub_window_activated(QMdiSubWindow* window);
+  void remove_tab(QObject* window);
+  void remove_left_panel();
+  void remove_right_panel();
+  void remove_middle_panel();
+  void remove_bottom_panel();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void build_widgets();
+  void build_menus();
+  void build_tool_bars();
+  QWidget* close_corner_button(QTabWidget* area, const char* slot);
+
+  QMap<QObject*, int> window_numbers;
+  QMap<int, QMdiSubWindow*> windows;
+};
+
+}  // namespace QV
+
+#endif

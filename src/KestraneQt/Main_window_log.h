@@ -1,0 +1,37 @@
+#ifndef KESTRANE_MAIN_WINDOW_LOG_H
+#define KESTRANE_MAIN_WINDOW_LOG_H
+
+#include "IO/Text_output.h"
+#include "Main_window.h"
+#include "Util/Own.h"
+
+#include <QPointer>
+#include <QString>
+
+class QTextBrowser;
+
+namespace QV {
+
+// The graphic mode's log output: every record goes to "_log.txt" in the Report folder (emptied
+// when the output is made; standard error when the file can not be opened, as for the engine's
+// own log) and, as HTML, to the end of the Log tab. Records are escaped, so a
+// line such as "@<TRIPOS>ATOM" shows as written. Once the view is gone only the file is written.
+class Main_window::Main_window_log : public Text_output {
+ public:
+  explicit Main_window_log(QTextBrowser* view);
+  Text_output& print(const Text& text) override;
+  Text_output& print_line(const Text& text) override;
+  Text_output& flush() override;
+
+  // The HTML shown for a record: escaped, every line end as " <br> ", in the log colour.
+  static QString html(const Text& text);
+
+ private:
+  void show(const QString& record_html);
+  Own<Text_output> file_;
+  QPointer<QTextBrowser> view_;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,175 @@
+#include "Main_window_user.h"
+
+#include "Collections/Array_of.h"
+#include "Dialog_choose.h"
+#include "Failure_report.h"
+#include "Main_window.h"
+#include "Modal_dialogs.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+#include "timer/Platform_timer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTime>
+
+#include <cstdint>
+
+namespace QV {
+
+namespace {
+
+bool clock_running = false;
+bool clock_started = false;
+std::int64_t last_tick = 0;
+std::int64_t counter_frequency = 0;
+int tick_count = 0;
+
+// The mark of a tab holding unseen messages: the Icon folder's picture, or a drawn "!" when the
+// picture is missing (a blank icon would never count as a mark).
+QIcon mark_icon() {
+  QIcon icon((Program_folders::icon() + "!.png").to_QString());
+  if (!icon.availableSizes().isEmpty()) return icon;
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(0xac, 0x76, 0x20));
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, "!");
+  painter.end();
+  return QIcon(pixmap);
+}
+
+// Messages are shown as text: markup characters are escaped, line ends become line breaks.
+QString message_html(const Text& text) {
+  QString html = text.to_QString().toHtmlEscaped();
+  html.replace("\n", " <br> ");
+  return html;
+}
+
+}  // namespace
+
+bool Main_window_user::busy_clock_running() { return clock_running; }
+
+void Main_window_user::status(const Text& text) {
+  QLabel* label = Main_window::instance().status_label;
+  label->setText(text.to_QString());
+  label->repaint();
+}
+
+void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& html_message) {
+  Main_window& window = Main_window::instance();
+  QTabWidget* area = window.tabWidget_middle;
+  QString html;
+  const int index = area->indexOf(tab);
+  if (area->currentWidget() != tab && index >= 0 && area->tabIcon(index).isNull()) {
+    area->setTabIcon(index, mark_icon());
+    html += "<font color=#eeeeee>" + QString(52, '_') + "</font><br><br>";
+  }
+  html += "<font color=#888888>" + QTime::currentTime().toString(Qt::TextDate) + html_message;
+  view->moveCursor(QTextCursor::End);
+  view->insertHtml(html);
+  view->moveCursor(QTextCursor::End);
+  view->repaint();
+}
+
+void Main_window_user::info(const Text& text) {
+  // Information may be an HTML table made by the engine, so it is shown as markup.
+  QString message = text.to_QString();
+  message.replace("\n", " <br> ");
+  Main_window& window = Main_window::instance();
+  append(window.tab_Info, window.info, "</font> <font color=#316663>" + message + "</font><br>");
+}
+
+void Main_window_user::warning(const Text& text) {
+  Main_window& window = Main_window::instance();
+  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(text) + "</font><br>");
+}
+
+void Main_window_user::error(const Text& text) {
+  Main_window& window = Main_window::instance();
+  append(window.tab_Warn, window.warn,
+         "</font> <font color=\"#ac7620\"><u>" + message_html(text) + "</u></font><br>");
+}
+
+void Main_window_user::fatal_error(const Text& text) {
+  QMessageBox box(QMessageBox::Critical, "Error", text.to_QString(), QMessageBox::Ok, &Main_window::instance());
+  run_modal(box);
+}
+
+bool Main_window_user::question(const Text& text) {
+  QMessageBox box(QMessageBox::Question, "Question", text.to_QString(), QMessageBox::Yes | QMessageBox::No,
+                  &Main_window::instance());
+  box.setDefaultButton(QMessageBox::Yes);
+  return run_modal(box) == QMessageBox::Yes;
+}
+
+bool Main_window_user::choose(const Text& prompt, const Array_of<Text>& options, int& index) {
+  Dialog_choose dialog(prompt, options, &Main_window::instance());
+  if (run_modal(dialog) != QDialog::Accepted) return false;
+  index = dialog.current_row();
+  return true;
+}
+
+bool Main_window_user::choose(const Text& prompt, const Array_of<Text>& options, Text& choice) {
+  Dialog_choose dialog(prompt, options, &Main_window::instance());
+  if (run_modal(dialog) != QDialog::Accepted) return false;
+  choice = dialog.current_text();
+  return true;
+}
+
+bool Main_window_user::clock_step() {
+  std::int64_t now = 0;
+  if (!clock_started) {
+    if (!platform::query_performance_frequency(counter_frequency) || counter_frequency == 0 ||
+        !platform::query_performance_counter(last_tick))
+      throw "Does not support a high-resolution performance counter.";
+    clock_started = true;
+  }
+  platform::query_performance_counter(now);
+  if (static_cast<double>(now - last_tick) / static_cast<double>(counter_frequency) < 0.3) {
+    return false;
+  }
+  last_tick = now;
+  ++tick_count;
+  static const char animation[] = {' ', '.', ':', '.', ' '};
+  const QChar c = QChar(animation[tick_count % 5]);
+  QLabel* label = Main_window::instance().status_label;
+  QString text = label->text();
+  const int n = text.size();
+  if (n > 1 && text[n - 2] == ' ' && (text[n - 1] == ' ' || text[n - 1] == '.' || text[n - 1] == ':'))
+    text[n - 1] = c;
+  else
+    text += QString(" ") + c;
+  label->setText(text);
+  label->repaint();
+  return true;
+}
+
+void Main_window_user::clock() {
+  clock_running = true;
+  try {
+    if (!clock_step()) {
+      // Too soon since the last step: nothing at all happens, not even event processing.
+      clock_running = false;
+      return;
+    }
+  } catch (...) {
+    report_failure_to_user("status->repaint in Main_window_user::clock()");
+  }
+  try {
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  } catch (...) {
+    report_failure_to_user("qApp->processEvents in Main_window_user::clock()");
+  }
+  clock_running = false;
+}
+
+}  // namespace QV

@@ -1,0 +1,42 @@
+#ifndef KESTRANE_MAIN_WINDOW_USER_H
+#define KESTRANE_MAIN_WINDOW_USER_H
+
+#include "IO/User.h"
+
+class QString;
+class QTextBrowser;
+class QWidget;
+
+namespace QV {
+
+// The graphic mode's user: status texts in the main window's status label, information into the
+// Info tab, warnings and errors into the Warn tab (each with the time of day; a tab that is not
+// in front gets the "!" mark), modal boxes for fatal errors and questions, the choose dialog, and
+// the busy clock that keeps the window alive during long computations.
+class Main_window_user : public User {
+ public:
+  void status(const Text& text) override;
+  void info(const Text& text) override;
+  void warning(const Text& text) override;
+  void error(const Text& text) override;
+  void fatal_error(const Text& text) override;
+  // At most one step every 0.3 s: animates the end of the status text and processes pending
+  // events; never lets a failure out.
+  void clock() override;
+  bool question(const Text& text) override;
+  bool choose(const Text& prompt, const Array_of<Text>& options, int& index) override;
+  bool choose(const Text& prompt, const Array_of<Text>& options, Text& choice) override;
+
+  // True while the clock runs (timer handlers run inside it then).
+  static bool busy_clock_running();
+
+ private:
+  // Appends the message, already as HTML, to the view of the tab.
+  static void append(QWidget* tab, QTextBrowser* view, const QString& html_message);
+  // One animation step; false when less than 0.3 s have passed since the last one.
+  static bool clock_step();
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,86 @@
+#include "Panel.h"
+
+#include "Main_window.h"
+#include "Model/Model_view.h"
+#include "Project/Project.h"
+
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace QV {
+
+Panel::Panel(const Text& title, const Text& dock) : QWidget(nullptr), title_(title), dock_(dock) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  QTabWidget* tabs = area();
+  if (!tabs) return;
+  Main_window& window = Main_window::instance();
+  tabs->addTab(this, title.to_QString());
+  if (tabs == window.tabWidget_right) window.min_right_panel();
+  else if (tabs == window.tabWidget_left) window.min_left_panel();
+  else if (tabs == window.tabWidget_middle) window.min_middle_panel();
+  else window.min_bottom_panel();
+}
+
+QTabWidget* Panel::area() const {
+  Main_window& window = Main_window::instance();
+  if (dock_ == "right") return window.tabWidget_right;
+  if (dock_ == "left") return window.tabWidget_left;
+  if (dock_ == "middle") return window.tabWidget_middle;
+  if (dock_ == "bottom") return window.tabWidget_bottom;
+  return nullptr;
+}
+
+void Panel::show_panel() {
+  if (QTabWidget* tabs = area()) tabs->setCurrentWidget(this);
+  activate(true);
+}
+
+void Panel::activate(bool) {}
+
+QWidget* Panel::active_window_widget() { return Main_window::instance().current_window_widget(); }
+
+Model& Panel::current_model() {
+  if (Model_view* view = dynamic_cast<Model_view*>(active_window_widget())) return view->model();
+  return Project::instance().current_model();
+}
+
+bool Panel::take_player_buttons(bool on) {
+  Main_window& window = Main_window::instance();
+  if (window.calculation_running) return false;
+  for (QToolButton* button : window.player_buttons()) {
+    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::disconnect(button, &QAbstractButton::pressed, nullptr, nullptr);
+    QObject::disconnect(button, &QAbstractButton::released, nullptr, nullptr);
+    QObject::disconnect(button, &QAbstractButton::toggled, nullptr, nullptr);
+  }
+  if (on) {
+    window.tabWidget_bottom->setCurrentWidget(window.tab_Run);
+    return true;
+  }
+  for (QToolButton* button : window.player_buttons()) button->setEnabled(false);
+  return false;
+}
+
+void Panel::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) activate(true);
+  QWidget::showEvent(event);
+}
+
+void Panel::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) activate(false);
+  QWidget::hideEvent(event);
+}
+
+void Panel::closeEvent(QCloseEvent* event) {
+  if (event->isAccepted()) activate(false);
+  // Shrinks at once, so the tab area can shrink with it.
+  resize(10, 10);
+  setMinimumSize(10, 10);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  QWidget::closeEvent(event);
+}
+
+}  // namespace QV

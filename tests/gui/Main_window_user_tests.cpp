@@ -1,0 +1,183 @@
+#include "Shell_fixture.h"
+
+#include "Collections/Array_of.h"
+#include "Dialog_choose.h"
+#include "IO/User.h"
+#include "Main_window_user.h"
+#include "Util/Text.h"
+#include "timer/Platform_timer.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+using km_test::Shell;
+
+namespace {
+
+const QString separator = QString(52, '_');
+
+int count_of(const QString& text, const QString& part) { return text.count(part); }
+
+// A counter that the test moves by hand, in ticks of 100 ns.
+std::int64_t fake_ticks = 0;
+bool fake_counter(std::int64_t& ticks) {
+  ticks = fake_ticks;
+  return true;
+}
+
+void advance(double seconds) { fake_ticks += static_cast<std::int64_t>(seconds * 1e7); }
+
+}  // namespace
+
+TEST_F(Shell, messages_to_a_tab_in_the_background_mark_it_and_set_the_first_unseen_one_apart) {
+  QV::Main_window& w = window();
+  QV::User& user = QV::User::instance();
+  QTabWidget* area = w.tabWidget_middle;
+  const int info_tab = area->indexOf(w.tab_Info);
+
+  area->setCurrentWidget(w.tab_Warn);
+  user.info("first");
+  user.info("second");
+  EXPECT_FALSE(area->tabIcon(info_tab).isNull());
+  EXPECT_EQ(count_of(w.info->toPlainText(), separator), 1);
+  // Each message after its time stamp, the separator only before the first.
+  const QString shown = w.info->toPlainText();
+  EXPECT_TRUE(QRegularExpression(separator + "\\s*\\d\\d:\\d\\d:\\d\\d first\\s*\\d\\d:\\d\\d:\\d\\d second").match(shown).hasMatch())
+      << plain(shown);
+
+  // Looking at the tab clears the mark; the next unseen message is set apart again.
+  area->setCurrentWidget(w.tab_Info);
+  EXPECT_TRUE(area->tabIcon(info_tab).isNull());
+  user.info("seen at once");
+  EXPECT_TRUE(area->tabIcon(info_tab).isNull());
+  EXPECT_EQ(count_of(w.info->toPlainText(), separator), 1);
+  area->setCurrentWidget(w.tab_Log);
+  user.info("third");
+  EXPECT_EQ(count_of(w.info->toPlainText(), separator), 2);
+}
+
+TEST_F(Shell, errors_are_underlined_in_their_colour_and_warnings_look_like_information) {
+  QV::Main_window& w = window();
+  QV::User& user = QV::User::instance();
+  w.tabWidget_middle->setCurrentWidget(w.tab_Warn);
+  user.warning("careful <here>\nsecond line");
+  user.error("broken @<TRIPOS>ATOM");
+  const std::string html = plain(w.warn->toHtml());
+  EXPECT_NE(html.find("color:#888888"), std::string::npos);
+  EXPECT_NE(html.find("color:#316663;\">careful &lt;here&gt;"), std::string::npos) << html;
+  EXPECT_NE(html.find("text-decoration: underline; color:#ac7620;\">broken @&lt;TRIPOS&gt;ATOM"), std::string::npos) << html;
+  const std::string text = plain(w.warn->toPlainText());
+  EXPECT_TRUE(QRegularExpression("careful <here>\\s*\nsecond line\\s*\\d\\d:\\d\\d:\\d\\d broken @<TRIPOS>ATOM")
+                  .match(QString::fromStdString(text))
+                  .hasMatch())
+      << text;
+  EXPECT_EQ(w.tabWidget_middle->tabIcon(w.tabWidget_middle->indexOf(w.tab_Warn)).isNull(), true);
+}
+
+TEST_F(Shell, the_status_text_goes_to_the_status_label) {
+  QV::User::instance().status("Reading a file");
+  EXPECT_EQ(plain(window().status_label->text()), "Reading a file");
+}
+
+TEST_F(Shell, questions_and_choices_go_through_the_dialogs_and_keep_the_answer_unless_cancelled) {
+  QV::User& user = QV::User::instance();
+  QString title;
+  answer_dialogs([&](QDialog& d) {
+    title = d.windowTitle();
+    return int(QMessageBox::No);
+  });
+  EXPECT_FALSE(user.question("Save?"));
+  EXPECT_EQ(plain(title), "Question");
+  answer_dialogs([](QDialog&) { return int(QMessageBox::Yes); });
+  EXPECT_TRUE(user.question("Save?"));
+
+  QV::Array_of_obj<QV::Text> items;
+  items.append(QV::Text("alpha"));
+  items.append(QV::Text("beta gamma"));
+  int index = 7;
+  QV::Text choice("kept");
+  answer_dialogs([](QDialog& d) {
+    auto& choose = dynamic_cast<QV::Dialog_choose&>(d);
+    EXPECT_EQ(choose.label->text(), "Pick one");
+    EXPECT_EQ(choose.listWidget->count(), 2);
+    choose.listWidget->setCurrentRow(1);
+    return int(QDialog::Rejected);
+  });
+  EXPECT_FALSE(user.choose("Pick one", items, index));
+  EXPECT_FALSE(user.choose("Pick one", items, choice));
+  EXPECT_EQ(index, 7);
+  EXPECT_EQ(choice, QV::Text("kept"));
+  answer_dialogs([](QDialog& d) {
+    dynamic_cast<QV::Dialog_choose&>(d).listWidget->setCurrentRow(1);
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(user.choose("Pick one", items, index));
+  EXPECT_TRUE(user.choose("Pick one", items, choice));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(choice, QV::Text("beta gamma"));
+
+  answer_dialogs([&](QDialog& d) {
+    auto& box = dynamic_cast<QMessageBox&>(d);
+    title = box.windowTitle() + "|" + box.text();
+    return int(QMessageBox::Ok);
+  });
+  user.fatal_error("It all went wrong.");
+  EXPECT_EQ(plain(title), "Error|It all went wrong.");
+}
+
+TEST_F(Shell, the_busy_clock_steps_at_most_every_three_tenths_of_a_second_and_processes_events_then) {
+  QV::Main_window& w = window();
+  QV::User& user = QV::User::instance();
+  const platform::Counter_source saved = platform::set_counter_source(&fake_counter);
+  user.clock();  // the first call may take the first reading
+  advance(1.0);
+  user.status("Working");
+  user.clock();
+  const std::string after_step = plain(w.status_label->text());
+  ASSERT_EQ(after_step.substr(0, 8), "Working ");
+  ASSERT_EQ(after_step.size(), 9u);
+
+  // Many calls within 0.2 s change nothing, and nothing else runs.
+  bool timer_ran = false;
+  bool ran_inside_clock = false;
+  QTimer::singleShot(0, [&] {
+    timer_ran = true;
+    ran_inside_clock = QV::Main_window_user::busy_clock_running();
+  });
+  for (int i = 0; i < 100; ++i) {
+    advance(0.002);
+    user.clock();
+  }
+  EXPECT_EQ(plain(w.status_label->text()), after_step);
+  EXPECT_FALSE(timer_ran);
+
+  // The animation runs through " ", ".", ":", ".", " " whatever phase it is in.
+  std::string animation;
+  for (int i = 0; i < 10; ++i) {
+    advance(0.31);
+    user.clock();
+    const std::string s = plain(w.status_label->text());
+    ASSERT_EQ(s.size(), 9u) << s;
+    animation += s.back();
+  }
+  EXPECT_NE((std::string(" .:.  .:. ") + " .:.  .:. ").find(animation), std::string::npos) << animation;
+  EXPECT_TRUE(timer_ran);
+  EXPECT_TRUE(ran_inside_clock);
+  EXPECT_FALSE(QV::Main_window_user::busy_clock_running());
+
+  // A one-character status gets a blank and the animation character.
+  user.status("X");
+  advance(0.31);
+  user.clock();
+  EXPECT_EQ(plain(w.status_label->text()).size(), 3u);
+  platform::set_counter_source(saved);
+}
