@@ -365,6 +365,7 @@ void Model_impl::merge(Model& other) {
   for (int i = 0; i < other.residue_count(); ++i) add_residue(&other.residue(i));
   for (int i = 0; i < other.molecule_count(); ++i) add_molecule(&other.molecule(i));
   for (int i = 0; i < other.joint_count(); ++i) add_joint(&other.joint(i));
+  kit_.selection().take_over(other.kit().selection());
   other.forget();
   kit_.notify(Model_event::changed);
 }
