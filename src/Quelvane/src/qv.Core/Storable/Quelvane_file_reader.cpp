@@ -217,7 +217,7 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
   Atom_kit& kit = atom.kit();
   const Text type = word(w, 6).c_str();
   if (chemistry.fine_type_exists(type)) {
-    kit.set_fine_type_id(chemistry.fine_type_id(type));
+    kit.set_fine_type(type);
   } else {
     if (accept_state == 0)
       accept_state = User::instance().question(Text("'") + type +
@@ -228,15 +228,15 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
                          : 2;
     if (accept_state == 3) {
       chemistry.add_fine_type(type);
-      kit.set_fine_type_id(chemistry.fine_type_id(type));
+      kit.set_fine_type(type);
       Logger::instance().write(Text("Temporary fine atom type   ") + type + "\n");
     }
   }
   if (kit.fine_type_id() != 0) {
     const Text force_field = chemistry.force_field_name(model());
     Text mm_name;
-    if (force_field.size() > 0 && chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), force_field, mm_name))
-      kit.set_mot_type_name(mm_name);
+    if (force_field.size() > 0 && chemistry.fine_type_attribute(kit.fine_type(), force_field, mm_name))
+      kit.set_mot_type(mm_name);
   }
 
   const std::string mol = word(w, 7);
