@@ -414,6 +414,12 @@ Molecule* Model_impl::release_molecule(Molecule& molecule) {
   return &molecule;
 }
 
+int Model_impl::delete_empty_molecules() {
+  const std::vector<Molecule*> empty = molecules_.take_if([](Molecule& m) { return m.atom_count() == 0; });
+  for (Molecule* m : empty) delete m;
+  return static_cast<int>(empty.size());
+}
+
 void Model_impl::add_residue(Residue* residue) { residues_.append(required(residue, "residue")); }
 
 void Model_impl::reserved() { QV_FLAW("Fix me"); }
