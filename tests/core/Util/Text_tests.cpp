@@ -113,6 +113,26 @@ TEST(Text, ordering_is_unsigned_bytewise) {
   EXPECT_TRUE(Text("a") != Text("b"));
 }
 
+// A model holds many empty texts: they share one buffer and each grows into its own when written.
+TEST(Text, empty_texts_share_a_buffer_and_grow_apart) {
+  QV::Text a, b(""), c(a), d{QString()};
+  EXPECT_EQ(a.c_str(), b.c_str());
+  EXPECT_EQ(a.c_str(), c.c_str());
+  EXPECT_EQ(a.c_str(), d.c_str());
+  b += "x";
+  c = QV::Text("yz");
+  d.reserve(0);
+  d.clear();
+  a = d;
+  EXPECT_STREQ(a.c_str(), "");
+  EXPECT_STREQ(b.c_str(), "x");
+  EXPECT_STREQ(c.c_str(), "yz");
+  EXPECT_STREQ(QV::Text().c_str(), "");
+  c = a;
+  EXPECT_STREQ(c.c_str(), "");
+  EXPECT_NE(b.c_str(), a.c_str());
+}
+
 TEST(Text, blank_texts) {
   EXPECT_TRUE(Text(" \t\n").is_blank());
   EXPECT_FALSE(Text(" \r").is_blank());

@@ -105,7 +105,15 @@ void Quelvane_file::read(const Text& file_name) {
   if (molecules_to_detect_) m.detect_molecules();
   if (residues_to_rebuild_)
     for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).rebuild_residues();
+  // The file's IDs serve the reading only; the file object stays with the model after an open.
+  forget_ids();
   if (!force_field_name_.is_blank()) Chemistry_link::installed().set_force_field(m, force_field_name_);
+}
+
+void Quelvane_file::forget_ids() {
+  atoms_.clear();
+  molecules_.clear();
+  residues_.clear();
 }
 
 bool Quelvane_file::next_content_line(std::istream& in, std::string& line) {

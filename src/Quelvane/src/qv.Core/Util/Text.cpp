@@ -12,10 +12,20 @@ namespace QV {
 
 namespace {
 
+// Every text of capacity 0 shares this buffer, so the many empty texts of a model (names,
+// comments and type names of its atoms) cost no allocation each. Nothing writes into it: a text
+// of capacity 0 only ever holds "" and grows into a buffer of its own.
+char shared_empty[1] = {'\0'};
+
 char* new_buffer(int capacity) {
+  if (capacity <= 0) return shared_empty;
   char* b = new char[capacity + 1];
   b[0] = '\0';
   return b;
+}
+
+void release(char* buffer) {
+  if (buffer != shared_empty) delete[] buffer;
 }
 
 }  // namespace
@@ -23,14 +33,14 @@ char* new_buffer(int capacity) {
 Text::Text() : chars_(new_buffer(0)), capacity_(0) {}
 
 Text::Text(const Text& other) : chars_(new_buffer(other.capacity_)), capacity_(other.capacity_) {
-  std::strcpy(chars_, other.chars_);
+  if (capacity_ > 0) std::strcpy(chars_, other.chars_);
 }
 
 Text::Text(const char* s) {
   if (!s) s = "";
   capacity_ = static_cast<int>(std::strlen(s));
   chars_ = new_buffer(capacity_);
-  std::memcpy(chars_, s, capacity_ + 1);
+  if (capacity_ > 0) std::memcpy(chars_, s, capacity_ + 1);
 }
 
 Text::Text(bool b) : Text(b ? "true" : "false") {}
@@ -61,12 +71,13 @@ Text::Text(const QString& s) : chars_(nullptr), capacity_(0) {
   const QByteArray bytes = s.toLocal8Bit();
   capacity_ = bytes.size();
   chars_ = new_buffer(capacity_);
+  if (capacity_ == 0) return;
   std::memcpy(chars_, bytes.constData(), capacity_);
   chars_[capacity_] = '\0';
 }
 
 Text::~Text() {
-  delete[] chars_;
+  release(chars_);
   chars_ = nullptr;
   capacity_ = 0;
 }
@@ -86,6 +97,10 @@ void Text::take_formatted(const char* format, ...) {
 
 Text& Text::operator=(const Text& other) {
   if (this == &other) return *this;
+  if (other.chars_[0] == '\0') {
+    clear();
+    return *this;
+  }
   if (capacity_ < other.size()) reserve(other.capacity_);
   std::strcpy(chars_, other.chars_);
   return *this;
@@ -94,6 +109,7 @@ Text& Text::operator=(const Text& other) {
 Text& Text::operator+=(const Text& other) {
   const int a = size();
   const int b = other.size();
+  if (b == 0) return *this;
   if (capacity_ < a + b) {
     if (this == &other) {
       const Text copy(other);
@@ -139,13 +155,15 @@ double Text::to_double() const {
   return v;
 }
 
-void Text::clear() { chars_[0] = '\0'; }
+void Text::clear() {
+  if (chars_ != shared_empty) chars_[0] = '\0';
+}
 
 void Text::reserve(int n) {
   if (n < 0) n = 0;
   char* b = new_buffer(n);
-  if (n >= size()) std::strcpy(b, chars_);
-  delete[] chars_;
+  if (n > 0 && n >= size()) std::strcpy(b, chars_);
+  release(chars_);
   chars_ = b;
   capacity_ = n;
 }
