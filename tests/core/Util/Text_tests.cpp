@@ -3,8 +3,6 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include <string>
-
 using QV::Text;
 
 TEST(Text, default_is_empty_and_equals_empty_c_string) {
@@ -113,51 +111,6 @@ TEST(Text, ordering_is_unsigned_bytewise) {
   const char b100[] = {100, 0}, b200[] = {static_cast<char>(200), 0};
   EXPECT_TRUE(Text(b100) < Text(b200));
   EXPECT_TRUE(Text("a") != Text("b"));
-}
-
-// A model holds millions of short texts: up to 7 characters they live inside the text, and a
-// text moves its characters along when it grows past that or shrinks back.
-TEST(Text, short_texts_live_inside_the_object_and_move_out_when_they_grow) {
-  auto inside = [](const QV::Text& t) {
-    const char* p = t.c_str();
-    const char* object = reinterpret_cast<const char*>(&t);
-    return p >= object && p < object + sizeof t;
-  };
-  QV::Text empty, seven("1234567"), eight("12345678"), from_q{QString("abc")}, number(-123456);
-  EXPECT_EQ(sizeof(QV::Text), 2 * sizeof(void*));
-  EXPECT_TRUE(inside(empty));
-  EXPECT_TRUE(inside(seven));
-  EXPECT_FALSE(inside(eight));
-  EXPECT_TRUE(inside(from_q));
-  EXPECT_TRUE(inside(number));
-
-  const struct {
-    const char* start;
-    const char* added;
-  } cases[] = {{"", "x"}, {"abc", "defg"}, {"abcd", "efgh"}, {"abcdefghij", "k"}, {"", "0123456789abc"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.start) + "+" + c.added);
-    QV::Text t(c.start);
-    t += c.added;
-    EXPECT_EQ(std::string(t.c_str()), std::string(c.start) + c.added);
-    QV::Text copy(t);
-    EXPECT_STREQ(copy.c_str(), t.c_str());
-    EXPECT_EQ(inside(copy), copy.capacity() <= 7);
-    t += t;
-    EXPECT_EQ(std::string(t.c_str()), (std::string(c.start) + c.added) + (std::string(c.start) + c.added));
-    t.reserve(1);  // too small to keep the characters
-    EXPECT_STREQ(t.c_str(), "");
-    EXPECT_TRUE(inside(t));
-    t = copy;
-    EXPECT_STREQ(t.c_str(), copy.c_str());
-  }
-  QV::Text grown("ab");
-  grown.reserve(30);
-  EXPECT_STREQ(grown.c_str(), "ab");
-  EXPECT_FALSE(inside(grown));
-  grown.reserve(5);
-  EXPECT_STREQ(grown.c_str(), "ab");
-  EXPECT_TRUE(inside(grown));
 }
 
 TEST(Text, blank_texts) {

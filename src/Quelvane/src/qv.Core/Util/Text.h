@@ -5,11 +5,8 @@ class QString;
 
 namespace QV {
 
-// The engine's 8-bit string: a buffer ending in a zero byte, with value semantics.
-// The length is never stored; it is the position of the first zero byte. A text of capacity 7
-// or less keeps its characters inside the object: a model holds millions of short texts (atom
-// names, identities, type names), and a heap block each would cost more than the atom's
-// coordinates.
+// The engine's 8-bit string: a heap buffer ending in a zero byte, with value semantics.
+// The length is never stored; it is the position of the first zero byte.
 class Text {
  public:
   Text();
@@ -36,9 +33,9 @@ class Text {
 
   int size() const;
   int capacity() const { return capacity_; }
-  const char* c_str() const { return chars(); }
-  char& operator[](int i) { return chars()[i]; }
-  const char& operator[](int i) const { return chars()[i]; }
+  const char* c_str() const { return chars_; }
+  char& operator[](int i) { return chars_[i]; }
+  const char& operator[](int i) const { return chars_[i]; }
 
   Text upper() const;
   Text lower() const;
@@ -50,18 +47,9 @@ class Text {
   QString to_QString() const;
 
  private:
-  static constexpr int local_capacity = 7;
-  bool is_local() const { return capacity_ <= local_capacity; }
-  char* chars() { return is_local() ? local_ : heap_; }
-  const char* chars() const { return is_local() ? local_ : heap_; }
-  // Storage for the capacity, holding ""; whatever was held before is not released.
-  void make_room(int capacity);
   void take_formatted(const char* format, ...);
 
-  union {
-    char* heap_;
-    char local_[local_capacity + 1];
-  };
+  char* chars_;
   int capacity_;
 };
 
