@@ -7,15 +7,25 @@
 #include "Factory/Default_prototypes.h"
 #include "Atom_groups/Molecular_detector.h"
 #include "Factory/Prototype_repository.h"
+#include "Heap_counter.h"
+#include "IO/User.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
 
 #include "Water_box.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <memory>
 #include <random>
 #include <vector>
@@ -70,8 +80,103 @@ void detect_bonds_and_molecules(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Says nothing: the reports of a load have no one to go to here.
+class Quiet_user : public QV::User {
+ public:
+  void status(const QV::Text&) override {}
+  void info(const QV::Text&) override {}
+  void warning(const QV::Text&) override {}
+  void error(const QV::Text&) override {}
+  void fatal_error(const QV::Text&) override {}
+  void clock() override {}
+  bool question(const QV::Text&) override { return false; }
+  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, int&) override { return false; }
+  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, QV::Text&) override { return false; }
+};
+
+// A native file of the water box as the program saves it after opening a file without bonds:
+// no bonds, every atom a molecule of its own. It lives in a temporary program tree whose Report
+// folder takes the load's timing record; the tree goes when the program ends.
+class Bondless_file {
+ public:
+  explicit Bondless_file(int atoms) {
+    char folder[] = "/tmp/km_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    root_ = std::string(folder) + "/";
+    for (const char* sub : {"bin", "Report", "Work"}) std::filesystem::create_directories(root_ + sub);
+    QV::Program_folders::base() = root_.c_str();
+    if (QV::Prototype_repository::instance().find(typeid(QV::User*)).is_empty())
+      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new Quiet_user)));
+    std::unique_ptr<QV::Model> model = water(atoms).new_model();
+    model->detect_molecules();
+    path_ = root_ + "Work/water.qvl";
+    if (!model->save(path_.c_str(), "auto detect")) path_.clear();
+  }
+  ~Bondless_file() {
+    if (!root_.empty()) std::filesystem::remove_all(root_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string root_;
+  std::string path_;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What a user waits for after opening a native file saved without bonds: the open (one molecule
+// per atom), then bonds made from the distances and the molecules found from the bonds. Besides
+// the times of the two steps it reports the heap the model holds after the open and the peak of
+// each step, all per atom and counted from an empty model.
+void open_then_detect_bonds_and_molecules(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  static std::map<int, std::unique_ptr<Bondless_file>> files;
+  std::unique_ptr<Bondless_file>& file = files[n];
+  if (!file) file.reset(new Bondless_file(n));
+  if (file->path().empty()) {
+    state.SkipWithError("the bond-less file could not be written");
+    return;
+  }
+  double open_s = 0, detect_s = 0, held = 0, open_peak = 0, detect_peak = 0;
+  for (auto _ : state) {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    const std::size_t base = km_bench::heap_in_use();
+    km_bench::restart_heap_peak();
+    auto start = std::chrono::steady_clock::now();
+    model->load_replacing(file->path().c_str(), "auto detect");
+    open_s = seconds_since(start);
+    open_peak = static_cast<double>(km_bench::heap_peak() - base);
+    held = static_cast<double>(km_bench::heap_in_use() - base);
+    km_bench::restart_heap_peak();
+    start = std::chrono::steady_clock::now();
+    QV::Bond_detector::detect_bonds(*model);
+    QV::Molecular_detector::detect(*model);
+    detect_s = seconds_since(start);
+    detect_peak = static_cast<double>(km_bench::heap_peak() - base);
+    if (model->atom_count() != n) {
+      state.SkipWithError("the open did not read every atom");
+      return;
+    }
+    state.counters["bonds"] = model->bond_count();
+    state.counters["molecules"] = model->molecule_count();
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.counters["open_s"] = open_s;
+  state.counters["detect_s"] = detect_s;
+  state.counters["held_B_per_atom"] = held / n;
+  state.counters["open_peak_B_per_atom"] = open_peak / n;
+  state.counters["detect_peak_B_per_atom"] = detect_peak / n;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(open_then_detect_bonds_and_molecules)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(open_then_detect_bonds_and_molecules)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(detect_bonds_and_molecules)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(detect_bonds_and_molecules)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(atom_grid)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

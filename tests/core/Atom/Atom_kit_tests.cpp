@@ -3,8 +3,10 @@
 #include "Atom_groups/Default_bond.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue_impl.h"
+#include "Storable/Chemistry_link.h"
 #include "support/Engine_prototypes.h"
 #include "support/Flaw_description.h"
+#include "support/Test_chemistry.h"
 #include "support/Recording_visuals.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,57 @@ TEST_F(Atom_kits, a_micro_object_type_is_kept_by_index_or_by_name) {
     EXPECT_EQ(kit.mot_type_index(), c.index);
     EXPECT_STREQ(kit.mot_type_name().c_str(), c.name);
   }
+}
+
+TEST_F(Atom_kits, type_names_go_through_the_installed_registry_and_list) {
+  km_test::Test_chemistry chemistry;
+  chemistry.add_fine_type("C_alpha");
+  chemistry.add_fine_type("O_water");
+  QV::Chemistry_link::install(&chemistry);
+
+  kit.set_fine_type("O_water");
+  EXPECT_EQ(kit.fine_type_id(), 2);
+  EXPECT_STREQ(kit.fine_type().c_str(), "O_water");
+  kit.set_fine_type("-");
+  EXPECT_EQ(kit.fine_type_id(), 0);
+  EXPECT_STREQ(kit.fine_type().c_str(), "-");
+  kit.set_fine_type("C_alpha");
+  EXPECT_THROW(kit.set_fine_type("No_such"), std::exception);
+  EXPECT_EQ(kit.fine_type_id(), 1);  // a refused name changes nothing
+
+  const struct {
+    const char* set;
+    int index;
+    const char* reads;
+  } cases[] = {{"HC", 2, "HC"}, {"XT", 0, "XT"}, {"", 0, ""}, {"OW", 3, "OW"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    kit.set_mot_type(c.set);
+    EXPECT_EQ(kit.mot_type_index(), c.index);
+    EXPECT_STREQ(kit.mot_type().c_str(), c.reads);
+    EXPECT_EQ(kit.has_mot_type(), *c.set != 0);
+  }
+  // An index without a name (as a copied atom has) is named by the list.
+  kit.set_mot_type_name("");
+  kit.set_mot_type_index(1);
+  EXPECT_STREQ(kit.mot_type().c_str(), "CT");
+  QV::Chemistry_link::install(nullptr);
+}
+
+TEST_F(Atom_kits, without_the_chemistry_library_only_the_empty_types_have_names) {
+  QV::Chemistry_link::install(nullptr);
+  EXPECT_STREQ(kit.fine_type().c_str(), "-");
+  kit.set_mot_type("CT");
+  EXPECT_EQ(kit.mot_type_index(), 0);
+  EXPECT_STREQ(kit.mot_type().c_str(), "CT");
+
+  // An id or index that only a registry could name fails loudly instead of reading as none.
+  kit.set_fine_type_id(3);
+  EXPECT_EQ(km_test::flaw_description([&] { kit.fine_type(); }), "No fine-type registry to name the fine type 3.");
+  kit.set_mot_type_index(2);
+  EXPECT_EQ(km_test::flaw_description([&] { kit.mot_type(); }), "No micro-object type list to name the type 2.");
+  EXPECT_EQ(km_test::flaw_description([&] { kit.set_fine_type("CT_x"); }), "No fine type 'CT_x'.");
+  EXPECT_EQ(kit.fine_type_id(), 3);
 }
 
 TEST_F(Atom_kits, flag_masks_set_test_and_clear_bits) {

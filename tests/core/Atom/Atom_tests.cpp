@@ -629,6 +629,31 @@ TEST_F(Atoms, removing_an_unlisted_bond_or_atom_fails_and_changes_nothing) {
   EXPECT_TRUE(s.centre.invariant());
 }
 
+// An atom whose lists hold one partner twice (as a doubled bond between two atoms once left them)
+// drops the entries at the bond's own index, not the partner's first entry.
+TEST_F(Atoms, unregistering_a_bond_takes_out_the_entries_at_the_bonds_own_index) {
+  Atom_impl a{Element("C")}, b{Element("N")}, c{Element("O")};
+  QV::Default_bond first, middle, last;
+  a.add_bound(b);
+  a.add_bond(first);
+  a.add_bound(c);
+  a.add_bond(middle);
+  a.add_bound(b);
+  a.add_bond(last);
+
+  a.unregister_bond(last);
+  ASSERT_EQ(a.bound_count(), 2);
+  EXPECT_EQ(&a.bound(0), &b);
+  EXPECT_EQ(&a.bond(0), &first);
+  EXPECT_EQ(&a.bound(1), &c);
+  EXPECT_EQ(&a.bond(1), &middle);
+
+  EXPECT_EQ(km_test::flaw_description([&] { a.unregister_bond(last); }), "No such reference.");
+  EXPECT_EQ(a.bound_count(), 2);
+  EXPECT_TRUE(a.invariant());
+  a.clear_bonds();
+}
+
 TEST_F(Atoms, clear_bonds_empties_both_lists_and_deletes_nothing) {
   Atom_impl a{Element("C")}, b{Element("C")};
   QV::Default_bond* bond = new QV::Default_bond(a, b, QV::Order::Single);

@@ -88,9 +88,29 @@ TEST_F(Bonds, a_clone_is_a_single_bond_without_atoms_whatever_the_original) {
   EXPECT_EQ(a.bound_count(), 1);  // cloning registers nothing
 }
 
+TEST_F(Bonds, a_self_bond_or_a_second_bond_between_the_same_atoms_is_refused_before_registering) {
+  std::unique_ptr<Bond> first(prototype.create(a, b, Order::Single));
+  const struct {
+    Atom_impl* from;
+    Atom_impl* to;
+    const char* message;
+  } cases[] = {{&a, &a, "A bond can not join an atom to itself."},
+               {&a, &b, "The two atoms are bound already: a second bond is refused."},
+               {&b, &a, "The two atoms are bound already: a second bond is refused."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(km_test::flaw_description([&] { delete prototype.create(*c.from, *c.to, Order::Double); }), c.message);
+    ASSERT_EQ(a.bound_count(), 1);
+    ASSERT_EQ(b.bound_count(), 1);
+    EXPECT_EQ(&a.bond(0), first.get());
+    EXPECT_EQ(&b.bond(0), first.get());
+  }
+  EXPECT_TRUE(user->reports.empty());
+}
+
 TEST_F(Bonds, every_bond_has_its_own_identity) {
   std::unique_ptr<Bond> first(prototype.create(a, b, Order::Single));
-  std::unique_ptr<Bond> second(prototype.create(a, b, Order::Single));
+  std::unique_ptr<Bond> second(prototype.create(a, c, Order::Single));
   EXPECT_TRUE(first->id() == first->id());
   EXPECT_FALSE(first->id() == second->id());
   EXPECT_FALSE(first->id() == prototype.id());

@@ -111,6 +111,27 @@ TEST_F(Molecules, remove_atom_hands_the_atom_to_the_placeholder_and_refuses_stra
   EXPECT_EQ(stranger.kit().molecule(), &other);
 }
 
+TEST_F(Molecules, drop_departed_atoms_keeps_in_order_the_atoms_that_still_name_the_molecule) {
+  Atom& a = atom("C");
+  Atom& b = atom("O");
+  Atom& c = atom("N");
+  Atom& d = atom("H");
+  Molecule& m = molecule({&a, &b, &c, &d});
+  m.set_mm_type(4);
+  m.drop_departed_atoms();  // nobody left: nothing changes
+  EXPECT_EQ(m.atom_count(), 4);
+  EXPECT_EQ(m.mm_type(), 4);
+
+  Molecule& other = molecule({&b});
+  d.kit().set_molecule(&Molecule_impl::prototype());
+  m.drop_departed_atoms();
+  ASSERT_EQ(m.atom_count(), 2);
+  EXPECT_EQ(&m.atom(0), &a);
+  EXPECT_EQ(&m.atom(1), &c);
+  EXPECT_EQ(m.mm_type(), 0);
+  EXPECT_EQ(b.kit().molecule(), &other);
+}
+
 TEST_F(Molecules, purges_drop_dead_atoms_and_residues_and_delete_nothing) {
   Atom& a = atom("C");
   Atom& b = atom("O");

@@ -71,7 +71,7 @@ TEST_F(Residues, a_clone_is_new_and_empty_whatever_the_original_holds) {
   EXPECT_EQ(copy->atom_count(), 0);
 }
 
-TEST_F(Residues, add_atom_appends_without_a_duplicate_check_and_names_the_residue) {
+TEST_F(Residues, add_atom_appends_each_atom_once_and_names_the_residue) {
   Atom& a = atom("N");
   Atom& b = atom("C");
   EXPECT_EQ(a.kit().residue(), &Residue_impl::prototype());
@@ -79,16 +79,16 @@ TEST_F(Residues, add_atom_appends_without_a_duplicate_check_and_names_the_residu
   r.add_atom(a);
   r.add_atom(b);
   r.add_atom(a);
-  ASSERT_EQ(r.atom_count(), 3);
-  EXPECT_EQ(&r.atom(2), &a);
+  ASSERT_EQ(r.atom_count(), 2);
+  EXPECT_EQ(&r.atom(0), &a);
+  EXPECT_EQ(&r.atom(1), &b);
   EXPECT_EQ(a.kit().residue(), &r);
-  EXPECT_EQ(flaw_description([&] { r.atom(3); }), "Index 3 is out of range: the residue has 3 atoms.");
+  EXPECT_EQ(flaw_description([&] { r.atom(2); }), "Index 2 is out of range: the residue has 2 atoms.");
 
   b.set_dead(true);
   r.purge_atoms();
-  ASSERT_EQ(r.atom_count(), 2);
+  ASSERT_EQ(r.atom_count(), 1);
   EXPECT_EQ(&r.atom(0), &a);
-  EXPECT_EQ(&r.atom(1), &a);
 }
 
 TEST_F(Residues, joints_name_the_residue_and_the_second_joint_falls_back_to_the_first) {
@@ -107,6 +107,7 @@ TEST_F(Residues, joints_name_the_residue_and_the_second_joint_falls_back_to_the_
   EXPECT_EQ(&r.first_joint(), &first);
   EXPECT_EQ(&r.second_joint(), &first);
   r.add_joint(second);
+  r.add_joint(first);  // listed once
   EXPECT_EQ(&r.first_joint(), &first);
   EXPECT_EQ(&r.second_joint(), &second);
   EXPECT_EQ(r.joint_count(), 2);

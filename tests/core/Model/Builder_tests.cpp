@@ -15,6 +15,7 @@
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
+#include "Util/Text.h"
 #include "Model_fixture.h"
 #include "support/Flaw_description.h"
 #include "support/Recording_visuals.h"
@@ -23,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using QV::Atom;
 using km_test::flaw_description;
@@ -72,6 +74,36 @@ TEST_F(Default_builders, add_bond_lists_the_bond_in_both_atoms_and_in_the_model)
   EXPECT_EQ(&o.bond(0), &b);
   EXPECT_EQ(&c.bound(0), &o);
   EXPECT_TRUE(hints.empty());
+}
+
+TEST_F(Default_builders, a_second_bond_between_two_atoms_is_reported_and_the_first_handed_back) {
+  Atom& c = builder.add_atom(*model, QV::Element("C"));
+  Atom& o = builder.add_atom(*model, QV::Element("O"));
+  QV::Bond& first = builder.add_bond(*model, c, o, QV::Order('d'));
+  EXPECT_EQ(&builder.add_bond(*model, c, o, QV::Order('s')), &first);
+  EXPECT_EQ(&builder.add_bond(*model, o, c, QV::Order('t')), &first);
+  EXPECT_EQ(model->bond_count(), 1);
+  EXPECT_EQ(c.bound_count(), 1);
+  EXPECT_EQ(o.bound_count(), 1);
+  QV::Order order;
+  EXPECT_EQ(first.order(order), QV::Order::Double);
+  EXPECT_EQ(user->reports,
+            (std::vector<std::string>{
+                "warning: Atoms C 1 and O 2 are bound already: the second bond between them is left out.",
+                "warning: Atoms O 2 and C 1 are bound already: the second bond between them is left out."}));
+}
+
+TEST_F(Default_builders, a_bond_from_an_atom_to_itself_is_a_data_error_of_what_is_read) {
+  builder.add_atom(*model, QV::Element("C"));
+  Atom& n = builder.add_atom(*model, QV::Element("N"));
+  try {
+    builder.add_bond(*model, n, n, QV::Order('s'));
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const QV::Text& message) {
+    EXPECT_STREQ(message.c_str(), "Atom N 2 can not be bound to itself.");
+  }
+  EXPECT_EQ(model->bond_count(), 0);
+  EXPECT_EQ(n.bound_count(), 0);
 }
 
 TEST_F(Default_builders, add_molecule_gives_an_empty_molecule_the_caller_fills) {

@@ -12,12 +12,14 @@
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Selection.h"
 #include "Model_fixture.h"
 #include "support/Flaw_description.h"
 #include "support/Recording_visuals.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +256,28 @@ TEST_F(Model_copies, merge_takes_everything_over_and_leaves_the_other_model_empt
   from_other->detach();
   EXPECT_EQ(model->atom_count(), 21);
   EXPECT_EQ(model->joint_count(), 6);
+}
+
+TEST_F(Model_copies, merge_takes_over_the_picked_atoms_of_the_other_model_after_its_own) {
+  build_sample();
+  std::unique_ptr<Model> other(model->clone());
+  Atom* own = &model->atom(1);
+  Atom* theirs = &other->atom(4);
+  model->kit().selection().picked().push_back(own);
+  own->kit().set_picked(true);
+  other->kit().selection().picked().push_back(theirs);
+  theirs->kit().set_picked(true);
+
+  model->merge(*other);
+  EXPECT_EQ(model->kit().selection().picked(), (std::deque<Atom*>{own, theirs}));
+  EXPECT_TRUE(other->kit().selection().picked().empty());
+  EXPECT_TRUE(theirs->kit().is_picked());
+
+  // Clearing both models touches no deleted atom (the sanitizer build sees any such read).
+  model->clear();
+  other->clear();
+  EXPECT_TRUE(model->kit().selection().picked().empty());
+  EXPECT_EQ(model->atom_count() + other->atom_count(), 0);
 }
 
 TEST_F(Model_copies, a_model_can_not_be_merged_into_itself) {

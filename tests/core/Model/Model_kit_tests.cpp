@@ -13,10 +13,12 @@
 #include "Model/Replica.h"
 #include "Model/Sequence_editor.h"
 #include "Model_fixture.h"
+#include "Storable/Chemistry_link.h"
 #include "Simulations/MD_simulator.h"
 #include "Simulations/Model_as_md_subject.h"
 #include "Util/Any.h"
 #include "support/Flaw_description.h"
+#include "support/Test_chemistry.h"
 #include "support/Recording_interaction.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,21 @@ TEST_F(Model_kits, strip_removes_type_0_atoms_and_dummy_bonds_or_says_there_is_n
   EXPECT_EQ(user->reports.size(), 1u);
   EXPECT_EQ(elements(), "CCC");
   EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-1"}));
+}
+
+TEST_F(Model_kits, strip_finds_type_0_by_the_list_name_of_an_atom_that_keeps_only_the_index) {
+  km_test::Test_chemistry chemistry;
+  chemistry.mot_types.push_back("0");
+  QV::Chemistry_link::install(&chemistry);
+  atom("C");
+  QV::Atom& dummy = atom("Na", 5);
+  dummy.kit().set_mot_type("0");
+  model->multiply(1);  // the copies keep the type index, not the name
+  model->atom(1).kit().set_mot_type_name("");
+  model->kit().strip(false);
+  QV::Chemistry_link::install(nullptr);
+  EXPECT_TRUE(user->reports.empty());
+  EXPECT_EQ(elements(), "CC");
 }
 
 }  // namespace

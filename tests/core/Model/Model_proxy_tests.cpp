@@ -1,5 +1,7 @@
 #include "Atom/Atom.h"
+#include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
+#include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "IO/Text_output.h"
 #include "Model/Model_kit.h"
@@ -52,6 +54,11 @@ TEST_F(Model_proxies, hand_every_access_and_change_to_the_target) {
   EXPECT_EQ(hints, std::vector<int>{QV::Model_event::moved});
   proxy.remove_atom(model->atom(10));
   EXPECT_EQ(model->atom_count(), 10);
+  // A molecule emptied of its atoms goes when the proxy is asked to delete empty molecules.
+  model->add_molecule(QV::prototype<QV::Molecule>().clone());
+  ASSERT_EQ(model->molecule_count(), 3);
+  EXPECT_EQ(proxy.delete_empty_molecules(), 1);
+  EXPECT_EQ(model->molecule_count(), 2);
   // A wrong index fails as the target's own access does.
   EXPECT_EQ(flaw_description([&] { proxy.atom(10); }), flaw_description([&] { model->atom(10); }));
 }

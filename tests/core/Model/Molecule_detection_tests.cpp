@@ -6,6 +6,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue.h"
+#include "Factory/Prototype_repository.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,88 @@ TEST_F(Molecule_detection, a_molecule_named_by_an_atom_it_does_not_list_fails_th
   EXPECT_EQ(km_test::flaw_description([&] { model->detect_molecules(); }),
             "Number of atom in molecule are less then were added.");
   b.kit().set_molecule(&QV::Molecule_impl::prototype());
+}
+
+// The detection written plainly: an atom leaves its old molecule the moment it joins another, and
+// each emptied molecule is searched out of the model's list. Slow on large models, obviously
+// right; the detector must come to the same molecules.
+void plain_detect(QV::Model& model) {
+  Molecule* const none = &QV::Molecule_impl::prototype();
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().clear_flags(QV::Atom_kit::visited);
+  for (int i = 0; i < model.atom_count(); ++i) {
+    Atom& s = model.atom(i);
+    if (!s.kit().flags_clear(QV::Atom_kit::visited)) continue;
+    Molecule* m = s.kit().molecule();
+    if (m == none) {
+      m = QV::prototype<Molecule>().clone();
+      m->add_atom(s);
+      model.add_molecule(m);
+    }
+    int k = 0;
+    std::vector<Atom*> queue{&s};
+    s.kit().set_flags(QV::Atom_kit::visited);
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      Atom& a = *queue[q];
+      ++k;
+      for (int b = 0; b < a.bound_count(); ++b)
+        if (a.bound(b).kit().flags_clear(QV::Atom_kit::visited)) {
+          a.bound(b).kit().set_flags(QV::Atom_kit::visited);
+          queue.push_back(&a.bound(b));
+        }
+      Molecule* had = a.kit().molecule();
+      if (had != m) {
+        if (had != none) had->remove_atom(a);
+        m->add_atom(a);
+      }
+    }
+    std::vector<Atom*> cut;
+    for (int j = 0; j < m->atom_count(); ++j)
+      if (m->atom(j).kit().flags_clear(QV::Atom_kit::visited)) cut.push_back(&m->atom(j));
+    for (Atom* a : cut) m->remove_atom(*a);
+  }
+  for (int i = 0; i < model.molecule_count();) {
+    Molecule& m = model.molecule(i);
+    if (m.atom_count() > 0) {
+      m.rebuild_residues();
+      ++i;
+    } else {
+      delete model.release_molecule(m);
+    }
+  }
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().clear_flags(QV::Atom_kit::visited);
+}
+
+TEST_F(Molecule_detection, comes_to_the_molecules_of_the_plain_detection_whatever_the_model_held) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    model.reset(QV::prototype<QV::Model>().clone());
+    std::mt19937 random(seed);
+    const int n = 30 + static_cast<int>(random() % 30);
+    std::vector<Atom*> a;
+    for (int i = 0; i < n; ++i) a.push_back(&atom("C", i));
+    // Molecules as an earlier state of the model left them: random pieces, some atoms in none.
+    std::vector<std::vector<Atom*>> held(1 + random() % 8);
+    for (Atom* x : a)
+      if (random() % 5 != 0) held[random() % held.size()].push_back(x);
+    for (const auto& piece : held)
+      if (!piece.empty() || random() % 2) molecule(piece);
+    const int bonds = static_cast<int>(random() % static_cast<unsigned>(n));
+    for (int b = 0; b < bonds; ++b) {
+      Atom& x = *a[random() % a.size()];
+      Atom& y = *a[random() % a.size()];
+      if (&x != &y && !x.is_bound_to(y)) bond(x, y);
+    }
+    std::unique_ptr<QV::Model> plain(model->clone());
+    plain_detect(*plain);
+    detect();
+    ASSERT_EQ(model->molecule_count(), plain->molecule_count());
+    for (int m = 0; m < model->molecule_count(); ++m) {
+      EXPECT_EQ(indices(*model, model->molecule(m)), indices(*plain, plain->molecule(m))) << "molecule " << m;
+      for (int i = 0; i < model->molecule(m).atom_count(); ++i)
+        EXPECT_EQ(model->molecule(m).atom(i).kit().molecule(), &model->molecule(m));
+    }
+    EXPECT_TRUE(no_marks());
+  }
 }
 
 TEST_F(Molecule_detection, numerators_write_positions) {

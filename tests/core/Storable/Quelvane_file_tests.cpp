@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -103,6 +105,36 @@ TEST_F(Quelvane_files, rows_and_records_have_their_exact_columns) {
   // The writer numbers and names the atoms.
   EXPECT_EQ(h.kit().number(), 1);
   EXPECT_STREQ(h.name().c_str(), "1");
+}
+
+TEST_F(Quelvane_files, copied_atoms_are_written_with_the_type_names_of_their_originals) {
+  build_sample();
+  chemistry.add_fine_type("N3");
+  model->atom(0).kit().set_fine_type("N3");
+  model->atom(0).kit().set_mot_type("CT");
+  model->atom(8).kit().set_mot_type("OW");
+  model->multiply(1);
+  ASSERT_EQ(model->atom_count(), 22);
+  EXPECT_STREQ(model->atom(11).kit().mot_type().c_str(), "CT");
+
+  // The atom rows by their ID: the fine type is the seventh word, the type name the last.
+  std::map<std::string, std::vector<std::string>> rows;
+  bool in_atoms = false;
+  for (const std::string& line : lines_of(written(true))) {
+    if (line.rfind("@Table", 0) == 0) in_atoms = line.rfind("@Table Atoms", 0) == 0;
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    if (in_atoms && w.size() >= 14) rows[w[0]] = w;
+  }
+  for (const char* id : {"0", "11"}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(rows.count(id), 1u);
+    EXPECT_EQ(rows[id][6], "N3");
+    EXPECT_EQ(rows[id].back(), "CT");
+  }
+  ASSERT_EQ(rows.count("19"), 1u);
+  EXPECT_EQ(rows["19"].back(), "OW");
 }
 
 TEST_F(Quelvane_files, an_empty_model_writes_its_two_tables_and_no_others) {

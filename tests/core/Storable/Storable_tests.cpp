@@ -3,7 +3,10 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
+#include "Atom_groups/Residue.h"
+#include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Storable/Model_file.h"
@@ -257,6 +260,25 @@ TEST_F(Storables, pulling_a_file_on_moves_the_existing_atoms_and_adds_none) {
   }
   EXPECT_EQ(moved.bond(0).order(order).letter(), 's');
   EXPECT_TRUE(user->reports.empty() || user->reports.back().rfind("status", 0) == 0);
+}
+
+TEST_F(Storables, pulling_a_models_own_file_back_lists_each_member_once) {
+  const std::string p = saved_sample();
+  model->pull_on(p.c_str(), "auto detect");
+  model->pull_on(p.c_str(), "auto detect");
+  ASSERT_EQ(model->residue_count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(indices(*model, model->residue(i)), (i == 0 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{4, 5, 6, 7}));
+    ASSERT_EQ(model->residue(i).joint_count(), 2);
+    EXPECT_EQ(&model->residue(i).joint(0), &model->joint(2 * i));
+    EXPECT_EQ(&model->residue(i).joint(1), &model->joint(2 * i + 1));
+  }
+  ASSERT_EQ(model->molecule_count(), 2);
+  EXPECT_EQ(indices(*model, model->molecule(0)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(model->molecule(0).residue_count(), 2);
+  EXPECT_EQ(model->joint_count(), 4);
+  EXPECT_EQ(model->bond_count(), 9);
 }
 
 TEST_F(Storables, a_pull_on_stops_at_the_first_atom_that_does_not_fit) {

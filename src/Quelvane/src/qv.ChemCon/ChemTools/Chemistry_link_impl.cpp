@@ -1,6 +1,12 @@
 #include "ChemTools/Chemistry_link_impl.h"
 
 #include "ChemTools/Fine_type.h"
+#include "ChemTools/Force_field.h"
+#include "ChemTools/Micro_object_type.h"
+#include "ChemTools/Model_force_field.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
 
 namespace QV {
 
@@ -23,6 +29,17 @@ bool Chemistry_link_impl::fine_type_attribute(const Text& type, const Text& sche
 void Chemistry_link_impl::map_fine_type(const Text& type, const Text& name, double number, const Text& scheme) {
   Fine_type::map(type, name, number, scheme);
 }
+
+Text Chemistry_link_impl::mot_type_name(int index) { return Micro_object_type::instance().name(index); }
+
+int Chemistry_link_impl::mot_type_index(const Text& name) { return Micro_object_type::instance().index_of(name); }
+
+Text Chemistry_link_impl::force_field_name(const Model& model) {
+  const Replica& replica = model.kit().replica();
+  return replica.has_force_field() ? replica.force_field().name : Text();
+}
+
+void Chemistry_link_impl::set_force_field(Model& model, const Text& name) { QV::set_force_field(model.kit(), name); }
 
 void Chemistry_link_impl::install() {
   static Chemistry_link_impl link;

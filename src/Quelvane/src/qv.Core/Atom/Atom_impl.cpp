@@ -173,6 +173,13 @@ void Atom_impl::set_z(double z) {
   renew_and_tell();
 }
 
+void Atom_impl::unregister_bond(Bond& bond) {
+  const int i = bonds_.index_of(&bond);
+  if (i < 0 || i >= bound_.size()) QV_FLAW("No such reference.");
+  bonds_.remove_at(i);
+  bound_.remove_at(i);
+}
+
 bool Atom_impl::is_bound_to(const Atom& a, int* index) const {
   const int i = bound_.index_of(&a);
   if (i < 0) return false;

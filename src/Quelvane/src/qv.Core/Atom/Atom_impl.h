@@ -64,6 +64,7 @@ class Atom_impl final : public Atom, public DbC {
   void add_bound(Atom& atom) final { bound_.append(&atom); }
   void remove_bond(Bond& bond) final { bonds_.remove(&bond); }
   void remove_bound(Atom& atom) final { bound_.remove(&atom); }
+  void unregister_bond(Bond& bond) final;
   void clear_bonds() final {
     bound_.clear();
     bonds_.clear();

@@ -5,6 +5,7 @@
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue_impl.h"
+#include "Storable/Chemistry_link.h"
 
 namespace QV {
 
@@ -31,6 +32,20 @@ void Atom_kit::set_picked(bool picked) {
 void Atom_kit::set_frozen(bool frozen) {
   frozen_ = frozen ? 1 : 0;
   visuals_.renew_view();
+}
+
+Text Atom_kit::fine_type() const { return Chemistry_link::installed().fine_type_name(fine_type_); }
+
+void Atom_kit::set_fine_type(const Text& name) { fine_type_ = Chemistry_link::installed().fine_type_id(name); }
+
+Text Atom_kit::mot_type() const {
+  return mot_type_ != 0 ? Chemistry_link::installed().mot_type_name(mot_type_) : mot_type_name_;
+}
+
+void Atom_kit::set_mot_type(const Text& name) {
+  const int index = Chemistry_link::installed().mot_type_index(name);
+  mot_type_name_ = name;
+  mot_type_ = index;
 }
 
 void Atom_kit::renew_bond_views() {

@@ -56,11 +56,21 @@ class Atom_kit : public Selectable, public DbC {
   // The fine-type id (0 is the type "-").
   int fine_type_id() const { return fine_type_; }
   void set_fine_type_id(int id) { fine_type_ = id; }
+  // The fine type by name, through the fine-type registry of the installed chemistry link; an
+  // unknown name fails and changes nothing.
+  Text fine_type() const;
+  void set_fine_type(const Text& name);
   // The micro-object type: an index into the type list (0 when none) and the name last set,
   // kept even when the list does not know it.
   bool has_mot_type() const { return mot_type_ != 0 || !mot_type_name_.is_blank(); }
   int mot_type_index() const { return mot_type_; }
   void set_mot_type_index(int index) { mot_type_ = index; }
+  // The type's name: the list's name of the index when it is not 0, else the name last set. A
+  // copied atom keeps only the index, so whatever shows or writes a type reads this.
+  Text mot_type() const;
+  // Stores the name and the list's index of it (0 when the list does not know it).
+  void set_mot_type(const Text& name);
+  // The name last set, as stored.
   const Text& mot_type_name() const { return mot_type_name_; }
   void set_mot_type_name(const Text& name) { mot_type_name_ = name; }
 

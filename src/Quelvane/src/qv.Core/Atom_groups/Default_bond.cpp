@@ -13,6 +13,8 @@ Default_bond::Default_bond() : kit_(*this), order_(Order::Single), identity_(new
 
 Default_bond::Default_bond(Atom& a, Atom& b, const Order& order)
     : kit_(*this), order_(order), identity_(new_identity()) {
+  if (&a == &b) QV_FLAW("A bond can not join an atom to itself.");
+  if (a.is_bound_to(b) || b.is_bound_to(a)) QV_FLAW("The two atoms are bound already: a second bond is refused.");
   atoms_.append(&a);
   atoms_.append(&b);
   a.add_bound(b);
@@ -23,7 +25,8 @@ Default_bond::Default_bond(Atom& a, Atom& b, const Order& order)
 
 Default_bond::~Default_bond() { leave_atoms(); }
 
-// Each of the four removals is tried, so one missing entry does not leave the others behind.
+// Each atom drops the entries at this bond's own index, so its partner and bond lists keep
+// pairing up. Both removals are tried, so one missing entry does not leave the other behind.
 // Destructors never throw: a failure goes to the user (or, with none, to the log).
 void Default_bond::leave_atoms() noexcept {
   if (atoms_.size() != 2) return;
@@ -39,10 +42,8 @@ void Default_bond::leave_atoms() noexcept {
       failures += "Unknown exception.\n";
     }
   };
-  attempt([&] { a.remove_bound(b); });
-  attempt([&] { a.remove_bond(*this); });
-  attempt([&] { b.remove_bound(a); });
-  attempt([&] { b.remove_bond(*this); });
+  attempt([&] { a.unregister_bond(*this); });
+  attempt([&] { b.unregister_bond(*this); });
   if (failures.size() == 0) return;
   try {
     const Text message = Text("A deleted bond was not listed by its atoms:\n") + failures;

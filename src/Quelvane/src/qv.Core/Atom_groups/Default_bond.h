@@ -17,6 +17,8 @@ class Default_bond final : public Bond {
  public:
   // The prototype form: Single, no atoms.
   Default_bond();
+  // Two atoms are joined by one bond at most: a bond from an atom to itself or a second bond
+  // between the same two atoms fails before anything is registered.
   Default_bond(Atom& a, Atom& b, const Order& order);
   // A bond whose atoms no longer list it reports that and goes anyway.
   ~Default_bond() override;

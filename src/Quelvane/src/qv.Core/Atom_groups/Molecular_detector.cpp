@@ -26,6 +26,9 @@ void clear_marks(Model& model) {
 
 }  // namespace
 
+// Linear in the atoms and molecules whatever the model holds: an atom that changes molecule is
+// relinked at once and left in its old molecule's list until that list is compacted in one pass
+// (before its own walk is counted, and at the end), and the emptied molecules go in one pass.
 void Molecular_detector::detect(Model& model) {
   Molecule* const none = &Molecule_impl::prototype();
   clear_marks(model);
@@ -46,36 +49,32 @@ void Molecular_detector::detect(Model& model) {
       Atom& a = walk.current();
       ++k;
       a.kit().set_flags(Atom_kit::visited);
-      Molecule* had = a.kit().molecule();
-      if (had != m) {
-        if (had != nullptr && had != none) had->remove_atom(a);
+      if (a.kit().molecule() != m) {
         m->add_atom(a);
         changed = true;
       }
     }
+    m->drop_departed_atoms();
     const int count = m->atom_count();
     if (count > k) {
       // The atoms the walk did not reach are no longer joined to s; they come later in model
       // order and get a molecule of their own when the loop reaches them.
-      std::vector<Atom*> cut;
-      for (int j = 0; j < count; ++j)
-        if (m->atom(j).kit().flags_clear(Atom_kit::visited)) cut.push_back(&m->atom(j));
-      for (Atom* a : cut) m->remove_atom(*a);
+      for (int j = 0; j < count; ++j) {
+        Atom_kit& kit = m->atom(j).kit();
+        if (kit.flags_clear(Atom_kit::visited)) kit.set_molecule(none);
+      }
+      m->drop_departed_atoms();
       changed = true;
     } else if (count < k) {
       QV_FLAW("Number of atom in molecule are less then were added.");
     }
   }
-  for (int i = 0; i < model.molecule_count();) {
+  for (int i = 0, n = model.molecule_count(); i < n; ++i) {
     Molecule& m = model.molecule(i);
-    if (m.atom_count() > 0) {
-      m.rebuild_residues();
-      ++i;
-    } else {
-      delete model.release_molecule(m);
-      changed = true;
-    }
+    m.drop_departed_atoms();
+    if (m.atom_count() > 0) m.rebuild_residues();
   }
+  if (model.delete_empty_molecules() > 0) changed = true;
   clear_marks(model);
   if (changed) model.kit().notify(Model_event::changed);
 }

@@ -33,7 +33,6 @@ inline void queue_unmarked_neighbours(Atom& a, Push push) {
 
 Molecular_width_iterator::Molecular_width_iterator(Atom& start) {
   mark(start);
-  queue_.reserve(64);
   queue_.push_back(&start);
 }
 
@@ -61,7 +60,6 @@ void Molecular_width_iterator::next() {
 
 Molecular_depth_iterator::Molecular_depth_iterator(Atom& start) {
   mark(start);
-  stack_.reserve(64);
   stack_.push_back(&start);
 }
 

@@ -10,7 +10,8 @@ namespace QV {
 
 // Breadth-first: the start atom, then its neighbours in bound order, then theirs.
 // The queue is a vector with a moving front, so a walk over a whole protein allocates only
-// while the vector grows.
+// while the vector grows; nothing is reserved ahead, since most walks of a model (one per
+// molecule) cover a few atoms.
 class Molecular_width_iterator : public Molecular_iterator {
  public:
   // Marks the start atom (whatever its mark was) and queues it.

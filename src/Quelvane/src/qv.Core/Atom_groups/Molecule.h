@@ -30,6 +30,10 @@ class Molecule : public Living_frame, public Disjoint_group_of_atoms, public Res
   virtual void remove_atom(Atom& atom) = 0;
   // Drops the atoms marked dead from the list; deletes nothing.
   virtual void purge_atoms() = 0;
+  // Drops, in one pass and keeping the order, every listed atom whose kit names another
+  // molecule (or none); resets the type number when one goes. Whoever moves many atoms between
+  // molecules relinks them first and drops them after, instead of searching each one out.
+  virtual void drop_departed_atoms() = 0;
   // A molecular-mechanics type number; 0 for none.
   virtual int mm_type() const = 0;
   virtual void set_mm_type(int type) = 0;

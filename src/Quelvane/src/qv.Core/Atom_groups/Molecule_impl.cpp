@@ -51,6 +51,18 @@ void Molecule_impl::purge_atoms() { drop_dead(atoms_); }
 
 void Molecule_impl::purge_residues() { drop_dead(residues_); }
 
+void Molecule_impl::drop_departed_atoms() {
+  const int n = atoms_.size();
+  int i = 0;
+  while (i < n && atoms_.at(i).kit().molecule() == this) ++i;
+  if (i == n) return;
+  Array_of_ref<Atom> staying;
+  for (int k = 0; k < n; ++k)
+    if (atoms_.at(k).kit().molecule() == this) staying.append(atoms_.pointer(k));
+  atoms_ = staying;
+  mm_type_ = 0;
+}
+
 double Molecule_impl::mass() const {
   double sum = 0;
   for (int i = 0; i < atoms_.size(); ++i) sum += atoms_.at(i).dynamics_mass();

@@ -24,6 +24,7 @@ class Molecule_impl : public Molecule {
   void add_atom(Atom& atom) override;
   void remove_atom(Atom& atom) override;
   void purge_atoms() override;
+  void drop_departed_atoms() override;
   int mm_type() const override { return mm_type_; }
   void set_mm_type(int type) override { mm_type_ = type; }
   double mass() const override;

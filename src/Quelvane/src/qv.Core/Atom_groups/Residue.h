@@ -34,11 +34,13 @@ class Residue : public Living_frame, public Disjoint_group_of_atoms, public Join
   // The local ID files refer to the residue by.
   virtual const Text& ID() const = 0;
   virtual void set_ID(const Text& id) = 0;
-  // Appends the atom (an atom added twice is listed twice) and makes its kit name this residue.
+  // Appends the atom and makes its kit name this residue; an atom whose kit names this residue
+  // already is not listed again.
   virtual void add_atom(Atom& atom) = 0;
   // Drops the atoms marked dead from the list; deletes nothing.
   virtual void purge_atoms() = 0;
-  // Appends the joint and makes it name this residue.
+  // Appends the joint and makes it name this residue; a joint that names it already is not
+  // listed again.
   virtual void add_joint(Joint& joint) = 0;
   // The joint at index 0; fails when the residue has none.
   virtual Joint& first_joint() = 0;

@@ -23,7 +23,10 @@ bool Residue_impl::is_present(const Text& text) {
   return false;
 }
 
+// A member is listed once: an atom or joint that already names this residue is not added again
+// (a file pulled onto its own model hands every member back to its residue).
 void Residue_impl::add_atom(Atom& atom) {
+  if (atom.kit().residue() == this) return;
   atoms_.append(&atom);
   atom.kit().set_residue(this);
 }
@@ -36,6 +39,7 @@ void Residue_impl::purge_atoms() {
 }
 
 void Residue_impl::add_joint(Joint& joint) {
+  if (&joint.residue() == this) return;
   joints_.append(&joint);
   joint.set_residue(*this);
 }

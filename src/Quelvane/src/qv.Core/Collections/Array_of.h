@@ -55,6 +55,11 @@ class Array_of_ref : public detail::Pointer_array<T> {
     if (i < 0) QV_FLAW("No such reference.");
     this->items_.erase(this->items_.begin() + i);
   }
+  // Removes the entry at the index; an index outside the list fails and changes nothing.
+  void remove_at(int i) {
+    if (i < 0 || i >= this->size()) QV_FLAW("No such reference.");
+    this->items_.erase(this->items_.begin() + i);
+  }
   void clear() { this->items_.clear(); }
 };
 

@@ -5,6 +5,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
 #include "Factory/Prototype_repository.h"
+#include "IO/User.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Distance_restraint.h"
 #include "Model/Joint.h"
@@ -36,7 +37,13 @@ Atom& Default_builder::add_atom(Model& model, const Element& element) {
   return taken(atom, n, n > 0 ? &model.atom(n - 1) : nullptr);
 }
 
+// A second bond between two atoms is reported and left out; the first one is handed back.
 Bond& Default_builder::add_bond(Model& model, Atom& a, Atom& b, const Order& order) {
+  if (Bond* existing = bond_between(model, a, b)) {
+    User::instance().warning(Text("Atoms ") + atom_label(model, a) + " and " + atom_label(model, b) +
+                             " are bound already: the second bond between them is left out.");
+    return *existing;
+  }
   std::unique_ptr<Bond> bond(model.bond_prototype().create(a, b, order));
   model.add_bond(bond.get());
   const int n = model.bond_count();

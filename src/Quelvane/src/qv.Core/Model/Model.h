@@ -82,6 +82,9 @@ class Model : public Atom_group,
   virtual void add_molecule(Molecule* molecule) = 0;
   // Takes the molecule out of the list undeleted; the caller owns it again.
   virtual Molecule* release_molecule(Molecule& molecule) = 0;
+  // Deletes, in one pass and keeping the order of the others, every molecule without atoms;
+  // returns how many went. Announces nothing.
+  virtual int delete_empty_molecules() = 0;
   virtual void add_residue(Residue* residue) = 0;
   // Fails in every case.
   virtual void reserved() = 0;

@@ -365,6 +365,7 @@ void Model_impl::merge(Model& other) {
   for (int i = 0; i < other.residue_count(); ++i) add_residue(&other.residue(i));
   for (int i = 0; i < other.molecule_count(); ++i) add_molecule(&other.molecule(i));
   for (int i = 0; i < other.joint_count(); ++i) add_joint(&other.joint(i));
+  kit_.selection().take_over(other.kit().selection());
   other.forget();
   kit_.notify(Model_event::changed);
 }
@@ -411,6 +412,12 @@ void Model_impl::add_molecule(Molecule* molecule) { molecules_.append(required(m
 Molecule* Model_impl::release_molecule(Molecule& molecule) {
   if (!molecules_.take(&molecule)) QV_FLAW("No such reference.");
   return &molecule;
+}
+
+int Model_impl::delete_empty_molecules() {
+  const std::vector<Molecule*> empty = molecules_.take_if([](Molecule& m) { return m.atom_count() == 0; });
+  for (Molecule* m : empty) delete m;
+  return static_cast<int>(empty.size());
 }
 
 void Model_impl::add_residue(Residue* residue) { residues_.append(required(residue, "residue")); }

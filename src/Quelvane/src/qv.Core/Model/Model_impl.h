@@ -68,6 +68,7 @@ class Model_impl : public Model {
   void detect_molecules() override;
   void add_molecule(Molecule* molecule) override;
   Molecule* release_molecule(Molecule& molecule) override;
+  int delete_empty_molecules() override;
   void add_residue(Residue* residue) override;
   void reserved() override;
   Joint& joint_by_local_id(const Text& id) override;

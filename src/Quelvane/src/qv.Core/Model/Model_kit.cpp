@@ -109,7 +109,7 @@ void Model_kit::strip(bool quiet) {
   Cleaner cleaner(*model_);
   for (int i = 0, n = model_->atom_count(); i < n; ++i) {
     Atom& atom = model_->atom(i);
-    if (atom.kit().mot_type_name() == "0") cleaner.atoms.append(&atom);
+    if (atom.kit().mot_type() == "0") cleaner.atoms.append(&atom);
   }
   Order order;
   for (int i = 0, n = model_->bond_count(); i < n; ++i) {

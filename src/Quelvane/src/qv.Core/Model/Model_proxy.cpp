@@ -50,6 +50,7 @@ void Model_proxy::add_bond(Bond* bond) { target_->add_bond(bond); }
 void Model_proxy::detect_molecules() { target_->detect_molecules(); }
 void Model_proxy::add_molecule(Molecule* molecule) { target_->add_molecule(molecule); }
 Molecule* Model_proxy::release_molecule(Molecule& molecule) { return target_->release_molecule(molecule); }
+int Model_proxy::delete_empty_molecules() { return target_->delete_empty_molecules(); }
 void Model_proxy::add_residue(Residue* residue) { target_->add_residue(residue); }
 void Model_proxy::reserved() { target_->reserved(); }
 Joint& Model_proxy::joint_by_local_id(const Text& id) { return target_->joint_by_local_id(id); }

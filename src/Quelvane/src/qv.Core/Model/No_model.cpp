@@ -167,6 +167,11 @@ Molecule* No_model::release_molecule(Molecule&) {
   nothing("molecules");
 }
 
+int No_model::delete_empty_molecules() {
+  hook();
+  return 0;
+}
+
 void No_model::add_residue(Residue*) { hook(); }
 void No_model::reserved() { hook(); }
 

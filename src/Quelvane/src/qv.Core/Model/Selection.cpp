@@ -19,4 +19,10 @@ void Selection::forget_atom(const Atom& atom) {
   picked_.erase(std::remove(picked_.begin(), picked_.end(), &atom), picked_.end());
 }
 
+void Selection::take_over(Selection& other) {
+  if (&other == this) return;
+  picked_.insert(picked_.end(), other.picked_.begin(), other.picked_.end());
+  other.picked_.clear();
+}
+
 }  // namespace QV

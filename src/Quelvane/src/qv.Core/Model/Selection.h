@@ -24,6 +24,10 @@ class Selection {
   void clear_picked();
   // Takes the atom out of the picked list wherever it stands, so the list never outlives it.
   void forget_atom(const Atom& atom);
+  // Appends the other selection's picked atoms, oldest first, and empties its list: the atoms
+  // have moved to this selection's model, and a list that outlived them would be read after
+  // they are deleted.
+  void take_over(Selection& other);
 
   // Raised by every select, deselect and invert.
   int counter() const { return counter_; }

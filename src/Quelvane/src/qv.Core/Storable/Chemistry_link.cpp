@@ -6,33 +6,40 @@ namespace QV {
 
 namespace {
 
-Chemistry_link plain_link;
+// The link of a program without the chemistry library. It answers only what is true without
+// one and refuses the rest loudly.
+class No_chemistry_link final : public Chemistry_link {
+ public:
+  bool fine_type_exists(const Text& type) override { return type == "-"; }
+  int fine_type_id(const Text& type) override {
+    if (type != "-") QV_FLAW(Text("No fine type '") + type + "'.");
+    return 0;
+  }
+  Text fine_type_name(int id) override {
+    if (id != 0) QV_FLAW(Text("No fine-type registry to name the fine type ") + Text(id) + ".");
+    return "-";
+  }
+  void add_fine_type(const Text& type) override {
+    QV_FLAW(Text("No fine-type registry to add '") + type + "' to.");
+  }
+  bool fine_type_attribute(const Text&, const Text&, Text&) override { return false; }
+  void map_fine_type(const Text& type, const Text&, double, const Text&) override {
+    QV_FLAW(Text("No fine-type registry to map '") + type + "' in.");
+  }
+  Text mot_type_name(int index) override {
+    QV_FLAW(Text("No micro-object type list to name the type ") + Text(index) + ".");
+  }
+  int mot_type_index(const Text&) override { return 0; }
+  Text force_field_name(const Model&) override { return ""; }
+  void set_force_field(Model&, const Text& name) override {
+    QV_FLAW(Text("No chemistry library to load the force field '") + name + "'.");
+  }
+};
+
+No_chemistry_link plain_link;
 Chemistry_link* current_link = &plain_link;
 
 }  // namespace
-
-bool Chemistry_link::fine_type_exists(const Text& type) { return type == "-"; }
-
-int Chemistry_link::fine_type_id(const Text& type) {
-  if (type != "-") QV_FLAW(Text("No fine type '") + type + "'.");
-  return 0;
-}
-
-Text Chemistry_link::fine_type_name(int) { return "-"; }
-
-void Chemistry_link::add_fine_type(const Text& type) {
-  QV_FLAW(Text("No fine-type registry to add '") + type + "' to.");
-}
-
-bool Chemistry_link::fine_type_attribute(const Text&, const Text&, Text&) { return false; }
-
-void Chemistry_link::map_fine_type(const Text& type, const Text&, double, const Text&) {
-  QV_FLAW(Text("No fine-type registry to map '") + type + "' in.");
-}
-
-Text Chemistry_link::force_field_name(const Model&) { return ""; }
-
-void Chemistry_link::set_force_field(Model&, const Text&) {}
 
 Chemistry_link& Chemistry_link::installed() { return *current_link; }
 

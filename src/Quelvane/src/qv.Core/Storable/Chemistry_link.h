@@ -7,26 +7,34 @@ namespace QV {
 
 class Model;
 
-// What the model files need from the chemistry library (the fine-type registry, the force field
-// of a model) without the core depending on it: the chemistry library installs its own link.
-// Until it does, only the fine type "-" (id 0) is known and models have no force field.
+// What the engine core needs from the chemistry library (the fine-type registry, the
+// micro-object type list, the force field of a model) without depending on it: the chemistry
+// library installs its own link. Every operation is pure, so a link that forgets one does not
+// build. Until a link is installed a plain one answers: it knows the fine type "-" (id 0) only,
+// no micro-object type but index 0, and no force field; whatever needs more fails with a Flaw
+// instead of passing as done.
 class Chemistry_link {
  public:
   virtual ~Chemistry_link() = default;
 
-  virtual bool fine_type_exists(const Text& type);
+  virtual bool fine_type_exists(const Text& type) = 0;
   // The id of a registered type.
-  virtual int fine_type_id(const Text& type);
-  virtual Text fine_type_name(int id);
-  virtual void add_fine_type(const Text& type);
+  virtual int fine_type_id(const Text& type) = 0;
+  virtual Text fine_type_name(int id) = 0;
+  virtual void add_fine_type(const Text& type) = 0;
   // The type's name under the scheme; false when it has none there.
-  virtual bool fine_type_attribute(const Text& type, const Text& scheme, Text& name);
-  virtual void map_fine_type(const Text& type, const Text& name, double number, const Text& scheme);
+  virtual bool fine_type_attribute(const Text& type, const Text& scheme, Text& name) = 0;
+  virtual void map_fine_type(const Text& type, const Text& name, double number, const Text& scheme) = 0;
+
+  // The name of the micro-object type at a list index; an index outside the list fails.
+  virtual Text mot_type_name(int index) = 0;
+  // The list index of a micro-object type name; 0 when the list does not know the name.
+  virtual int mot_type_index(const Text& name) = 0;
 
   // The name of the model's force field; empty when it has none.
-  virtual Text force_field_name(const Model& model);
-  // Loads the named force field into the model.
-  virtual void set_force_field(Model& model, const Text& name);
+  virtual Text force_field_name(const Model& model) = 0;
+  // Gives the model the named force field and types its atoms by it.
+  virtual void set_force_field(Model& model, const Text& name) = 0;
 
   // The installed link (not owned); null restores the plain one.
   static Chemistry_link& installed();

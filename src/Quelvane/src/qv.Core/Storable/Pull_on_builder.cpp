@@ -1,13 +1,11 @@
 #include "Storable/Pull_on_builder.h"
 
 #include "Atom/Atom.h"
-#include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
 #include "Factory/Prototype_repository.h"
-#include "IO/User.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Util/Flaw.h"
@@ -25,15 +23,8 @@ Atom& Pull_on_builder::add_atom(Model& model, const Element& element) {
 }
 
 Bond& Pull_on_builder::add_bond(Model& model, Atom& a, Atom& b, const Order& order) {
-  Bond* found = nullptr;
-  for (int i = 0; i < a.bound_count(); ++i) {
-    if (&a.bound(i) != &b) continue;
-    if (found != nullptr)
-      User::instance().error(Text("Atoms ") + Text(a.kit().number()) + " and " + Text(b.kit().number()) +
-                             " were bound more than one time.");
-    found = &a.bond(i);
-  }
-  if (found != nullptr) {
+  // Two atoms share one bond at most, so the bond found is the one that joins them.
+  if (Bond* found = bond_between(model, a, b)) {
     found->set_order(order);
     return *found;
   }

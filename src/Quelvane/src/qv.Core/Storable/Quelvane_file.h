@@ -62,11 +62,13 @@ class Quelvane_file : public Model_file {
   void torsion_row(const std::string& line, const std::vector<std::string>& w);
   void mm_type_row(const std::vector<std::string>& w);
   Atom& atom_with_id(const std::string& line, const std::string& id, const char* which) const;
+  void forget_ids();
 
   int line_number_ = -1;
   Rows rows_ = Rows::none;
   Text column_types_;
   Text column_names_;
+  // What the file's IDs name while it is read; emptied after the reading.
   std::map<std::string, Atom*> atoms_;
   std::map<std::string, Molecule*> molecules_;
   std::map<std::string, Residue*> residues_;

@@ -101,7 +101,15 @@ void Quelvane_file::read(const Text& file_name) {
   if (molecules_to_detect_) m.detect_molecules();
   if (residues_to_rebuild_)
     for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).rebuild_residues();
+  // The file's IDs serve the reading only; the file object stays with the model after an open.
+  forget_ids();
   if (!force_field_name_.is_blank()) assign_force_field(force_field_name_);
+}
+
+void Quelvane_file::forget_ids() {
+  atoms_.clear();
+  molecules_.clear();
+  residues_.clear();
 }
 
 bool Quelvane_file::next_content_line(std::istream& in, std::string& line) {
@@ -216,7 +224,7 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
   Atom_kit& kit = atom.kit();
   const Text type = word(w, 6).c_str();
   if (chemistry.fine_type_exists(type)) {
-    kit.set_fine_type_id(chemistry.fine_type_id(type));
+    kit.set_fine_type(type);
   } else {
     if (accept_state == 0)
       accept_state = User::instance().question(Text("'") + type +
@@ -227,15 +235,15 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
                          : 2;
     if (accept_state == 3) {
       chemistry.add_fine_type(type);
-      kit.set_fine_type_id(chemistry.fine_type_id(type));
+      kit.set_fine_type(type);
       Logger::instance().write(Text("Temporary fine atom type   ") + type + "\n");
     }
   }
   if (kit.fine_type_id() != 0) {
     const Text force_field = force_field_in_use();
     Text mm_name;
-    if (force_field.size() > 0 && chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), force_field, mm_name))
-      kit.set_mot_type_name(mm_name);
+    if (force_field.size() > 0 && chemistry.fine_type_attribute(kit.fine_type(), force_field, mm_name))
+      kit.set_mot_type(mm_name);
   }
 
   const std::string mol = word(w, 7);

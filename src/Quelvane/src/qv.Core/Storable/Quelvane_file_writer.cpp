@@ -172,7 +172,7 @@ void Quelvane_file::write(Text_output& out, bool comments) {
     if (flag.empty()) flag = "-";
     std::string row = left(std::to_string(i), 4) + left(atom.element().symbol(), 2) + right(fixed(atom.x(), 5), 10) +
                       right(fixed(atom.y(), 5), 10) + right(fixed(atom.z(), 5), 10) +
-                      right(fixed(atom.charge(), 4), 7) + left(chemistry.fine_type_name(ak.fine_type_id()).c_str(), 14) +
+                      right(fixed(atom.charge(), 4), 7) + left(ak.fine_type().c_str(), 14) +
                       right(in_molecule ? molecule->ID().c_str() : "-", 3) +
                       right(in_residue ? residue->ID().c_str() : "-", 3) + right(flag, 4) + right("-", 6) +
                       right("-", 8) + right("-", 6);
@@ -180,7 +180,7 @@ void Quelvane_file::write(Text_output& out, bool comments) {
       const std::string c = one_line(ak.comment());
       row += c.size() >= 6 ? c : std::string(6 - c.size(), ' ') + c;
     } else if (comments && ak.has_mot_type()) {
-      row += ak.mot_type_name().c_str();
+      row += ak.mot_type().c_str();
     }
     out.print_line(row.c_str());
   }
