@@ -85,11 +85,13 @@ class Conventional_interactions : public Bond_group_cache, public Common_interac
   // The pairs of a with every later record: a's own record and the end of those to visit.
   const Atom_cache_record* pair_end() { return records().data() + std::min(atom_count(), record_count()); }
 
- private:
-  enum class Pass { energy, forces };
   // Rebuilds the caches when keep is false and records the force field's settings.
   void begin_evaluation();
+  // Empties the caches when keep is false.
   void end_evaluation();
+
+ private:
+  enum class Pass { energy, forces };
   void mark(Atom_cache_record& r);
   // The four records of the improper term centred on a, in the order of the parameter row the
   // force field matched, with the row; false when a has none.
