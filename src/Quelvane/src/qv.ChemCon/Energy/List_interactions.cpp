@@ -58,11 +58,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
       const Atom_cache_record& b = rec[j];
       if (a.scale * b.scale == 0) continue;
       double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
-      if (cut_.periodic) {
-        dx = cut_.image(dx, 0);
-        dy = cut_.image(dy, 1);
-        dz = cut_.image(dz, 2);
-      }
+      cut_.nearest_image(dx, dy, dz);
       if (dx * dx + dy * dy + dz * dz + softening > rho2) continue;
       const Van_der_Waals_pair& p = row[b.type];
       if (!ad_hoc && !warned && p.a == unknown.a && p.b == unknown.b) {
@@ -98,11 +94,7 @@ void take_entries_within(const Block& source, const std::vector<Atom_cache_recor
   for (const Pair_entry& e : source.entries) {
     const Atom_cache_record& b = records[e.partner];
     double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
-    if (cut.periodic) {
-      dx = cut.image(dx, 0);
-      dy = cut.image(dy, 1);
-      dz = cut.image(dz, 2);
-    }
+    cut.nearest_image(dx, dy, dz);
     if (dx * dx + dy * dy + dz * dz + List_interactions::softening > radius2) continue;
     if (taken % 2 == 0) block = &target.append(source.atom);
     block->entries[taken % 2] = e;
@@ -247,11 +239,7 @@ void List_interactions::list_energy() {
       if (e.a < 0) continue;
       const Atom_cache_record& r = rec[e.partner];
       double dx = a.position.x - r.position.x, dy = a.position.y - r.position.y, dz = a.position.z - r.position.z;
-      if (cut_.periodic) {
-        dx = cut_.image(dx, 0);
-        dy = cut_.image(dy, 1);
-        dz = cut_.image(dz, 2);
-      }
+      cut_.nearest_image(dx, dy, dz);
       const double s2 = dx * dx + dy * dy + dz * dz + softening;
       const double s = std::sqrt(s2);
       const double inverse6 = 1 / (s2 * s2 * s2);
@@ -296,11 +284,7 @@ void List_interactions::add_pair_forces(const Pair_entry* begin, const Pair_entr
     if (e->a < 0) continue;
     Atom_cache_record& r = rec[e->partner];
     double dx = a.position.x - r.position.x, dy = a.position.y - r.position.y, dz = a.position.z - r.position.z;
-    if (cut_.periodic) {
-      dx = cut_.image(dx, 0);
-      dy = cut_.image(dy, 1);
-      dz = cut_.image(dz, 2);
-    }
+    cut_.nearest_image(dx, dy, dz);
     const double s2 = dx * dx + dy * dy + dz * dz + softening;
     const double inverse2 = 1 / s2;
     const double inverse6 = inverse2 * inverse2 * inverse2;

@@ -55,14 +55,6 @@ double Yakub_Ronchi_interactions::polarizability(const Atom_cache_record& a) con
 
 namespace {
 
-// The minimum image of the difference when the cell is periodic.
-inline void nearest_image(const Pair_cut_offs& c, double& dx, double& dy, double& dz) {
-  if (!c.periodic) return;
-  dx = c.image(dx, 0);
-  dy = c.image(dy, 1);
-  dz = c.image(dz, 2);
-}
-
 // The induction weight a_i mu_j^2 + a_j mu_i^2, each half only while the other's quantity is
 // below the limit.
 inline double induction_weight(double alpha_i, double mu_i2, double alpha_j, double mu_j2, double limit2) {
@@ -84,7 +76,7 @@ void Yakub_Ronchi_interactions::add_nonbonded_energy(Atom_cache_record& a) {
   double van_der_Waals = 0, electrostatic = 0, induction = 0;
   for (const Atom_cache_record* r = &a + 1; r < pair_end(); ++r) {
     double dx = a.position.x - r->position.x, dy = a.position.y - r->position.y, dz = a.position.z - r->position.z;
-    nearest_image(c, dx, dy, dz);
+    c.nearest_image(dx, dy, dz);
     const double r2 = dx * dx + dy * dy + dz * dz;
     if (r2 > c.pair2) continue;
     if (r2 == 0) {
@@ -132,7 +124,7 @@ void Yakub_Ronchi_interactions::add_full_nonbonded_force(Atom_cache_record& a) {
   Atom_cache_record* end = records().data() + (pair_end() - records().data());
   for (Atom_cache_record* r = &a + 1; r < end; ++r) {
     double dx = a.position.x - r->position.x, dy = a.position.y - r->position.y, dz = a.position.z - r->position.z;
-    nearest_image(c, dx, dy, dz);
+    c.nearest_image(dx, dy, dz);
     const double r2 = dx * dx + dy * dy + dz * dz;
     if (r2 > c.pair2 || r2 == 0) continue;
     const double inverse2 = 1 / r2;

@@ -19,6 +19,13 @@ struct Pair_cut_offs {
     const double s = d * inverse[axis];
     return d - period[axis] * static_cast<double>(static_cast<long long>(s > 0 ? s + 0.5 : s - 0.5));
   }
+  // The difference vector to its nearest image when the cell is periodic.
+  void nearest_image(double& dx, double& dy, double& dz) const {
+    if (!periodic) return;
+    dx = image(dx, 0);
+    dy = image(dy, 1);
+    dz = image(dz, 2);
+  }
 };
 
 // The conventional terms with a cut-off pair term: Van der Waals and induction
