@@ -1,5 +1,6 @@
 #include "Energy/Commonplace_interactions.h"
 #include "Energy/Conventional_interactions.h"
+#include "Energy/List_interactions.h"
 #include "Energy/Model_interactions.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "Interaction/Composite_interaction.h"
@@ -410,14 +411,15 @@ TEST_F(Conventional_terms, the_reference_adds_no_force_and_reports_every_compone
   EXPECT_EQ(model->atom(1).kit().number(), 1);
 }
 
-TEST_F(Conventional_terms, kits_made_after_registration_hold_a_conventional_term) {
+TEST_F(Conventional_terms, kits_made_after_registration_hold_a_pair_list_term) {
   QV::register_model_interactions();
   std::unique_ptr<QV::Model> made(QV::prototype<QV::Model>().clone());
   QV::Model_interaction_factory::set_maker(nullptr);
   made->kit().replica().replace(new QV::Force_field(QV::Text("T")), [](QV::Force_field* f) { delete f; });
   build(*made, methylacetamide(2), methylacetamide_bonds());
-  QV::Conventional_interactions direct(*made);
+  QV::List_interactions direct(*made);
   EXPECT_EQ(made->kit().interactions().energy(), direct.energy());
+  EXPECT_NE(made->kit().interactions().energy(), 0.0);
   QV::Text report;
   made->kit().interactions().report(report, 0);
   EXPECT_EQ(std::string(report.c_str()).rfind("Conventional\n", 0), 0u);

@@ -4,6 +4,7 @@
 #include "Interaction/Bond_group_cache.h"
 #include "Interaction/Common_interactions.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace QV {
@@ -78,12 +79,19 @@ class Conventional_interactions : public Bond_group_cache, public Common_interac
 
  protected:
   Atom_cache_record& record(int i) { return records()[i]; }
+  // The model's force field and the Coulomb constant over its dielectric, while an evaluation runs.
+  const Force_field& evaluated_field() const { return *field_; }
+  double coulomb_factor() const { return coulomb_; }
+  // The pairs of a with every later record: a's own record and the end of those to visit.
+  const Atom_cache_record* pair_end() { return records().data() + std::min(atom_count(), record_count()); }
+
+  // Rebuilds the caches when keep is false and records the force field's settings.
+  void begin_evaluation();
+  // Empties the caches when keep is false.
+  void end_evaluation();
 
  private:
   enum class Pass { energy, forces };
-  // Rebuilds the caches when keep is false and records the force field's settings.
-  void begin_evaluation();
-  void end_evaluation();
   void mark(Atom_cache_record& r);
   // The four records of the improper term centred on a, in the order of the parameter row the
   // force field matched, with the row; false when a has none.

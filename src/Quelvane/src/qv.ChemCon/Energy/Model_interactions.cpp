@@ -1,12 +1,12 @@
 #include "Energy/Model_interactions.h"
 
-#include "Energy/Conventional_interactions.h"
+#include "Energy/List_interactions.h"
 #include "Model/Model_interaction_factory.h"
 
 namespace QV {
 
 Interaction* make_model_interactions(Model& model) {
-  Common_interactions* made = new Conventional_interactions(model);
+  Common_interactions* made = new List_interactions(model);
   return made;
 }
 

@@ -6,7 +6,7 @@ namespace QV {
 class Interaction;
 class Model;
 
-// The model's force-field term, as the kits make it (a Conventional_interactions); the caller
+// The model's force-field term, as the kits make it (a List_interactions); the caller
 // owns it.
 Interaction* make_model_interactions(Model& model);
 // Makes every model kit built from now on hold that term; called once at start-up by programs

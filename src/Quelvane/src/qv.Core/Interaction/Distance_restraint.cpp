@@ -1,6 +1,10 @@
 #include "Interaction/Distance_restraint.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Interaction/Atom_group_cache.h"
+#include "Util/Numeric_tolerances.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "Util/Flaw.h"
 #include "Util/Text.h"
 
@@ -24,6 +28,35 @@ double Distance_restraint::energy() {
   const double e = std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - r_eqv_);
   energy_ = k_ * e * e / (e + 1.0);
   return energy_;
+}
+
+void Distance_restraint::forces() {
+  if (first_ == nullptr || second_ == nullptr) return;
+  // A cache takes its kits' pointers back when it empties, so a record seen here is alive.
+  Atom_cache_record* r1 = first_->kit().cache_record();
+  Atom_cache_record* r2 = second_->kit().cache_record();
+  if (r1 == nullptr || r2 == nullptr) return;
+  const double dx = r2->position.x - r1->position.x;
+  const double dy = r2->position.y - r1->position.y;
+  const double dz = r2->position.z - r1->position.z;
+  const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double delta = d - r_eqv_;
+  const double e = std::fabs(delta);
+  // Also covers coincident atoms held apart by a zero target: no direction, no force.
+  if (e < machine_epsilon || d < machine_epsilon) return;
+  const double f = e / (e + 1.0);
+  const double g = k_ * (2 * f - f * f) * delta / e;
+  const double s = g / d;
+  const Vector_3D_impl v(s * dx, s * dy, s * dz);
+  const Vector_3D_impl minus_v(-v.x(), -v.y(), -v.z());
+  first_->kit().add_force(v);
+  first_->kit().add_stretch_force(v);
+  second_->kit().add_force(minus_v);
+  second_->kit().add_stretch_force(minus_v);
+  r1->force.add(s, dx, dy, dz);
+  r1->stretch_force.add(s, dx, dy, dz);
+  r2->force.add(-s, dx, dy, dz);
+  r2->stretch_force.add(-s, dx, dy, dz);
 }
 
 Text Distance_restraint::name() const { return Text("Distance restraint"); }

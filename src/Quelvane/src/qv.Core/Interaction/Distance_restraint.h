@@ -9,8 +9,8 @@ class Atom;
 
 // Holds two atoms near a target distance: the penalty K e^2 / (e + 1) of the deviation e grows
 // quadratically near the target and linearly far from it. New restraints are made by the
-// registered prototype. This first form computes the energy only: its forces need the atoms'
-// cache records, which the force-field interaction does not build yet, so it adds no force.
+// registered prototype. The forces are read from and added to the atoms' cache records, which
+// the model's force-field interaction fills in the same evaluation; without records it adds none.
 class Distance_restraint : public Interaction_frame {
  public:
   // The prototype: no atoms, target and force constant 0.
@@ -22,7 +22,9 @@ class Distance_restraint : public Interaction_frame {
 
   // Fails for the prototype, which holds no atoms.
   double energy() override;
-  void forces() override {}
+  // Adds the restraint force to both atoms' kits and cache records (force and stretch force).
+  // Adds nothing when an atom has no live record or the deviation is below machine precision.
+  void forces() override;
   Text name() const override;
 
   double r_eqv() const { return r_eqv_; }

@@ -1,0 +1,58 @@
+#ifndef QV_ENERGY_YAKUB_RONCHI_INTERACTIONS_H
+#define QV_ENERGY_YAKUB_RONCHI_INTERACTIONS_H
+
+#include "Energy/Conventional_interactions.h"
+
+namespace QV {
+
+// The cut-offs and the periodic cell of one evaluation.
+struct Pair_cut_offs {
+  double pair2;        // squared pair cut-off
+  double electrostatic;  // the electrostatic cut-off R_el
+  double electrostatic2;
+  bool periodic;
+  double period[3];    // the cell's extents along x, y and z
+  double inverse[3];
+
+  // d to its nearest image along the axis (the nearest multiple of the period, halves away from 0).
+  double image(double d, int axis) const {
+    const double s = d * inverse[axis];
+    return d - period[axis] * static_cast<double>(static_cast<long long>(s > 0 ? s + 0.5 : s - 0.5));
+  }
+  // The difference vector to its nearest image when the cell is periodic.
+  void nearest_image(double& dx, double& dy, double& dz) const {
+    if (!periodic) return;
+    dx = image(dx, 0);
+    dy = image(dy, 1);
+    dz = image(dz, 2);
+  }
+};
+
+// The conventional terms with a cut-off pair term: Van der Waals and induction
+// -(a_i mu_j^2 + a_j mu_i^2) / r^6 cut sharply, and Coulomb damped by 1 - 1.5 x + 0.5 x^3
+// (x = r / R_el), which brings energy and force to zero at the cut-off. In a periodic box the
+// pairs use the minimum image, each axis its own extent, and the cut-offs are held within half
+// the smallest extent. A cell that is not rectangular is treated as its rectangular image (the
+// user is warned once per interaction).
+class Yakub_Ronchi_interactions : public Conventional_interactions {
+ public:
+  explicit Yakub_Ronchi_interactions(Model& model) : Conventional_interactions(model) {}
+
+  void add_nonbonded_energy(Atom_cache_record& a) override;
+  void add_full_nonbonded_force(Atom_cache_record& a) override;
+  Interaction* create(Model& model) const override;
+  Interaction* clone() const override;
+
+ protected:
+  // The cut-off rule, read from the force field and the model's boundary conditions.
+  Pair_cut_offs cut_offs();
+  // The polarizability of a record's type: R*^3 times the induction factor.
+  double polarizability(const Atom_cache_record& a) const;
+
+ private:
+  bool warned_ = false;
+};
+
+}  // namespace QV
+
+#endif

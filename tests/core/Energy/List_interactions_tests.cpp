@@ -1,0 +1,173 @@
+#include "Energy/List_interactions.h"
+#include "Energy/Yakub_Ronchi_interactions.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
+#include "Util/Text.h"
+#include "core/Energy/Interaction_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using km_test::Test_atom;
+
+namespace {
+
+const char* const list_terms =
+    "bond_stretching\tb.xls\nangle_bending\ta.xls\ntorsional\tt.xls\nimproper_torsional\ti.xls\n"
+    "sigma_rule\tarithmetical\nepsilon_rule\tgeometrical\nVan_der_Waals\tv.xls\ndielectric\t2\n"
+    "14_electrostatic\t0.833333\n14_Van_der_Waals\t0.5\n";
+
+class List_terms : public km_test::Interaction_fixture {
+ protected:
+  void SetUp() override {
+    Interaction_fixture::SetUp();
+    definition("L", std::string(list_terms) + "Rough_hydrophobic\t12\t0\t0\t0\nI\t0.05\t0.6\n");
+    definition("L6", std::string(list_terms) + "Rough_hydrophobic\t6\t0\t0\t0\n");
+    QV::use_pair_lists = true;
+  }
+  void TearDown() override {
+    QV::use_pair_lists = true;
+    Interaction_fixture::TearDown();
+  }
+  static const QV::Vector_3D_impl& total(QV::Atom_kit& k) { return k.force(); }
+  void build_mixture(QV::Model& m) {
+    build(m, methylacetamide(9), methylacetamide_bonds());
+    build(m, stretched_water(), {{0, 1}, {0, 2}});
+    build(m, {{"C", CT, 0.4, -4.1, 0.5, 0.3}, {"O", O, -0.5, 3.2, 3.1, -1.0}, {"N", N, 0.3, 1.0, -3.6, 2.8}}, {});
+    for (int i = 0; i < m.atom_count(); ++i) m.atom(i).kit().set_induction_quantity(0.2 + 0.05 * (i % 7));
+    m.detect_molecules();
+  }
+  static std::vector<double> difference(std::vector<double> a, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] -= b[i];
+    return a;
+  }
+};
+
+TEST_F(List_terms, forces_are_the_negative_gradient_of_the_energy_in_vacuum_and_in_a_cell) {
+  for (const double edge : {0.0, 13.0}) {
+    std::unique_ptr<QV::Model> m = new_model(edge > 0 ? "L6" : "L");
+    build_mixture(*m);
+    if (edge > 0) {
+      m->kit().boundary_conditions().use_model_box();
+      ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge + 1, edge + 2));
+    }
+    QV::List_interactions lists(*m);
+    const std::vector<double> expected = numeric_forces(*m, [&] { return lists.energy(); });
+    lists.compute();
+    EXPECT_LT(relative_error(kit_forces(*m, total), expected), 1e-6) << edge;
+    EXPECT_GT(lists.own_list().count(), 0) << edge;
+    lists.energy();
+    if (edge == 0) EXPECT_LT(lists.induction_energy(), 0.0);
+  }
+}
+
+// The lists hold the coefficients in single precision and soften each squared distance by
+// 1e-6: off and on agree to what these allow.
+TEST_F(List_terms, lists_on_and_off_give_the_same_energy_and_forces) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build_mixture(*m);
+  QV::List_interactions lists(*m);
+  const double on = lists.energy();
+  const double vdw_on = lists.van_der_Waals_energy(), el_on = lists.electrostatic_energy();
+  lists.compute();
+  const std::vector<double> f_on = kit_forces(*m, total);
+  QV::use_pair_lists = false;
+  const double off = lists.energy();
+  EXPECT_NEAR(lists.van_der_Waals_energy(), vdw_on, 1e-5 * std::fabs(vdw_on));
+  EXPECT_NEAR(lists.electrostatic_energy(), el_on, 1e-6 * std::fabs(el_on));
+  EXPECT_NEAR(on, off, 1e-5 * std::fabs(off));
+  QV::Yakub_Ronchi_interactions plain(*m);
+  EXPECT_EQ(off, plain.energy());
+  lists.compute();
+  EXPECT_LT(relative_error(f_on, kit_forces(*m, total)), 1e-5);
+  EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
+}
+
+TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_halves_at_the_midpoint) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build_mixture(*m);
+  QV::List_interactions lists(*m);
+  lists.set_locked(true);
+  lists.make_own_list(1000000);
+  lists.forces();
+  std::vector<double> full;
+  for (int i = 0; i < m->atom_count(); ++i) {
+    const QV::Cache_vector& f = lists.records()[i].force;
+    full.insert(full.end(), {f.x, f.y, f.z});
+  }
+  lists.add_short_force();
+  std::vector<double> sum;
+  for (int i = 0; i < m->atom_count(); ++i) {
+    const QV::Cache_vector& f = lists.records()[i].force;
+    sum.insert(sum.end(), {f.x, f.y, f.z});
+  }
+  lists.add_long_force(lists.own_list());
+  for (int i = 0; i < m->atom_count(); ++i) {
+    const QV::Atom_cache_record& r = lists.records()[i];
+    EXPECT_EQ(r.force.x, 0.0);  // the long force touches the partial force only
+    sum[3 * i] += r.multiple_time_step_force.x;
+    sum[3 * i + 1] += r.multiple_time_step_force.y;
+    sum[3 * i + 2] += r.multiple_time_step_force.z;
+  }
+  EXPECT_LT(relative_error(sum, full), 1e-12);
+  lists.set_locked(false);
+
+  // Two atoms: full force at 4 A, none at 8.1 A, half where s^2 is midway between 4.5^2 and 8^2.
+  const double mid = std::sqrt((4.5 * 4.5 + 8.0 * 8.0) / 2 - QV::List_interactions::softening);
+  for (const double r : {4.0, mid, 8.1}) {
+    std::unique_ptr<QV::Model> pair = new_model("L");
+    build(*pair, {{"C", CT, 0.5, 0, 0, 0}, {"O", O, -0.4, r, 0, 0}}, {});
+    QV::List_interactions two(*pair);
+    two.set_locked(true);
+    QV::Pair_list all;
+    two.make_list(all, 1000000);
+    two.add_long_force(all);
+    const double unswitched = two.records()[0].multiple_time_step_force.x;
+    QV::Switching_list near;
+    two.make_long_list(near, 10, all);
+    ASSERT_EQ(near.count(), 1);
+    two.add_switching_force(8, 3.5, near);
+    const double factor = two.records()[0].multiple_time_step_force.x / unswitched;
+    EXPECT_NEAR(factor, r == 4.0 ? 1.0 : r == mid ? 0.5 : 0.0, 1e-12) << r;
+    EXPECT_EQ(two.records()[1].force.x, 0.0);
+    two.set_locked(false);
+  }
+}
+
+TEST_F(List_terms, an_atom_with_65_partners_owns_two_blocks_and_excluded_neighbours_none) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  std::vector<Test_atom> atoms;
+  for (int i = 0; i < 66; ++i) atoms.push_back({"C", CT, 0, 2.0 * (i % 6), 2.0 * ((i / 6) % 6), 2.0 * (i / 36)});
+  build(*m, atoms, {});
+  QV::List_interactions lists(*m);
+  QV::Pair_list list;
+  lists.make_list(list, 1000000);
+  ASSERT_GE(list.count(), 2);
+  EXPECT_EQ(list.block(0).atom, 0);
+  EXPECT_EQ(list.block(1).atom, 0);
+  EXPECT_EQ(list.block(1).entries[0].partner, 65);
+  EXPECT_EQ(list.block(1).entries[1].a, 0.0f);
+  EXPECT_EQ(list.block(1).entries[1].c6, 0.0f);
+  EXPECT_EQ(list.block(1).entries[63].partner, 66 + 2);  // the last spare record
+  EXPECT_EQ(list.block(2).atom, 1);
+
+  // A chain of four and an atom beyond the cut-off: every pair within reach is excluded.
+  std::unique_ptr<QV::Model> chain = new_model("L");
+  build(*chain, {{"C", CT, 0, 0, 0, 0}, {"C", CT, 0, 1.5, 0, 0}, {"C", CT, 0, 2, 1.4, 0}, {"C", CT, 0, 3.5, 1.4, 0}, {"O", O, 0, 30, 0, 0}},
+        {{0, 1}, {1, 2}, {2, 3}});
+  QV::List_interactions bonded(*chain);
+  QV::Pair_list own;
+  bonded.make_list(own, 0.0);
+  EXPECT_EQ(own.count(), 0);
+  bonded.make_list(own, 100.0);
+  EXPECT_EQ(own.count(), 4);  // the far atom is now a partner of each of the four
+  QV::use_pair_lists = false;
+  QV::Pair_list untouched;
+  bonded.make_list(untouched, 1000000);
+  EXPECT_EQ(untouched.count(), 0);
+}
+
+}  // namespace
