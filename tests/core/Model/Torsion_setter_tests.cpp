@@ -169,4 +169,19 @@ TEST_F(Torsion_setters, fine_types_come_first_and_a_duplicate_stops_the_record) 
   EXPECT_EQ(positions(), before);
 }
 
+TEST_F(Torsion_setters, a_joint_record_turns_the_next_residue_about_its_joint) {
+  build_sample();  // ALA atoms 0-3, GLY atoms 4-7, water 8-10
+  for (int i = 0; i < model->atom_count(); ++i) atoms.push_back(&model->atom(i));
+  setter.add_torsion_type("Joint", 1.0, "c");
+  const auto before = positions();
+  setter.apply_to_residue(*model, 0, 0);
+  EXPECT_EQ(positions(), before) << "the first residue has no joint before it";
+  setter.apply_to_residue(*model, 1, 0);
+  // ALA's last joint gives its directional atom 1; GLY's first joint gives 4, 5, 6.
+  EXPECT_NEAR(dihedral(1, 4, 5, 6), 1.0, 1e-9);
+  const auto after = positions();
+  for (int i : {0, 1, 2, 3, 4, 8, 9, 10}) EXPECT_EQ(after[i], before[i]) << i;
+  EXPECT_TRUE(user->reports.empty());
+}
+
 }  // namespace

@@ -12,9 +12,11 @@
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Torsion_setter.h"
 #include "Storable/Chemistry_link.h"
 #include "IO/File_words.h"
 #include "Storable/Quelvane_file.h"
+
 
 #include <fstream>
 #include <locale>
@@ -102,6 +104,16 @@ void Quelvane_file::read(const Text& file_name) {
   if (residues_to_rebuild_)
     for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).rebuild_residues();
   if (!force_field_name_.is_blank()) assign_force_field(force_field_name_);
+  apply_torsions(m);
+}
+
+void Quelvane_file::apply_torsions(Model& m) const {
+  if (torsions_.empty()) return;
+  for (const Torsion_type& t : torsion_types_)
+    define_torsion(t.name, t.fine_types[0], t.fine_types[1], t.fine_types[2], t.fine_types[3]);
+  Torsion_setter setter;
+  for (const Torsion& t : torsions_) setter.add_torsion_type(t.type, t.angle, t.residue);
+  setter.apply(m);
 }
 
 bool Quelvane_file::next_content_line(std::istream& in, std::string& line) {
