@@ -1,6 +1,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Energy/Commonplace_interactions.h"
 #include "Energy/Pressure.h"
 #include "Interaction/Composite_interaction.h"
 #include "Measures/Density.h"
@@ -10,6 +11,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "core/Model/Model_fixture.h"
+#include "support/Flaw_description.h"
 #include "support/Recording_interaction.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,24 @@ TEST_F(Thermodynamic_measures, pressure_adds_virial_and_twice_the_kinetic_energy
   cube(5);
   // S = 10 * 1 + 20 * 4 = 90, K = 45; (30 + 90) / (3 * 125) = 0.32.
   EXPECT_NEAR(pressure.value(), 0.32, 1e-12);
+}
+
+TEST_F(Thermodynamic_measures, the_tail_correction_scales_with_the_cube_of_the_radius) {
+  QV::Pressure pressure(*model);
+  model->kit().interactions().set_member(nullptr);
+  EXPECT_EQ(km_test::flaw_description([&] { pressure.set_tail_correction(1); }),
+            "The model has no force-field interaction.");
+  auto* member = new QV::Commonplace_interactions(*model);
+  member->use_cut_off_length = false;
+  member->length = 10;
+  model->kit().interactions().set_member(member);
+  pressure.set_tail_correction(-0.5);  // C = -0.5 * 1000
+  EXPECT_DOUBLE_EQ(pressure.tail_correction(), -0.5);
+  member->length = 20;  // C / 8000
+  EXPECT_DOUBLE_EQ(pressure.tail_correction(), -500.0 / 8000);
+  // The correction is added to the periodic pressure: nothing else here (no atoms, no virial).
+  cube(2);
+  EXPECT_DOUBLE_EQ(pressure.value(), -500.0 / 8000);
 }
 
 }  // namespace
