@@ -24,6 +24,8 @@ namespace {
 
 class Thermodynamic_measures : public km_test::Model_fixture {
  protected:
+  // The recorded terms write into the journal when deleted: delete them while it lives.
+  ~Thermodynamic_measures() override { model->kit().interactions().remove_all(); }
   // An atom whose dynamics mass is m (an override; hydrogen's own mass is below the floor).
   QV::Atom& mass_point(double m, double x, double vx, double vy = 0, double vz = 0) {
     QV::Atom& a = atom("C", x, 0, 0);
