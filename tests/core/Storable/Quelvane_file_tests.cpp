@@ -22,6 +22,8 @@
 #include "Storable/Quelvane_file.h"
 #include "Storable/Storable.h"
 
+#include "Measures/Dihedral_angle.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -462,6 +464,21 @@ TEST_F(Quelvane_files, restraints_torsions_and_mm_types_are_read) {
   EXPECT_DOUBLE_EQ(chemistry.numbers.at("ZZ|OPLS"), 12345.0);
   EXPECT_EQ(chemistry.mapped.at("YY|AMBER94"), "HC");
   EXPECT_EQ(chemistry.mapped.count("YY|OPLS"), 0u);  // a number that does not scan ends the row
+}
+
+TEST_F(Quelvane_files, torsions_of_the_file_are_set_on_the_model_it_reads) {
+  // A-B-C-D planar trans (180 degrees); the file asks for 60 degrees by atom names.
+  QV::Model& m = read_text(
+      "@Table Atoms\nstr\nID Element\nA C 0 1 0 0 - 0\nB C 0 0 0 0 - 0\nC C 1.5 0 0 0 - 0\nD C 1.5 -1 0 0 - 0\n"
+      "@Table Bonds\nstr\nID1 ID2\nA B s\nB C s\nC D s\n"
+      "@Table Torsion_types\nt\nn\ntw A B C D\n@Table Torsions\nt\nn\ntw 60\n@End\n");
+  ASSERT_EQ(m.atom_count(), 4);
+  EXPECT_NEAR(QV::Dihedral_angle(m.atom(0).position(), m.atom(1).position(), m.atom(2).position(),
+                                 m.atom(3).position())
+                  .value(),
+              M_PI / 3, 1e-9);
+  EXPECT_DOUBLE_EQ(m.atom(1).x(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(0).y(), 1);
 }
 
 TEST_F(Quelvane_files, a_wrong_file_name_fails_before_anything_is_written) {

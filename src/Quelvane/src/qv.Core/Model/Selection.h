@@ -1,15 +1,33 @@
 #ifndef QV_MODEL_SELECTION_H
 #define QV_MODEL_SELECTION_H
 
+#include "Event/Command.h"
+
 #include <deque>
 
 namespace QV {
 
 class Atom;
 class Atom_group;
+class Bond;
 
-// What the user has picked in one model: the picked atoms, oldest first, each also carrying the
-// picked flag of its kit. The list refers to atoms of the model and is emptied before atoms go.
+// The process-wide picked-atom listeners, run in attachment order with each atom a selection
+// picks. add: appends the listener, owned from now on (null is refused). Otherwise deletes that
+// same listener, found by identity; one not attached fails with "No such reference." and the
+// list stays as it was. A listener detached while the listeners run leaves the list at once and
+// is deleted after the run.
+void attach_atom_listener(Command_1<Atom&>* listener, bool add);
+int atom_listener_count();
+// The largest number of atoms a picked list keeps (1 at start); returns the previous value.
+int set_pick_mode(int n);
+int pick_mode();
+// While on, pick reports begin with the atom's number in its model (off at start); returns the
+// previous value.
+bool set_pick_numbering(bool on);
+
+// What the user has picked and selected in one model. The picked atoms, oldest first, each also
+// carry the picked flag of their kit; the list refers to atoms of the model and is emptied
+// before atoms go. Selected atoms and bonds carry the selected flag of their kits.
 class Selection {
  public:
   explicit Selection(Atom_group& model) : model_(&model) {}
@@ -29,7 +47,20 @@ class Selection {
   // they are deleted.
   void take_over(Selection& other);
 
-  // Raised by every select, deselect and invert.
+  // Picks the atom: appends it, drops the oldest beyond the pick mode, marks it, runs the
+  // picked-atom listeners with it and shows its description as the current user's status.
+  void report_atom(Atom& atom);
+  // Picks just the bond's two atoms (no trimming, no listeners); the status is its order's name.
+  void report_bond(Bond& bond);
+
+  void select_atom(Atom& atom, bool on);
+  void select_bond(Bond& bond, bool on);
+  // Clears the selected flag of every atom of the model and the picked list.
+  void deselect_all();
+  // Flips the selected flag of every atom of the model; returns the new counter.
+  int invert();
+
+  // Raised by every select, deselect and invert (picking leaves it).
   int counter() const { return counter_; }
 
  private:

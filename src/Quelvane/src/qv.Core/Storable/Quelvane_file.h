@@ -29,8 +29,8 @@ class Quelvane_file : public Model_file {
   // The name must hold ".qvl" (case-sensitive).
   void check_file_name() const override;
 
-  // Torsions named by a read. Nothing sets torsion angles on a model yet, so they are kept
-  // here, read and checked, and not applied.
+  // Torsions named by a read; the read defines the torsion types and sets the torsions on the
+  // model it has read once everything else is in place.
   struct Torsion_type {
     Text name;
     Text fine_types[4];
@@ -50,6 +50,7 @@ class Quelvane_file : public Model_file {
   enum class Rows { none, atoms, bonds, residues, joints, restraints, torsion_types, torsions, ignored, mm_types };
 
   void read_lines(std::istream& in);
+  void apply_torsions(Model& m) const;
   bool next_content_line(std::istream& in, std::string& line);
   void record(std::istream& in, const std::string& line);
   void row(const std::string& line);

@@ -12,9 +12,11 @@
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Torsion_setter.h"
 #include "Storable/Chemistry_link.h"
 #include "IO/File_words.h"
 #include "Storable/Quelvane_file.h"
+
 
 #include <fstream>
 #include <locale>
@@ -104,6 +106,16 @@ void Quelvane_file::read(const Text& file_name) {
   // The file's IDs serve the reading only; the file object stays with the model after an open.
   forget_ids();
   if (!force_field_name_.is_blank()) assign_force_field(force_field_name_);
+  apply_torsions(m);
+}
+
+void Quelvane_file::apply_torsions(Model& m) const {
+  if (torsions_.empty()) return;
+  for (const Torsion_type& t : torsion_types_)
+    define_torsion(t.name, t.fine_types[0], t.fine_types[1], t.fine_types[2], t.fine_types[3]);
+  Torsion_setter setter;
+  for (const Torsion& t : torsions_) setter.add_torsion_type(t.type, t.angle, t.residue);
+  setter.apply(m);
 }
 
 void Quelvane_file::forget_ids() {

@@ -1,0 +1,94 @@
+#ifndef QV_MEASURES_MEASURE_GEOMETRY_IMPL_H
+#define QV_MEASURES_MEASURE_GEOMETRY_IMPL_H
+
+#include "Atom/Point_3D_impl.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Measures/Angle_unit.h"
+#include "Measures/Length_unit.h"
+#include "Measures/Measure_geometry.h"
+#include "Util/DbC.h"
+#include "Util/Text.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace QV {
+
+class Atom;
+class Atom_group;
+class Model;
+class Project;
+
+// Holds no model: every operation reads the project's current model, so the tool follows model
+// switches. Cached positions are those of the last refresh; report refreshes them.
+class Measure_geometry_impl : public Measure_geometry, public DbC {
+ public:
+  struct Point {
+    int number;
+    Point_3D_impl position;
+    Text type;
+    bool active;
+  };
+
+  // On the project's current model.
+  explicit Measure_geometry_impl(Project& project);
+  // On whatever model the function names at each operation.
+  explicit Measure_geometry_impl(std::function<Model&()> current_model);
+  ~Measure_geometry_impl() override = default;
+  bool invariant() const override { return points_.size() == 4; }
+
+  void shift_back() override;
+  void shift_forward() override;
+  // Active, naming an atom or molecule of the current model, and not named by another active
+  // point of the same type.
+  bool is_point_valid(int i) const override;
+  void set_point_active(int i, bool on) override;
+  int valid_point_count() const override;
+  Text point_type(int i) const override;
+  // An atom number out of range leaves the cached position as it was (the point is not valid).
+  void set_atom_point(int i, int n) override;
+  void set_mass_center_point(int i, int n) override;
+  void set_space_point(int i, const Point_3D& p) override;
+  void point_position(int i, Point_3D& out) const override;
+  void move_point(int i, const Point_3D& target) override;
+  int point_number(int i) const override;
+  void set_point_number(int i, int n) override;
+  void report(Text& out) override;
+  void describe(Text& out) override;
+  Text measure_name() const override;
+  Unit& measure() override;
+  void set_measure_value(double x) override;
+  void set_measure(const Unit& u) override;
+  void change_measure(double delta) override;
+  void change_measure_by(const Unit& delta) override;
+  Length_unit& length_unit() override { return length_; }
+  Angle_unit& angle_unit() override { return angle_; }
+  Angle_unit& dihedral_unit() override { return dihedral_; }
+  bool is_atom_pair() const override;
+  void restrain(double r0, double k) override;
+
+  void refresh();
+  std::vector<Point*> valid_points();
+  static int point_type_count() { return 3; }
+  static Text point_type_name(int index);
+
+ private:
+  Model& model() const;
+  Point& entry(int i);
+  const Point& entry(int i) const;
+  // Moves the structure so that the measurement of k points changes by delta (angstrom or
+  // radians) and reports.
+  void change(int k, double delta);
+
+  std::function<Model&()> current_model_;
+  std::deque<Point> points_;
+  Length_unit length_;
+  Angle_unit angle_;
+  Angle_unit dihedral_;
+  Vector_3D_impl fallback_;
+};
+
+}  // namespace QV
+
+#endif

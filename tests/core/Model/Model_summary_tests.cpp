@@ -1,0 +1,68 @@
+#include "Atom/Atom.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Model_summary.h"
+#include "Storable/Storable.h"
+#include "Util/Text.h"
+#include "Model_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class Model_summaries : public km_test::Model_fixture {
+ protected:
+  std::string summary() {
+    QV::Text out("before|");
+    QV::model_summary_html(out, *model);
+    return out.c_str();
+  }
+  void water(double x) {
+    QV::Atom& o = atom("O", x, 0, 0);
+    QV::Atom& h1 = atom("H", x + 0.96, 0, 0);
+    QV::Atom& h2 = atom("H", x - 0.24, 0.93, 0);
+    o.set_charge(-0.834);
+    h1.set_charge(0.417);
+    h2.set_charge(0.417);
+    bond(o, h1);
+    bond(o, h2);
+    molecule({&o, &h1, &h2});
+  }
+};
+
+TEST_F(Model_summaries, an_empty_model_has_a_vacuum_cell_of_40_and_no_kinds) {
+  const std::string head = "<table border=1 cellpadding=3 bgcolor=#F8F8F2>";
+  const std::string expected =
+      "before|" + head + "<tr><td>File</td><td>" + model->kit().storable().file_name().c_str() +
+      "</td></tr><tr><td>Boundary conditions</td><td>Vacuum</td></tr>"
+      "<tr><td>Crystal cell</td><td>a=40&nbsp;&nbsp;&nbsp; b=40&nbsp;&nbsp;&nbsp; c=40<br/> alpha=90"
+      "&nbsp;&nbsp;&nbsp; beta=90&nbsp;&nbsp;&nbsp; gamma=90</td></tr>"
+      "<tr><td>Mass</td><td>0 Dalton</td></tr></table>"
+      "<p>0 atoms &nbsp;&nbsp;&nbsp;0 bonds &nbsp;&nbsp;&nbsp;0 molecules</p>" +
+      head + "</table>";
+  EXPECT_EQ(summary(), expected);
+}
+
+TEST_F(Model_summaries, like_molecules_share_one_row_with_their_mean_charge) {
+  for (int i = 0; i < 10; ++i) water(3.0 * i);
+  model->kit().file_name = "waters.qvl";
+  model->kit().box().set_lattice_parameters(30, 20, 10, 90, 90, 120);
+  model->kit().boundary_conditions().use_model_box();
+  const std::string s = summary();
+  EXPECT_NE(s.find("<td>Box</td>"), std::string::npos) << s;
+  EXPECT_NE(s.find("a=30&nbsp;&nbsp;&nbsp; b=20&nbsp;&nbsp;&nbsp; c=10<br/> alpha=90&nbsp;&nbsp;&nbsp; beta=90"
+                   "&nbsp;&nbsp;&nbsp; gamma=120</td>"),
+            std::string::npos)
+      << s;
+  // Dynamics masses: hydrogen counts as 10, so one water is O + 20 (the first molecule's row
+  // shows the molecule's own mass).
+  EXPECT_NE(s.find("<p>30 atoms &nbsp;&nbsp;&nbsp;20 bonds &nbsp;&nbsp;&nbsp;10 molecules</p>"), std::string::npos) << s;
+  EXPECT_NE(s.find("<tr><td><h3>H<sub>2</sub>O</h3></td><td>10 molecules</td><td>"), std::string::npos) << s;
+  EXPECT_NE(s.find(" Dalton</td><td>0 electrons</td></tr></table>"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Force Field"), std::string::npos) << "no force field, no row";
+  EXPECT_EQ(s.find("<tr><td><h3>", s.find("<tr><td><h3>") + 1), std::string::npos) << "one kind";
+}
+
+}  // namespace
