@@ -17,12 +17,6 @@ using QV::Model;
 
 namespace {
 
-template <class Interface>
-void file(Interface* service) {
-  QV::Any entry(new QV::Any::Adopt_holder<Interface*>(service));
-  QV::Prototype_repository::instance().add(entry);
-}
-
 // Records its two reactions: "current <n>" with the model's place in the project ("none" for
 // the null model) and "renew <hint>".
 class Recording_view : public QV::Model_singleton_view {
@@ -47,9 +41,9 @@ class Recording_view : public QV::Model_singleton_view {
 class Singleton_views : public km_test::Engine_prototypes {
  protected:
   Singleton_views() {
-    file<QV::Protocol_view>(new QV::No_protocol_view);
+    QV::add_adopted<QV::Protocol_view>(new QV::No_protocol_view);
     project = new QV::Project_impl;
-    file<QV::Project>(project);
+    QV::add_adopted<QV::Project>(project);
   }
 
   Model* add() {

@@ -22,12 +22,6 @@ using km_test::flaw_description;
 
 namespace {
 
-template <class Interface>
-void file(Interface* service) {
-  QV::Any entry(new QV::Any::Adopt_holder<Interface*>(service));
-  QV::Prototype_repository::instance().add(entry);
-}
-
 struct Action : QV::Command {
   explicit Action(std::function<void()> f, bool* deleted = nullptr) : f_(std::move(f)), deleted_(deleted) {}
   ~Action() override {
@@ -52,7 +46,7 @@ const std::int64_t second = 10000000;
 class Stages : public km_test::Engine_prototypes {
  protected:
   Stages() {
-    file<QV::Protocol_view>(new QV::No_protocol_view);
+    QV::add_adopted<QV::Protocol_view>(new QV::No_protocol_view);
     protocol = std::make_unique<QV::Protocol_impl>("");
     previous_counter = platform::set_counter_source(&hand_counter);
     hand_ticks = 5 * second;

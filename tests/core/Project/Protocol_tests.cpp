@@ -26,12 +26,6 @@ using km_test::flaw_description;
 
 namespace {
 
-template <class Interface>
-void file(Interface* service) {
-  QV::Any entry(new QV::Any::Adopt_holder<Interface*>(service));
-  QV::Prototype_repository::instance().add(entry);
-}
-
 struct Recording_protocol_view : QV::Protocol_view {
   void set_current_stage(int index) override { shown.push_back(index); }
   std::vector<int> shown;
@@ -43,7 +37,7 @@ class Protocols : public km_test::Engine_prototypes {
  protected:
   Protocols() : folder(km_test::make_temp_folder("protocol")) {
     view = new Recording_protocol_view;
-    file<QV::Protocol_view>(view);
+    QV::add_adopted<QV::Protocol_view>(view);
   }
   ~Protocols() override { km_test::remove_tree(folder); }
 
@@ -175,7 +169,7 @@ TEST_F(Protocols, switch_models_unless_a_simulator_runs_on_the_present_one) {
 
 TEST_F(Protocols, made_by_the_project_give_the_factory_their_stages) {
   auto* project = new QV::Project_impl;
-  file<QV::Project>(project);
+  QV::add_adopted<QV::Project>(project);
   QV::Protocol& current = project->tools().protocol();
   std::unique_ptr<QV::Protocol_stage> stage(QV::make_protocol_stage("Pause 3"));
   EXPECT_EQ(&dynamic_cast<QV::Protocol_stage_frame&>(*stage).protocol(), &current);
