@@ -56,6 +56,8 @@ int read_as(const std::string& path, const std::uint8_t* data, std::size_t size)
   try {
     file.read(path.c_str());
   } catch (const QV::Flaw&) {
+  } catch (const QV::Text&) {
+    // A data error a reader may raise instead of reporting it; the storage part reports it.
   }
   return 0;
 }

@@ -194,6 +194,7 @@ TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_wha
        0},
       {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 7 2 1\n", 12, "1 7 2 1\nOrigin atom 7 is not found.", 2, 0},
       {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 2 ar\n2 1 7 1\n", 13, "2 1 7 1\nTarget atom 7 is not found.", 2, 1},
+      {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 2 1\n2 2 2 1\n", 13, "2 2 2 1\nAtom C 2 can not be bound to itself.", 2, 1},
       {"2 B 1.5 0 0 C.3\n@<TRIPOS>BOND\n1 1 2 4\n", 12,
        "1 1 2 4\n4 is not a valid type.\nValid types: 1, 2, 3, am, ar, du, un, nc.", 2, 0},
       {"@<tripos>BOND\n", 10, "@<tripos>BOND\nThis is not TRIPOS Record Type Indicator.", 1, 0},

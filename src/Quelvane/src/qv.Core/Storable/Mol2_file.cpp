@@ -251,7 +251,12 @@ void Mol2_file::bond_line(const std::string& line) {
                                          {"ar", 'a'}, {"du", 'y'}, {"un", 'u'}, {"nc", 'n'}};
   for (const Bond_type& t : bond_types)
     if (type == t.type) {
-      new_bond(*a->second, *b->second, Order::from_letter(t.letter));
+      try {
+        new_bond(*a->second, *b->second, Order::from_letter(t.letter));
+      } catch (const Text& refused) {
+        // A bond the model can not hold (an atom bound to itself) is a broken line of the file.
+        throw Broken{line + "\n" + refused.c_str()};
+      }
       return;
     }
   throw Broken{line + "\n" + type + " is not a valid type.\nValid types: 1, 2, 3, am, ar, du, un, nc."};
