@@ -1,6 +1,7 @@
 #include "Program_entry.h"
 
 #include "Add_builder_impl.h"
+#include "Crystal_builder_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "Collections/Array_of.h"
 #include "Controller/Module.h"
@@ -105,6 +106,8 @@ void install_modules() {
   // Without a reference the standard-stream module would not be linked in.
   Std_streams_module::instance();
   Module::install_all();
+  // The crystal builder every model clones; filed here while no building menu files it.
+  install_crystal_builder_prototype();
 }
 
 int run_registered_application() {

@@ -6,6 +6,8 @@
 #include "Interaction/Composite_interaction.h"
 #include "Model/Add_builder.h"
 #include "Model/Crystal_builder.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_interaction_factory.h"
@@ -46,7 +48,7 @@ class Recording_builder : public Base {
   explicit Recording_builder(const char* tag, QV::Model* model = nullptr) : tag_(tag), model_(model) {}
   ~Recording_builder() override { note(std::string(tag_) + " deleted"); }
   Base* create(QV::Model& model) const override { return new Recording_builder(tag_, &model); }
-  QV::Model* model() const { return model_; }
+  QV::Model* recorded_model() const { return model_; }
 
  private:
   const char* tag_;
@@ -82,6 +84,40 @@ class Idle_add_builder : public QV::Add_builder {
   void move_current(bool) override {}
 };
 
+// The kit only makes and keeps its crystal builder; cloning goes through the recording create.
+class Idle_crystal_builder : public QV::Crystal_builder {
+ public:
+  virtual Crystal_builder* create(QV::Model& model) const = 0;
+  Crystal_builder* clone(QV::Model& model) const override { return create(model); }
+  QV::Model& model() const override { throw QV::Text("no model"); }
+  const QV::Vector_3D& vector_a() const override { return zero_; }
+  const QV::Vector_3D& vector_b() const override { return zero_; }
+  const QV::Vector_3D& vector_c() const override { return zero_; }
+  void set_lattice_parameters(double, double, double, double, double, double) override {}
+  void set_lattice_vectors(const QV::Vector_3D&, const QV::Vector_3D&, const QV::Vector_3D&) override {}
+  double length_a() const override { return 0; }
+  double length_b() const override { return 0; }
+  double length_c() const override { return 0; }
+  double alpha() const override { return 0; }
+  double beta() const override { return 0; }
+  double gamma() const override { return 0; }
+  int copies_a() const override { return 1; }
+  int copies_b() const override { return 1; }
+  int copies_c() const override { return 1; }
+  void set_copies(int, int, int) override {}
+  bool uses_PBC() const override { return false; }
+  void set_use_PBC(bool) override {}
+  bool show_border() const override { return true; }
+  void apply() override {}
+  void fractional_to_cartesian() override {}
+  void fit_cell_to_model() override {}
+  QV::Arbitrary_atom_group& copy_atoms() override { return group_; }
+
+ private:
+  QV::Vector_3D_impl zero_;
+  QV::Arbitrary_atom_group group_;
+};
+
 struct Noting_listener : QV::Command_1<QV::Model_event::Hint> {
   void execute(QV::Model_event::Hint) override {}
   ~Noting_listener() override { note("listener deleted"); }
@@ -103,7 +139,7 @@ class Model_kits : public km_test::Model_fixture {
   template <class Base>
   void file_builder(const char* tag) {
     QV::Prototype_repository::instance().add(
-        QV::Any(new QV::Any::Adopt_holder<Base*>(new Recording_builder<Base>(tag))));
+        QV::Any(new QV::Any::Adopt_holder<QV::Crystal_builder*>(new Recording_builder<Base>(tag))));
   }
   void file_add_builder(const char* tag) {
     QV::Prototype_repository::instance().add(
@@ -156,14 +192,14 @@ TEST_F(Model_kits, the_registered_interaction_maker_gives_each_new_kit_its_force
 TEST_F(Model_kits, editors_and_the_scratch_group_are_made_once_on_first_request) {
   EXPECT_EQ(flaw_description([&] { model->kit().crystal_builder(); }),
             "'class QV::Crystal_builder *' and 'void' are different types.");
-  file_builder<QV::Crystal_builder>("crystal builder");
+  file_builder<Idle_crystal_builder>("crystal builder");
   file_add_builder("add builder");
   QV::Crystal_builder& crystal = model->kit().crystal_builder();
   EXPECT_EQ(&model->kit().crystal_builder(), &crystal);
-  EXPECT_EQ(static_cast<Recording_builder<QV::Crystal_builder>&>(crystal).model(), model.get());
+  EXPECT_EQ(static_cast<Recording_builder<Idle_crystal_builder>&>(crystal).recorded_model(), model.get());
   QV::Add_builder& add = model->kit().add_builder();
   EXPECT_EQ(&model->kit().add_builder(), &add);
-  EXPECT_EQ(static_cast<Recording_builder<Idle_add_builder>&>(add).model(), model.get());
+  EXPECT_EQ(static_cast<Recording_builder<Idle_add_builder>&>(add).recorded_model(), model.get());
   EXPECT_EQ(&model->kit().arbitrary_group(), &model->kit().arbitrary_group());
   EXPECT_EQ(model->kit().arbitrary_group().atom_count(), 0);
 
@@ -187,7 +223,7 @@ TEST_F(Model_kits, purge_makes_the_sequence_editor_and_has_it_renew_its_chain) {
 }
 
 TEST_F(Model_kits, the_kit_releases_its_members_in_reverse_order_of_construction) {
-  file_builder<QV::Crystal_builder>("crystal builder");
+  file_builder<Idle_crystal_builder>("crystal builder");
   file_add_builder("add builder");
   journal = &record;
   QV::Model_interaction_factory::set_maker(recording_member);

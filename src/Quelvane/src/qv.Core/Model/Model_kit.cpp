@@ -84,7 +84,7 @@ Box_impl& Model_kit::box() {
 }
 
 Crystal_builder& Model_kit::crystal_builder() {
-  if (!crystal_builder_.is_valid()) crystal_builder_ = Own<Crystal_builder>(QV::prototype<Crystal_builder>().create(*model_));
+  if (!crystal_builder_.is_valid()) crystal_builder_ = Own<Crystal_builder>(QV::prototype<Crystal_builder>().clone(*model_));
   return crystal_builder_();
 }
 

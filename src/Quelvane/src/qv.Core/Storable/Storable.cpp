@@ -10,6 +10,9 @@
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Box.h"
+#include "Model/Crystal_builder.h"
+#include "Factory/Prototype_repository.h"
+#include "Util/Any.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
 #include "Interaction/Composite_interaction.h"
@@ -68,6 +71,15 @@ class Quiet {
  private:
   Model_kit& kit_;
 };
+
+// A model read without a periodic cell gets its crystal cell fitted around its atoms, so the
+// cell the crystal tools start from holds the model. Without a registered crystal builder (no
+// building tools installed) the box stays as it is.
+void fit_cell_around_atoms(Model& model) {
+  if (model.atom_count() == 0 || model.kit().boundary_conditions().is_periodic()) return;
+  if (Prototype_repository::instance().find(typeid(Crystal_builder*)).is_empty()) return;
+  model.kit().crystal_builder().fit_cell_to_model();
+}
 
 }  // namespace
 
@@ -212,6 +224,7 @@ void Storable::open(const Text& file_name, const Text& format) {
   if (to.has_rigid_body()) to.rigid_body().take_over(from.rigid_body());
   if (!used->force_field_to_assign().is_blank())
     Chemistry_link::installed().set_force_field(*model_, used->force_field_to_assign());
+  fit_cell_around_atoms(*model_);
   to.views().renew_visuals();
 }
 
@@ -256,8 +269,7 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
     delete type_;
     type_ = used.release();
   }
-  // Fitting a periodic box around the atoms needs the crystal builder, which models do not
-  // have yet.
+  if (whole) fit_cell_around_atoms(*model_);
   model_->kit().views().renew_visuals();
 }
 
