@@ -18,6 +18,7 @@ const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
 
 // Every service of a console mode and every default prototype, released newest first.
 const char* const console_shutdown =
+    "destroy class QV::Crystal_builder \\*\n"
     "destroy class QV::Project \\*\n"
     "destroy class QV::Protocol_view \\*\n"
     "destroy class QV::New_model_impl \\*\n"
