@@ -5,6 +5,7 @@
 #include "Atom_groups/Arbitrary_atom_group.h"
 #include "Crystal_builder_impl.h"
 #include "Editor.h"
+#include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "Model/Boundary_conditions.h"
@@ -337,6 +338,33 @@ TEST_F(Crystal_builders, a_model_read_without_a_cell_gets_its_cell_fitted) {
   EXPECT_NEAR(box.c_length(), 4.0, 1e-9);
   EXPECT_TRUE(box.is_rectangular());
   EXPECT_FALSE(model->kit().boundary_conditions().is_periodic());
+}
+
+// A file that gives a periodic cell keeps it; without the building tools (no crystal builder
+// filed) a read leaves the box alone.
+TEST_F(Crystal_builders, a_read_cell_is_kept_and_no_cell_is_fitted_without_a_crystal_builder) {
+  atom("O", 0, 0, 0);
+  atom("H", 0.96, 0, 0);
+  model->kit().box().set_lattice_parameters(12, 13, 14, 90, 90, 90);
+  model->kit().boundary_conditions().use_model_box();
+  const std::string file = path("Work/periodic.qvl");
+  ASSERT_TRUE(model->save(file.c_str(), "auto detect"));
+  QV::Model& periodic = other_model();
+  periodic.load_replacing(file.c_str(), "auto detect");
+  ASSERT_EQ(periodic.atom_count(), 2);
+  ASSERT_TRUE(periodic.kit().boundary_conditions().is_periodic());
+  EXPECT_NEAR(periodic.kit().box().a_length(), 12, 1e-9);
+  EXPECT_NEAR(periodic.kit().box().c_length(), 14, 1e-9);
+
+  model->kit().boundary_conditions().set_type("Vacuum");
+  ASSERT_TRUE(model->save(file.c_str(), "auto detect"));
+  km_test::Engine_prototypes::empty_repository();
+  QV::Prototype_repository::instance().add(QV::Any(new QV::Any::Adopt_holder<QV::User*>(new km_test::Recording_user)));
+  QV::register_default_prototypes();
+  std::unique_ptr<QV::Model> bare(QV::prototype<QV::Model>().clone());
+  bare->load_replacing(file.c_str(), "auto detect");
+  ASSERT_EQ(bare->atom_count(), 2);
+  EXPECT_TRUE(bare->kit().box().is_default());
 }
 
 }  // namespace
