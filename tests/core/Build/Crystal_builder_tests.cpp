@@ -287,6 +287,7 @@ TEST_F(Crystal_builders, copies_changed_by_other_tools_end_the_copy_state_with_a
     int atoms_after;
   };
   const Case cases[] = {
+      {delete_and_add, [](QV::Crystal_builder& c) { EXPECT_EQ(c.copy_atoms().atom_count(), 0); }, 6},
       {delete_copy, [](QV::Crystal_builder& c) { c.set_copies(1, 1, 1); }, 5},
       {delete_copy, [](QV::Crystal_builder& c) { c.set_copies(2, 2, 1); }, 20},
       {delete_copy, [](QV::Crystal_builder& c) { c.apply(); }, 5},
@@ -366,5 +367,46 @@ TEST_F(Crystal_builders, a_read_cell_is_kept_and_no_cell_is_fitted_without_a_cry
   ASSERT_EQ(bare->atom_count(), 2);
   EXPECT_TRUE(bare->kit().box().is_default());
 }
+
+// A second editor in the user's way: it only notes what it is asked.
+class Other_editor : public QV::Editor {
+ public:
+  QV::Text name() const override { return "Other"; }
+  void hook() override {}
+  void finish() override { journal.push_back("finish"); }
+  void cancel() override { journal.push_back("cancel"); }
+  void keep() override { journal.push_back("keep"); }
+  std::vector<std::string> journal;
+};
+
+TEST_F(Crystal_builders, copies_wait_for_another_editor_and_are_applied_when_another_takes_over) {
+  three_atoms_in_a_triclinic_cell();
+  QV::Crystal_builder& crystal = builder();
+  Other_editor other;
+  other.start();
+  // The user keeps the other editor: no copies are made.
+  user->choices.push_back(2);
+  crystal.set_copies(2, 1, 1);
+  EXPECT_EQ(other.journal, std::vector<std::string>{"keep"});
+  EXPECT_EQ(model->atom_count(), 3);
+  EXPECT_EQ(crystal.copies_a(), 1);
+  EXPECT_EQ(QV::Editor::current(), &other);
+  // The user finishes it: the copies are made and the crystal builder is current.
+  user->choices.push_back(0);
+  crystal.set_copies(2, 1, 1);
+  EXPECT_EQ(other.journal, (std::vector<std::string>{"keep", "finish"}));
+  EXPECT_EQ(model->atom_count(), 6);
+  EXPECT_EQ(QV::Editor::current(), as_editor());
+  // Another editor that starts has the copies applied when the user chooses to finish them.
+  const double a = crystal.length_a();
+  user->choices.push_back(0);
+  other.start();
+  EXPECT_EQ(QV::Editor::current(), &other);
+  EXPECT_EQ(model->atom_count(), 6);
+  EXPECT_EQ(crystal.copy_atoms().atom_count(), 0);
+  EXPECT_NEAR(crystal.length_a(), 2 * a, 1e-12);
+  other.stop();
+}
+
 
 }  // namespace
