@@ -74,11 +74,10 @@ RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*))
     return RM_CHILL;
 }
 
-RMenum rmPipeSetContext(RMpipe* p, void* context)
+RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* c)
 {
     if (!p)
         return RM_WHACKED;
-    auto* c = static_cast<QOpenGLContext*>(context);
     if (c != p->context)
         p->cache.reset(); // the old context's names mean nothing in the new one
     p->context = c;
@@ -96,11 +95,11 @@ RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height)
     return RM_CHILL;
 }
 
-RMenum rmPipeSetWindow(RMpipe* p, void* surface, int width, int height)
+RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height)
 {
     if (!p)
         return RM_WHACKED;
-    p->surface = static_cast<QSurface*>(surface);
+    p->surface = surface;
     return rmPipeSetWindowSize(p, width, height);
 }
 
