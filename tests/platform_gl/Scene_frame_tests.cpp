@@ -224,7 +224,7 @@ TEST_F(Scene_frame, wire_lines_take_their_width_and_stipple) {
   };
   QImage image = draw(view);
   const QColor c = image.pixelColor(size / 2, size / 2).blue() > 200 ? image.pixelColor(size / 2, size / 2)
-                                                                       : image.pixelColor(size / 2, size / 2 - 1);
+                                                                     : image.pixelColor(size / 2, size / 2 - 1);
   EXPECT_NEAR(c.red(), channel(0.75 * 1.05), 4);
   EXPECT_NEAR(c.blue(), channel(0.8 * 1.05), 4);
   EXPECT_EQ(lit_pixels(image, size / 2), 1);
@@ -249,10 +249,10 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
   for (int y = 2; y < size; y += 4)
     for (int x = 2; x < size; x += 4) {
       const QColor c = image.pixelColor(x, y);
-      RMnode* expected = c.red() > 100 && c.green() < 60 ? red
+      RMnode* expected = c.red() > 100 && c.green() < 60   ? red
                          : c.green() > 100 && c.red() < 60 ? green
-                         : c.blue() > 100 && c.red() < 60 ? bond
-                                                          : nullptr;
+                         : c.blue() > 100 && c.red() < 60  ? bond
+                                                           : nullptr;
       ++compared;
       if (picked(view, x, y) != expected) ++disagreeing;
     }

@@ -11,20 +11,20 @@ class QSurface;
 class Rm_gl_cache;
 
 struct RMpipe {
-    RMenum target = RM_PIPE_NOPLATFORM;
-    RMenum processing = RM_PIPE_SERIAL;
-    void (*swap)(const RMpipe*) = nullptr;
-    QOpenGLContext* context = nullptr; // bound context (set, or adopted at make-current)
-    bool adopt_context = true;          // no context given: take the current one
-    QSurface* surface = nullptr;
-    int width = 0;
-    int height = 0;
-    bool display_lists = false;
-    bool open = true;
-    std::unique_ptr<Rm_gl_cache> cache; // shared tessellations in the bound context
+  RMenum target = RM_PIPE_NOPLATFORM;
+  RMenum processing = RM_PIPE_SERIAL;
+  void (*swap)(const RMpipe*) = nullptr;
+  QOpenGLContext* context = nullptr;  // bound context (set, or adopted at make-current)
+  bool adopt_context = true;          // no context given: take the current one
+  QSurface* surface = nullptr;
+  int width = 0;
+  int height = 0;
+  bool display_lists = false;
+  bool open = true;
+  std::unique_ptr<Rm_gl_cache> cache;  // shared tessellations in the bound context
 
-    RMpipe();
-    ~RMpipe();
+  RMpipe();
+  ~RMpipe();
 };
 
 #endif
