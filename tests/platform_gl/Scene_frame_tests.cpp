@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -272,6 +273,59 @@ TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
   View view(false);
   EXPECT_EQ(rmFrame(own, view.root), RM_CHILL);
   rmPipeDelete(own);
+}
+
+}  // namespace
+
+namespace {
+
+// A context of its own, drawing into a framebuffer object, made in the given storage (so that
+// successive contexts share one address) and destroyed with this object.
+struct Own_context {
+  QOpenGLContext* context;
+  QOffscreenSurface surface;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo;
+
+  explicit Own_context(void* storage) : context(new (storage) QOpenGLContext) {
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    context->setFormat(format);
+    if (!context->create()) return;
+    surface.setFormat(context->format());
+    surface.create();
+    context->makeCurrent(&surface);
+    fbo = std::make_unique<QOpenGLFramebufferObject>(size, size, QOpenGLFramebufferObject::Depth);
+    fbo->bind();
+  }
+  ~Own_context() {
+    if (context->isValid()) context->makeCurrent(&surface);
+    fbo.reset();
+    context->~QOpenGLContext();
+  }
+};
+
+TEST(Scene_frame_context, a_pipe_forgets_a_destroyed_context_and_its_buffers) {
+  QOpenGLContext probe;
+  if (!probe.create()) GTEST_SKIP() << "no OpenGL context here (run under xvfb-run)";
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, size, size);
+  alignas(QOpenGLContext) unsigned char storage[sizeof(QOpenGLContext)];
+  for (int round = 0; round < 3; ++round) {
+    // A new context at the address of a dead one is another context: the pipe starts afresh.
+    auto gl = std::make_unique<Own_context>(storage);
+    ASSERT_NE(gl->fbo, nullptr);
+    ASSERT_EQ(rmPipeMakeCurrent(pipe), RM_CHILL);
+    View view(false);
+    view.add(RM_SPHERES, {{0, 0, 0}}, {3.0f}, {{0, 0, 1, 1}});
+    ASSERT_EQ(rmFrame(pipe, view.root), RM_CHILL) << "round " << round;
+    const QColor c = gl->fbo->toImage().pixelColor(size / 2, size / 2);
+    EXPECT_GT(c.blue(), 200) << "round " << round;
+    gl.reset();
+    EXPECT_EQ(rmFrame(pipe, view.root), RM_WHACKED);
+  }
+  rmPipeDelete(pipe);
 }
 
 }  // namespace

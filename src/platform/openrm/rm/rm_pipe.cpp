@@ -7,7 +7,24 @@
 #include <QSurface>
 
 RMpipe::RMpipe() = default;
-RMpipe::~RMpipe() = default;
+
+RMpipe::~RMpipe() { QObject::disconnect(context_watch); }
+
+void RMpipe::bind_context(QOpenGLContext* c) {
+  if (c == context) return;
+  QObject::disconnect(context_watch);
+  cache.reset();  // the old context's buffer names mean nothing in another one
+  context = c;
+  if (!c) return;
+  // A context that dies takes its buffers with it; a later one at the same address must not be
+  // mistaken for it. The signal comes directly, with the context still there to release them in.
+  context_watch = QObject::connect(c, &QOpenGLContext::aboutToBeDestroyed, [this] {
+    if (cache && QOpenGLContext::currentContext() == context) cache->release();
+    cache.reset();
+    QObject::disconnect(context_watch);
+    context = nullptr;
+  });
+}
 
 RMenum rmInit() {
   // Nothing process-wide to prepare: shared geometry is made per context on first use.
@@ -28,8 +45,7 @@ RMenum rmPipeClose(RMpipe* p) {
   if (!p) return RM_WHACKED;
   // GL names can only be released in their own context; when it is not current they go with it.
   if (p->cache && p->context && QOpenGLContext::currentContext() == p->context) p->cache->release();
-  p->cache.reset();
-  p->context = nullptr;
+  p->bind_context(nullptr);
   p->surface = nullptr;
   p->open = false;
   return RM_CHILL;
@@ -59,8 +75,7 @@ RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*)) {
 
 RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* c) {
   if (!p) return RM_WHACKED;
-  if (c != p->context) p->cache.reset();  // the old context's names mean nothing in the new one
-  p->context = c;
+  p->bind_context(c);
   p->adopt_context = c == nullptr;
   p->open = true;
   return RM_CHILL;
@@ -91,8 +106,7 @@ RMenum rmPipeMakeCurrent(RMpipe* p) {
   QOpenGLContext* current = QOpenGLContext::currentContext();
   if (p->adopt_context) {
     if (!current) return RM_WHACKED;
-    if (current != p->context) p->cache.reset();
-    p->context = current;
+    p->bind_context(current);
     p->open = true;
     return RM_CHILL;
   }

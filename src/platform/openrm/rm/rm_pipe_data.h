@@ -4,6 +4,8 @@
 #include "rm.h"
 
 #include <cstdint>
+#include <QMetaObject>
+
 #include <memory>
 
 class QOpenGLContext;
@@ -21,7 +23,11 @@ struct RMpipe {
   int height = 0;
   bool display_lists = false;
   bool open = true;
-  std::unique_ptr<Rm_gl_cache> cache;  // shared tessellations in the bound context
+  std::unique_ptr<Rm_gl_cache> cache;     // shared tessellations in the bound context
+  QMetaObject::Connection context_watch;  // forgets the context (and its buffers) when it goes
+
+  // Binds a context (null unbinds), dropping what belonged to the previous one.
+  void bind_context(QOpenGLContext* c);
 
   RMpipe();
   ~RMpipe();
