@@ -262,6 +262,22 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
   EXPECT_EQ(picked(view, size / 2 + 20, size / 2 - 11), green);  // in front where the two overlap
 }
 
+TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
+  // The window's half width at the origin is 50 tan 10 degrees = 8.82: each sphere's centre lies
+  // outside, its rim inside.
+  View view(false);
+  const float out = 9.5f;
+  view.add(RM_SPHERES, {{-out, 0, 0}, {out, 0, 0}, {0, out, 0}, {0, -out, 0}}, {2.0f}, {{0, 0, 1, 1}});
+  view.add(RM_CYLINDERS, {{-40, 3, 0}, {40, 3, 0}}, {0.5f}, {{0, 1, 0, 1}});  // both ends far outside
+  view.add(RM_SPHERES, {{-40, 0, 0}}, {1.0f}, {{1, 0, 0, 1}});                // wholly outside
+  const QImage image = draw(view);
+  for (const QPoint& edge :
+       {QPoint(2, size / 2), QPoint(size - 3, size / 2), QPoint(size / 2, 2), QPoint(size / 2, size - 3)})
+    EXPECT_GT(image.pixelColor(edge).blue(), 150) << edge.x() << "," << edge.y();
+  const int row = int(std::floor(100.0 - 3 * 100.0 / (50.0 * std::tan(10.0 * std::acos(-1.0) / 180.0))));
+  EXPECT_GT(image.pixelColor(size / 2, row).green(), 150);
+}
+
 TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
   RMpipe* own = rmPipeNew(RM_PIPE_GLX);
   rmPipeSetContext(own, &context);

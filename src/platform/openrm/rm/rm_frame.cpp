@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -72,9 +73,15 @@ GLushort stipple_pattern(RMenum style) {
   }
 }
 
+// Length scale of a model-view matrix (rotations and translations keep lengths; a scale is
+// taken as uniform).
+double scale_of(const RMmatrix& m) {
+  return std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1] + double(m.m[0][2]) * m.m[0][2]);
+}
+
 // A matrix taking the unit cylinder (radius 1, z from 0 to 1) onto the segment a-b of radius r
 // (row vectors, so its memory layout is OpenGL's); false for a segment of no length.
-bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, float m[16]) {
+bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, RMmatrix& result) {
   RMvertex3D w;
   rmVertex3DDiff(&b, &a, &w);
   double length = 0.0;
@@ -87,7 +94,7 @@ bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, float m[
   const float len = float(length);
   const float rows[16] = {u.x * r,   u.y * r,   u.z * r,   0.0f, v.x * r, v.y * r, v.z * r, 0.0f,
                           w.x * len, w.y * len, w.z * len, 0.0f, a.x,     a.y,     a.z,     1.0f};
-  std::memcpy(m, rows, sizeof rows);
+  std::memcpy(&result.m[0][0], rows, sizeof rows);
   return true;
 }
 
@@ -118,7 +125,7 @@ class Drawer : public Rm_visitor {
     }
     if (!node.primitives.empty()) {
       load(s.modelview);
-      for (const RMprimitive* p : node.primitives) draw(*p, state);
+      for (const RMprimitive* p : node.primitives) draw(*p, state, s);
     }
     return true;
   }
@@ -233,13 +240,15 @@ class Drawer : public Rm_visitor {
     glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
   }
 
-  void draw(const RMprimitive& p, const Resolved_state& s) {
+  void draw(const RMprimitive& p, const Resolved_state& s, const Rm_view_state& view) {
     switch (p.kind) {
       case RM_SPHERES:
-        draw_spheres(p, s);
+        set_frustum(view.projection);
+        draw_spheres(p, s, view.modelview);
         break;
       case RM_CYLINDERS:
-        draw_cylinders(p, s);
+        set_frustum(view.projection);
+        draw_cylinders(p, s, view.modelview);
         break;
       case RM_LINES:
         draw_lines(p, s);
@@ -249,48 +258,86 @@ class Drawer : public Rm_visitor {
     }
   }
 
-  void draw_spheres(const RMprimitive& p, const Resolved_state& s) {
+  // The six clip planes of a projection in eye space (a, b, c, d with a unit normal pointing in):
+  // clip x within +-w and so on, read off the projection's columns.
+  void set_frustum(const RMmatrix& projection) {
+    if (frustum_valid_ && std::memcmp(&frustum_of_, &projection, sizeof projection) == 0) return;
+    const auto& P = projection.m;
+    for (int axis = 0; axis < 3; ++axis)
+      for (int sign = 0; sign < 2; ++sign) {
+        auto& plane = frustum_[std::size_t(2 * axis + sign)];
+        for (int k = 0; k < 4; ++k) plane[std::size_t(k)] = double(P[k][3]) + (sign ? -1.0 : 1.0) * P[k][axis];
+        const double n = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (n > 0)
+          for (double& v : plane) v /= n;
+      }
+    frustum_of_ = projection;
+    frustum_valid_ = true;
+  }
+
+  // False only for a sphere (eye space) wholly outside the view: off-screen atoms cost no vertices.
+  bool in_view(const float* centre, double radius) const {
+    for (const auto& plane : frustum_)
+      if (plane[0] * centre[0] + plane[1] * centre[1] + plane[2] * centre[2] + plane[3] < -radius) return false;
+    return true;
+  }
+
+  // Each item is drawn with one matrix load (item transform times the node's model-view) rather
+  // than a push, translate, scale and pop: fewer state changes per draw.
+  void draw_spheres(const RMprimitive& p, const Resolved_state& s, const RMmatrix& modelview) {
     apply(s, true);
     // Spheres scale uniformly, so rescaling keeps their normals unit (unless the scene asks for
     // full normalisation).
     set_normals(s.normalize ? GL_NORMALIZE : GL_RESCALE_NORMAL);
     const Rm_mesh& mesh =
         cache_.sphere(p.model_flag >= RM_SPHERES_8 && p.model_flag <= RM_SPHERES_512 ? p.model_flag : 4);
+    const double scale = scale_of(modelview);
     const int n = p.item_count();
+    RMmatrix m;
     for (int i = 0; i < n; ++i) {
       const RMvertex3D& c = p.vertices[std::size_t(i)];
       const float r = p.radius_of(i);
+      RMvertex3D eye;
+      rmPointMatrixTransform(&c, &modelview, &eye);
+      if (!in_view(&eye.x, r * scale)) continue;
       colour(p, i, i, s, true);
       if (r == 0.0f) {
+        load(modelview);
         glBegin(GL_POINTS);
         glVertex3f(c.x, c.y, c.z);
         glEnd();
         continue;
       }
-      glPushMatrix();
-      glTranslatef(c.x, c.y, c.z);
-      glScalef(r, r, r);
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) m.m[row][col] = r * modelview.m[row][col];
+      m.m[3][0] = eye.x, m.m[3][1] = eye.y, m.m[3][2] = eye.z, m.m[3][3] = modelview.m[3][3];
+      load(m);
       cache_.draw(mesh);
-      glPopMatrix();
     }
   }
 
-  void draw_cylinders(const RMprimitive& p, const Resolved_state& s) {
+  void draw_cylinders(const RMprimitive& p, const Resolved_state& s, const RMmatrix& modelview) {
     apply(s, true);
     // The unit cylinder is stretched along its axis: its normals need full normalisation.
     set_normals(GL_NORMALIZE);
     const int facets = p.model_flag & 0xFF;
     const Rm_mesh& mesh = cache_.cylinder(facets >= 3 ? facets : 32);
+    const double scale = scale_of(modelview);
     const int n = p.item_count();
-    float m[16];
+    RMmatrix unit_to_model, m;
     for (int i = 0; i < n; ++i) {
-      if (!cylinder_matrix(p.vertices[std::size_t(2 * i)], p.vertices[std::size_t(2 * i + 1)], p.radius_of(i), m))
-        continue;
+      const RMvertex3D& a = p.vertices[std::size_t(2 * i)];
+      const RMvertex3D& b = p.vertices[std::size_t(2 * i + 1)];
+      const float r = p.radius_of(i);
+      if (!cylinder_matrix(a, b, r, unit_to_model)) continue;
+      RMvertex3D middle{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}, half;
+      rmVertex3DDiff(&b, &middle, &half);
+      rmPointMatrixTransform(&middle, &modelview, &middle);
+      if (!in_view(&middle.x, (rmVertex3DMag(&half) + r) * scale)) continue;
       colour(p, i, 2 * i, s, true);
-      glPushMatrix();
-      glMultMatrixf(m);
+      rmMatrixMultiply(&unit_to_model, &modelview, &m);
+      load(m);
       cache_.draw(mesh);
-      glPopMatrix();
     }
   }
 
@@ -319,6 +366,9 @@ class Drawer : public Rm_visitor {
   bool loaded_valid_ = false;
   Resolved_state applied_;
   bool applied_valid_ = false;
+  std::array<std::array<double, 4>, 6> frustum_{};
+  RMmatrix frustum_of_;
+  bool frustum_valid_ = false;
   bool lighting_ = false;
   GLenum normals_ = 0xFFFF;
 };
