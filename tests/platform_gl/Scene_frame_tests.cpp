@@ -278,6 +278,20 @@ TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
   EXPECT_GT(image.pixelColor(size / 2, row).green(), 150);
 }
 
+TEST_F(Scene_frame, a_collapsed_window_draws_and_picks_nothing_without_failing) {
+  // A view squeezed to no width by its splitter is set up and painted like any other.
+  View view(false);
+  view.add(RM_SPHERES, {{0, 0, 0}}, {3.0f}, {{0, 0, 1, 1}});
+  const QColor before = draw(view).pixelColor(size / 2, size / 2);
+  ASSERT_EQ(rmPipeSetWindowSize(pipe, 0, size), RM_CHILL);
+  EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+  EXPECT_EQ(fbo->toImage().pixelColor(size / 2, size / 2), before);  // nothing drawn
+  EXPECT_EQ(picked(view, 0, size / 2), nullptr);
+  // Dragged open again, it draws.
+  ASSERT_EQ(rmPipeSetWindowSize(pipe, size, size), RM_CHILL);
+  EXPECT_GT(draw(view).pixelColor(size / 2, size / 2).blue(), 200);
+}
+
 TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
   RMpipe* own = rmPipeNew(RM_PIPE_GLX);
   rmPipeSetContext(own, &context);

@@ -307,7 +307,7 @@ TEST(Scene_node, pipe_without_a_current_context_neither_binds_nor_draws) {
   EXPECT_EQ(rmPipeSetProcessingMode(pipe, RM_PIPE_MULTISTAGE), RM_CHILL);
   EXPECT_EQ(rmPipeSetSwapBuffersFunc(pipe, nullptr), RM_CHILL);
   EXPECT_EQ(rmPipeSetWindowSize(pipe, 100, 80), RM_CHILL);
-  EXPECT_EQ(rmPipeSetWindowSize(pipe, 0, 80), RM_WHACKED);
+  EXPECT_EQ(rmPipeSetWindowSize(pipe, -1, 80), RM_WHACKED);
   EXPECT_EQ(rmPipeSetContext(pipe, nullptr), RM_CHILL);
   EXPECT_EQ(rmPipeMakeCurrent(pipe), RM_WHACKED);
   RMnode* root = node("Root");

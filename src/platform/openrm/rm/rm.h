@@ -354,7 +354,8 @@ RMenum rmPipeGetProcessingMode(const RMpipe* p);
 RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*));
 // The context to draw with, or null to adopt the context current at rmPipeMakeCurrent.
 RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* context);
-// The surface (a QWindow or QOffscreenSurface) the context is made current on, or null; and the size.
+// The surface (a QWindow or QOffscreenSurface) the context is made current on, or null; and the size
+// (zero allowed: a collapsed view draws and picks nothing).
 RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height);
 RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height);
 RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height);

@@ -376,8 +376,10 @@ class Drawer : public Rm_visitor {
 }  // namespace
 
 RMenum rmFrame(RMpipe* p, RMnode* root) {
-  if (!p || !root || !p->open || !p->context || p->width <= 0 || p->height <= 0) return RM_WHACKED;
+  if (!p || !root || !p->open || !p->context) return RM_WHACKED;
   if (QOpenGLContext::currentContext() != p->context) return RM_WHACKED;
+  // A window of no width or height (a view collapsed in a splitter) shows nothing: not a failure.
+  if (p->width == 0 || p->height == 0) return RM_CHILL;
   if (!p->cache) p->cache = std::make_unique<Rm_gl_cache>();
   // Errors left over from before the frame are not the frame's.
   for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)

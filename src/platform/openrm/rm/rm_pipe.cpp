@@ -82,7 +82,8 @@ RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* c) {
 }
 
 RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height) {
-  if (!p || width <= 0 || height <= 0) return RM_WHACKED;
+  // Zero is a real size (a collapsed view); a negative one is not.
+  if (!p || width < 0 || height < 0) return RM_WHACKED;
   p->width = width;
   p->height = height;
   return RM_CHILL;
