@@ -123,6 +123,43 @@ void build_scene(benchmark::State& state) {
 }
 BENCHMARK(build_scene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Closing a model while its view lives: every visual takes its node off the view's object node,
+// one after the other, then deletes it.
+void release_visuals(benchmark::State& state) {
+  const int atoms = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<Scene>(atoms, 800, 600);
+    state.ResumeTiming();
+    for (RMnode* n : scene->visuals) {
+      rmNodeRemoveChild(scene->object, n);
+      rmNodeDelete(n);
+    }
+    scene->visuals.clear();
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(release_visuals)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A right click: the node under a window point of a scene of that size (no GL needed).
+void pick_node(benchmark::State& state) {
+  const int atoms = int(state.range(0));
+  Scene scene(atoms, 800, 600);
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, 800, 600);
+  int hits = 0;
+  for (auto _ : state) {
+    RMpick* pick = rmFramePick(pipe, scene.root, 400, 300);
+    hits += rmPickedNode(pick) != nullptr;
+    rmPickDelete(pick);
+  }
+  benchmark::DoNotOptimize(hits);
+  rmPipeDelete(pipe);
+}
+BENCHMARK(pick_node)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // One offscreen GL context for the process, made on first use.
 struct Gl {
   std::unique_ptr<QGuiApplication> application;

@@ -1,7 +1,6 @@
 // Nodes and primitives: the scene as plain data, with explicit ownership (see rm.h).
 
 #include "rm_scene_data.h"
-#include "rm_generation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,15 +53,8 @@ static RMenum copy_in(RMprimitive* p, std::vector<T>& into, int n, const T* data
   if (!p || n < 0 || (n > 0 && !data)) return RM_WHACKED;
   into.assign(data, data + n);
   if (copy == RM_DONT_COPY_DATA && release) release(const_cast<T*>(data));
-  rm_scene_changed();
   return RM_CHILL;
 }
-
-static std::uint64_t generation = 1;
-
-void rm_scene_changed() { ++generation; }
-
-std::uint64_t rm_scene_generation() { return generation; }
 
 RMenum rmPrimitiveSetVertex3D(RMprimitive* p, int n, const RMvertex3D* v, RMenum copy, void (*release)(void*)) {
   return p ? copy_in(p, p->vertices, n, v, copy, release) : RM_WHACKED;
@@ -98,10 +90,7 @@ static bool valid_model_flag(RMenum kind, int flag) {
 
 RMenum rmPrimitiveSetModelFlag(RMprimitive* p, int flag) {
   if (!p || !valid_model_flag(p->kind, flag)) return RM_WHACKED;
-  if (p->model_flag != flag) {
-    p->model_flag = flag;
-    rm_scene_changed();
-  }
+  p->model_flag = flag;
   return RM_CHILL;
 }
 
@@ -119,6 +108,32 @@ RMenum rmPrimitiveGetVertex3D(const RMprimitive* p, int* n, const RMvertex3D** v
 // ---- Nodes ----
 
 RMnode::RMnode() { rmMatrixIdentity(&rotate); }
+
+void RMnode::add_child(RMnode* child) {
+  child->parent = this;
+  child->slot = children.size();
+  children.push_back(child);
+}
+
+void RMnode::take_child(RMnode* child) {
+  children[child->slot] = nullptr;
+  child->parent = nullptr;
+  ++holes;
+  // Compacting once the holes are half the list keeps the cost per removal constant.
+  if (holes * 2 > children.size()) compact();
+}
+
+void RMnode::compact() {
+  if (holes == 0) return;
+  std::size_t kept = 0;
+  for (RMnode* child : children)
+    if (child) {
+      child->slot = kept;
+      children[kept++] = child;
+    }
+  children.resize(kept);
+  holes = 0;
+}
 
 Rm_render_state& RMnode::own_state() {
   if (!state) state = std::make_unique<Rm_render_state>();
@@ -161,21 +176,18 @@ RMnode* rmNodeNew(const char* name, RMenum dims, RMenum opacity) {
 
 static void detach_from_parent(RMnode* n) {
   if (!n->parent) return;
-  auto& siblings = n->parent->children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), n), siblings.end());
-  n->parent = nullptr;
-  rm_scene_changed();
+  n->parent->take_child(n);
 }
 
 // Deletes one node that is already off its parent; its children are detached and stay alive.
 static void delete_detached(RMnode* n) {
-  for (RMnode* child : n->children) child->parent = nullptr;
+  for (RMnode* child : n->children)
+    if (child) child->parent = nullptr;
   n->children.clear();
   for (RMprimitive* p : n->primitives) delete p;
   n->primitives.clear();
   if (n->client_release) n->client_release(n, n->client_data);
   delete n;
-  rm_scene_changed();
 }
 
 RMenum rmNodeDelete(RMnode* n) {
@@ -195,6 +207,7 @@ RMenum rmSubTreeDelete(RMnode* n) {
     RMnode* node = pending.back();
     pending.pop_back();
     for (RMnode* child : node->children) {
+      if (!child) continue;
       child->parent = nullptr;
       if (!child->client_data) pending.push_back(child);
     }
@@ -217,9 +230,7 @@ RMenum rmNodeAddChild(RMnode* parent, RMnode* child) {
   if (child->parent) return RM_WHACKED;          // one parent per node
   for (const RMnode* a = parent->parent; a; a = a->parent)
     if (a == child) return RM_WHACKED;  // would close a cycle
-  parent->children.push_back(child);
-  child->parent = parent;
-  rm_scene_changed();
+  parent->add_child(child);
   return RM_CHILL;
 }
 
@@ -232,16 +243,18 @@ RMenum rmNodeRemoveChild(RMnode* parent, RMnode* child) {
 
 RMenum rmNodeRemoveAllChildren(RMnode* n) {
   if (!n) return RM_WHACKED;
-  for (RMnode* child : n->children) child->parent = nullptr;
+  for (RMnode* child : n->children)
+    if (child) child->parent = nullptr;
   n->children.clear();
-  rm_scene_changed();
+  n->holes = 0;
   return RM_CHILL;
 }
 
-int rmNodeGetNumChildren(const RMnode* n) { return n ? int(n->children.size()) : 0; }
+int rmNodeGetNumChildren(const RMnode* n) { return n ? int(n->children.size() - n->holes) : 0; }
 
 RMnode* rmNodeGetIthChild(const RMnode* n, int i) {
-  if (!n || i < 0 || i >= int(n->children.size())) return nullptr;
+  if (!n || i < 0 || i >= rmNodeGetNumChildren(n)) return nullptr;
+  const_cast<RMnode*>(n)->compact();  // the i-th child is then at index i
   return n->children[std::size_t(i)];
 }
 
@@ -251,7 +264,6 @@ RMenum rmNodeAddPrimitive(RMnode* n, RMprimitive* p) {
   if (!n || !p || p->owner) return RM_WHACKED;  // a primitive belongs to one node
   n->primitives.push_back(p);
   p->owner = n;
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -284,7 +296,6 @@ RMenum rmNodeSetRotateMatrix(RMnode* n, const RMmatrix* m) {
       if (!std::isfinite(v)) return RM_WHACKED;
   n->rotate = *m;
   n->has_transform = true;
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -298,7 +309,6 @@ static RMenum set_vector(RMnode* n, RMvertex3D RMnode::*field, const RMvertex3D*
   if (!n || !finite(v)) return RM_WHACKED;
   n->*field = *v;
   n->has_transform = true;
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -345,7 +355,6 @@ template <class T>
 static RMenum set_state(RMnode* n, std::optional<T> Rm_render_state::*field, const T& v) {
   if (!n) return RM_WHACKED;
   n->own_state().*field = v;
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -379,7 +388,6 @@ RMenum rmNodeSetPolygonDrawMode(RMnode* n, RMenum face, RMenum mode) {
   if (face == RM_FRONT || face == RM_FRONT_AND_BACK) n->own_state().front_mode = mode;
   if (face == RM_BACK || face == RM_FRONT_AND_BACK) n->own_state().back_mode = mode;
   if (face != RM_FRONT && face != RM_BACK && face != RM_FRONT_AND_BACK) return RM_WHACKED;
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -423,7 +431,6 @@ RMenum rmNodeSetSceneViewport(RMnode* n, const float* vp) {
   if (!(vp[0] >= 0.0f && vp[2] <= 1.0f && vp[0] < vp[2] && vp[1] >= 0.0f && vp[3] <= 1.0f && vp[1] < vp[3]))
     return RM_WHACKED;
   n->own_scene().viewport = std::array<float, 4>{vp[0], vp[1], vp[2], vp[3]};
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -438,7 +445,6 @@ template <class T>
 static RMenum hold_copy(RMnode* n, std::unique_ptr<T>& slot, const T* object) {
   if (!n) return RM_WHACKED;
   slot = object ? std::make_unique<T>(*object) : nullptr;
-  rm_scene_changed();
   return RM_CHILL;
 }
 
@@ -470,7 +476,6 @@ RMenum rmNodeSetSceneBackgroundColor(RMnode* n, const RMcolor4D* c) {
     n->own_scene().background = *c;
   else if (n->scene)
     n->scene->background.reset();
-  rm_scene_changed();
   return RM_CHILL;
 }
 

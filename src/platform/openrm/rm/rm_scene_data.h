@@ -88,7 +88,11 @@ struct RMnode {
   RMenum dims = RM_RENDERPASS_3D;
   RMenum opacity = RM_RENDERPASS_OPAQUE;
   RMnode* parent = nullptr;
+  // Children in order. Taking one off leaves a hole (null) that a later compaction closes, so
+  // that a view letting go of its atoms one by one costs no more than hanging them up did.
   std::vector<RMnode*> children;
+  std::size_t holes = 0;  // null entries in children
+  std::size_t slot = 0;   // this node's index in its parent's children
   std::vector<RMprimitive*> primitives;
   void* client_data = nullptr;
   void (*client_release)(RMnode*, void*) = nullptr;
@@ -106,6 +110,9 @@ struct RMnode {
   std::unique_ptr<Rm_scene_parameters> scene;
 
   RMnode();
+  void add_child(RMnode* child);
+  void take_child(RMnode* child);  // the child must hang here
+  void compact();                  // closes the holes
   Rm_render_state& own_state();
   Rm_scene_parameters& own_scene();
   // The node's own transform as a matrix (row vectors).

@@ -97,7 +97,8 @@ static void walk(const RMnode& node, const Rm_view_state& parent, int width, int
     s.modelview = s.incoming;
   }
   if (!visitor.enter(node, s)) return;
-  for (const RMnode* child : node.children) walk(*child, s, width, height, visitor);
+  for (const RMnode* child : node.children)
+    if (child) walk(*child, s, width, height, visitor);
   visitor.leave(node);
 }
 
