@@ -117,7 +117,6 @@ enum : int {
 
   // Camera projections.
   RM_PROJECTION_PERSPECTIVE = 0x0A00,
-  RM_PROJECTION_ORTHOGRAPHIC = 0x0A01,
 
   // Lights: the eight scene lights of a node, and light kinds.
   RM_LIGHT0 = 0x0B00,
@@ -128,8 +127,7 @@ enum : int {
   RM_LIGHT5 = 0x0B05,
   RM_LIGHT6 = 0x0B06,
   RM_LIGHT7 = 0x0B07,
-  RM_LIGHT_DIRECTIONAL = 0x0B10,
-  RM_LIGHT_POINT = 0x0B11
+  RM_LIGHT_DIRECTIONAL = 0x0B10
 };
 
 struct RMvertex2D {
@@ -229,7 +227,7 @@ RMenum rmLightGetType(const RMlight* l);
 // Null colours leave that colour as it was.
 RMenum rmLightSetColor(RMlight* l, const RMcolor4D* ambient, const RMcolor4D* diffuse, const RMcolor4D* specular);
 RMenum rmLightGetColor(const RMlight* l, RMcolor4D* ambient, RMcolor4D* diffuse, RMcolor4D* specular);
-// Direction (directional light, pointing from the scene toward the light) or position (point light).
+// The light's direction, pointing from the scene toward the light.
 RMenum rmLightSetXYZ(RMlight* l, const RMvertex3D* xyz);
 RMenum rmLightGetXYZ(const RMlight* l, RMvertex3D* xyz);
 

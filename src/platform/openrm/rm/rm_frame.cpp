@@ -165,8 +165,7 @@ class Drawer : public Rm_visitor {
       glLightfv(id, GL_AMBIENT, &l->ambient.r);
       glLightfv(id, GL_DIFFUSE, &l->diffuse.r);
       glLightfv(id, GL_SPECULAR, &l->specular.r);
-      const float w = l->type == RM_LIGHT_POINT ? 1.0f : 0.0f;
-      const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, w};
+      const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, 0.0f};  // a direction
       glLightfv(id, GL_POSITION, position);
       glEnable(id);
       ++lights_on_;

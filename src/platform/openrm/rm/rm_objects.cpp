@@ -70,7 +70,7 @@ RMenum rmCamera3DSetAspectRatio(RMcamera3D* c, float v) { return set_positive(c,
 float rmCamera3DGetAspectRatio(const RMcamera3D* c) { return c ? c->aspect : 0.0f; }
 
 RMenum rmCamera3DSetProjection(RMcamera3D* c, RMenum p) {
-  if (!c || (p != RM_PROJECTION_PERSPECTIVE && p != RM_PROJECTION_ORTHOGRAPHIC)) return RM_WHACKED;
+  if (!c || p != RM_PROJECTION_PERSPECTIVE) return RM_WHACKED;  // the views look in perspective only
   c->projection = p;
   return RM_CHILL;
 }
@@ -94,7 +94,7 @@ RMenum rmLightDelete(RMlight* l) {
 }
 
 RMenum rmLightSetType(RMlight* l, RMenum type) {
-  if (!l || (type != RM_LIGHT_DIRECTIONAL && type != RM_LIGHT_POINT)) return RM_WHACKED;
+  if (!l || type != RM_LIGHT_DIRECTIONAL) return RM_WHACKED;  // the views light with directions only
   l->type = type;
   return RM_CHILL;
 }

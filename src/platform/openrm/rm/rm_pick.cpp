@@ -64,16 +64,8 @@ class Picker : public Rm_visitor {
     const double ny = 2.0 * (wy_ - vp[1]) / vp[3] - 1.0;
     const double t = std::tan(double(s.camera.fov) * M_PI / 360.0);
     const double a = s.camera.aspect > 0.0f ? s.camera.aspect : 1.0;
-    if (s.camera.projection == RM_PROJECTION_ORTHOGRAPHIC) {
-      RMvertex3D d;
-      rmVertex3DDiff(&s.camera.eye, &s.camera.at, &d);
-      const double half_h = t * rmVertex3DMag(&d);
-      origin_ = {nx * half_h * a, ny * half_h, 0.0};
-      direction_ = {0.0, 0.0, -1.0};
-    } else {
-      origin_ = {0.0, 0.0, 0.0};
-      direction_ = {nx * t * a, ny * t, -1.0};
-    }
+    origin_ = {0.0, 0.0, 0.0};
+    direction_ = {nx * t * a, ny * t, -1.0};
     near_ = s.camera.hither;
     far_ = s.camera.yon;
   }

@@ -45,19 +45,6 @@ RMmatrix rm_projection_matrix(const RMcamera3D& c) {
   const double n = c.hither, f = c.yon;
   const double t = std::tan(double(c.fov) * M_PI / 360.0);
   const double a = c.aspect > 0.0f ? c.aspect : 1.0;
-  if (c.projection == RM_PROJECTION_ORTHOGRAPHIC) {
-    // The frustum's size at the look-at point.
-    RMvertex3D d;
-    rmVertex3DDiff(&c.eye, &c.at, &d);
-    const double half_h = t * rmVertex3DMag(&d);
-    const double half_w = half_h * a;
-    m.m[0][0] = float(1.0 / half_w);
-    m.m[1][1] = float(1.0 / half_h);
-    m.m[2][2] = float(-2.0 / (f - n));
-    m.m[3][2] = float(-(f + n) / (f - n));
-    m.m[3][3] = 1.0f;
-    return m;
-  }
   const double cot = 1.0 / t;
   m.m[0][0] = float(cot / a);
   m.m[1][1] = float(cot);
