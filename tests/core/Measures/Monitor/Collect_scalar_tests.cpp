@@ -132,6 +132,16 @@ TEST_F(Scalar_tables, only_stored_samples_count) {
   // Mean of 1 2 4 ... 11: 63 / 10.
   EXPECT_EQ(last, (std::vector<std::string>{"11", "11", "6.3", "", "6.3", "3.16386", "", ""}));
   EXPECT_EQ(flaw_description([&] { m.rmsd(10); }), "No such sample.");
+
+  // Twenty samples taken, the first failed: nineteen stored, so one complete block of ten and
+  // no block deviation yet.
+  std::vector<double> script = one_to(19);
+  script.insert(script.begin(), fail);
+  km_test::Scripted_scalar late(script);
+  const std::vector<std::string> late_lines = table_of(late, 20);
+  ASSERT_EQ(late_lines.size(), 20u);
+  EXPECT_EQ(fields_of(late_lines.back()), (std::vector<std::string>{"20", "19", "5.5", "", "10", "5.47723", "", ""}));
+  EXPECT_EQ(user->reports.size(), 2u) << "each run reports its failed sample";
   EXPECT_EQ(flaw_description([&] { m.rmsd10(8); }), "No such sample.") << "no complete block yet";
   EXPECT_EQ(flaw_description([&] { m.rmsd(-1); }), "No such sample.");
 }
