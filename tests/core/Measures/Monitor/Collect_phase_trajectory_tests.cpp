@@ -81,7 +81,9 @@ TEST_F(Phase_trajectories, every_run_starts_the_file_anew_and_making_the_monitor
   EXPECT_FALSE(m.is_writing());
   run(m, 200);
   run(m, 200);
-  EXPECT_EQ(step_lines(read(file)), (std::vector<std::string>{" after         100 steps ", " after         200 steps "}));
+  EXPECT_EQ(step_lines(read(file)),
+            (std::vector<std::string>{" after         100 steps ", " after         200 steps "}))
+      << "only the last run's frames";
 }
 
 TEST_F(Phase_trajectories, one_file_has_one_writer) {

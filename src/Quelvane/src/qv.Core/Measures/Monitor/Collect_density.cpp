@@ -5,7 +5,8 @@
 
 namespace QV {
 
-Collect_density::Collect_density(Model& model, const Text& location) : Collect_scalar(model, location), density_(model) {
+Collect_density::Collect_density(Model& model, const Text& location)
+    : Collect_scalar(model, location), density_(model) {
   set_table_file(Program_folders::report() + "dyn_Density.xls");
 }
 

@@ -9,7 +9,8 @@
 
 namespace QV {
 
-Collect_intermolecular_energy::Collect_intermolecular_energy(Atom_group& group, const Text& location) : Collect_scalar(group, location) {
+Collect_intermolecular_energy::Collect_intermolecular_energy(Atom_group& group, const Text& location)
+    : Collect_scalar(group, location) {
   set_table_file(Program_folders::report() + "dyn_Intermolecular_Pot.xls");
 }
 

@@ -4,7 +4,8 @@
 
 namespace QV {
 
-Collect_kinetic_energy::Collect_kinetic_energy(Atom_group& group, const Text& location) : Collect_scalar(group, location) {
+Collect_kinetic_energy::Collect_kinetic_energy(Atom_group& group, const Text& location)
+    : Collect_scalar(group, location) {
   set_table_file(Program_folders::report() + "dyn_Kinetic_energy.xls");
 }
 
