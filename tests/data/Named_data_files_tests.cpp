@@ -16,13 +16,15 @@ namespace fs = std::filesystem;
 const fs::path source = KM_SOURCE_DIR;
 
 // Names in the code that are not files of data/: the name a new model carries until it is
-// saved, and the suffixes that are joined to a force-field name.
+// saved, and the suffixes that are joined to a force-field name. Tables (".xls") are left to
+// the force-field data tests: most table names in the code are results the program writes
+// into its Report folder.
 bool not_a_data_file(const std::string& name) {
   return name == "New.qvl" || name[0] == '_' || name[0] == '.';
 }
 
 std::set<std::string> named_in_sources() {
-  const std::regex literal("\"([^\"/\\\\]*(/[^\"/\\\\]+)?\\.(png|xpm|ico|qvl|ff|xls|cnf|conf))\"");
+  const std::regex literal("\"([^\"/\\\\]*(/[^\"/\\\\]+)?\\.(png|xpm|ico|qvl|ff|cnf|conf))\"");
   std::set<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(source / "src")) {
     const std::string ext = entry.path().extension().string();
