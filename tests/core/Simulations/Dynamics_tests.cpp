@@ -19,75 +19,7 @@
 
 namespace {
 
-class Call : public QV::Command {
- public:
-  explicit Call(std::function<void()> f) : f_(std::move(f)) {}
-  void execute() override { f_(); }
-
- private:
-  std::function<void()> f_;
-};
-
-// The force field "T" with a 30 A cut-off (beyond every pair of the systems below, so the
-// energy is smooth), water parameters and the model's pair-list interaction as its member.
-class Dynamics : public km_test::Dynamics_fixture {
- protected:
-  void SetUp() override {
-    Dynamics_fixture::SetUp();
-    definition("Smooth",
-               "bond_stretching\tb.xls\nangle_bending\ta.xls\ntorsional\tt.xls\nimproper_torsional\ti.xls\n"
-               "sigma_rule\tarithmetical\nepsilon_rule\tgeometrical\nVan_der_Waals\tv.xls\ndielectric\t1\n"
-               "14_electrostatic\t0.833333\n14_Van_der_Waals\t0.5\nRough_hydrophobic\t30\t0\t0\t0\n");
-    QV::cut_large_forces = false;
-  }
-  void TearDown() override {
-    QV::cut_large_forces = true;
-    Dynamics_fixture::TearDown();
-  }
-  std::unique_ptr<QV::Model> dynamic_model(const char* force_field) {
-    std::unique_ptr<QV::Model> m = new_model(force_field);
-    m->kit().interactions().set_member(new QV::List_interactions(*m));
-    return m;
-  }
-  // n^3 flexible waters on a grid of 3.1 A, each a little shaken.
-  static void add_water_cube(QV::Model& m, int n) {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> shake(-0.05, 0.05);
-    const double r = 0.9572, angle = 104.52 * M_PI / 180;
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k) {
-          const double x = 3.1 * i + shake(random), y = 3.1 * j + shake(random), z = 3.1 * k + shake(random);
-          build(m,
-                {{"O", OW, -0.834, x, y, z},
-                 {"H", HW, 0.417, x + r + shake(random), y + shake(random), z + shake(random)},
-                 {"H", HW, 0.417, x + r * std::cos(angle) + shake(random), y + r * std::sin(angle), z + shake(random)}},
-                {{0, 1}, {0, 2}});
-        }
-    m.detect_molecules();
-  }
-  // Runs the method for the time steps * dt (fs) from the given state; answers the largest
-  // departure of the total energy from its start, sampled after every step, and leaves the
-  // energies in `energies`.
-  double energy_error(QV::Model& m, const std::vector<double>& start, const char* id, double dt_fs, int steps,
-                      std::vector<double>* energies = nullptr) {
-    set_state(m, start);
-    QV::Model_as_md_subject subject(m);
-    std::unique_ptr<QV::MD_method> method(QV::create_md_method(id));
-    QV::MD md(subject, *method);
-    md.set_time_step(md.time_step() * dt_fs);
-    md.set_requested_steps(steps);
-    const double h0 = subject.H();
-    double worst = 0;
-    md.step_finished.adopt(new Call([&] {
-      const double h = subject.H();
-      worst = std::max(worst, std::fabs(h - h0));
-      if (energies) energies->push_back(h);
-    }));
-    md.execute();
-    return worst;
-  }
-};
+class Dynamics : public km_test::Dynamics_run_fixture {};
 
 // Velocity Verlet maps the bond stretch x and its rate v of a harmonic pair linearly:
 // x' = c x + h v, v' = -h w^2 (1 - h^2 w^2 / 4) x + c v with c = 1 - h^2 w^2 / 2 = cos(theta),

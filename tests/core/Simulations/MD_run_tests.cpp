@@ -162,6 +162,10 @@ TEST_F(MD_run, a_stop_ends_the_run_after_the_step_in_progress_and_the_run_finish
   EXPECT_EQ(count("update final"), 1);
   EXPECT_EQ(subject.journal.back(), "finish command");
   EXPECT_FALSE(md.is_running());
+  md.assign_velocities();  // at the thermostat's target
+  EXPECT_EQ(subject.journal.back(), "set_temperature");
+  md.idle();
+  EXPECT_EQ(later, 5);
 }
 
 TEST_F(MD_run, a_failing_phase_is_reported_once_and_releases_the_busy_mark) {
