@@ -54,9 +54,8 @@ MD::MD(MD_subject& subject, MD_method& method) : MD() {
   set_method(method);
 }
 
-MD::~MD() {
-  if (method_ && method_->md == this) method_->md = nullptr;
-}
+// The method may already be gone: its owner deletes it independently of the run.
+MD::~MD() = default;
 
 void MD::set_method(MD_method& method) {
   method_ = &method;
