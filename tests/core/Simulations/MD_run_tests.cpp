@@ -321,3 +321,21 @@ TEST(MD_methods, are_made_by_id_with_their_captions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run refers to its method without owning it: the owner may delete the method first.
+TEST_F(MD_run, outlives_a_method_deleted_before_it) {
+  std::unique_ptr<QV::MD> md;
+  {
+    QV::Velocity_verlet method;
+    md.reset(new QV::MD(subject, method));
+    md->set_requested_steps(1);
+    md->execute();
+    EXPECT_EQ(method.md, md.get());
+  }
+  md.reset();  // reads nothing of the deleted method (the sanitizer build checks)
+  EXPECT_EQ(count("update final"), 1);
+}
+
+}  // namespace
