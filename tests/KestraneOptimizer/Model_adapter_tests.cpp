@@ -10,7 +10,7 @@
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model_adapter.h"
-#include "Typed_models.h"
+#include "support/Typed_models.h"
 #include "support/Flaw_description.h"
 #include "support/Recording_interaction.h"
 

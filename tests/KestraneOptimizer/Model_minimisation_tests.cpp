@@ -6,7 +6,7 @@
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model_adapter.h"
-#include "Typed_models.h"
+#include "support/Typed_models.h"
 
 #include <QCoreApplication>
 #include <QTimer>

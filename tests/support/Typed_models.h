@@ -1,5 +1,5 @@
-#ifndef KM_TESTS_OPTIMIZER_TYPED_MODELS_H
-#define KM_TESTS_OPTIMIZER_TYPED_MODELS_H
+#ifndef KM_TESTS_TYPED_MODELS_H
+#define KM_TESTS_TYPED_MODELS_H
 
 #include "Model/Model_interaction_factory.h"
 #include "support/Gromacs_peptide.h"

@@ -1,4 +1,4 @@
-#include "Typed_models.h"
+#include "support/Typed_models.h"
 
 #include "Energy/Model_interactions.h"
 #include "Model/Model.h"
