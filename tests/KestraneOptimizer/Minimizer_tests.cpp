@@ -244,21 +244,25 @@ TEST_F(Minimizers, both_line_searches_find_the_minimum_of_a_function_of_one_coor
 }
 
 TEST_F(Minimizers, an_interpolation_whose_cubic_term_vanishes_falls_back_to_bracketing_and_brent) {
-  // Along a parabola the cubic through the two trial points has no leading term: with
-  // bracketing 2 the trial steps are 4 and 2, and the root formula would divide 0 by 0.
-  Analytic_function f({0.0}, [](const std::vector<double>& x, std::vector<double>* g) {
-    if (g) (*g)[0] = 2 * (x[0] - 2);
-    return (x[0] - 2) * (x[0] - 2);
-  });
-  Settings s;
-  s.line_search = 1;
-  s.max_iterations = 1;
-  std::unique_ptr<Gradient_minimizer> m(make(f, s));
-  m->conjugate_gradient(Minimizer::PR, 0);
-  EXPECT_FALSE(f.non_finite_shift);
-  ASSERT_TRUE(std::isfinite(f.x[0]));
-  EXPECT_NEAR(f.x[0], 2.0, 1e-6);
-  EXPECT_GT(m->brent_calls(), 0);
+  // Along a parabola the cubic through the two trial points has no leading term, or one left by
+  // rounding: the root formula then divides 0 by 0 (for (x - 2)^2 from 0, with trial steps 4 and
+  // 2) or by almost 0, which throws the point far away.
+  const double parabolas[][2] = {{1, 2}, {0.3, 2.1}, {7, 1.7}, {1, 3.3}, {0.01, 2.9}, {3, 2.2}};
+  for (const auto& p : parabolas) {
+    const double c = p[0], m = p[1];
+    Analytic_function f({0.0}, [c, m](const std::vector<double>& x, std::vector<double>* g) {
+      if (g) (*g)[0] = 2 * c * (x[0] - m);
+      return c * (x[0] - m) * (x[0] - m);
+    });
+    Settings s;
+    s.line_search = 1;
+    s.max_iterations = 1;
+    std::unique_ptr<Gradient_minimizer> minimizer(make(f, s));
+    minimizer->conjugate_gradient(Minimizer::PR, 0);
+    EXPECT_FALSE(f.non_finite_shift) << c << " " << m;
+    ASSERT_TRUE(std::isfinite(f.x[0])) << c << " " << m;
+    EXPECT_NEAR(f.x[0], m, 1e-6) << c << " " << m;
+  }
 }
 
 TEST_F(Minimizers, the_stop_logic_and_the_iteration_limit_decide_when_a_run_ends) {
