@@ -97,8 +97,9 @@ TEST_F(Model_adapters, walk_the_coordinates_atom_by_atom_and_undo_trial_moves_of
 }
 
 TEST_F(Model_adapters, keep_the_energy_between_moves_and_bring_the_checkpoint_energy_back) {
-  std::unique_ptr<QV::Model> model = water();
+  // The journal outlives the model, whose recording term writes into it when deleted.
   std::vector<std::string> journal;
+  std::unique_ptr<QV::Model> model = water();
   model->kit().interactions().add(new km_test::Recording_interaction(journal, "term"));
   Model_adapter adapter(*model);
   auto evaluations = [&] { return std::count(journal.begin(), journal.end(), "term energy"); };
