@@ -50,6 +50,7 @@ Cleaner::~Cleaner() {
 void Cleaner::clean() {
   if (atoms.size() == 0 && bonds.size() == 0 && molecules.size() == 0 && residues.size() == 0 && joints.size() == 0)
     return;
+  model_->kit().refuse_change_while_running();
   model_->kit().selection().clear_picked();
   mark_dead(bonds);
   mark_dead(atoms);

@@ -150,6 +150,7 @@ Model* Model_impl::clone() const {
 }
 
 void Model_impl::multiply(int n, Expanded_atom_group* group) {
+  kit_.refuse_change_while_running();
   std::unique_ptr<Model_impl> copies(new Model_impl);
   copy(*this, *copies, n, group);
   merge(*copies);
@@ -248,6 +249,7 @@ void Model_impl::copy(Model_impl& source, Model_impl& target, int n, Expanded_at
 }
 
 void Model_impl::remove_atom(Atom& atom) {
+  kit_.refuse_change_while_running();
   if (index_of_atom(atom) < 0) QV_FLAW("No such reference.");
 
   for (Bond* bond : bonds_.take_if([&atom](Bond& b) { return joins(b, atom); })) delete bond;
@@ -288,6 +290,7 @@ void Model_impl::close() {
 }
 
 void Model_impl::clear() {
+  kit_.refuse_change_while_running();
   kit_.selection().clear_picked();
   joints_.clear();
   residues_.clear();
@@ -311,6 +314,7 @@ void Model_impl::delete_dead_bonds() {
 
 // Whatever depends on a dead object dies with it; bonds go before their atoms.
 void Model_impl::purge() {
+  kit_.refuse_change_while_running();
   for (Molecule* m : molecules_.take_if([](Molecule& m) { return m.is_dead(); })) {
     for (int i = 0; i < m->residue_count(); ++i) m->residue(i).set_dead(true);
     for (int i = 0; i < m->atom_count(); ++i) m->atom(i).set_dead(true);
@@ -359,6 +363,7 @@ void Model_impl::purge() {
 }
 
 void Model_impl::merge(Model& other) {
+  kit_.refuse_change_while_running();
   if (&other == this) QV_FLAW("A model can not be merged into itself.");
   for (int i = 0; i < other.atom_count(); ++i) add_atom(&other.atom(i));
   for (int i = 0; i < other.bond_count(); ++i) add_bond(&other.bond(i));
@@ -399,6 +404,7 @@ Atom& Model_impl::atom_by_id(const ID& id) {
 }
 
 void Model_impl::add_atom(Atom* atom) {
+  kit_.refuse_change_while_running();
   atoms_.append(required(atom, "atom"));
   atom->set_owner_record(new Owner_impl<Model_impl, Atom>(*this));
 }
@@ -439,16 +445,19 @@ bool Model_impl::save(const Text& file_name, const Text& format, Text* format_us
 }
 
 void Model_impl::load_replacing(const Text& file_name, const Text& format) {
+  kit_.refuse_change_while_running();
   kit_.storable().open(file_name, format);
   kit_.notify(Model_event::changed);
 }
 
 void Model_impl::load(const Text& file_name, const Text& format) {
+  kit_.refuse_change_while_running();
   kit_.storable().load(file_name, format, false);
   kit_.notify(Model_event::changed);
 }
 
 void Model_impl::pull_on(const Text& file_name, const Text& format) {
+  kit_.refuse_change_while_running();
   kit_.storable().pull_on(file_name, format);
   kit_.notify(Model_event::changed);
 }

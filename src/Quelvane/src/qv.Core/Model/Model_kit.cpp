@@ -120,6 +120,11 @@ void Model_kit::strip(bool quiet) {
   cleaner.clean();
 }
 
+void Model_kit::refuse_change_while_running() const {
+  if (busy > 0)
+    QV_FLAW("The model is being minimised or simulated: its atoms can not be changed until the run ends.");
+}
+
 Composite_interaction& Model_kit::interactions() {
   if (!interactions_.is_valid()) QV_FLAW("No composite interaction.");
   return interactions_();

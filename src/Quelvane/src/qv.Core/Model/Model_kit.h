@@ -138,9 +138,12 @@ class Model_kit : public DbC {
   Own<Arbitrary_atom_group> scratch_group_;
 
  public:
-  // Raised by a simulator for the length of a run on the model: the model's window does not
-  // close while it is above 0.
+  // Raised by a simulator or a minimisation for the length of a run on the model: the model's
+  // window does not close and its atoms are not added, removed or reloaded while it is above 0.
   int busy = 0;
+  // Fails, before anything changes, while a run holds the model (busy above 0): the run keeps
+  // the places of the present atoms.
+  void refuse_change_while_running() const;
 
   // The storage part: reads and writes the model's files.
   Storable& storable() { return storable_(); }
