@@ -3,8 +3,12 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Micro_object_type.h"
 #include "IO/User.h"
+#include "Energy/Bonded_geometry.h"
+#include "Interaction/Lock.h"
 #include "Interaction/Phase_profile.h"
+#include "Util/Numeric_tolerances.h"
 #include "Util/Text.h"
+#include "timer/Platform_timer.h"
 
 #include <cmath>
 
@@ -104,14 +108,15 @@ void take_entries_within(const Block& source, const std::vector<Atom_cache_recor
 
 }  // namespace
 
-void List_interactions::make_long_list(Switching_list& target, double radius, const Pair_list& source) {
+template <class Source>
+void List_interactions::make_sublist(Switching_list& target, double radius, const Source& source) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
   if (!use_pair_lists) return;
   begin_evaluation();
   cut_ = cut_offs();
   target.clear();
-  for (const Pair_block& b : source) {
+  for (const auto& b : source) {
     User::instance().clock();
     take_entries_within(b, records(), cut_, radius * radius, target);
   }
@@ -119,16 +124,12 @@ void List_interactions::make_long_list(Switching_list& target, double radius, co
   profile.step(profile.make_sublist);
 }
 
+void List_interactions::make_long_list(Switching_list& target, double radius, const Pair_list& source) {
+  make_sublist(target, radius, source);
+}
+
 void List_interactions::make_switching_list(Switching_list& target, double radius, const Switching_list& source) {
-  Phase_profile& profile = Phase_profile::instance();
-  profile.step(profile.other);
-  if (!use_pair_lists) return;
-  begin_evaluation();
-  cut_ = cut_offs();
-  target.clear();
-  for (const Switching_block& b : source) take_entries_within(b, records(), cut_, radius * radius, target);
-  end_evaluation();
-  profile.step(profile.make_sublist);
+  make_sublist(target, radius, source);
 }
 
 void List_interactions::set_locked(bool on) {
@@ -150,7 +151,121 @@ void List_interactions::set_locked(bool on) {
   profile.step(profile.lock);
 }
 
-void List_interactions::start() { make_own_list(1000000); }
+int List_interactions::rebuild() {
+  bonded_lists_current_ = false;
+  return Yakub_Ronchi_interactions::rebuild();
+}
+
+void List_interactions::start() {
+  Lock<List_interactions> lock(*this);
+  make_bonded_lists();
+  make_own_list(1000000);
+}
+
+// ---- the bonded lists ----
+
+void List_interactions::make_bonded_lists() {
+  make_angle_list();
+  make_torsion_list();
+  make_14_list();
+  bonded_lists_current_ = true;
+}
+
+void List_interactions::add_water_oxygen(Atom_cache_record& a) { water_oxygens_.push_back(a.index); }
+
+void List_interactions::make_angle_list() {
+  water_oxygens_.clear();
+  angles_.clear();
+  const int water_oxygen = Micro_object_type::instance().water_oxygen();
+  for (int c = 0, n = std::min(atom_count(), record_count()); c < n; ++c) {
+    Atom_cache_record& vertex = record(c);
+    if (vertex.type == water_oxygen) {
+      add_water_oxygen(vertex);
+      continue;
+    }
+    const std::int32_t* last = neighbours_end(c);
+    for (const std::int32_t* i = neighbours_begin(c); i != last; ++i)
+      for (const std::int32_t* j = i + 1; j != last; ++j) {
+        Angle_record angle{*i, c, *j, 0, 0};
+        angle_constants(record(*i), vertex, record(*j), angle.k, angle.theta0);
+        angles_.push_back(angle);
+      }
+  }
+}
+
+void List_interactions::make_torsion_list() {
+  torsions_.clear();
+  if (!has_bonds()) return;
+  Force_field& field = force_field();
+  for (const Bond_cache_record& bond : bond_records()) {
+    const Atom_cache_record& p = *bond.first;
+    const Atom_cache_record& q = *bond.second;
+    for (const std::int32_t* ia = neighbours_begin(p.index); ia != neighbours_end(p.index); ++ia) {
+      if (*ia == q.index) continue;
+      for (const std::int32_t* id = neighbours_begin(q.index); id != neighbours_end(q.index); ++id) {
+        if (*id == p.index) continue;
+        const Torsion_terms* terms = field.torsion_terms(record(*ia).type, p.type, q.type, record(*id).type);
+        if (!terms) continue;
+        for (const Torsion_term& t : *terms)
+          if (t.barrier >= sqrt_machine_epsilon)
+            torsions_.push_back(Torsion_record{{*ia, p.index, q.index, *id}, t.divider, t.periodicity, t.barrier, t.phase});
+      }
+    }
+  }
+}
+
+void List_interactions::make_14_list() {
+  pairs_14_.clear();
+  for (int i = 0, n = std::min(atom_count(), record_count()); i < n; ++i) {
+    exclude_neighbours(record(i));
+    visit_1_4_pairs(record(i), 3);
+    restore_exclusions();
+  }
+}
+
+void List_interactions::add_1_4_extra(Atom_cache_record& a, Atom_cache_record& d) {
+  const Van_der_Waals_pair& c = evaluated_field().pair_table[a.type][d.type];
+  pairs_14_.push_back(Pair_14_record{a.index, d.index, c.a, c.b});
+}
+
+void List_interactions::add_water_forces() {
+  for (const std::int32_t o : water_oxygens_) add_water_term(record(o), true);
+}
+
+void List_interactions::add_angle_forces() {
+  for (const Angle_record& r : angles_)
+    bonded::add_bend_forces(record(r.first), record(r.vertex), record(r.third), r.k, r.theta0, machine_epsilon);
+}
+
+void List_interactions::add_torsion_forces() {
+  for (const Torsion_record& t : torsions_) {
+    Atom_cache_record* four[4] = {&record(t.atoms[0]), &record(t.atoms[1]), &record(t.atoms[2]), &record(t.atoms[3])};
+    const bonded::Dihedral dihedral(four[0]->position, four[1]->position, four[2]->position, four[3]->position);
+    const double phi = dihedral.angle();
+    const double dE_dphi = -t.periodicity * t.barrier * std::sin(t.periodicity * phi - t.phase) / t.divider;
+    if (dE_dphi != 0) dihedral.add_forces(dE_dphi, four, &Atom_cache_record::torsion_force);
+  }
+}
+
+void List_interactions::add_14_forces() {
+  for (const Pair_14_record& p : pairs_14_) add_1_4_pair_force(record(p.first), record(p.second), Van_der_Waals_pair{p.a, p.b});
+}
+
+void List_interactions::add_bonded_forces() {
+  Phase_profile& profile = Phase_profile::instance();
+  if (!bonded_lists_current_) make_bonded_lists();
+  profile.step(profile.other);
+  add_water_forces();
+  profile.step(profile.add_water_force);
+  add_angle_forces();
+  for (int i = 0, n = std::min(atom_count(), record_count()); i < n; ++i) add_atom_force(record(i));
+  profile.step(profile.add_atom_force);
+  add_torsion_forces();
+  add_14_forces();
+  if (has_bonds())
+    for (Bond_cache_record& b : bond_records()) add_bond_force(b);
+  profile.step(profile.add_bond_force);
+}
 
 // ---- the terms ----
 
@@ -166,6 +281,16 @@ void List_interactions::add_full_nonbonded_force(Atom_cache_record& a) {
   exclude_neighbours(a);
   visit_1_4_pairs(a, 2);
   restore_exclusions();
+}
+
+void List_interactions::add_atom_force(Atom_cache_record& a) {
+  if (!use_pair_lists) return Yakub_Ronchi_interactions::add_atom_force(a);
+  add_improper_force(a);
+}
+
+void List_interactions::add_bond_force(Bond_cache_record& b) {
+  if (!use_pair_lists) return Yakub_Ronchi_interactions::add_bond_force(b);
+  add_stretch_force(b);
 }
 
 bool List_interactions::prepare_lists() {
@@ -207,18 +332,25 @@ double List_interactions::energy() {
 
 void List_interactions::forces() {
   if (!use_pair_lists) return Yakub_Ronchi_interactions::forces();
+  std::int64_t ticks = 0, frequency = 0;
+  if (!platform::query_performance_counter(ticks) || !platform::query_performance_frequency(frequency))
+    throw "Does not support a high-resolution performance counter.";
   const bool kept = keep;
   if (!prepare_lists()) return;
   keep = true;
-  Conventional_interactions::forces();
   try {
+    prepare();
+    virial_ = virial_xx_ = virial_yy_ = virial_zz_ = 0;
+    add_bonded_forces();
     add_full_list_forces();
   } catch (...) {
+    restore_exclusions();
     User::instance().fatal_error(Text(list_failure_text));
   }
   keep = kept;
   if (!keep) store_forces();
   end_evaluation();
+  User::instance().clock();
 }
 
 void List_interactions::list_energy() {
@@ -357,6 +489,7 @@ void List_interactions::add_short_force() {
   Phase_profile& profile = Phase_profile::instance();
   try {
     prepare();
+    if (use_pair_lists) return add_bonded_forces();
     profile.step(profile.other);
     for (int i = 0, n = std::min(atom_count(), record_count()); i < n; ++i) add_atom_force(record(i));
     profile.step(profile.add_atom_force);

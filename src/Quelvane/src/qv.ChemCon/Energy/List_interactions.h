@@ -2,7 +2,10 @@
 #define QV_ENERGY_LIST_INTERACTIONS_H
 
 #include "Energy/Yakub_Ronchi_interactions.h"
+#include "Interaction/Bonded_lists.h"
 #include "Interaction/Pair_list.h"
+
+#include <vector>
 
 namespace QV {
 
@@ -13,8 +16,10 @@ extern bool use_pair_lists;
 // own list of an evaluation holds every pair that is not excluded; the multiple-time-step
 // integrators build their own lists and ask for the long and the switched short forces apart.
 // The list terms soften every squared distance by 1e-6 A^2, so atoms at one place stay finite.
-// The bonded terms and the 1-4 pairs are evaluated as in the conventional terms, once, in both
-// modes. With lists off, every operation is that of the Yakub-Ronchi terms.
+// With lists on, the bonded forces come from lists laid out per topology (water oxygens, angles,
+// torsion terms, 1-4 pairs) and the bonded energies from the conventional per-atom and per-bond
+// terms they equal; with lists off, every operation is that of the Yakub-Ronchi terms. Either
+// way each bonded force is counted once and the forces are minus the gradient of the energy.
 class List_interactions : public Yakub_Ronchi_interactions {
  public:
   static constexpr double softening = 0.000001;
@@ -32,6 +37,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void make_list(Pair_list& list, double skin) override;
   void make_own_list(double skin) override;
   bool locked() const override { return locked_; }
+  // As the conventional terms'; the bonded lists are then out of date until built anew.
+  int rebuild() override;
   void set_locked(bool on) override;
   Interaction* create(Model& model) const override;
   Interaction* clone() const override;
@@ -39,12 +46,33 @@ class List_interactions : public Yakub_Ronchi_interactions {
   // With lists on, only the exclusions and the 1-4 pairs: the rest comes from the list.
   void add_nonbonded_energy(Atom_cache_record& a) override;
   void add_full_nonbonded_force(Atom_cache_record& a) override;
+  // With lists on, the improper term alone (the other bonded forces come from the lists).
+  void add_atom_force(Atom_cache_record& a) override;
+  // With lists on, the stretch alone (the torsions come from the torsion list).
+  void add_bond_force(Bond_cache_record& b) override;
+  // Appends the pair to the 1-4 list.
+  void add_1_4_extra(Atom_cache_record& a, Atom_cache_record& d) override;
+
+  // The bonded lists, built from the current records whatever the switch.
+  void add_water_oxygen(Atom_cache_record& a);
+  void make_angle_list();
+  void make_torsion_list();
+  void make_14_list();
+  // The bonded forces over the lists, into the force and its parts.
+  void add_water_forces();
+  void add_angle_forces();
+  void add_torsion_forces();
+  void add_14_forces();
 
   // The nonbonded energy and forces over the own list.
   void list_energy();
   void add_full_list_forces();
 
   const Pair_list& own_list() const { return own_list_; }
+  const std::vector<std::int32_t>& water_oxygen_list() const { return water_oxygens_; }
+  const std::vector<Angle_record>& angle_list() const { return angles_; }
+  const std::vector<Torsion_record>& torsion_list() const { return torsions_; }
+  const std::vector<Pair_14_record>& pair_14_list() const { return pairs_14_; }
 
  private:
   enum class Target { full, partial, switched };
@@ -55,9 +83,19 @@ class List_interactions : public Yakub_Ronchi_interactions {
   // which is reported.
   bool prepare_lists();
   void finish_lists(bool kept);
+  void make_bonded_lists();
+  // The bonded forces of a full or a short evaluation: everything but the listed pairs.
+  void add_bonded_forces();
+  template <class Source>
+  void make_sublist(Switching_list& target, double radius, const Source& source);
 
   bool locked_ = false;
+  bool bonded_lists_current_ = false;  // built from the present records
   Pair_list own_list_;
+  std::vector<std::int32_t> water_oxygens_;
+  std::vector<Angle_record> angles_;
+  std::vector<Torsion_record> torsions_;
+  std::vector<Pair_14_record> pairs_14_;
   Pair_cut_offs cut_;
 };
 
