@@ -12,6 +12,7 @@
 #include <cmath>
 #include <set>
 #include <memory>
+#include <random>
 
 using km_test::Test_atom;
 
@@ -227,6 +228,54 @@ TEST_F(List_terms, bonded_lists_follow_a_changed_model) {
   lists.forces();
   EXPECT_LT(lists.angle_list().size(), angles);
   EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
+}
+
+// The cell grid finds the pairs that testing all of them finds, in the same order, in vacuum and
+// in a periodic cell where many pairs reach across the cell's faces.
+TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
+  for (const double edge : {0.0, 24.0}) {
+    std::unique_ptr<QV::Model> m = new_model("L6");
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(0.0, 24.0);
+    for (int k = 0; k < 120; ++k) {
+      const double x = place(random), y = place(random), z = place(random);
+      build(*m, {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
+            {{0, 1}, {0, 2}});
+    }
+    if (edge > 0) {
+      m->kit().boundary_conditions().use_model_box();
+      ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge, edge));
+    }
+    QV::List_interactions lists(*m);
+    QV::Pair_list by_grid, by_pairs;
+    lists.make_list(by_grid, 1.0);
+    ASSERT_TRUE(lists.used_cell_grid()) << edge;
+    lists.pair_search = QV::List_interactions::Pair_search::all_pairs;
+    lists.make_list(by_pairs, 1.0);
+    EXPECT_FALSE(lists.used_cell_grid());
+    ASSERT_EQ(by_grid.count(), by_pairs.count()) << edge;
+    int entries = 0, across = 0;
+    for (int b = 0; b < by_grid.count(); ++b) {
+      const QV::Pair_block& g = by_grid.block(b);
+      const QV::Pair_block& p = by_pairs.block(b);
+      ASSERT_EQ(g.atom, p.atom);
+      for (int e = 0; e < QV::Pair_block::size; ++e) {
+        ASSERT_EQ(g.entries[e].partner, p.entries[e].partner) << edge << " " << b << " " << e;
+        ASSERT_EQ(g.entries[e].a, p.entries[e].a);
+        ASSERT_EQ(g.entries[e].c6, p.entries[e].c6);
+        if (g.entries[e].a <= 0 || g.entries[e].partner >= m->atom_count()) continue;
+        ++entries;
+        const QV::Atom& i = m->atom(g.atom);
+        const QV::Atom& j = m->atom(g.entries[e].partner);
+        if (std::fabs(i.x() - j.x()) > 7 || std::fabs(i.y() - j.y()) > 7 || std::fabs(i.z() - j.z()) > 7) ++across;
+      }
+    }
+    EXPECT_GT(entries, 1000) << edge;
+    if (edge > 0)
+      EXPECT_GT(across, 100);
+    else
+      EXPECT_EQ(across, 0);
+  }
 }
 
 TEST_F(List_terms, an_atom_with_65_partners_owns_two_blocks_and_excluded_neighbours_none) {

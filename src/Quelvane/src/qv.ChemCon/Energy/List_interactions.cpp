@@ -10,6 +10,7 @@
 #include "Util/Text.h"
 #include "timer/Platform_timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QV {
@@ -47,23 +48,37 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   const int n = record_count();
   const std::int32_t filler = static_cast<std::int32_t>(records().size()) - 1;
   bool warned = false;
+  // A grid pays off once the reach is a small part of the model; the own list of an unlocked
+  // evaluation reaches everything and tests all pairs.
+  used_grid_ = pair_search == Pair_search::automatic && n >= 256 && grid_.build(rec, n, cut_, rho);
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
     exclude_neighbours(a);
     if (!ad_hoc && a.type == 0) User::instance().warning(Text("Undefined atom type."));
+    // The partners in index order. The spare records are never partners: under the nearest
+    // image they could fall inside.
+    partners_.clear();
+    const auto consider = [&](int j) {
+      const Atom_cache_record& b = rec[j];
+      if (a.scale * b.scale == 0) return;
+      double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
+      cut_.nearest_image(dx, dy, dz);
+      if (dx * dx + dy * dy + dz * dz + softening <= rho2) partners_.push_back(j);
+    };
+    if (used_grid_) {
+      grid_.for_each_later_neighbour(i, consider);
+      std::sort(partners_.begin(), partners_.end());
+    } else {
+      for (int j = i + 1; j < n; ++j) consider(j);
+    }
     const Van_der_Waals_pair* row = field.pair_table[a.type];
     const double alpha_i = polarizability(a);
     const double mu_i2 = a.induction_quantity * a.induction_quantity;
     int taken = 0;
     Pair_block* block = nullptr;
-    // The spare records are never partners: under the nearest image they could fall inside.
-    for (int j = i + 1; j < n; ++j) {
+    for (const std::int32_t j : partners_) {
       const Atom_cache_record& b = rec[j];
-      if (a.scale * b.scale == 0) continue;
-      double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
-      cut_.nearest_image(dx, dy, dz);
-      if (dx * dx + dy * dy + dz * dz + softening > rho2) continue;
       const Van_der_Waals_pair& p = row[b.type];
       if (!ad_hoc && !warned && p.a == unknown.a && p.b == unknown.b) {
         warned = true;

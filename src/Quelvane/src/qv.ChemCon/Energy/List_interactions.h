@@ -1,6 +1,7 @@
 #ifndef QV_ENERGY_LIST_INTERACTIONS_H
 #define QV_ENERGY_LIST_INTERACTIONS_H
 
+#include "Energy/Cell_grid.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Interaction/Bonded_lists.h"
 #include "Interaction/Pair_list.h"
@@ -23,6 +24,13 @@ extern bool use_pair_lists;
 class List_interactions : public Yakub_Ronchi_interactions {
  public:
   static constexpr double softening = 0.000001;
+
+  // How make_list finds the pairs within reach: by a cell grid when one pays off (automatic),
+  // or always by testing all pairs. Both give the same list.
+  enum class Pair_search { automatic, all_pairs };
+  Pair_search pair_search = Pair_search::automatic;
+  // Whether the last make_list used the cell grid.
+  bool used_cell_grid() const { return used_grid_; }
 
   explicit List_interactions(Model& model) : Yakub_Ronchi_interactions(model) {}
 
@@ -91,6 +99,9 @@ class List_interactions : public Yakub_Ronchi_interactions {
 
   bool locked_ = false;
   bool bonded_lists_current_ = false;  // built from the present records
+  bool used_grid_ = false;
+  Cell_grid grid_;
+  std::vector<std::int32_t> partners_;
   Pair_list own_list_;
   std::vector<std::int32_t> water_oxygens_;
   std::vector<Angle_record> angles_;
