@@ -368,111 +368,158 @@ void List_interactions::forces() {
   User::instance().clock();
 }
 
+void List_interactions::pack_sites(bool energies) {
+  cut_ = cut_offs();
+  list_kernels::Pair_constants& c = constants_;
+  c.periodic = cut_.periodic;
+  for (int k = 0; k < 3; ++k) {
+    c.period[k] = cut_.period[k];
+    c.inverse[k] = cut_.inverse[k];
+  }
+  c.electrostatic2 = cut_.electrostatic2;
+  c.inverse_cut = 1 / cut_.electrostatic;
+  c.softening = softening;
+  const std::vector<Atom_cache_record>& rec = records();
+  const std::size_t n = rec.size();
+  sites_.resize(n);
+  site_forces_.assign(n, Site{0, 0, 0, 0});
+  // Wrapped into the cell, two positions differ by less than one period along each axis.
+  const auto wrap = [&](double x, int k) { return c.periodic ? x - c.period[k] * std::floor(x * c.inverse[k]) : x; };
+  for (std::size_t i = 0; i < n; ++i) {
+    const Atom_cache_record& r = rec[i];
+    sites_[i] = Site{wrap(r.position.x, 0), wrap(r.position.y, 1), wrap(r.position.z, 2), r.charge};
+  }
+  if (!energies) return;
+  site_molecules_.resize(n);
+  site_polarizability_.resize(n);
+  site_induction2_.resize(n);
+  any_induction_ = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    site_molecules_[i] = rec[i].molecule;
+    site_polarizability_[i] = polarizability(rec[i]);
+    site_induction2_[i] = rec[i].induction_quantity * rec[i].induction_quantity;
+    any_induction_ = any_induction_ || site_polarizability_[i] != 0;
+  }
+}
+
+void List_interactions::gather(const Pair_entry* entries, int count, std::int32_t i, bool energies) {
+  list_kernels::Rows& r = *rows_;
+  const Site a = sites_[i];
+  const double qq = coulomb_factor() * a.q;
+  for (int k = 0; k < count; ++k) {
+    const Pair_entry& e = entries[k];
+    const Site& b = sites_[e.partner];
+    // An empty entry gets zero coefficients and charge: it adds nothing, with no test later.
+    const double used = e.a >= 0 ? 1.0 : 0.0;
+    r.dx[k] = a.x - b.x;
+    r.dy[k] = a.y - b.y;
+    r.dz[k] = a.z - b.z;
+    r.a[k] = used * e.a;
+    r.c6[k] = used * e.c6;
+    r.qq[k] = used * qq * b.q;
+  }
+  if (!energies) return;
+  if (!any_induction_) {
+    std::fill(r.induction, r.induction + count, 0.0);
+    return;
+  }
+  const double limit2 = evaluated_field().I_values[1] * evaluated_field().I_values[1];
+  const double alpha_i = site_polarizability_[i], mu_i2 = site_induction2_[i];
+  for (int k = 0; k < count; ++k) {
+    const std::int32_t j = entries[k].partner;
+    const double mu_j2 = site_induction2_[j];
+    const double used = entries[k].a >= 0 ? 1.0 : 0.0;
+    r.induction[k] = used * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? site_polarizability_[j] * mu_i2 : 0));
+  }
+}
+
 void List_interactions::list_energy() {
   if (!use_pair_lists) return;
-  cut_ = cut_offs();
-  const Force_field& field = evaluated_field();
-  const double limit2 = field.I_values[1] * field.I_values[1];
-  const double inverse_cut = 1 / cut_.electrostatic;
-  const Atom_cache_record* rec = records().data();
+  pack_sites(true);
+  list_kernels::Rows& r = *rows_;
   double van_der_Waals = 0, electrostatic = 0, induction = 0;
+  double inter_van_der_Waals = 0, inter_electrostatic = 0, inter_induction = 0;
   for (const Pair_block& b : own_list_) {
     User::instance().clock();
-    const Atom_cache_record& a = rec[b.atom];
-    const double qq = coulomb_factor() * a.charge;
-    const double alpha_i = polarizability(a);
-    const double mu_i2 = a.induction_quantity * a.induction_quantity;
-    for (const Pair_entry& e : b.entries) {
-      if (e.a < 0) continue;
-      const Atom_cache_record& r = rec[e.partner];
-      double dx = a.position.x - r.position.x, dy = a.position.y - r.position.y, dz = a.position.z - r.position.z;
-      cut_.nearest_image(dx, dy, dz);
-      const double s2 = dx * dx + dy * dy + dz * dz + softening;
-      const double s = std::sqrt(s2);
-      const double inverse6 = 1 / (s2 * s2 * s2);
-      double el = 0;
-      if (s2 < cut_.electrostatic2) {
-        const double x = s * inverse_cut;
-        el = qq * r.charge * (1 + x * (x * x - 3) / 2) / s;
-      }
-      const double mu_j2 = r.induction_quantity * r.induction_quantity;
-      const double ind = -inverse6 * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? polarizability(r) * mu_i2 : 0));
-      const double vdw = inverse6 * (e.a * inverse6 - e.c6) - ind;
-      van_der_Waals += vdw;
-      electrostatic += el;
-      induction += ind;
-      if (a.molecule != r.molecule) {
-        intermolecular_van_der_Waals_ += vdw;
-        intermolecular_electrostatic_ += el;
-        intermolecular_induction_ += ind;
+    gather(b.entries, Pair_block::size, b.atom, true);
+    list_kernels::pair_energies(r, Pair_block::size, constants_);
+    const void* molecule = site_molecules_[b.atom];
+    for (int k = 0; k < Pair_block::size; ++k) {
+      van_der_Waals += r.van_der_Waals[k];
+      electrostatic += r.electrostatic[k];
+      induction += r.induced[k];
+      if (site_molecules_[b.entries[k].partner] != molecule) {
+        inter_van_der_Waals += r.van_der_Waals[k];
+        inter_electrostatic += r.electrostatic[k];
+        inter_induction += r.induced[k];
       }
     }
   }
   van_der_Waals_ += van_der_Waals;
   electrostatic_ += electrostatic;
   induction_ += induction;
+  intermolecular_van_der_Waals_ += inter_van_der_Waals;
+  intermolecular_electrostatic_ += inter_electrostatic;
+  intermolecular_induction_ += inter_induction;
   energy_ += van_der_Waals + electrostatic + induction;
 }
 
-// The pair forces of a run of entries of record a: the force and the partial force (full), the
-// partial force alone (partial, with the virial), or the partial force scaled by the switch
-// between the inner and outer squared radii (switched, no virial). Entries with a negative A are
-// empty.
+// The pair forces of the entries of atom i: into the packed forces, with the virial unless
+// switched, and for switched scaled by the switch between the squared radii.
 template <List_interactions::Target target>
-void List_interactions::add_pair_forces(const Pair_entry* begin, const Pair_entry* end, const Atom_cache_record& a_in,
-                                        double inner2, double outer2) {
-  Atom_cache_record* rec = records().data();
-  Atom_cache_record& a = rec[a_in.index];
-  const double qq = coulomb_factor() * a.charge;
-  const double inverse_cut3 = 1 / (cut_.electrostatic * cut_.electrostatic * cut_.electrostatic);
-  const double width2 = outer2 - inner2;
+void List_interactions::add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2,
+                                         double outer2) {
+  list_kernels::Rows& r = *rows_;
+  gather(entries, count, i, false);
+  list_kernels::force_factors(r, count, constants_);
+  if (target == Target::switched) list_kernels::switch_factors(r, count, inner2, outer2);
   double fx = 0, fy = 0, fz = 0, w = 0, wx = 0, wy = 0, wz = 0;
-  for (const Pair_entry* e = begin; e != end; ++e) {
-    if (e->a < 0) continue;
-    Atom_cache_record& r = rec[e->partner];
-    double dx = a.position.x - r.position.x, dy = a.position.y - r.position.y, dz = a.position.z - r.position.z;
-    cut_.nearest_image(dx, dy, dz);
-    const double s2 = dx * dx + dy * dy + dz * dz + softening;
-    const double inverse2 = 1 / s2;
-    const double inverse6 = inverse2 * inverse2 * inverse2;
-    double g = 6 * inverse2 * inverse6 * (2 * e->a * inverse6 - e->c6);
-    if (s2 < cut_.electrostatic2) g += qq * r.charge * (inverse2 * std::sqrt(inverse2) - inverse_cut3);
-    if (target == Target::switched) {
-      if (s2 > outer2) continue;
-      if (s2 > inner2) {
-        const double p = (s2 - inner2) / width2;
-        g *= 2 * p * p * p - 3 * p * p + 1;
-      }
-    }
-    fx += g * dx;
-    fy += g * dy;
-    fz += g * dz;
-    r.multiple_time_step_force.add(-g, dx, dy, dz);
-    if (target == Target::full) r.force.add(-g, dx, dy, dz);
+  for (int k = 0; k < count; ++k) {
+    const double g = r.g[k];
+    const double gx = g * r.dx[k], gy = g * r.dy[k], gz = g * r.dz[k];
+    Site& f = site_forces_[entries[k].partner];
+    f.x -= gx;
+    f.y -= gy;
+    f.z -= gz;
+    fx += gx;
+    fy += gy;
+    fz += gz;
     if (target != Target::switched) {
-      w += s2 * g;
-      wx += dx * g * dx;
-      wy += dy * g * dy;
-      wz += dz * g * dz;
+      w += r.s2[k] * g;
+      wx += r.dx[k] * gx;
+      wy += r.dy[k] * gy;
+      wz += r.dz[k] * gz;
     }
   }
-  a.multiple_time_step_force.add(1, fx, fy, fz);
-  if (target == Target::full) a.force.add(1, fx, fy, fz);
+  Site& f = site_forces_[i];
+  f.x += fx;
+  f.y += fy;
+  f.z += fz;
   virial_ += w;
   virial_xx_ += wx;
   virial_yy_ += wy;
   virial_zz_ += wz;
 }
 
+void List_interactions::unpack_forces(bool full) {
+  std::vector<Atom_cache_record>& rec = records();
+  for (std::size_t i = 0, n = std::min(rec.size(), site_forces_.size()); i < n; ++i) {
+    const Site& f = site_forces_[i];
+    rec[i].multiple_time_step_force.add(1, f.x, f.y, f.z);
+    if (full) rec[i].force.add(1, f.x, f.y, f.z);
+  }
+}
+
 void List_interactions::add_full_list_forces() {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
   if (!use_pair_lists) return;
-  cut_ = cut_offs();
+  pack_sites(false);
   for (const Pair_block& b : own_list_) {
     User::instance().clock();
-    add_pair_forces<Target::full>(b.entries, b.entries + Pair_block::size, records()[b.atom], 0, 0);
+    add_block_forces<Target::full>(b.entries, Pair_block::size, b.atom, 0, 0);
   }
+  unpack_forces(true);
   profile.step(profile.add_full_nonbonded_force);
 }
 
@@ -481,11 +528,12 @@ void List_interactions::add_long_force(const Pair_list& list) {
   profile.step(profile.other);
   prepare();
   if (!use_pair_lists) return;
-  cut_ = cut_offs();
+  pack_sites(false);
   for (const Pair_block& b : list) {
     User::instance().clock();
-    add_pair_forces<Target::partial>(b.entries, b.entries + Pair_block::size, records()[b.atom], 0, 0);
+    add_block_forces<Target::partial>(b.entries, Pair_block::size, b.atom, 0, 0);
   }
+  unpack_forces(false);
   profile.step(profile.add_long_force);
 }
 
@@ -494,9 +542,10 @@ void List_interactions::add_switching_force(double radius, double width, const S
   profile.step(profile.other);
   prepare();
   if (!use_pair_lists) return;
-  cut_ = cut_offs();
+  pack_sites(false);
   const double outer2 = radius * radius, inner2 = (radius - width) * (radius - width);
-  for (const Switching_block& b : list) add_pair_forces<Target::switched>(b.entries, b.entries + 2, records()[b.atom], inner2, outer2);
+  for (const Switching_block& b : list) add_block_forces<Target::switched>(b.entries, 2, b.atom, inner2, outer2);
+  unpack_forces(false);
   profile.step(profile.add_switching_force);
 }
 

@@ -2,10 +2,12 @@
 #define QV_ENERGY_LIST_INTERACTIONS_H
 
 #include "Energy/Cell_grid.h"
+#include "Energy/List_pair_kernels.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Interaction/Bonded_lists.h"
 #include "Interaction/Pair_list.h"
 
+#include <memory>
 #include <vector>
 
 namespace QV {
@@ -84,9 +86,17 @@ class List_interactions : public Yakub_Ronchi_interactions {
 
  private:
   enum class Target { full, partial, switched };
+  // Copies the records' positions (wrapped into a periodic cell) and charges into the packed
+  // sites, zeroes the packed forces, and with energies the molecules and induction terms.
+  void pack_sites(bool energies);
+  // Fills the rows with the count entries of atom i.
+  void gather(const Pair_entry* entries, int count, std::int32_t i, bool energies);
+  // The pair forces of count entries of atom i into the packed forces, and the virial unless
+  // switched (with the switch between the squared radii).
   template <Target target>
-  void add_pair_forces(const Pair_entry* begin, const Pair_entry* end, const Atom_cache_record& a,
-                       double inner2, double outer2);
+  void add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2, double outer2);
+  // Adds the packed forces to the records' partial force, and with full to their force too.
+  void unpack_forces(bool full);
   // Rebuilds the records unless kept and the own list unless locked; false after a failure,
   // which is reported.
   bool prepare_lists();
@@ -102,6 +112,17 @@ class List_interactions : public Yakub_Ronchi_interactions {
   bool used_grid_ = false;
   Cell_grid grid_;
   std::vector<std::int32_t> partners_;
+  // The packed copies of one pass over a list.
+  struct Site {
+    double x, y, z, q;
+  };
+  std::vector<Site> sites_;
+  std::vector<Site> site_forces_;  // x, y, z of each force
+  std::vector<const void*> site_molecules_;
+  std::vector<double> site_polarizability_, site_induction2_;
+  bool any_induction_ = false;
+  list_kernels::Pair_constants constants_{};
+  std::unique_ptr<list_kernels::Rows> rows_{new list_kernels::Rows};
   Pair_list own_list_;
   std::vector<std::int32_t> water_oxygens_;
   std::vector<Angle_record> angles_;
