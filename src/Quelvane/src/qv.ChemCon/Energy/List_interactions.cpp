@@ -376,8 +376,10 @@ void List_interactions::pack_sites(bool energies) {
     c.period[k] = cut_.period[k];
     c.inverse[k] = cut_.inverse[k];
   }
-  c.electrostatic2 = cut_.electrostatic2;
-  c.inverse_cut = 1 / cut_.electrostatic;
+  // Without a cut-off there is no electrostatic pair (and no infinite 1 / R_el in the rows).
+  const bool electrostatic = cut_.electrostatic > 0;
+  c.electrostatic2 = electrostatic ? cut_.electrostatic2 : 0;
+  c.inverse_cut = electrostatic ? 1 / cut_.electrostatic : 0;
   c.softening = softening;
   const std::vector<Atom_cache_record>& rec = records();
   const std::size_t n = rec.size();
