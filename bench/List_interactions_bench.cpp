@@ -222,4 +222,13 @@ void BM_make_list(benchmark::State& state) {
 }
 BENCHMARK(BM_make_list)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
 
+// The same by testing every pair, for comparison with the grid.
+void BM_make_list_all_pairs(benchmark::State& state) {
+  Liquid& l = liquid(static_cast<int>(state.range(0)));
+  l.lists().pair_search = QV::List_interactions::Pair_search::all_pairs;
+  for (auto _ : state) l.lists().make_own_list(skin);
+  l.lists().pair_search = QV::List_interactions::Pair_search::automatic;
+}
+BENCHMARK(BM_make_list_all_pairs)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -233,11 +233,11 @@ TEST_F(List_terms, bonded_lists_follow_a_changed_model) {
 // The cell grid finds the pairs that testing all of them finds, in the same order, in vacuum and
 // in a periodic cell where many pairs reach across the cell's faces.
 TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
-  for (const double edge : {0.0, 24.0}) {
+  for (const double edge : {0.0, 36.0}) {
     std::unique_ptr<QV::Model> m = new_model("L6");
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> place(0.0, 24.0);
-    for (int k = 0; k < 120; ++k) {
+    std::uniform_real_distribution<double> place(0.0, 36.0);
+    for (int k = 0; k < 400; ++k) {
       const double x = place(random), y = place(random), z = place(random);
       build(*m, {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
             {{0, 1}, {0, 2}});
