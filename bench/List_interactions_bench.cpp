@@ -145,7 +145,8 @@ class Liquid {
     }
     data << "\nBonds\n\n" << bond_lines << "\nAngles\n\n" << angle_lines;
 
-    // Points equally spaced in r from 0.5 A to the cut-off; energy and force -dE/dr.
+    // Points equally spaced in r^2 (as LAMMPS interpolates them) from 0.5 A to the cut-off;
+    // energy and force -dE/dr.
     std::ofstream table(name + ".table");
     const int points = 20000;
     const int type[2] = {ow, hw};
@@ -155,9 +156,9 @@ class Liquid {
       for (int j = i; j < 2; ++j) {
         const QV::Van_der_Waals_pair p = field.pair_table[type[i]][type[j]];
         const double qq = k * charge[i] * charge[j];
-        table << label[i] << "_" << label[j] << "\nN " << points << " R 0.5 " << number(cut) << "\n\n";
+        table << label[i] << "_" << label[j] << "\nN " << points << " RSQ 0.5 " << number(cut) << "\n\n";
         for (int n = 0; n < points; ++n) {
-          const double r = 0.5 + (cut - 0.5) * n / (points - 1);
+          const double r = std::sqrt(0.25 + (cut * cut - 0.25) * n / (points - 1));
           const double r6 = std::pow(r, 6);
           const double e = p.a / (r6 * r6) - p.b / r6 + qq * (1 / r - 1.5 / cut + r * r / (2 * cut * cut * cut));
           const double f = 12 * p.a / (r6 * r6 * r) - 6 * p.b / (r6 * r) + qq * (1 / (r * r) - r / (cut * cut * cut));
