@@ -89,6 +89,29 @@ TEST_F(List_terms, lists_on_and_off_give_the_same_energy_and_forces) {
   EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
 }
 
+// In a periodic cell the own list of an unlocked evaluation holds every nearest-image pair (the
+// Van der Waals terms are not cut there); a list built to the cut-off under the lock holds the
+// pairs of the cut-off terms, and both give their energy and forces.
+TEST_F(List_terms, a_list_to_the_cut_off_gives_the_cut_off_terms_in_a_periodic_cell) {
+  std::unique_ptr<QV::Model> m = new_model("L6");
+  build_mixture(*m);
+  m->kit().boundary_conditions().use_model_box();
+  ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(13, 14, 15));
+  QV::Yakub_Ronchi_interactions plain(*m);
+  const double expected = plain.energy();
+  plain.compute();
+  const std::vector<double> expected_forces = kit_forces(*m, total);
+  QV::List_interactions lists(*m);
+  lists.set_locked(true);
+  lists.make_own_list(0);
+  const double on = lists.energy();
+  lists.forces();
+  lists.set_locked(false);
+  EXPECT_NEAR(on, expected, 1e-5 * std::fabs(expected));
+  EXPECT_LT(relative_error(kit_forces(*m, total), expected_forces), 1e-5);
+  EXPECT_GT(std::fabs(on - lists.energy()), 1e-3);  // the unlocked own list reaches further
+}
+
 TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_halves_at_the_midpoint) {
   std::unique_ptr<QV::Model> m = new_model("L");
   build_mixture(*m);
