@@ -4,7 +4,8 @@
 Runs km_bench's BM_list_energy_and_forces, which writes each model, its parameters and its
 pair potential (Van der Waals plus the damped Coulomb, as LAMMPS pair tables) into a folder;
 then LAMMPS (one thread, units real, the same cut-off and skin) evaluates energy and forces
-on each model `steps` times without moving the atoms. Prints the time per evaluation of both,
+on each model `steps` times without moving the atoms. Prints the processor time per evaluation
+of both (wall time misleads on a shared machine),
 their ratio and the nonbonded energies side by side.
 
 usage: lammps_lists.py [path/to/km_bench] [steps]
@@ -28,7 +29,7 @@ def run_bench(bench, folder):
     for b in json.loads(out)["benchmarks"]:
         atoms = int(b["name"].split("/")[1])
         scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
-        results[atoms] = dict(seconds=b["real_time"] * scale, vdw=b["vdW_kcal"], coulomb=b["coulomb_kcal"],
+        results[atoms] = dict(seconds=b["cpu_time"] * scale, vdw=b["vdW_kcal"], coulomb=b["coulomb_kcal"],
                               pairs=b["pairs"])
     return results
 
@@ -75,7 +76,9 @@ run {steps} pre no
                          cwd=folder, check=True, capture_output=True, text=True,
                          env=dict(os.environ, OMP_NUM_THREADS="1")).stdout
     loops = re.findall(r"Loop time of ([0-9.eE+-]+) on \d+ procs for (\d+) steps", out)
-    seconds = float(loops[-1][0]) / int(loops[-1][1])
+    # Processor time, as for ours: the loop's wall time times its share of the processor.
+    use = re.findall(r"([0-9.]+)% CPU use", out)
+    seconds = float(loops[-1][0]) / int(loops[-1][1]) * float(use[-1]) / 100
     rows = re.findall(r"^\s*0\s+(\S+)\s+(\S+)\s+(\S+)\s*$", out, re.M)
     pe, evdwl, ecoul = (float(x) for x in rows[0])
     return seconds, evdwl, ecoul
