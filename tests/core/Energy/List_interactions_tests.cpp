@@ -63,7 +63,9 @@ TEST_F(List_terms, forces_are_the_negative_gradient_of_the_energy_in_vacuum_and_
     EXPECT_LT(relative_error(kit_forces(*m, total), expected), 1e-6) << edge;
     EXPECT_GT(lists.own_list().count(), 0) << edge;
     lists.energy();
-    if (edge == 0) EXPECT_LT(lists.induction_energy(), 0.0);
+    if (edge == 0) {
+      EXPECT_LT(lists.induction_energy(), 0.0);
+    }
   }
 }
 
