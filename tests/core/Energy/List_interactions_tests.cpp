@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <memory>
+#include <random>
 
 using km_test::Test_atom;
 
@@ -60,7 +63,9 @@ TEST_F(List_terms, forces_are_the_negative_gradient_of_the_energy_in_vacuum_and_
     EXPECT_LT(relative_error(kit_forces(*m, total), expected), 1e-6) << edge;
     EXPECT_GT(lists.own_list().count(), 0) << edge;
     lists.energy();
-    if (edge == 0) EXPECT_LT(lists.induction_energy(), 0.0);
+    if (edge == 0) {
+      EXPECT_LT(lists.induction_energy(), 0.0);
+    }
   }
 }
 
@@ -84,6 +89,29 @@ TEST_F(List_terms, lists_on_and_off_give_the_same_energy_and_forces) {
   lists.compute();
   EXPECT_LT(relative_error(f_on, kit_forces(*m, total)), 1e-5);
   EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
+}
+
+// In a periodic cell the own list of an unlocked evaluation holds every nearest-image pair (the
+// Van der Waals terms are not cut there); a list built to the cut-off under the lock holds the
+// pairs of the cut-off terms, and both give their energy and forces.
+TEST_F(List_terms, a_list_to_the_cut_off_gives_the_cut_off_terms_in_a_periodic_cell) {
+  std::unique_ptr<QV::Model> m = new_model("L6");
+  build_mixture(*m);
+  m->kit().boundary_conditions().use_model_box();
+  ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(13, 14, 15));
+  QV::Yakub_Ronchi_interactions plain(*m);
+  const double expected = plain.energy();
+  plain.compute();
+  const std::vector<double> expected_forces = kit_forces(*m, total);
+  QV::List_interactions lists(*m);
+  lists.set_locked(true);
+  lists.make_own_list(0);
+  const double on = lists.energy();
+  lists.forces();
+  lists.set_locked(false);
+  EXPECT_NEAR(on, expected, 1e-5 * std::fabs(expected));
+  EXPECT_LT(relative_error(kit_forces(*m, total), expected_forces), 1e-5);
+  EXPECT_GT(std::fabs(on - lists.energy()), 1e-3);  // the unlocked own list reaches further
 }
 
 TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_halves_at_the_midpoint) {
@@ -134,6 +162,144 @@ TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_ha
     EXPECT_NEAR(factor, r == 4.0 ? 1.0 : r == mid ? 0.5 : 0.0, 1e-12) << r;
     EXPECT_EQ(two.records()[1].force.x, 0.0);
     two.set_locked(false);
+  }
+}
+
+// The bonded forces from the lists equal, part by part, those of the per-atom and per-bond terms
+// that the lists replace; each is counted once.
+TEST_F(List_terms, bonded_forces_from_the_lists_equal_the_conventional_ones_part_by_part) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build_mixture(*m);
+  QV::List_interactions lists(*m);
+  using Part = const QV::Vector_3D_impl& (*)(QV::Atom_kit&);
+  const Part parts[] = {[](QV::Atom_kit& k) -> const QV::Vector_3D_impl& { return k.stretch_force(); },
+                        [](QV::Atom_kit& k) -> const QV::Vector_3D_impl& { return k.angle_force(); },
+                        [](QV::Atom_kit& k) -> const QV::Vector_3D_impl& { return k.torsion_force(); },
+                        [](QV::Atom_kit& k) -> const QV::Vector_3D_impl& { return k.improper_force(); }};
+  lists.compute();
+  std::vector<std::vector<double>> on;
+  for (Part p : parts) on.push_back(kit_forces(*m, p));
+  QV::use_pair_lists = false;
+  lists.compute();
+  for (int k = 0; k < 4; ++k) {
+    const std::vector<double> off = kit_forces(*m, parts[k]);
+    EXPECT_GT(*std::max_element(off.begin(), off.end()), 0.01) << k;
+    EXPECT_LT(relative_error(on[k], off), 1e-12) << k;
+  }
+}
+
+TEST_F(List_terms, start_lists_water_oxygens_angles_torsion_terms_and_1_4_pairs) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build_mixture(*m);
+  QV::List_interactions lists(*m);
+  QV::use_pair_lists = false;
+  lists.start();  // the bonded lists whatever the switch, the own list not
+  EXPECT_FALSE(lists.locked());
+  EXPECT_EQ(lists.own_list().count(), 0);
+  ASSERT_EQ(lists.water_oxygen_list().size(), 1u);
+  EXPECT_EQ(lists.water_oxygen_list()[0], 12);
+  // Methylacetamide: C1 and C2 six angles each, C and N three; the water oxygen none.
+  EXPECT_EQ(lists.angle_list().size(), 18u);
+  for (const QV::Angle_record& a : lists.angle_list()) {
+    EXPECT_NE(a.vertex, 12);
+    EXPECT_GT(a.k, 0);
+  }
+  // 1-4 pairs, each once, lower index first: H1-3 to O and N (6), C1 to H and C2 (2), O to H and
+  // C2 (2), C and H to H9-11 (6).
+  std::set<std::pair<int, int>> pairs;
+  for (const QV::Pair_14_record& p : lists.pair_14_list()) {
+    EXPECT_LT(p.first, p.second);
+    EXPECT_TRUE(pairs.insert({p.first, p.second}).second);
+  }
+  EXPECT_EQ(pairs.size(), 16u);
+  EXPECT_TRUE(pairs.count({1, 5}) && pairs.count({0, 7}) && pairs.count({4, 9}) && pairs.count({5, 8}));
+  // Torsion terms of positive barrier only: HC-CT-N-H has barrier 0.
+  for (const QV::Torsion_record& t : lists.torsion_list()) EXPECT_GE(t.barrier, 1e-7);
+  EXPECT_FALSE(lists.torsion_list().empty());
+
+  // Ad hoc: an angle without parameters gets k 30 and 125 degrees.
+  std::unique_ptr<QV::Model> odd = new_model("L");
+  build(*odd, {{"O", O, 0, 0, 0, 0}, {"H", H, 0, 1, 0, 0}, {"H", H, 0, 0, 1, 0}}, {{0, 1}, {0, 2}});
+  QV::List_interactions bent(*odd);
+  const bool was = QV::ad_hoc;
+  QV::ad_hoc = true;
+  bent.start();
+  QV::ad_hoc = was;
+  ASSERT_EQ(bent.angle_list().size(), 1u);
+  EXPECT_EQ(bent.angle_list()[0].k, 30.0);
+  EXPECT_NEAR(bent.angle_list()[0].theta0 * 180 / 3.141592653589793, 125.0, 1e-12);
+}
+
+// A straight angle has no direction to bend in: no angle force, no NaN.
+TEST_F(List_terms, a_straight_angle_adds_no_force) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build(*m, {{"H", HC, 0, -1.09, 0, 0}, {"C", CT, 0, 0, 0, 0}, {"H", HC, 0, 1.09, 0, 0}}, {{0, 1}, {1, 2}});
+  QV::List_interactions lists(*m);
+  lists.compute();
+  ASSERT_EQ(lists.angle_list().size(), 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m->atom(i).kit().angle_force().x(), 0.0);
+}
+
+// Lists made for one topology are not used for another: deleting atoms and evaluating again
+// gives the forces of the model as it is.
+TEST_F(List_terms, bonded_lists_follow_a_changed_model) {
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build_mixture(*m);
+  QV::List_interactions lists(*m);
+  lists.compute();
+  const std::size_t angles = lists.angle_list().size();
+  m->remove_atom(m->atom(1));
+  m->remove_atom(m->atom(0));
+  lists.forces();
+  EXPECT_LT(lists.angle_list().size(), angles);
+  EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
+}
+
+// The cell grid finds the pairs that testing all of them finds, in the same order, in vacuum and
+// in a periodic cell where many pairs reach across the cell's faces.
+TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
+  for (const double edge : {0.0, 36.0}) {
+    std::unique_ptr<QV::Model> m = new_model("L6");
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(0.0, 36.0);
+    for (int k = 0; k < 400; ++k) {
+      const double x = place(random), y = place(random), z = place(random);
+      build(*m, {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
+            {{0, 1}, {0, 2}});
+    }
+    if (edge > 0) {
+      m->kit().boundary_conditions().use_model_box();
+      ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge, edge));
+    }
+    QV::List_interactions lists(*m);
+    QV::Pair_list by_grid, by_pairs;
+    lists.make_list(by_grid, 1.0);
+    ASSERT_TRUE(lists.used_cell_grid()) << edge;
+    lists.pair_search = QV::List_interactions::Pair_search::all_pairs;
+    lists.make_list(by_pairs, 1.0);
+    EXPECT_FALSE(lists.used_cell_grid());
+    ASSERT_EQ(by_grid.count(), by_pairs.count()) << edge;
+    int entries = 0, across = 0;
+    for (int b = 0; b < by_grid.count(); ++b) {
+      const QV::Pair_block& g = by_grid.block(b);
+      const QV::Pair_block& p = by_pairs.block(b);
+      ASSERT_EQ(g.atom, p.atom);
+      for (int e = 0; e < QV::Pair_block::size; ++e) {
+        ASSERT_EQ(g.entries[e].partner, p.entries[e].partner) << edge << " " << b << " " << e;
+        ASSERT_EQ(g.entries[e].a, p.entries[e].a);
+        ASSERT_EQ(g.entries[e].c6, p.entries[e].c6);
+        if (g.entries[e].a <= 0 || g.entries[e].partner >= m->atom_count()) continue;
+        ++entries;
+        const QV::Atom& i = m->atom(g.atom);
+        const QV::Atom& j = m->atom(g.entries[e].partner);
+        if (std::fabs(i.x() - j.x()) > 7 || std::fabs(i.y() - j.y()) > 7 || std::fabs(i.z() - j.z()) > 7) ++across;
+      }
+    }
+    EXPECT_GT(entries, 1000) << edge;
+    if (edge > 0)
+      EXPECT_GT(across, 100);
+    else
+      EXPECT_EQ(across, 0);
   }
 }
 

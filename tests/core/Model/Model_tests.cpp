@@ -9,6 +9,10 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "IO/Text_output.h"
 #include "Model/Default_builder.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
+#include "Model/Float_joint.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -165,6 +169,27 @@ TEST_F(Models, clear_empties_the_picked_list_and_deletes_everything_with_one_ann
   // The emptied model is built again as before.
   build_sample();
   EXPECT_EQ(elements(), "NCCONCCOOHH");
+}
+
+// Restraints and rigid-body joints name atoms: clearing the model takes them away with the atoms,
+// so evaluating the model's terms afterwards reads no deleted atom.
+TEST_F(Models, clear_deletes_the_restraints_and_rigid_body_joints_on_its_atoms) {
+  build_sample();
+  QV::Model_kit& kit = model->kit();
+  QV::Atom& s = model->atom(0);
+  QV::Atom& t = model->atom(1);
+  QV::Atom& d = model->atom(2);
+  kit.interactions().add(new QV::Distance_restraint(s, model->atom(8), 3.0, 10.0));
+  kit.rigid_body().add_float_joint(new QV::Float_joint(s.position(), t.position(), d.position(), s, t, d,
+                                                       QV::Own<QV::Atom_group>(new QV::Arbitrary_atom_group)));
+  kit.interactions().use_member = false;
+  EXPECT_GT(kit.interactions().energy(), 0.0);
+
+  model->clear();
+  EXPECT_EQ(kit.interactions().term_count(), 0);
+  EXPECT_EQ(kit.rigid_body().joint_count(), 0);
+  EXPECT_EQ(kit.rigid_body().float_count(), 0);
+  EXPECT_EQ(kit.interactions().energy(), 0.0);
 }
 
 TEST_F(Models, forget_empties_the_lists_and_leaves_the_objects_to_whoever_holds_them) {

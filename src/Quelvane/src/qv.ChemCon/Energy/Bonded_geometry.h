@@ -26,6 +26,27 @@ inline void add_force(Atom_cache_record& r, Cache_vector Atom_cache_record::*par
   (r.*part).add(1, f.x, f.y, f.z);
 }
 
+// Adds minus the gradient of k (theta - theta0)^2 for the angle first-vertex-third to the three
+// records; nothing at a zero-length bond or a straight angle, where the angle has no gradient.
+inline void add_bend_forces(Atom_cache_record& first, Atom_cache_record& vertex, Atom_cache_record& third, double k,
+                            double theta0, double machine_epsilon) {
+  const V u = minus(first.position, vertex.position), v = minus(third.position, vertex.position);
+  const double uu = dot(u, u), vv = dot(v, v);
+  if (uu == 0 || vv == 0) return;
+  const double theta = clamped_acos(dot(u, v) / std::sqrt(uu * vv));
+  const V normal = cross(u, v);
+  const double nn = dot(normal, normal);
+  if (nn < machine_epsilon) return;
+  const double dE = 2 * k * (theta - theta0);
+  const double length = std::sqrt(nn);
+  // d theta / d r_i = (u x n) / (|u|^2 |n|), d theta / d r_j = (n x v) / (|v|^2 |n|).
+  const V fi = scaled(-dE / (uu * length), cross(u, normal));
+  const V fj = scaled(-dE / (vv * length), cross(normal, v));
+  add_force(first, &Atom_cache_record::angle_force, fi);
+  add_force(third, &Atom_cache_record::angle_force, fj);
+  add_force(vertex, &Atom_cache_record::angle_force, {-fi.x - fj.x, -fi.y - fj.y, -fi.z - fj.z});
+}
+
 // The dihedral angle of four positions a, b, c, d about the axis b-c.
 struct Dihedral {
   Dihedral(const V& a, const V& b, const V& c, const V& d)

@@ -138,6 +138,15 @@ void Conventional_interactions::add_angle_force(Atom_cache_record& a, Force_fiel
   angle_term(a, Pass::forces);
 }
 
+void Conventional_interactions::angle_constants(const Atom_cache_record& first, const Atom_cache_record& vertex,
+                                                const Atom_cache_record& third, double& k, double& theta0) {
+  field_->angle_parameters(first.type, vertex.type, third.type, k, theta0);
+  if (!field_->found && ad_hoc) {
+    k = ad_hoc_angle_k;
+    theta0 = ad_hoc_angle;
+  }
+}
+
 void Conventional_interactions::angle_term(Atom_cache_record& a, Pass pass) {
   if (a.type == water_oxygen_) {
     add_water_term(a, pass == Pass::forces);
@@ -151,30 +160,16 @@ void Conventional_interactions::angle_term(Atom_cache_record& a, Pass pass) {
     for (const std::int32_t* j = i + 1; j != last; ++j) {
       Atom_cache_record& rj = record(*j);
       double k = 0, theta0 = 0;
-      field_->angle_parameters(ri.type, a.type, rj.type, k, theta0);
-      if (!field_->found && ad_hoc) {
-        k = ad_hoc_angle_k;
-        theta0 = ad_hoc_angle;
+      angle_constants(ri, a, rj, k, theta0);
+      if (pass == Pass::forces) {
+        add_bend_forces(ri, a, rj, k, theta0, machine_epsilon);
+        continue;
       }
       const V u = minus(ri.position, a.position), v = minus(rj.position, a.position);
       const double uu = dot(u, u), vv = dot(v, v);
       if (uu == 0 || vv == 0) continue;  // no angle at a zero-length bond
       const double theta = clamped_acos(dot(u, v) / std::sqrt(uu * vv));
-      if (pass == Pass::energy) {
-        sum += k * (theta - theta0) * (theta - theta0);
-        continue;
-      }
-      const V normal = cross(u, v);
-      const double nn = dot(normal, normal);
-      if (nn < machine_epsilon) continue;
-      const double dE = 2 * k * (theta - theta0);
-      const double length = std::sqrt(nn);
-      // d theta / d r_i = (u x n) / (|u|^2 |n|), d theta / d r_j = (n x v) / (|v|^2 |n|).
-      const V fi = scaled(-dE / (uu * length), cross(u, normal));
-      const V fj = scaled(-dE / (vv * length), cross(normal, v));
-      add_force(ri, &Atom_cache_record::angle_force, fi);
-      add_force(rj, &Atom_cache_record::angle_force, fj);
-      add_force(a, &Atom_cache_record::angle_force, {-fi.x - fj.x, -fi.y - fj.y, -fi.z - fj.z});
+      sum += k * (theta - theta0) * (theta - theta0);
     }
   }
   if (pass == Pass::energy) {

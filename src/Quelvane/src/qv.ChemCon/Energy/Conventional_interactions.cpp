@@ -256,10 +256,14 @@ void Conventional_interactions::add_1_4_energy(Atom_cache_record& a, Atom_cache_
 }
 
 void Conventional_interactions::add_1_4_force(Atom_cache_record& a, Atom_cache_record& d) {
+  add_1_4_pair_force(a, d, field_->pair_table[a.type][d.type]);
+}
+
+void Conventional_interactions::add_1_4_pair_force(Atom_cache_record& a, Atom_cache_record& d, const Van_der_Waals_pair& c) {
   const double dx = a.position.x - d.position.x, dy = a.position.y - d.position.y, dz = a.position.z - d.position.z;
   const double r2 = dx * dx + dy * dy + dz * dz;
   if (r2 == 0) return;
-  const double g = field_->scale_14_van_der_Waals * lennard_jones_force(field_->pair_table[a.type][d.type], r2) +
+  const double g = field_->scale_14_van_der_Waals * lennard_jones_force(c, r2) +
                    field_->scale_14_electrostatic * coulomb_force(coulomb_ * a.charge * d.charge, r2);
   a.force.add(g, dx, dy, dz);
   a.torsion_force.add(g, dx, dy, dz);

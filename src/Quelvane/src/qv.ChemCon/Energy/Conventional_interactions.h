@@ -10,6 +10,7 @@
 namespace QV {
 
 class Force_field;
+struct Van_der_Waals_pair;
 
 // A model's molecular-mechanics force field evaluated on the atom and bond caches: bond
 // stretching, angle bending, proper and improper torsions, a flexible three-site water model,
@@ -85,6 +86,12 @@ class Conventional_interactions : public Bond_group_cache, public Common_interac
   // The pairs of a with every later record: a's own record and the end of those to visit.
   const Atom_cache_record* pair_end() { return records().data() + std::min(atom_count(), record_count()); }
 
+  // The bending constants of an angle, the ad hoc ones when the force field has none.
+  void angle_constants(const Atom_cache_record& first, const Atom_cache_record& vertex, const Atom_cache_record& third,
+                       double& k, double& theta0);
+  // The scaled 1-4 force of a pair with Van der Waals coefficients c, into the force and the
+  // torsion part, and the virial.
+  void add_1_4_pair_force(Atom_cache_record& a, Atom_cache_record& d, const Van_der_Waals_pair& c);
   // Rebuilds the caches when keep is false and records the force field's settings.
   void begin_evaluation();
   // Empties the caches when keep is false.

@@ -1,8 +1,14 @@
 #ifndef QV_ENERGY_LIST_INTERACTIONS_H
 #define QV_ENERGY_LIST_INTERACTIONS_H
 
+#include "Energy/Cell_grid.h"
+#include "Energy/List_pair_kernels.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
+#include "Interaction/Bonded_lists.h"
 #include "Interaction/Pair_list.h"
+
+#include <memory>
+#include <vector>
 
 namespace QV {
 
@@ -13,11 +19,20 @@ extern bool use_pair_lists;
 // own list of an evaluation holds every pair that is not excluded; the multiple-time-step
 // integrators build their own lists and ask for the long and the switched short forces apart.
 // The list terms soften every squared distance by 1e-6 A^2, so atoms at one place stay finite.
-// The bonded terms and the 1-4 pairs are evaluated as in the conventional terms, once, in both
-// modes. With lists off, every operation is that of the Yakub-Ronchi terms.
+// With lists on, the bonded forces come from lists laid out per topology (water oxygens, angles,
+// torsion terms, 1-4 pairs) and the bonded energies from the conventional per-atom and per-bond
+// terms they equal; with lists off, every operation is that of the Yakub-Ronchi terms. Either
+// way each bonded force is counted once and the forces are minus the gradient of the energy.
 class List_interactions : public Yakub_Ronchi_interactions {
  public:
   static constexpr double softening = 0.000001;
+
+  // How make_list finds the pairs within reach: by a cell grid when one pays off (automatic),
+  // or always by testing all pairs. Both give the same list.
+  enum class Pair_search { automatic, all_pairs };
+  Pair_search pair_search = Pair_search::automatic;
+  // Whether the last make_list used the cell grid.
+  bool used_cell_grid() const { return used_grid_; }
 
   explicit List_interactions(Model& model) : Yakub_Ronchi_interactions(model) {}
 
@@ -32,6 +47,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void make_list(Pair_list& list, double skin) override;
   void make_own_list(double skin) override;
   bool locked() const override { return locked_; }
+  // As the conventional terms'; the bonded lists are then out of date until built anew.
+  int rebuild() override;
   void set_locked(bool on) override;
   Interaction* create(Model& model) const override;
   Interaction* clone() const override;
@@ -39,25 +56,78 @@ class List_interactions : public Yakub_Ronchi_interactions {
   // With lists on, only the exclusions and the 1-4 pairs: the rest comes from the list.
   void add_nonbonded_energy(Atom_cache_record& a) override;
   void add_full_nonbonded_force(Atom_cache_record& a) override;
+  // With lists on, the improper term alone (the other bonded forces come from the lists).
+  void add_atom_force(Atom_cache_record& a) override;
+  // With lists on, the stretch alone (the torsions come from the torsion list).
+  void add_bond_force(Bond_cache_record& b) override;
+  // Appends the pair to the 1-4 list.
+  void add_1_4_extra(Atom_cache_record& a, Atom_cache_record& d) override;
+
+  // The bonded lists, built from the current records whatever the switch.
+  void add_water_oxygen(Atom_cache_record& a);
+  void make_angle_list();
+  void make_torsion_list();
+  void make_14_list();
+  // The bonded forces over the lists, into the force and its parts.
+  void add_water_forces();
+  void add_angle_forces();
+  void add_torsion_forces();
+  void add_14_forces();
 
   // The nonbonded energy and forces over the own list.
   void list_energy();
   void add_full_list_forces();
 
   const Pair_list& own_list() const { return own_list_; }
+  const std::vector<std::int32_t>& water_oxygen_list() const { return water_oxygens_; }
+  const std::vector<Angle_record>& angle_list() const { return angles_; }
+  const std::vector<Torsion_record>& torsion_list() const { return torsions_; }
+  const std::vector<Pair_14_record>& pair_14_list() const { return pairs_14_; }
 
  private:
   enum class Target { full, partial, switched };
+  // Copies the records' positions (wrapped into a periodic cell) and charges into the packed
+  // sites, zeroes the packed forces, and with energies the molecules and induction terms.
+  void pack_sites(bool energies);
+  // Fills the rows with the count entries of atom i.
+  void gather(const Pair_entry* entries, int count, std::int32_t i, bool energies);
+  // The pair forces of count entries of atom i into the packed forces, and the virial unless
+  // switched (with the switch between the squared radii).
   template <Target target>
-  void add_pair_forces(const Pair_entry* begin, const Pair_entry* end, const Atom_cache_record& a,
-                       double inner2, double outer2);
+  void add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2, double outer2);
+  // Adds the packed forces to the records' partial force, and with full to their force too.
+  void unpack_forces(bool full);
   // Rebuilds the records unless kept and the own list unless locked; false after a failure,
   // which is reported.
   bool prepare_lists();
   void finish_lists(bool kept);
+  void make_bonded_lists();
+  // The bonded forces of a full or a short evaluation: everything but the listed pairs.
+  void add_bonded_forces();
+  template <class Source>
+  void make_sublist(Switching_list& target, double radius, const Source& source);
 
   bool locked_ = false;
+  bool bonded_lists_current_ = false;  // built from the present records
+  bool used_grid_ = false;
+  Cell_grid grid_;
+  std::vector<std::int32_t> partners_;
+  // The packed copies of one pass over a list.
+  struct Site {
+    double x, y, z, q;
+  };
+  std::vector<Site> sites_;
+  std::vector<Site> site_forces_;  // x, y, z of each force
+  std::vector<const void*> site_molecules_;
+  std::vector<double> site_polarizability_, site_induction2_;
+  bool any_induction_ = false;
+  list_kernels::Pair_constants constants_{};
+  std::unique_ptr<list_kernels::Rows> rows_{new list_kernels::Rows};
   Pair_list own_list_;
+  std::vector<std::int32_t> water_oxygens_;
+  std::vector<Angle_record> angles_;
+  std::vector<Torsion_record> torsions_;
+  std::vector<Pair_14_record> pairs_14_;
   Pair_cut_offs cut_;
 };
 

@@ -23,6 +23,7 @@ class Composite_interaction : public Interaction {
   void take_terms(Composite_interaction& other);
   // Deletes every added term; the member stays.
   void remove_all();
+  int term_count() const { return terms_.size(); }
 
   // The force-field interaction; null until one is set.
   Interaction* member() const { return member_; }

@@ -17,6 +17,7 @@
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
 #include "Factory/Prototype_repository.h"
+#include "Interaction/Composite_interaction.h"
 #include "Model/Joint.h"
 #include "Model/Owner_impl.h"
 #include "Model/Sequence_editor.h"
@@ -292,6 +293,9 @@ void Model_impl::close() {
 void Model_impl::clear() {
   kit_.refuse_change_while_running();
   kit_.selection().clear_picked();
+  // The added energy terms (restraints, springs) and the rigid-body joints name atoms about to go.
+  if (kit_.has_interactions()) kit_.interactions().remove_all();
+  if (kit_.has_rigid_body()) kit_.rigid_body().clear();
   joints_.clear();
   residues_.clear();
   molecules_.clear();

@@ -25,6 +25,8 @@ class Rigid_body {
   // Takes over every joint of the other description, appended in its order; the other is left
   // empty.
   virtual void take_over(Rigid_body& other) = 0;
+  // Deletes every joint.
+  virtual void clear() = 0;
   virtual int float_count() const = 0;
   virtual const Float_joint& float_joint(int i) const = 0;
   virtual Float_joint& float_joint(int i) = 0;

@@ -38,4 +38,10 @@ void Rigid_body_impl::take_over(Rigid_body& other) {
   floats_.adopt_all(from->floats_);
 }
 
+void Rigid_body_impl::clear() {
+  joints_.clear();
+  fixed_.clear();
+  floats_.clear();
+}
+
 }  // namespace QV

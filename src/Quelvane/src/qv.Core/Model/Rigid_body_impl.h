@@ -30,6 +30,7 @@ class Rigid_body_impl : public Rigid_body {
   void add_fixed_joint(Fixed_joint* joint) override;
   // The other must be a Rigid_body_impl too.
   void take_over(Rigid_body& other) override;
+  void clear() override;
   int float_count() const override { return floats_.size(); }
   const Float_joint& float_joint(int i) const override {
     return floats_.at(checked(i, floats_.size(), "floating joints"));

@@ -1,0 +1,235 @@
+// The pair-list force field on liquid water under the shipped AMBER94: building the list and a
+// locked evaluation (energy and forces), as a molecular-dynamics step runs them. With
+// KM_LAMMPS_DIR set, each model is also written there for LAMMPS (see lammps_lists.py) together
+// with the same potential as pair tables.
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Order.h"
+#include "ChemTools/Force_field.h"
+#include "ChemTools/Micro_object_type.h"
+#include "Energy/List_interactions.h"
+#include "Energy/Pair_terms.h"
+#include "Factory/Prototype_repository.h"
+#include "IO/User.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
+#include "Model/Default_builder.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+#include "Water_box.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using km_bench::water;
+
+class Silent_user : public QV::User {
+ public:
+  void status(const QV::Text&) override {}
+  void info(const QV::Text&) override {}
+  void warning(const QV::Text&) override {}
+  void error(const QV::Text&) override {}
+  void fatal_error(const QV::Text&) override {}
+  void clock() override {}
+  bool question(const QV::Text&) override { return false; }
+  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, int&) override { return false; }
+  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, QV::Text&) override { return false; }
+};
+
+const double skin = 2.0;
+const double tip3p_oxygen = -0.834, tip3p_hydrogen = 0.417;
+
+std::string number(double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", x);
+  return text;
+}
+
+// A water box of that many atoms with AMBER94's water types and TIP3P charges, periodic in the
+// cube of its lattice, with its locked list interaction. The force field is read from a copy of
+// the shipped folder in a temporary program tree.
+class Liquid {
+ public:
+  explicit Liquid(int atoms) {
+    char folder[] = "/tmp/km_lists_XXXXXX";
+    if (mkdtemp(folder) == nullptr) std::abort();
+    root_ = std::string(folder) + "/";
+    for (const char* sub : {"bin", "Report", "Work", "data"}) std::filesystem::create_directories(root_ + sub);
+    std::filesystem::copy(std::filesystem::path(KM_SOURCE_DIR) / "data" / "ForceField", root_ + "data/ForceField",
+                          std::filesystem::copy_options::recursive);
+    QV::Program_folders::base() = root_.c_str();
+    if (QV::Prototype_repository::instance().find(typeid(QV::User*)).is_empty())
+      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new Silent_user)));
+    Micro_object_type::restart();
+    const int ow = Micro_object_type::instance().index_of("OW"), hw = Micro_object_type::instance().index_of("HW");
+
+    model_ = water(atoms).new_model();
+    model_->kit().replica().replace(new QV::Force_field(QV::Text("AMBER94")), [](QV::Force_field* f) { delete f; });
+    QV::Default_builder builder;
+    for (int i = 0; i < model_->atom_count(); ++i) {
+      QV::Atom& a = model_->atom(i);
+      const bool oxygen = i % 3 == 0;
+      a.kit().set_mot_type_index(oxygen ? ow : hw);
+      a.set_charge(oxygen ? tip3p_oxygen : tip3p_hydrogen);
+      if (!oxygen) builder.add_bond(*model_, model_->atom(i - i % 3), a, QV::Order::Single);
+    }
+    model_->detect_molecules();
+    int side = 1;
+    while (side * side * side * 3 < atoms) ++side;
+    edge_ = side * 3.104;
+    model_->kit().boundary_conditions().use_model_box();
+    model_->kit().boundary_conditions().box().set_lengths(edge_, edge_, edge_);
+
+    lists_.reset(new QV::List_interactions(*model_));
+    lists_->set_locked(true);
+    // The energy with the list cut at the cut-off, for the comparison with LAMMPS.
+    lists_->make_own_list(0);
+    lists_->energy();
+    van_der_Waals_ = lists_->van_der_Waals_energy();
+    electrostatic_ = lists_->electrostatic_energy();
+    lists_->make_own_list(skin);
+    if (const char* out = std::getenv("KM_LAMMPS_DIR")) write_lammps(out, atoms, ow, hw);
+  }
+  ~Liquid() {
+    lists_->set_locked(false);
+    lists_.reset();
+    model_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  QV::List_interactions& lists() { return *lists_; }
+  double van_der_Waals() const { return van_der_Waals_; }
+  double electrostatic() const { return electrostatic_; }
+
+ private:
+
+  // The model as a LAMMPS data file and the pair potential of each type pair as a table: the
+  // Van der Waals pair A/r^12 - B/r^6 and the damped Coulomb, both cut at R.
+  void write_lammps(const std::string& folder, int atoms, int ow, int hw) {
+    QV::Force_field& field = model_->kit().replica().force_field();
+    const double cut = field.rough_hydrophobic[0];
+    const double k = QV::coulomb_constant / field.dielectric;
+    const std::string name = folder + "/water" + std::to_string(atoms);
+    std::ofstream data(name + ".data");
+    int bonds = 0, angles = 0;
+    std::string bond_lines, angle_lines;
+    for (int i = 0; i < model_->atom_count(); i += 3) {
+      if (i + 1 < model_->atom_count())
+        bond_lines += std::to_string(++bonds) + " 1 " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+      if (i + 2 < model_->atom_count()) {
+        bond_lines += std::to_string(++bonds) + " 1 " + std::to_string(i + 1) + " " + std::to_string(i + 3) + "\n";
+        angle_lines += std::to_string(++angles) + " 1 " + std::to_string(i + 2) + " " + std::to_string(i + 1) + " " +
+                       std::to_string(i + 3) + "\n";
+      }
+    }
+    data << "water\n\n" << model_->atom_count() << " atoms\n" << bonds << " bonds\n" << angles << " angles\n\n"
+         << "2 atom types\n1 bond types\n1 angle types\n\n0 " << number(edge_) << " xlo xhi\n0 " << number(edge_)
+         << " ylo yhi\n0 " << number(edge_) << " zlo zhi\n\nMasses\n\n1 15.9994\n2 1.008\n\nAtoms # full\n\n";
+    for (int i = 0; i < model_->atom_count(); ++i) {
+      const QV::Atom& a = model_->atom(i);
+      data << i + 1 << " " << i / 3 + 1 << " " << (i % 3 == 0 ? 1 : 2) << " " << number(a.charge()) << " "
+           << number(a.x()) << " " << number(a.y()) << " " << number(a.z()) << "\n";
+    }
+    data << "\nBonds\n\n" << bond_lines << "\nAngles\n\n" << angle_lines;
+
+    // Points equally spaced in r^2 (as LAMMPS interpolates them) from 0.5 A to the cut-off;
+    // energy and force -dE/dr.
+    std::ofstream table(name + ".table");
+    const int points = 20000;
+    const int type[2] = {ow, hw};
+    const double charge[2] = {tip3p_oxygen, tip3p_hydrogen};
+    const char* label[2] = {"OW", "HW"};
+    for (int i = 0; i < 2; ++i)
+      for (int j = i; j < 2; ++j) {
+        const QV::Van_der_Waals_pair p = field.pair_table[type[i]][type[j]];
+        const double qq = k * charge[i] * charge[j];
+        table << label[i] << "_" << label[j] << "\nN " << points << " RSQ 0.5 " << number(cut) << "\n\n";
+        for (int n = 0; n < points; ++n) {
+          const double r = std::sqrt(0.25 + (cut * cut - 0.25) * n / (points - 1));
+          const double r6 = std::pow(r, 6);
+          const double e = p.a / (r6 * r6) - p.b / r6 + qq * (1 / r - 1.5 / cut + r * r / (2 * cut * cut * cut));
+          const double f = 12 * p.a / (r6 * r6 * r) - 6 * p.b / (r6 * r) + qq * (1 / (r * r) - r / (cut * cut * cut));
+          table << n + 1 << " " << number(r) << " " << number(e) << " " << number(f) << "\n";
+        }
+        table << "\n";
+      }
+    std::ofstream plain(name + ".pairs");
+    plain << "cut " << number(cut) << "\nskin " << number(skin) << "\n";
+    for (int i = 0; i < 2; ++i)
+      for (int j = i; j < 2; ++j) {
+        const QV::Van_der_Waals_pair p = field.pair_table[type[i]][type[j]];
+        plain << "pair " << i + 1 << " " << j + 1 << " " << number(p.a) << " " << number(p.b) << "\n";
+      }
+    plain << "energy " << number(van_der_Waals_) << " " << number(electrostatic_) << "\n";
+  }
+
+  std::string root_;
+  std::unique_ptr<QV::Model> model_;
+  std::unique_ptr<QV::List_interactions> lists_;
+  double edge_ = 0;
+  double van_der_Waals_ = 0, electrostatic_ = 0;
+};
+
+Liquid& liquid(int atoms) {
+  static std::map<int, std::unique_ptr<Liquid>> made;
+  std::unique_ptr<Liquid>& l = made[atoms];
+  if (!l) l.reset(new Liquid(atoms));
+  return *l;
+}
+
+// The entries that name an atom (not a filler).
+int listed_pairs(const QV::Pair_list& list, int atoms) {
+  int n = 0;
+  for (const QV::Pair_block& b : list)
+    for (const QV::Pair_entry& e : b.entries) n += e.a >= 0 && e.partner < atoms ? 1 : 0;
+  return n;
+}
+
+// One evaluation of a molecular-dynamics step under the lock: the energy and the forces over
+// the list built with a 2 A skin.
+void BM_list_energy_and_forces(benchmark::State& state) {
+  Liquid& l = liquid(static_cast<int>(state.range(0)));
+  double e = 0;
+  for (auto _ : state) {
+    e = l.lists().energy();
+    l.lists().forces();
+    benchmark::DoNotOptimize(e);
+  }
+  state.counters["atoms"] = static_cast<double>(state.range(0));
+  state.counters["pairs"] = listed_pairs(l.lists().own_list(), static_cast<int>(state.range(0)));
+  state.counters["vdW_kcal"] = l.van_der_Waals();
+  state.counters["coulomb_kcal"] = l.electrostatic();
+}
+BENCHMARK(BM_list_energy_and_forces)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Building the list with the 2 A skin.
+void BM_make_list(benchmark::State& state) {
+  Liquid& l = liquid(static_cast<int>(state.range(0)));
+  for (auto _ : state) l.lists().make_own_list(skin);
+  state.counters["grid"] = l.lists().used_cell_grid() ? 1 : 0;
+}
+BENCHMARK(BM_make_list)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The same by testing every pair, for comparison with the grid.
+void BM_make_list_all_pairs(benchmark::State& state) {
+  Liquid& l = liquid(static_cast<int>(state.range(0)));
+  l.lists().pair_search = QV::List_interactions::Pair_search::all_pairs;
+  for (auto _ : state) l.lists().make_own_list(skin);
+  l.lists().pair_search = QV::List_interactions::Pair_search::automatic;
+}
+BENCHMARK(BM_make_list_all_pairs)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
