@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace QV {
 
@@ -54,6 +56,23 @@ void redirect(Residue& residue, const Atom& old, Atom& atom) {
     Joint& j = residue.joint(i);
     if (j.has_atoms() && &j.directional() == &old) j.set_third_atom(atom);
   }
+}
+
+// A molecule lists its residues in the order of their first atoms, and the atoms of an inserted
+// residue come last: the atoms of the residues that follow it along the chain are listed again
+// after its own, so the chain's residues read in their order along it.
+void list_after(Residue& left, const std::vector<Residue*>& following) {
+  if (left.atom_count() == 0) return;
+  Molecule* chain = left.atom(0).kit().molecule();
+  if (chain == nullptr || chain == &Molecule_impl::prototype()) return;
+  for (Residue* r : following)
+    for (int i = 0; i < r->atom_count(); ++i) {
+      Atom& a = r->atom(i);
+      if (a.kit().molecule() != chain) continue;
+      chain->remove_atom(a);
+      chain->add_atom(a);
+    }
+  chain->rebuild_residues();
 }
 
 }  // namespace
@@ -156,6 +175,8 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   const double length2 = next != nullptr ? std::max(stub_to_terminal(r2), stub_to_terminal(next->first_joint())) : 0;
 
   Cleaner caps(*model_);
+  // The residues after `left` when the new one goes inside the chain.
+  std::vector<Residue*> following;
   if (capped) {
     mark_residue_of(caps, l.stub());
     mark_residue_of(caps, r1.stub());
@@ -169,6 +190,7 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
     if (residue_of(left_stub) == nullptr) caps.atoms.append(&left_stub);
     join_residues(left, right, length1);
   } else {
+    for (int k = residue + 1; k < molecule.residue_count(); ++k) following.push_back(&molecule.residue(k));
     mark_residue_of(caps, r1.stub());
     mark_residue_of(caps, r2.stub());
     Cleaner bonds(*model_);
@@ -180,6 +202,7 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   }
   caps.clean();
   model_->detect_molecules();
+  if (!following.empty()) list_after(left, following);
   renew_chains(Model_event::changed);
   stop();
   return added - 2;
