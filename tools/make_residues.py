@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # Debian's Python modules load only under /usr/bin/python3.
-"""Makes the residue repository: data/Repository/- Amino Acids/.
+"""Makes the residue repository: data/Repository/- Amino Acids/ and data/Repository/- B-DNA/.
 
 Each residue file holds one capped residue, ACE-X-NME. Its heavy atoms are built here by standard
 geometry (bond lengths, angles and dihedrals placed one atom at a time, Engh & Huber backbone),
@@ -18,7 +18,14 @@ The conformation files ("- default -.conf", "alpha-helix.conf", "beta-strand.con
 name the backbone torsions by the descriptive fine-type names (C_amide, N_amide, C_alpha) and
 the peptide torsion across the joint by "Joint".
 
-Deterministic: the same gromacs-data and program versions give the same files.
+B-DNA: each nucleotide file holds one single-stranded trinucleotide X5-X-X3 of one base, its heavy
+atoms as Open Babel's FASTA reader builds a B-DNA strand (`obabel -ifasta -a1`, the 5' phosphate
+left out), hydrogens, names, bonds and charges again from `gmx pdb2gmx` with amber94.ff's DNA
+blocks. Joints: the 5' cap (P of X, O3', C3'), the nucleotide's first (O3' of the 5' cap, P, O5')
+and last (P of the 3' cap, O3', C3'), the 3' cap (O3' of X, P, O5'). Its "- default -.conf" sets
+the torsion across the joint (C3'-O3'-P-O5') to the value the strand was built with.
+
+Deterministic: the same gromacs-data, openbabel and program versions give the same files.
 Usage: /usr/bin/python3 tools/make_residues.py [--out data/Repository]
 """
 
@@ -101,7 +108,94 @@ CONFORMATIONS = [
     ("PPII", -75.0, 145.0),
 ]
 
-ELEMENTS = {"C": "C", "N": "N", "O": "O", "H": "H", "S": "S"}
+ELEMENTS = {"C": "C", "N": "N", "O": "O", "H": "H", "S": "S", "P": "P"}
+
+
+# B-DNA: the nucleotides, their one-letter code, name, and the heavy atoms of the base in the
+# order Open Babel's FASTA reader writes them, after the sugar-phosphate atoms.
+SUGAR = ["P", "O1P", "O2P", "O5'", "C5'", "C4'", "O4'", "C3'", "O3'", "C2'", "C1'"]
+NUCLEOTIDES = [
+    ("DA", "A", "Adenine", ["N9", "C8", "N7", "C5", "C6", "N6", "N1", "C2", "N3", "C4"]),
+    ("DC", "C", "Cytosine", ["N1", "C2", "O2", "N3", "C4", "N4", "C5", "C6"]),
+    ("DG", "G", "Guanine", ["N9", "C8", "N7", "C5", "C6", "O6", "N1", "C2", "N2", "N3", "C4"]),
+    ("DT", "T", "Thymine", ["N1", "C2", "O2", "N3", "C4", "O4", "C5", "C7", "C6"]),
+]
+# Bonds every built nucleotide must have (a check of the name mapping).
+DNA_BONDS = [("P", "O5'"), ("O5'", "C5'"), ("C5'", "C4'"), ("C4'", "O4'"), ("C4'", "C3'"), ("C3'", "O3'"),
+             ("C3'", "C2'"), ("C2'", "C1'"), ("C1'", "O4'")]
+BASE_BONDS = {"DA": [("C1'", "N9"), ("N9", "C8"), ("C8", "N7"), ("N7", "C5"), ("C5", "C6"), ("C6", "N6"), ("C6", "N1"),
+                     ("N1", "C2"), ("C2", "N3"), ("N3", "C4"), ("C4", "N9")],
+              "DC": [("C1'", "N1"), ("N1", "C2"), ("C2", "O2"), ("C2", "N3"), ("N3", "C4"), ("C4", "N4"), ("C4", "C5"),
+                     ("C5", "C6"), ("C6", "N1")],
+              "DG": [("C1'", "N9"), ("N9", "C8"), ("C8", "N7"), ("N7", "C5"), ("C5", "C6"), ("C6", "O6"), ("C6", "N1"),
+                     ("N1", "C2"), ("C2", "N2"), ("C2", "N3"), ("N3", "C4"), ("C4", "N9")],
+              "DT": [("C1'", "N1"), ("N1", "C2"), ("C2", "O2"), ("C2", "N3"), ("N3", "C4"), ("C4", "O4"), ("C4", "C5"),
+                     ("C5", "C7"), ("C5", "C6"), ("C6", "N1")]}
+
+
+def open_babel_strand(base):
+    """[(number 1-3, atom name, position)] of the heavy atoms of the strand XXX."""
+    with tempfile.TemporaryDirectory() as work:
+        fasta = os.path.join(work, "strand.fasta")
+        with open(fasta, "w") as f:
+            f.write(">strand\n%s\n" % (base * 3))
+        done = subprocess.run(["obabel", "-ifasta", fasta, "-a1", "-omol2"], text=True, capture_output=True, timeout=120)
+    lines = done.stdout.splitlines()
+    if "@<TRIPOS>ATOM" not in lines:
+        sys.exit("obabel built no strand of %s:\n%s" % (base, done.stderr))
+    first, last = lines.index("@<TRIPOS>ATOM") + 1, lines.index("@<TRIPOS>BOND")
+    heavy = []
+    for line in lines[first:last]:
+        w = line.split()
+        if w[5] != "H":
+            heavy.append((w[5].split(".")[0], np.array([float(w[2]), float(w[3]), float(w[4])])))
+    block = [b for b in NUCLEOTIDES if b[1] == base][0]
+    names = SUGAR + block[3]
+    # The 5' end starts with a terminal phosphate oxygen before P.
+    heavy = heavy[1:]
+    if len(heavy) < 3 * len(names):
+        sys.exit("obabel's strand of %s has %d heavy atoms" % (base, len(heavy)))
+    atoms = []
+    for n in range(3):
+        for k, name in enumerate(names):
+            element, p = heavy[n * len(names) + k]
+            if element != name[0]:
+                sys.exit("obabel's strand of %s: %s is %s" % (base, name, element))
+            atoms.append((n + 1, name, p))
+    return atoms
+
+
+def dna_file(block, one, full, known):
+    strand = open_babel_strand(one)
+    place = {(n, a): p for n, a, p in strand}
+    if block == "DC":
+        # Open Babel's cytosine has N3 0.2 A off its ring place (C2-N3 1.51, N3-C4 1.15 A): it
+        # goes back opposite C6 in the six-ring, the place N1 + C4 - C6 of a regular ring.
+        for n in (1, 2, 3):
+            place[(n, "N3")] = place[(n, "N1")] + place[(n, "C4")] - place[(n, "C6")]
+        strand = [(n, a, place[(n, a)]) for n, a, _ in strand]
+    for n in (1, 2, 3):
+        for a, b in DNA_BONDS + BASE_BONDS[block]:
+            d = np.linalg.norm(place[(n, a)] - place[(n, b)])
+            if not 1.2 < d < 1.65:
+                sys.exit("%s nucleotide %d: %s-%s is %.3f A" % (block, n, a, b, d))
+    # The 5' cap has no phosphate.
+    names = {1: block + "5", 2: block, 3: block + "3"}
+    heavy = [(names[n], n, a, p) for n, a, p in strand if not (n == 1 and a in ("P", "O1P", "O2P"))]
+    atoms, bonds = pdb2gmx(heavy)
+    index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
+    five, three = names[1], names[3]
+    j = lambda r, a: index[(r, a)]
+    joints = [(j(block, "P"), j(five, "O3'"), j(five, "C3'"), 1),
+              (j(five, "O3'"), j(block, "P"), j(block, "O5'"), 2),
+              (j(three, "P"), j(block, "O3'"), j(block, "C3'"), 2),
+              (j(block, "O3'"), j(three, "P"), j(three, "O5'"), 3)]
+    at = lambda r, a: atoms[index[(r, a)]][5]
+    zeta = dihedral(at(five, "C3'"), at(five, "O3'"), at(block, "P"), at(block, "O5'"))
+    residues = [(five, "-", five, "5'_cap"), (block, one, block, full), (three, "-", three, "3'_cap")]
+    text = native_file(full, block, one, atoms, bonds, residues, joints, known,
+                       lambda res, name: "%s_%s" % (res, name.replace("'", "p")))
+    return text, zeta
 
 
 def place(a, b, c, length, angle, dihedral):
@@ -201,35 +295,44 @@ def residue_file(block, three, one, full, known):
     psi = dihedral(at(block, "N"), at(block, "CA"), at(block, "C"), at("NME", "N"))
     if abs(phi - want_phi) > 0.2 or abs(psi - PSI) > 0.2:
         sys.exit("%s: phi %.3f psi %.3f measured, %.1f %.1f built" % (block, phi, psi, want_phi, PSI))
-    lines = ["# Quelvane format (*.qvl).", "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
-             "@Model        %s.qvl" % full, "@Alias        " + three, "@Short_alias  " + one, "", "",
-             "@Table Atoms  %d" % len(atoms),
-             "str  str double     double     double     double str            str str str  double double   double str",
-             "ID Element X          Y          Z          Q    Type           Mol Res Flag R*     Epsilon  Mass   Comment"]
-    residue_ids = {"ACE": 1, block: 2, "NME": 3}
-    for i, (res, _, name, mm, q, p) in enumerate(atoms):
-        fine = "%s_%s" % (res, name)
-        if fine not in known:
-            sys.exit("fine type %s is not in FineType.qvl" % fine)
-        element = ELEMENTS[name[0]]
-        lines.append("%-4s %-2s %10s %10s %10s %7s %-14s %3s %3d %4s %6s %8s %6s" % (
-            i, element, number(p[0], 5), number(p[1], 5), number(p[2], 5), number(q, 4), fine, "0",
-            residue_ids[res], "-", "-", "-", "-"))
-    lines += ["", "@Table Bonds  %d" % len(bonds), "str  str  str   double   double   str",
-              "ID1  ID2 Order R-eqv    Force    Comment"]
-    for i, j in bonds:
-        lines.append("%4d %4d %4s %8s %8s" % (i, j, "s", "-", "-"))
-    lines += ["", "@Table Residues  3", "str  str   str   str       str", "ID   Alias Short Name      Comment",
-              "   1  Ace     -        ACE leading_cap",
-              "   2 %4s %4s %10s %s" % (three, one, block, full.replace(" ", "_")),
-              "   3  Nme     -        NME trailing_cap",
-              ""]
+    residues = [("Ace", "-", "ACE", "leading_cap"), (three, one, block, full.replace(" ", "_")),
+                ("Nme", "-", "NME", "trailing_cap")]
     j = lambda r, a: index[(r, a)]
     joints = [(j(block, "N"), j("ACE", "C"), j("ACE", "CH3"), 1),
               (j("ACE", "C"), j(block, "N"), j(block, "CA"), 2),
               (j("NME", "N"), j(block, "C"), j(block, "CA"), 2),
               (j(block, "C"), j("NME", "N"), j("NME", "CH3"), 3)]
-    lines += ["@Table Joints", "str  str  str  str   str", "ID1  ID2  ID3  ResID Comment"]
+    return native_file(full, three, one, atoms, bonds, residues, joints, known, lambda res, name: "%s_%s" % (res, name))
+
+
+def native_file(full, alias, short, atoms, bonds, residues, joints, known, fine_type):
+    """The model file as the native reader reads it. residues: (alias, short, name, comment) of
+    residues 1, 2, 3 in the order of the blocks of the atoms."""
+    lines = ["# Quelvane format (*.qvl).", "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
+             "@Model        %s.qvl" % full, "@Alias        " + alias, "@Short_alias  " + short, "", "",
+             "@Table Atoms  %d" % len(atoms),
+             "str  str double     double     double     double str            str str str  double double   double str",
+             "ID Element X          Y          Z          Q    Type           Mol Res Flag R*     Epsilon  Mass   Comment"]
+    blocks = []
+    for res, _, _, _, _, _ in atoms:
+        if res not in blocks:
+            blocks.append(res)
+    for i, (res, _, name, mm, q, p) in enumerate(atoms):
+        fine = fine_type(res, name)
+        if fine not in known:
+            sys.exit("fine type %s is not in FineType.qvl" % fine)
+        element = ELEMENTS[name[0]]
+        lines.append("%-4s %-2s %10s %10s %10s %7s %-14s %3s %3d %4s %6s %8s %6s" % (
+            i, element, number(p[0], 5), number(p[1], 5), number(p[2], 5), number(q, 4), fine, "0",
+            blocks.index(res) + 1, "-", "-", "-", "-"))
+    lines += ["", "@Table Bonds  %d" % len(bonds), "str  str  str   double   double   str",
+              "ID1  ID2 Order R-eqv    Force    Comment"]
+    for i, j in bonds:
+        lines.append("%4d %4d %4s %8s %8s" % (i, j, "s", "-", "-"))
+    lines += ["", "@Table Residues  3", "str  str   str   str       str", "ID   Alias Short Name      Comment"]
+    for n, (a, sh, name, comment) in enumerate(residues, start=1):
+        lines.append("%4d %4s %4s %10s %s" % (n, a, sh, name, comment))
+    lines += ["", "@Table Joints", "str  str  str  str   str", "ID1  ID2  ID3  ResID Comment"]
     lines += ["%4d %4d %4d %4d" % row for row in joints]
     lines += ["", "@End", ""]
     return "\n".join(lines)
@@ -270,6 +373,22 @@ def main():
     for name, phi, psi in CONFORMATIONS:
         with open(os.path.join(folder, name + ".conf"), "w") as f:
             f.write(conformation_file(name, phi, psi))
+    folder = os.path.join(args.out, "- B-DNA")
+    os.makedirs(folder, exist_ok=True)
+    zetas = []
+    for block, one, full, _ in NUCLEOTIDES:
+        text, zeta = dna_file(block, one, full, known)
+        zetas.append(zeta)
+        with open(os.path.join(folder, full + ".qvl"), "w") as f:
+            f.write(text)
+    # One strand geometry for all four: the torsion across the joint is the same in each.
+    if max(zetas) - min(zetas) > 0.5:
+        sys.exit("the strands differ in C3'-O3'-P-O5': %s" % zetas)
+    with open(os.path.join(folder, "- default -.conf"), "w") as f:
+        f.write("\n".join(["# Quelvane format (*.qvl): the B-DNA strand's torsion across the joint.",
+                           "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
+                           "@Table Torsions", "str   double str str", "Type  Value  Res Comment",
+                           "Joint %-6s default zeta" % number(zetas[0], 1), "", "@End", ""]))
 
 
 if __name__ == "__main__":

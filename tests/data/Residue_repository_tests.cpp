@@ -294,3 +294,60 @@ TEST_F(Residue_repository, the_joins_of_a_built_chain_have_the_peptide_geometry_
 }
 
 }  // namespace
+
+namespace {
+
+std::string dna_file(const char* name) { return std::string(KM_SOURCE_DIR) + "/data/Repository/- B-DNA/" + name + ".qvl"; }
+
+TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_and_takes_its_joint_torsion) {
+  const char* const bases[] = {"Adenine", "Cytosine", "Guanine", "Thymine"};
+  const char* const codes[] = {"DA", "DC", "DG", "DT"};
+  for (int b = 0; b < 4; ++b) {
+    std::unique_ptr<QV::Model> m(QV::prototype<QV::Model>().clone());
+    m->load(dna_file(bases[b]).c_str(), "auto detect");
+    EXPECT_EQ(reports(), "") << bases[b];
+    EXPECT_STREQ(m->kit().alias.c_str(), codes[b]);
+    EXPECT_EQ(m->kit().short_alias.c_str(), std::string(1, codes[b][1]));
+    ASSERT_EQ(m->residue_count(), 3);
+    EXPECT_EQ(m->residue(1).joint_count(), 2);
+  }
+  // 5'-ACGTA-3', each nucleotide after the last one before the 3' cap.
+  editor().start_chain(dna_file("Adenine").c_str());
+  for (int b : {1, 2, 3, 0}) ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(bases[b]).c_str()), 1);
+  ASSERT_EQ(reports(), "");
+  ASSERT_EQ(model->molecule_count(), 1);
+  QV::Molecule& c = chain();
+  ASSERT_EQ(c.residue_count(), 7);
+
+  QV::Torsion_setter setter;
+  std::unique_ptr<QV::Model> scratch(QV::prototype<QV::Model>().clone());
+  QV::Quelvane_file file(*scratch);
+  file.set_builder(new QV::Default_builder);
+  file.read((std::string(KM_SOURCE_DIR) + "/data/Repository/- B-DNA/- default -.conf").c_str());
+  ASSERT_EQ(file.torsions().size(), 1u);
+  const double zeta = file.torsions()[0].angle * 180 / M_PI;
+  for (const QV::Quelvane_file::Torsion& t : file.torsions()) setter.add_torsion_type(t.type, t.angle, t.residue);
+  for (int r = 1; r < c.residue_count(); ++r) setter.apply_to_residue(c, r, 0);
+  EXPECT_EQ(reports(), "");
+  for (int r = 1; r < c.residue_count(); ++r) {
+    QV::Residue& before = c.residue(r - 1);
+    QV::Residue& here = c.residue(r);
+    EXPECT_NEAR(turn(dihedral(atom(before, "C3p"), atom(before, "O3p"), atom(here, "P"), atom(here, "O5p")), zeta), 0, 1) << r;
+    EXPECT_NEAR(distance(atom(before, "O3p"), atom(here, "P")), 1.6, 0.05) << r;
+    EXPECT_TRUE(atom(before, "O3p").is_bound_to(atom(here, "P"))) << r;
+  }
+  for (int i = 0; i < model->atom_count(); ++i)
+    for (int k = i + 1; k < model->atom_count(); ++k)
+      if (!model->atom(i).is_bound_to(model->atom(k)))
+        EXPECT_GT(distance(model->atom(i), model->atom(k)), 1.2) << fine(model->atom(i)) << " " << fine(model->atom(k));
+
+  QV::set_force_field(model->kit(), "AMBER94");
+  QV::Force_field ff{QV::Text("AMBER94")};
+  ff.reset_errors(true);
+  const QV::AMBER_energy energy(*model, *model, ff);
+  EXPECT_EQ(ff.missing_count, 0);
+  EXPECT_EQ(reports(), "");
+  EXPECT_TRUE(std::isfinite(energy.energy())) << energy.energy();
+}
+
+}  // namespace
