@@ -263,3 +263,34 @@ TEST_F(Sequence_editors, the_editor_is_named_sequence_editor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another editor in the middle of its job, which the user keeps.
+class Busy_editor : public QV::Editor {
+ public:
+  QV::Text name() const override { return "Busy"; }
+  void hook() override {}
+  void finish() override { ++finished; }
+  void cancel() override { ++cancelled; }
+  void keep() override { ++kept; }
+  int finished = 0, cancelled = 0, kept = 0;
+};
+
+TEST_F(Sequence_editors, an_insertion_asks_about_another_editors_job_and_reads_nothing_while_it_is_kept) {
+  const std::string file = toy("x.qvl");
+  editor().start_chain(file.c_str());
+  Busy_editor busy;
+  busy.start();
+  user->choices = {km_test::Recording_user::dismissed, 1};
+  EXPECT_EQ(editor().insert_residue(0, 2, file.c_str()), 0);
+  EXPECT_EQ(busy.kept, 1);
+  EXPECT_EQ(model->atom_count(), 7);
+  EXPECT_EQ(QV::Editor::current(), &busy);
+  // Cancelling the other job lets the insertion go on.
+  EXPECT_EQ(editor().insert_residue(0, 2, file.c_str()), 1);
+  EXPECT_EQ(busy.cancelled, 1);
+  EXPECT_EQ(QV::Editor::current(), nullptr);
+}
+
+}  // namespace
