@@ -14,6 +14,9 @@
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
 #include "Model/Sequence_editor.h"
+#include "Atom_groups/Arbitrary_molecular_group.h"
+#include "Add_builder_impl.h"
+#include "Util/Flaw.h"
 #include "Model_fixture.h"
 #include "Storable/Chemistry_link.h"
 #include "Simulations/MD_simulator.h"
@@ -208,18 +211,42 @@ TEST_F(Model_kits, editors_and_the_scratch_group_are_made_once_on_first_request)
   QV::Sequence_editor& editor = model->kit().sequence_editor();
   EXPECT_EQ(&model->kit().sequence_editor(), &editor);
   EXPECT_EQ(model->kit().listener_count(), listeners + 1);
-  model->kit().notify(QV::Model_event::moved);
-  model->kit().notify(QV::Model_event::changed);
-  EXPECT_EQ(editor.renewal_count(), 1);  // its chain follows structural changes only
+  EXPECT_EQ(editor.chains().molecule_count(), 0);
 }
 
-TEST_F(Model_kits, purge_makes_the_sequence_editor_and_has_it_renew_its_chain) {
+// Counts the chain renewals of each hint; made by the maker the test installs.
+class Counting_editor : public QV::Sequence_editor {
+ public:
+  void renew_chains(QV::Model_event::Hint hint) override { ++renewals[hint]; }
+  const QV::Molecular_group& chains() const override { return none; }
+  void start_chain(const QV::Text&) override {}
+  int insert_residue(int, int, const QV::Text&) override { return 0; }
+  void join_residues(QV::Residue&, QV::Residue&, double) override {}
+  int renewals[3] = {0, 0, 0};
+  QV::Arbitrary_molecular_group none;
+};
+
+TEST_F(Model_kits, purge_makes_the_sequence_editor_and_has_it_renew_its_chains) {
+  QV::Sequence_editor::install([](QV::Model&) -> QV::Sequence_editor* { return new Counting_editor; });
   std::unique_ptr<QV::Model> other(model->clone());
   EXPECT_FALSE(other->kit().has_sequence_editor());
   other->purge();
   ASSERT_TRUE(other->kit().has_sequence_editor());
-  // Once directly and once more on the change the purge announces.
-  EXPECT_EQ(other->kit().sequence_editor().renewal_count(), 2);
+  auto& editor = static_cast<Counting_editor&>(other->kit().sequence_editor());
+  EXPECT_EQ(editor.renewals[QV::Model_event::changed], 1);
+  EXPECT_EQ(editor.renewals[QV::Model_event::moved], 0);
+  other.reset();
+  QV::install_build_prototypes();  // the working editor again
+}
+
+TEST_F(Model_kits, without_an_installed_editor_a_purge_goes_on_and_asking_for_one_fails) {
+  QV::Sequence_editor::install(nullptr);
+  std::unique_ptr<QV::Model> other(model->clone());
+  other->purge();
+  EXPECT_FALSE(other->kit().has_sequence_editor());
+  EXPECT_THROW(other->kit().sequence_editor(), QV::Flaw);
+  other.reset();
+  QV::install_build_prototypes();
 }
 
 TEST_F(Model_kits, the_kit_releases_its_members_in_reverse_order_of_construction) {

@@ -21,6 +21,7 @@
 #include "Storable/Model_file.h"
 #include "Storable/Quelvane_file.h"
 #include "Storable/Storable.h"
+#include "Model/Torsion_setter.h"
 
 #include "Measures/Dihedral_angle.h"
 
@@ -487,6 +488,26 @@ TEST_F(Quelvane_files, a_wrong_file_name_fails_before_anything_is_written) {
   EXPECT_EQ(flaw_description([&] { file->write(false); }),
             path("Work/model.QVL") + " is a wrong file name.\nCheck file name extension.");
   EXPECT_FALSE(std::ifstream(path("Work/model.QVL")).good());
+}
+
+}  // namespace
+
+namespace {
+
+// A conformation file holds torsions alone: read into an empty model it defines its torsion
+// names and lists its records, and reports nothing, as there are no atoms to set them on.
+TEST_F(Quelvane_files, a_file_of_torsions_alone_defines_and_lists_them_without_setting_any) {
+  const std::string p = write("Work/helix.conf",
+                              "@Table Torsion_types\nt\nn\nPhi_x C_amide N_amide C_alpha C_amide\n"
+                              "@Table Torsions\nt\nn\nJoint 180 helix\nPhi_x -57 helix\n@End\n");
+  QV::Quelvane_file file(*model);
+  file.set_builder(new QV::Default_builder);
+  file.read(p.c_str());
+  for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
+  ASSERT_EQ(file.torsions().size(), 2u);
+  EXPECT_EQ(file.torsions()[1].residue, QV::Text("helix"));
+  EXPECT_NEAR(file.torsions()[1].angle, -57 * M_PI / 180, 1e-12);
+  EXPECT_EQ(QV::torsion_definition("Phi_x")[2], QV::Text("C_alpha"));
 }
 
 }  // namespace

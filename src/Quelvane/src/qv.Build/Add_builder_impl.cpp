@@ -1,4 +1,5 @@
 #include "Add_builder_impl.h"
+#include "Sequence_editor_impl.h"
 
 #include "Factory/Default_prototypes.h"
 
@@ -233,6 +234,7 @@ void Add_builder_impl::move_current(bool current) {
 
 void install_build_prototypes() {
   set_add_builder_maker([]() -> Add_builder* { return new Add_builder_impl; });
+  install_sequence_editor();
 }
 
 }  // namespace QV

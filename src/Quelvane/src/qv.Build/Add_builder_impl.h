@@ -81,7 +81,8 @@ class Add_builder_impl : public Add_builder, public Editor {
 };
 
 // Has the engine start-up file this builder as its model-addition prototype (Add_builder*),
-// ninth of the default prototypes. The program calls it before its first configuration.
+// ninth of the default prototypes, and installs the sequence editor each model kit makes. The
+// program calls it before its first configuration.
 void install_build_prototypes();
 
 }  // namespace QV

@@ -361,8 +361,9 @@ void Model_impl::purge() {
   for (Atom* a : atoms) kit_.selection().forget_atom(*a);
   for (Atom* a : atoms) delete a;
 
-  // The residue chains may have lost members: the sequence editor renews them at once.
-  kit_.sequence_editor().renew_chain();
+  // The residue chains may have lost members: the sequence editor renews them at once. Without
+  // the building library there is no editor to make.
+  if (kit_.has_sequence_editor() || Sequence_editor::installed()) kit_.sequence_editor().renew_chains(Model_event::changed);
   kit_.notify(Model_event::changed);
 }
 

@@ -89,7 +89,7 @@ Crystal_builder& Model_kit::crystal_builder() {
 }
 
 Sequence_editor& Model_kit::sequence_editor() {
-  if (!sequence_editor_.is_valid()) sequence_editor_ = Own<Sequence_editor>(new Sequence_editor(*model_));
+  if (!sequence_editor_.is_valid()) sequence_editor_ = Own<Sequence_editor>(Sequence_editor::make(*model_));
   return sequence_editor_();
 }
 

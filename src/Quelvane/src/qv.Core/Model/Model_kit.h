@@ -69,7 +69,8 @@ class Model_kit : public DbC {
   const Selection& selection() const { return selection_; }
 
   // Made on first request and kept: the builders from the repository's Crystal_builder* and
-  // Add_builder* entries (a missing entry fails), and the sequence editor.
+  // Add_builder* entries (a missing entry fails), and the sequence editor (from the installed
+  // maker; none installed fails).
   Crystal_builder& crystal_builder();
   Sequence_editor& sequence_editor();
   Add_builder& add_builder();

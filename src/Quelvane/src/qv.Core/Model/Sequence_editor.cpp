@@ -1,26 +1,20 @@
 #include "Model/Sequence_editor.h"
 
-#include "Event/Command.h"
-#include "Model/Model.h"
-#include "Model/Model_kit.h"
+#include "Util/Flaw.h"
 
 namespace QV {
 
-Sequence_editor::Sequence_editor(Model& model)
-    : model_(&model), listener_(new Command_template_1<Sequence_editor, Model_event::Hint>(this, &Sequence_editor::on_change)) {
-  model.kit().attach(listener_, true);
+namespace {
+Sequence_editor::Maker maker = nullptr;
 }
 
-Sequence_editor::~Sequence_editor() {
-  try {
-    model_->kit().attach(listener_, false);
-  } catch (...) {
-    // The flaw has reported itself; a destructor goes on.
-  }
-}
+void Sequence_editor::install(Maker make) { maker = make; }
 
-void Sequence_editor::on_change(Model_event::Hint hint) {
-  if (hint == Model_event::changed) renew_chain();
+bool Sequence_editor::installed() { return maker != nullptr; }
+
+Sequence_editor* Sequence_editor::make(Model& model) {
+  if (maker == nullptr) QV_FLAW("No sequence editor is installed.");
+  return maker(model);
 }
 
 }  // namespace QV

@@ -110,9 +110,11 @@ void Quelvane_file::read(const Text& file_name) {
 }
 
 void Quelvane_file::apply_torsions(Model& m) const {
-  if (torsions_.empty()) return;
   for (const Torsion_type& t : torsion_types_)
     define_torsion(t.name, t.fine_types[0], t.fine_types[1], t.fine_types[2], t.fine_types[3]);
+  // A file of torsions alone (a conformation) read into an empty model only defines and lists
+  // them: there is nothing to set them on.
+  if (torsions_.empty() || m.atom_count() == 0) return;
   Torsion_setter setter;
   for (const Torsion& t : torsions_) setter.add_torsion_type(t.type, t.angle, t.residue);
   setter.apply(m);

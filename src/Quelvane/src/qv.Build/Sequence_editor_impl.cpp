@@ -1,0 +1,215 @@
+#include "Sequence_editor_impl.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Order.h"
+#include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
+#include "Event/Command.h"
+#include "IO/Logger.h"
+#include "IO/User.h"
+#include "Model/Cleaner.h"
+#include "Model/Joint.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Util/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace QV {
+
+namespace {
+
+double stub_to_terminal(const Joint& joint) {
+  const Atom& s = joint.stub();
+  const Atom& t = joint.terminal();
+  return std::sqrt((s.x() - t.x()) * (s.x() - t.x()) + (s.y() - t.y()) * (s.y() - t.y()) +
+                   (s.z() - t.z()) * (s.z() - t.z()));
+}
+
+// The residue that holds the atom, or null for an atom of no residue.
+Residue* residue_of(Atom& atom) {
+  Residue* r = atom.kit().residue();
+  return r == &Residue_impl::prototype() ? nullptr : r;
+}
+
+void mark_residue_of(Cleaner& cleaner, Atom& atom) {
+  if (Residue* r = residue_of(atom)) cleaner.residues.append(r);
+}
+
+// The bond between the stub atom and the terminal atom of the joint, when there is one.
+void mark_stub_bond(Cleaner& cleaner, Joint& joint) {
+  Atom& stub = joint.stub();
+  int at = -1;
+  if (stub.is_bound_to(joint.terminal(), &at)) cleaner.bonds.append(&stub.bond(at));
+}
+
+// Every joint of the residue whose directional atom was the old atom gets the new one.
+void redirect(Residue& residue, const Atom& old, Atom& atom) {
+  for (int i = 0; i < residue.joint_count(); ++i) {
+    Joint& j = residue.joint(i);
+    if (j.has_atoms() && &j.directional() == &old) j.set_third_atom(atom);
+  }
+}
+
+// A molecule lists its residues in the order of their first atoms, and the atoms of an inserted
+// residue come last: the atoms of the residues that follow it along the chain are listed again
+// after its own, so the chain's residues read in their order along it.
+void list_after(Residue& left, const std::vector<Residue*>& following) {
+  if (left.atom_count() == 0) return;
+  Molecule* chain = left.atom(0).kit().molecule();
+  if (chain == nullptr || chain == &Molecule_impl::prototype()) return;
+  for (Residue* r : following)
+    for (int i = 0; i < r->atom_count(); ++i) {
+      Atom& a = r->atom(i);
+      if (a.kit().molecule() != chain) continue;
+      chain->remove_atom(a);
+      chain->add_atom(a);
+    }
+  chain->rebuild_residues();
+}
+
+}  // namespace
+
+Sequence_editor_impl::Sequence_editor_impl(Model& model)
+    : model_(&model),
+      listener_(new Command_template_1<Sequence_editor_impl, Model_event::Hint>(this, &Sequence_editor_impl::renew_chains)) {
+  model.kit().attach(listener_, true);
+  renew_chains(Model_event::changed);
+}
+
+Sequence_editor_impl::~Sequence_editor_impl() {
+  try {
+    model_->kit().attach(listener_, false);
+  } catch (...) {
+    Logger::write_record("The sequence editor could not detach its model listener.\n");
+  }
+}
+
+Text Sequence_editor_impl::name() const {
+  static const Text name("Sequence editor");
+  return name;
+}
+
+void Sequence_editor_impl::renew_chains(Model_event::Hint hint) {
+  if (hint != Model_event::changed) return;
+  chains_ = Arbitrary_molecular_group();
+  for (int i = 0; i < model_->molecule_count(); ++i) {
+    Molecule& m = model_->molecule(i);
+    if (m.residue_count() > 0) chains_.add(m);
+  }
+}
+
+void Sequence_editor_impl::start_chain(const Text& file) {
+  model_->load(file, "auto detect");
+  renew_chains(Model_event::changed);
+}
+
+int Sequence_editor_impl::refuse(const Text& message) {
+  User::instance().error(message);
+  stop();
+  return 0;
+}
+
+void Sequence_editor_impl::join_residues(Residue& left, Residue& right, double length) {
+  Joint& a = left.second_joint();
+  Joint& b = right.first_joint();
+  Atom& sa = a.stub();
+  Atom& ta = a.terminal();
+  Atom& sb = b.stub();
+  Atom& tb = b.terminal();
+  a.connect(b, length);
+  std::unique_ptr<Bond> bond(model_->bond_prototype().create(ta, tb, Order::from_name("Single")));
+  model_->add_bond(bond.release());
+  a.set_first_atom(tb);
+  redirect(left, sa, tb);
+  b.set_first_atom(ta);
+  redirect(right, sb, ta);
+}
+
+int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& file) {
+  start();
+  // The user kept another editor that is in the middle of its job: nothing is read.
+  if (Editor::current() != this) return 0;
+  if (chains_.molecule_count() == 0)
+    return refuse(Text("There is no chain to insert the residue into: start a chain first."));
+  chain = std::max(0, std::min(chain, chains_.molecule_count() - 1));
+  Molecule& molecule = chains_.molecule(chain);
+
+  const int old_atoms = model_->atom_count();
+  const int old = model_->residue_count();
+  model_->load(file, "auto detect");
+  const int added = model_->residue_count() - old;
+  if (added < 3) {
+    // No residue proper between two caps: take out what the file brought, join nothing.
+    Cleaner cleaner(*model_);
+    for (int i = old_atoms; i < model_->atom_count(); ++i) cleaner.atoms.append(&model_->atom(i));
+    cleaner.clean();
+    return refuse(Text("The file ") + file + " adds " + Text(added) +
+                  " residues; a residue file holds a leading cap, the residue and a trailing cap.");
+  }
+
+  residue = std::max(0, std::min(residue, molecule.residue_count() - 1));
+  bool capped = false;
+  if (residue > 0 && molecule.residue(residue).joint_count() == 1) {
+    --residue;
+    capped = true;
+  }
+  Residue& left = molecule.residue(residue);
+  Residue& right = model_->residue(old + 1);
+  Residue* next = residue + 1 < molecule.residue_count() ? &molecule.residue(residue + 1) : nullptr;
+  if (left.joint_count() == 0) return refuse("No joints in left residue.");
+  if (right.joint_count() == 0) return refuse("No joints in right residue.");
+  if (next != nullptr && next->joint_count() == 0) next = nullptr;
+
+  Joint& l = left.second_joint();
+  Joint& r1 = right.first_joint();
+  Joint& r2 = right.second_joint();
+  const double length1 = std::max(stub_to_terminal(l), stub_to_terminal(r1));
+  const double length2 = next != nullptr ? std::max(stub_to_terminal(r2), stub_to_terminal(next->first_joint())) : 0;
+
+  Cleaner caps(*model_);
+  // The residues after `left` when the new one goes inside the chain.
+  std::vector<Residue*> following;
+  if (capped) {
+    mark_residue_of(caps, l.stub());
+    mark_residue_of(caps, r1.stub());
+    join_residues(left, right, length1);
+  } else if (next == nullptr) {
+    // The chain ends without a closing cap: the new residue goes on its left side only and the
+    // file's trailing cap closes the chain. A stub atom of left that belongs to no residue of
+    // its own would stand where the new residue's terminal atom goes.
+    Atom& left_stub = l.stub();
+    mark_residue_of(caps, r1.stub());
+    if (residue_of(left_stub) == nullptr) caps.atoms.append(&left_stub);
+    join_residues(left, right, length1);
+  } else {
+    for (int k = residue + 1; k < molecule.residue_count(); ++k) following.push_back(&molecule.residue(k));
+    mark_residue_of(caps, r1.stub());
+    mark_residue_of(caps, r2.stub());
+    Cleaner bonds(*model_);
+    mark_stub_bond(bonds, l);
+    mark_stub_bond(bonds, r1);
+    join_residues(left, right, length1);
+    bonds.clean();
+    join_residues(right, *next, length2);
+  }
+  caps.clean();
+  model_->detect_molecules();
+  if (!following.empty()) list_after(left, following);
+  renew_chains(Model_event::changed);
+  stop();
+  return added - 2;
+}
+
+void install_sequence_editor() {
+  Sequence_editor::install([](Model& model) -> Sequence_editor* { return new Sequence_editor_impl(model); });
+}
+
+}  // namespace QV

@@ -1,0 +1,53 @@
+#ifndef QV_BUILD_SEQUENCE_EDITOR_IMPL_H
+#define QV_BUILD_SEQUENCE_EDITOR_IMPL_H
+
+#include "Atom_groups/Arbitrary_molecular_group.h"
+#include "Editor.h"
+#include "Model/Sequence_editor.h"
+
+namespace QV {
+
+template <class T, class A>
+class Command_template_1;
+
+// The sequence editor of one model, and the editor named "Sequence editor" while an insertion
+// runs. Its change listener lives in the model kit's list (which owns it) from construction to
+// destruction. It has no pending job between calls: finishing or cancelling it does nothing.
+class Sequence_editor_impl : public Sequence_editor, public Editor {
+ public:
+  explicit Sequence_editor_impl(Model& model);
+  ~Sequence_editor_impl() override;
+
+  void renew_chains(Model_event::Hint hint) override;
+  const Molecular_group& chains() const override { return chains_; }
+  void start_chain(const Text& file) override;
+  // Refuses, with a message and no editor current afterwards: a model without chains (nothing
+  // is read), a file that adds fewer than three residues (what it added is taken out again), a
+  // left or right residue without joints (the file's residues stay, joined to nothing). A chain
+  // index beyond the last chain means the last chain; a residue index beyond the chain its last
+  // residue. After the last residue of a chain without a closing cap only the left side is
+  // joined and the file's trailing cap closes the chain. A stub atom not bonded to its terminal
+  // atom has no bond to remove.
+  int insert_residue(int chain, int residue, const Text& file) override;
+  void join_residues(Residue& left, Residue& right, double length) override;
+
+  Text name() const override;
+  void hook() override {}
+  void finish() override {}
+  void cancel() override {}
+  void keep() override {}
+
+ private:
+  int refuse(const Text& message);
+
+  Model* model_;
+  Arbitrary_molecular_group chains_;
+  Command_template_1<Sequence_editor_impl, Model_event::Hint>* listener_;
+};
+
+// Has each model's kit make its sequence editor from this class.
+void install_sequence_editor();
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,395 @@
+#!/usr/bin/python3
+# Debian's Python modules load only under /usr/bin/python3.
+"""Makes the residue repository: data/Repository/- Amino Acids/ and data/Repository/- B-DNA/.
+
+Each residue file holds one capped residue, ACE-X-NME. Its heavy atoms are built here by standard
+geometry (bond lengths, angles and dihedrals placed one atom at a time, Engh & Huber backbone),
+then GROMACS `gmx pdb2gmx` with amber94.ff adds the hydrogens by its hydrogen database and gives
+each atom its amber94.ff name, type and charge. The file is written in the native model format as
+its reader reads it: atoms with the fine type "<block>_<atom>" of data/ForceField/FineType.qvl,
+bonds of the topology, the three residues (leading cap, residue, trailing cap) and their joints,
+"@Alias" (three-letter code) and "@Short_alias" (one-letter code).
+
+Joints (stub, terminal, directional): the leading cap (N of X, C, CH3), the residue's first
+(C of ACE, N, CA) and last (N of NME, C, CA), the trailing cap (C of X, N, CH3). The directional
+atoms stand on opposite sides of the joined bond, so a join makes a trans peptide.
+
+The conformation files ("- default -.conf", "alpha-helix.conf", "beta-strand.conf", "PPII.conf")
+name the backbone torsions by the descriptive fine-type names (C_amide, N_amide, C_alpha) and
+the peptide torsion across the joint by "Joint".
+
+B-DNA: each nucleotide file holds one single-stranded trinucleotide X5-X-X3 of one base, its heavy
+atoms as Open Babel's FASTA reader builds a B-DNA strand (`obabel -ifasta -a1`, the 5' phosphate
+left out), hydrogens, names, bonds and charges again from `gmx pdb2gmx` with amber94.ff's DNA
+blocks. Joints: the 5' cap (P of X, O3', C3'), the nucleotide's first (O3' of the 5' cap, P, O5')
+and last (P of the 3' cap, O3', C3'), the 3' cap (O3' of X, P, O5'). Its "- default -.conf" sets
+the torsion across the joint (C3'-O3'-P-O5') to the value the strand was built with.
+
+Deterministic: the same gromacs-data, openbabel and program versions give the same files.
+Usage: /usr/bin/python3 tools/make_residues.py [--out data/Repository]
+"""
+
+import argparse
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+
+N_CA, CA_C, C_N, C_O = 1.458, 1.525, 1.329, 1.231
+N_CA_C, CA_C_N, C_N_CA, CA_C_O = 111.2, 116.2, 121.7, 120.5
+# The residues are built as a beta strand; proline's phi is held by its ring.
+PHI, PSI, PRO_PHI = -120.0, 130.0, -65.0
+
+CB = [("CB", ("C", "N", "CA"), 1.530, 110.5, -122.6)]
+# (atom, three reference atoms, length, angle, dihedral over the references and the new atom)
+SIDE_CHAINS = {
+    "ALA": CB,
+    "GLY": [],
+    "SER": CB + [("OG", ("N", "CA", "CB"), 1.417, 110.8, 180)],
+    "CYS": CB + [("SG", ("N", "CA", "CB"), 1.808, 114.4, -60)],
+    "THR": CB + [("OG1", ("N", "CA", "CB"), 1.433, 109.2, 60), ("CG2", ("N", "CA", "CB"), 1.521, 111.1, -60)],
+    "VAL": CB + [("CG1", ("N", "CA", "CB"), 1.527, 110.7, 180), ("CG2", ("N", "CA", "CB"), 1.527, 110.4, -60)],
+    "ILE": CB + [("CG1", ("N", "CA", "CB"), 1.530, 110.4, -60), ("CG2", ("N", "CA", "CB"), 1.527, 110.5, 180),
+                 ("CD1", ("CA", "CB", "CG1"), 1.513, 113.8, 180)],
+    "LEU": CB + [("CG", ("N", "CA", "CB"), 1.530, 116.3, -60), ("CD1", ("CA", "CB", "CG"), 1.524, 110.7, 180),
+                 ("CD2", ("CA", "CB", "CG"), 1.525, 110.7, 60)],
+    "MET": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("SD", ("CA", "CB", "CG"), 1.807, 112.7, 180),
+                 ("CE", ("CB", "CG", "SD"), 1.789, 100.8, 180)],
+    "ASN": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.231, 120.8, -60),
+                 ("ND2", ("CA", "CB", "CG"), 1.328, 116.4, 120)],
+    "GLN": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("CD", ("CA", "CB", "CG"), 1.516, 112.6, 180),
+                 ("OE1", ("CB", "CG", "CD"), 1.231, 120.8, 0), ("NE2", ("CB", "CG", "CD"), 1.328, 116.4, 180)],
+    "ASP": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, 180), ("OD1", ("CA", "CB", "CG"), 1.249, 118.4, 30),
+                 ("OD2", ("CA", "CB", "CG"), 1.249, 118.4, -150)],
+    "GLU": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.516, 113.3, 180),
+                 ("OE1", ("CB", "CG", "CD"), 1.249, 118.4, 0), ("OE2", ("CB", "CG", "CD"), 1.249, 118.4, 180)],
+    "LYS": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
+                 ("CE", ("CB", "CG", "CD"), 1.520, 111.3, 180), ("NZ", ("CG", "CD", "CE"), 1.489, 111.9, 180)],
+    "ARG": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
+                 ("NE", ("CB", "CG", "CD"), 1.460, 112.0, 180), ("CZ", ("CG", "CD", "NE"), 1.329, 124.2, 180),
+                 ("NH1", ("CD", "NE", "CZ"), 1.326, 120.0, 0), ("NH2", ("CD", "NE", "CZ"), 1.326, 120.0, 180)],
+    "PHE": CB + [("CG", ("N", "CA", "CB"), 1.502, 113.8, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.7, 90),
+                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.7, -90), ("CE1", ("CB", "CG", "CD1"), 1.389, 120.0, 180),
+                 ("CE2", ("CB", "CG", "CD2"), 1.389, 120.0, 180), ("CZ", ("CG", "CD1", "CE1"), 1.389, 120.0, 0)],
+    "TYR": CB + [("CG", ("N", "CA", "CB"), 1.512, 114.0, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.8, 90),
+                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.8, -90), ("CE1", ("CB", "CG", "CD1"), 1.382, 121.2, 180),
+                 ("CE2", ("CB", "CG", "CD2"), 1.382, 121.2, 180), ("CZ", ("CG", "CD1", "CE1"), 1.378, 119.6, 0),
+                 ("OH", ("CD1", "CE1", "CZ"), 1.376, 119.9, 180)],
+    "HIE": CB + [("CG", ("N", "CA", "CB"), 1.497, 113.7, -60), ("ND1", ("CA", "CB", "CG"), 1.378, 122.7, -70),
+                 ("CD2", ("CA", "CB", "CG"), 1.356, 131.0, 110), ("CE1", ("CB", "CG", "ND1"), 1.321, 109.0, 180),
+                 ("NE2", ("CB", "CG", "CD2"), 1.374, 107.0, 180)],
+    "TRP": CB + [("CG", ("N", "CA", "CB"), 1.498, 114.3, 180), ("CD1", ("CA", "CB", "CG"), 1.365, 127.1, -90),
+                 ("CD2", ("CA", "CB", "CG"), 1.433, 126.6, 90), ("NE1", ("CB", "CG", "CD1"), 1.374, 110.2, 180),
+                 ("CE2", ("CB", "CG", "CD2"), 1.409, 107.2, 180), ("CE3", ("CB", "CG", "CD2"), 1.398, 133.9, 0),
+                 ("CZ2", ("CG", "CD2", "CE2"), 1.394, 122.4, 180), ("CZ3", ("CG", "CD2", "CE3"), 1.382, 118.7, 180),
+                 ("CH2", ("CD2", "CE2", "CZ2"), 1.368, 117.5, 0)],
+    "PRO": CB + [("CG", ("N", "CA", "CB"), 1.495, 104.5, 30), ("CD", ("CA", "CB", "CG"), 1.507, 105.5, -35)],
+}
+
+# amber94.ff block, three-letter code, one-letter code, full name (the file name).
+AMINO_ACIDS = [
+    ("ALA", "Ala", "A", "Alanine"), ("ARG", "Arg", "R", "Arginine"), ("ASN", "Asn", "N", "Asparagine"),
+    ("ASP", "Asp", "D", "Aspartic acid"), ("CYS", "Cys", "C", "Cysteine"), ("GLU", "Glu", "E", "Glutamic acid"),
+    ("GLN", "Gln", "Q", "Glutamine"), ("GLY", "Gly", "G", "Glycine"), ("HIE", "His", "H", "Histidine"),
+    ("ILE", "Ile", "I", "Isoleucine"), ("LEU", "Leu", "L", "Leucine"), ("LYS", "Lys", "K", "Lysine"),
+    ("MET", "Met", "M", "Methionine"), ("PHE", "Phe", "F", "Phenylalanine"), ("PRO", "Pro", "P", "Proline"),
+    ("SER", "Ser", "S", "Serine"), ("THR", "Thr", "T", "Threonine"), ("TRP", "Trp", "W", "Tryptophan"),
+    ("TYR", "Tyr", "Y", "Tyrosine"), ("VAL", "Val", "V", "Valine"),
+]
+
+# name, phi, psi; "Joint" (the peptide torsion CA-C-N-CA across the joint) is trans in each.
+CONFORMATIONS = [
+    ("- default -", None, None),
+    ("alpha-helix", -57.0, -47.0),
+    ("beta-strand", -120.0, 130.0),
+    ("PPII", -75.0, 145.0),
+]
+
+ELEMENTS = {"C": "C", "N": "N", "O": "O", "H": "H", "S": "S", "P": "P"}
+
+
+# B-DNA: the nucleotides, their one-letter code, name, and the heavy atoms of the base in the
+# order Open Babel's FASTA reader writes them, after the sugar-phosphate atoms.
+SUGAR = ["P", "O1P", "O2P", "O5'", "C5'", "C4'", "O4'", "C3'", "O3'", "C2'", "C1'"]
+NUCLEOTIDES = [
+    ("DA", "A", "Adenine", ["N9", "C8", "N7", "C5", "C6", "N6", "N1", "C2", "N3", "C4"]),
+    ("DC", "C", "Cytosine", ["N1", "C2", "O2", "N3", "C4", "N4", "C5", "C6"]),
+    ("DG", "G", "Guanine", ["N9", "C8", "N7", "C5", "C6", "O6", "N1", "C2", "N2", "N3", "C4"]),
+    ("DT", "T", "Thymine", ["N1", "C2", "O2", "N3", "C4", "O4", "C5", "C7", "C6"]),
+]
+# Bonds every built nucleotide must have (a check of the name mapping).
+DNA_BONDS = [("P", "O5'"), ("O5'", "C5'"), ("C5'", "C4'"), ("C4'", "O4'"), ("C4'", "C3'"), ("C3'", "O3'"),
+             ("C3'", "C2'"), ("C2'", "C1'"), ("C1'", "O4'")]
+BASE_BONDS = {"DA": [("C1'", "N9"), ("N9", "C8"), ("C8", "N7"), ("N7", "C5"), ("C5", "C6"), ("C6", "N6"), ("C6", "N1"),
+                     ("N1", "C2"), ("C2", "N3"), ("N3", "C4"), ("C4", "N9")],
+              "DC": [("C1'", "N1"), ("N1", "C2"), ("C2", "O2"), ("C2", "N3"), ("N3", "C4"), ("C4", "N4"), ("C4", "C5"),
+                     ("C5", "C6"), ("C6", "N1")],
+              "DG": [("C1'", "N9"), ("N9", "C8"), ("C8", "N7"), ("N7", "C5"), ("C5", "C6"), ("C6", "O6"), ("C6", "N1"),
+                     ("N1", "C2"), ("C2", "N2"), ("C2", "N3"), ("N3", "C4"), ("C4", "N9")],
+              "DT": [("C1'", "N1"), ("N1", "C2"), ("C2", "O2"), ("C2", "N3"), ("N3", "C4"), ("C4", "O4"), ("C4", "C5"),
+                     ("C5", "C7"), ("C5", "C6"), ("C6", "N1")]}
+
+
+def open_babel_strand(base):
+    """[(number 1-3, atom name, position)] of the heavy atoms of the strand XXX."""
+    with tempfile.TemporaryDirectory() as work:
+        fasta = os.path.join(work, "strand.fasta")
+        with open(fasta, "w") as f:
+            f.write(">strand\n%s\n" % (base * 3))
+        done = subprocess.run(["obabel", "-ifasta", fasta, "-a1", "-omol2"], text=True, capture_output=True, timeout=120)
+    lines = done.stdout.splitlines()
+    if "@<TRIPOS>ATOM" not in lines:
+        sys.exit("obabel built no strand of %s:\n%s" % (base, done.stderr))
+    first, last = lines.index("@<TRIPOS>ATOM") + 1, lines.index("@<TRIPOS>BOND")
+    heavy = []
+    for line in lines[first:last]:
+        w = line.split()
+        if w[5] != "H":
+            heavy.append((w[5].split(".")[0], np.array([float(w[2]), float(w[3]), float(w[4])])))
+    block = [b for b in NUCLEOTIDES if b[1] == base][0]
+    names = SUGAR + block[3]
+    # The 5' end starts with a terminal phosphate oxygen before P.
+    heavy = heavy[1:]
+    if len(heavy) < 3 * len(names):
+        sys.exit("obabel's strand of %s has %d heavy atoms" % (base, len(heavy)))
+    atoms = []
+    for n in range(3):
+        for k, name in enumerate(names):
+            element, p = heavy[n * len(names) + k]
+            if element != name[0]:
+                sys.exit("obabel's strand of %s: %s is %s" % (base, name, element))
+            atoms.append((n + 1, name, p))
+    return atoms
+
+
+def dna_file(block, one, full, known):
+    strand = open_babel_strand(one)
+    place = {(n, a): p for n, a, p in strand}
+    if block == "DC":
+        # Open Babel's cytosine has N3 0.2 A off its ring place (C2-N3 1.51, N3-C4 1.15 A): it
+        # goes back opposite C6 in the six-ring, the place N1 + C4 - C6 of a regular ring.
+        for n in (1, 2, 3):
+            place[(n, "N3")] = place[(n, "N1")] + place[(n, "C4")] - place[(n, "C6")]
+        strand = [(n, a, place[(n, a)]) for n, a, _ in strand]
+    for n in (1, 2, 3):
+        for a, b in DNA_BONDS + BASE_BONDS[block]:
+            d = np.linalg.norm(place[(n, a)] - place[(n, b)])
+            if not 1.2 < d < 1.65:
+                sys.exit("%s nucleotide %d: %s-%s is %.3f A" % (block, n, a, b, d))
+    # The 5' cap has no phosphate.
+    names = {1: block + "5", 2: block, 3: block + "3"}
+    heavy = [(names[n], n, a, p) for n, a, p in strand if not (n == 1 and a in ("P", "O1P", "O2P"))]
+    atoms, bonds = pdb2gmx(heavy)
+    index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
+    five, three = names[1], names[3]
+    j = lambda r, a: index[(r, a)]
+    joints = [(j(block, "P"), j(five, "O3'"), j(five, "C3'"), 1),
+              (j(five, "O3'"), j(block, "P"), j(block, "O5'"), 2),
+              (j(three, "P"), j(block, "O3'"), j(block, "C3'"), 2),
+              (j(block, "O3'"), j(three, "P"), j(three, "O5'"), 3)]
+    at = lambda r, a: atoms[index[(r, a)]][5]
+    zeta = dihedral(at(five, "C3'"), at(five, "O3'"), at(block, "P"), at(block, "O5'"))
+    residues = [(five, "-", five, "5'_cap"), (block, one, block, full), (three, "-", three, "3'_cap")]
+    text = native_file(full, block, one, atoms, bonds, residues, joints, known,
+                       lambda res, name: "%s_%s" % (res, name.replace("'", "p")))
+    return text, zeta
+
+
+def place(a, b, c, length, angle, dihedral):
+    """The point d with |cd| = length, angle bcd and dihedral abcd (degrees)."""
+    angle, dihedral = math.radians(angle), math.radians(dihedral)
+    bc = (c - b) / np.linalg.norm(c - b)
+    n = np.cross(b - a, bc)
+    n /= np.linalg.norm(n)
+    m = np.cross(n, bc)
+    d2 = np.array([-length * math.cos(angle), length * math.sin(angle) * math.cos(dihedral),
+                   length * math.sin(angle) * math.sin(dihedral)])
+    return c + d2[0] * bc + d2[1] * m + d2[2] * n
+
+
+def build(block):
+    """[(residue name, number, atom name, position)] of ACE-block-NME, heavy atoms only."""
+    ace_n = np.array([-0.5, 1.4, 0.0])  # a helper point where a residue's N would stand
+    ace = {"CH3": np.zeros(3), "C": np.array([1.52, 0.0, 0.0])}
+    n = place(ace_n, ace["CH3"], ace["C"], C_N, CA_C_N, PSI)
+    ca = place(ace["CH3"], ace["C"], n, N_CA, C_N_CA, 180.0)
+    c = place(ace["C"], n, ca, CA_C, N_CA_C, PRO_PHI if block == "PRO" else PHI)
+    ace["O"] = place(n, ace["CH3"], ace["C"], C_O, CA_C_O, 180.0)
+    res = {"N": n, "CA": ca, "C": c}
+    for atom, (r1, r2, r3), length, angle, dihedral in SIDE_CHAINS[block]:
+        res[atom] = place(res[r1], res[r2], res[r3], length, angle, dihedral)
+    nme_n = place(res["N"], res["CA"], res["C"], C_N, CA_C_N, PSI)
+    nme_ch3 = place(res["CA"], res["C"], nme_n, 1.449, C_N_CA, 180.0)
+    res["O"] = place(nme_n, res["CA"], res["C"], C_O, CA_C_O, 180.0)
+    return ([("ACE", 1, a, p) for a, p in ace.items()] + [(block, 2, a, p) for a, p in res.items()] +
+            [("NME", 3, "N", nme_n), ("NME", 3, "CH3", nme_ch3)])
+
+
+def write_pdb(path, atoms):
+    with open(path, "w") as out:
+        for i, (res, number, name, p) in enumerate(atoms, start=1):
+            label = name if len(name) == 4 else " " + name
+            out.write("ATOM  %5d %-4s %-4sA%4d    %8.3f%8.3f%8.3f  1.00  0.00          %2s\n"
+                      % (i, label, res, number, p[0], p[1], p[2], name[0]))
+        out.write("TER\nEND\n")
+
+
+def pdb2gmx(atoms):
+    """[(residue, number, name, type, charge, position)], [(i, j)] as pdb2gmx gives them."""
+    with tempfile.TemporaryDirectory() as work:
+        heavy = os.path.join(work, "heavy.pdb")
+        write_pdb(heavy, atoms)
+        command = ["gmx", "-quiet", "pdb2gmx", "-f", heavy, "-o", "out.pdb", "-p", "out.top", "-i", "posre.itp",
+                   "-ff", "amber94", "-water", "none", "-ignh"]
+        done = subprocess.run(command, text=True, capture_output=True, cwd=work, timeout=120)
+        if done.returncode != 0:
+            sys.exit("gmx pdb2gmx failed:\n" + done.stderr)
+        with open(os.path.join(work, "out.pdb")) as f:
+            places = [np.array([float(l[30:38]), float(l[38:46]), float(l[46:54])]) for l in f if l.startswith("ATOM")]
+        rows, bonds, section = [], [], None
+        with open(os.path.join(work, "out.top")) as f:
+            for line in f:
+                line = line.split(";")[0].strip()
+                if line.startswith("["):
+                    section = line.strip("[] ")
+                    continue
+                w = line.split()
+                if section == "atoms" and len(w) >= 8:
+                    rows.append((w[3], int(w[2]), w[4], w[1], float(w[6])))
+                elif section == "bonds" and len(w) >= 2:
+                    bonds.append((int(w[0]) - 1, int(w[1]) - 1))
+    if len(rows) != len(places):
+        sys.exit("pdb2gmx's topology and coordinates disagree")
+    return [r + (p,) for r, p in zip(rows, places)], bonds
+
+
+def fine_types(path):
+    with open(path) as f:
+        return {l.split()[0] for l in f if l[:1].isalpha() and "_" in l.split()[0]}
+
+
+def number(v, decimals):
+    s = "%.*f" % (decimals, v)
+    return "0." + "0" * decimals if s == "-0." + "0" * decimals else s
+
+
+def dihedral(a, b, c, d):
+    b0, b1, b2 = a - b, c - b, d - c
+    b1 = b1 / np.linalg.norm(b1)
+    v = b0 - np.dot(b0, b1) * b1
+    w = b2 - np.dot(b2, b1) * b1
+    return math.degrees(math.atan2(np.dot(np.cross(b1, v), w), np.dot(v, w)))
+
+
+def residue_file(block, three, one, full, known):
+    atoms, bonds = pdb2gmx(build(block))
+    index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
+    at = lambda r, a: atoms[index[(r, a)]][5]
+    # The file's own backbone torsions are those it was built with: a check of the placement
+    # (pdb2gmx writes coordinates to 0.001 A).
+    want_phi = PRO_PHI if block == "PRO" else PHI
+    phi = dihedral(at("ACE", "C"), at(block, "N"), at(block, "CA"), at(block, "C"))
+    psi = dihedral(at(block, "N"), at(block, "CA"), at(block, "C"), at("NME", "N"))
+    if abs(phi - want_phi) > 0.2 or abs(psi - PSI) > 0.2:
+        sys.exit("%s: phi %.3f psi %.3f measured, %.1f %.1f built" % (block, phi, psi, want_phi, PSI))
+    residues = [("Ace", "-", "ACE", "leading_cap"), (three, one, block, full.replace(" ", "_")),
+                ("Nme", "-", "NME", "trailing_cap")]
+    j = lambda r, a: index[(r, a)]
+    joints = [(j(block, "N"), j("ACE", "C"), j("ACE", "CH3"), 1),
+              (j("ACE", "C"), j(block, "N"), j(block, "CA"), 2),
+              (j("NME", "N"), j(block, "C"), j(block, "CA"), 2),
+              (j(block, "C"), j("NME", "N"), j("NME", "CH3"), 3)]
+    return native_file(full, three, one, atoms, bonds, residues, joints, known, lambda res, name: "%s_%s" % (res, name))
+
+
+def native_file(full, alias, short, atoms, bonds, residues, joints, known, fine_type):
+    """The model file as the native reader reads it. residues: (alias, short, name, comment) of
+    residues 1, 2, 3 in the order of the blocks of the atoms."""
+    lines = ["# Quelvane format (*.qvl).", "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
+             "@Model        %s.qvl" % full, "@Alias        " + alias, "@Short_alias  " + short, "", "",
+             "@Table Atoms  %d" % len(atoms),
+             "str  str double     double     double     double str            str str str  double double   double str",
+             "ID Element X          Y          Z          Q    Type           Mol Res Flag R*     Epsilon  Mass   Comment"]
+    blocks = []
+    for res, _, _, _, _, _ in atoms:
+        if res not in blocks:
+            blocks.append(res)
+    for i, (res, _, name, mm, q, p) in enumerate(atoms):
+        fine = fine_type(res, name)
+        if fine not in known:
+            sys.exit("fine type %s is not in FineType.qvl" % fine)
+        element = ELEMENTS[name[0]]
+        lines.append("%-4s %-2s %10s %10s %10s %7s %-14s %3s %3d %4s %6s %8s %6s" % (
+            i, element, number(p[0], 5), number(p[1], 5), number(p[2], 5), number(q, 4), fine, "0",
+            blocks.index(res) + 1, "-", "-", "-", "-"))
+    lines += ["", "@Table Bonds  %d" % len(bonds), "str  str  str   double   double   str",
+              "ID1  ID2 Order R-eqv    Force    Comment"]
+    for i, j in bonds:
+        lines.append("%4d %4d %4s %8s %8s" % (i, j, "s", "-", "-"))
+    lines += ["", "@Table Residues  3", "str  str   str   str       str", "ID   Alias Short Name      Comment"]
+    for n, (a, sh, name, comment) in enumerate(residues, start=1):
+        lines.append("%4d %4s %4s %10s %s" % (n, a, sh, name, comment))
+    lines += ["", "@Table Joints", "str  str  str  str   str", "ID1  ID2  ID3  ResID Comment"]
+    lines += ["%4d %4d %4d %4d" % row for row in joints]
+    lines += ["", "@End", ""]
+    return "\n".join(lines)
+
+
+def conformation_file(name, phi, psi):
+    lines = ["# Quelvane format (*.qvl): a conformation of the amino-acid residues.",
+             "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
+             "@Table Torsion_types", "str  str     str     str     str     str",
+             "Type Fine1   Fine2   Fine3   Fine4   Comment",
+             "Phi  C_amide N_amide C_alpha C_amide phi",
+             "Psi  N_amide C_alpha C_amide N_amide psi", "",
+             "@Table Torsions", "str   double str str", "Type  Value  Res Comment",
+             "Joint 180    %s omega" % conf_key(name)]
+    if phi is not None:
+        lines += ["Phi   %-6s %s" % (number(phi, 1), conf_key(name)), "Psi   %-6s %s" % (number(psi, 1), conf_key(name))]
+    lines += ["", "@End", ""]
+    return "\n".join(lines)
+
+
+def conf_key(name):
+    # The conformation's name as one word of the table.
+    return name.replace(" ", "").strip("-")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--out", default=os.path.join(here, "..", "data", "Repository"))
+    parser.add_argument("--fine-types", default=os.path.join(here, "..", "data", "ForceField", "FineType.qvl"))
+    args = parser.parse_args()
+    known = fine_types(args.fine_types)
+    folder = os.path.join(args.out, "- Amino Acids")
+    os.makedirs(folder, exist_ok=True)
+    for block, three, one, full in AMINO_ACIDS:
+        with open(os.path.join(folder, full + ".qvl"), "w") as f:
+            f.write(residue_file(block, three, one, full, known))
+    for name, phi, psi in CONFORMATIONS:
+        with open(os.path.join(folder, name + ".conf"), "w") as f:
+            f.write(conformation_file(name, phi, psi))
+    folder = os.path.join(args.out, "- B-DNA")
+    os.makedirs(folder, exist_ok=True)
+    zetas = []
+    for block, one, full, _ in NUCLEOTIDES:
+        text, zeta = dna_file(block, one, full, known)
+        zetas.append(zeta)
+        with open(os.path.join(folder, full + ".qvl"), "w") as f:
+            f.write(text)
+    # One strand geometry for all four: the torsion across the joint is the same in each.
+    if max(zetas) - min(zetas) > 0.5:
+        sys.exit("the strands differ in C3'-O3'-P-O5': %s" % zetas)
+    with open(os.path.join(folder, "- default -.conf"), "w") as f:
+        f.write("\n".join(["# Quelvane format (*.qvl): the B-DNA strand's torsion across the joint.",
+                           "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
+                           "@Table Torsions", "str   double str str", "Type  Value  Res Comment",
+                           "Joint %-6s default zeta" % number(zetas[0], 1), "", "@End", ""]))
+
+
+if __name__ == "__main__":
+    main()
