@@ -1,0 +1,30 @@
+#ifndef KM_PLATFORM_RM_PIPE_DATA_H
+#define KM_PLATFORM_RM_PIPE_DATA_H
+
+#include "rm.h"
+
+#include <cstdint>
+#include <memory>
+
+class QOpenGLContext;
+class QSurface;
+class Rm_gl_cache;
+
+struct RMpipe {
+    RMenum target = RM_PIPE_NOPLATFORM;
+    RMenum processing = RM_PIPE_SERIAL;
+    void (*swap)(const RMpipe*) = nullptr;
+    QOpenGLContext* context = nullptr; // bound context (set, or adopted at make-current)
+    bool adopt_context = true;          // no context given: take the current one
+    QSurface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    bool display_lists = false;
+    bool open = true;
+    std::unique_ptr<Rm_gl_cache> cache; // shared tessellations in the bound context
+
+    RMpipe();
+    ~RMpipe();
+};
+
+#endif
