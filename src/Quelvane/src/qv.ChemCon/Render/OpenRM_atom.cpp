@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Render/State_colour.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "rm/rm.h"
@@ -90,14 +91,8 @@ void OpenRM_atom::set_style(const Visual_style& style) {
 void OpenRM_atom::renew_view() {
   if (!sphere_) return;
   const Visual_style::Colour c = style_.atom_color(kit_->atom());
-  RMcolor4D colour = {c.red, c.green, c.blue, c.alpha};
-  if (kit_->is_frozen()) colour.r = 0.85f, colour.g = 0.99f, colour.b = 1.0f;
-  if (kit_->is_selected()) colour.r *= 0.6f, colour.g *= 0.25f, colour.b *= 0.6f;
-  if (kit_->is_picked()) {
-    colour.r = colour.r * 0.5f + 0.4f;
-    colour.g = colour.g * 0.5f + 0.4f;
-    colour.b = colour.b * 0.5f + 0.3f;
-  }
+  const RMcolor4D colour =
+      state_colour({c.red, c.green, c.blue, c.alpha}, kit_->is_frozen(), kit_->is_selected(), kit_->is_picked());
   rmPrimitiveSetColor4D(sphere_, 1, &colour, RM_COPY_DATA, nullptr);
   update();
 }

@@ -5,6 +5,7 @@
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Order.h"
+#include "Render/State_colour.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "rm/rm.h"
@@ -198,15 +199,7 @@ void OpenRM_bond::renew_view() {
   Visual_style::Colour end_1, end_2;
   style_.color(kit_->bond(), end_1, end_2);
   RMcolor4D ends[2] = {rm_colour(end_1), rm_colour(end_2)};
-  for (RMcolor4D& c : ends) {
-    if (kit_->both_atoms_frozen()) c.r = 0.85f, c.g = 0.99f, c.b = 1.0f;
-    if (kit_->is_selected()) c.r *= 0.6f, c.g *= 0.25f, c.b *= 0.6f;
-    if (kit_->is_picked()) {
-      c.r = c.r * 0.5f + 0.4f;
-      c.g = c.g * 0.5f + 0.4f;
-      c.b = c.b * 0.5f + 0.3f;
-    }
-  }
+  for (RMcolor4D& c : ends) c = state_colour(c, kit_->both_atoms_frozen(), kit_->is_selected(), kit_->is_picked());
   switch (style_.style()) {
     case Visual_style::CPK: break;
     case Visual_style::Stick: set_colours(primitives_[stick], ends, 2); break;
