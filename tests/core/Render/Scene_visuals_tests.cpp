@@ -47,21 +47,21 @@ class Scene_visuals : public km_test::Bonded_atoms {
   Scene_visuals() { km_test::load_shipped_display_types(); }
 
   OpenRM_atom& drawn(QV::Atom& a) {
-    OpenRM_atom prototype(a.kit(), scene->object(), nullptr);
+    OpenRM_atom prototype(a.kit(), scene, nullptr);
     a.kit().add_visual(prototype.clone(a.kit()));
     return static_cast<OpenRM_atom&>(a.kit().visuals().at(a.kit().visuals().size() - 1));
   }
   OpenRM_bond& drawn(QV::Bond& b) {
-    OpenRM_bond prototype(b.kit(), scene->object(), nullptr);
+    OpenRM_bond prototype(b.kit(), scene, nullptr);
     b.kit().add_visual(prototype.clone(b.kit()));
     return static_cast<OpenRM_bond&>(b.kit().visuals().at(b.kit().visuals().size() - 1));
   }
-  std::unique_ptr<QV::OpenRM_scene> scene{new QV::OpenRM_scene(200, 200)};
+  std::shared_ptr<QV::OpenRM_scene> scene = std::make_shared<QV::OpenRM_scene>(200, 200);
 };
 
 TEST_F(Scene_visuals, a_prototype_visual_has_no_node_and_its_clone_hangs_an_atom_node_carrying_itself) {
   QV::Atom& carbon = atom("C", 1, 2, 3);
-  OpenRM_atom prototype(carbon.kit(), scene->object(), nullptr);
+  OpenRM_atom prototype(carbon.kit(), scene, nullptr);
   EXPECT_EQ(nullptr, prototype.node());
   prototype.set_style(Visual_style(2));  // nothing to draw yet
   prototype.show(false);
@@ -84,7 +84,7 @@ TEST_F(Scene_visuals, a_prototype_visual_has_no_node_and_its_clone_hangs_an_atom
 
 TEST_F(Scene_visuals, a_clone_takes_the_style_of_the_visual_it_was_cloned_from) {
   QV::Atom& carbon = atom("C");
-  OpenRM_atom prototype(carbon.kit(), scene->object(), nullptr);
+  OpenRM_atom prototype(carbon.kit(), scene, nullptr);
   prototype.set_style(Visual_style(3));
   std::unique_ptr<QV::Visual_atom> clone(prototype.clone(carbon.kit()));
   auto& visual = static_cast<OpenRM_atom&>(*clone);
@@ -220,7 +220,7 @@ TEST_F(Scene_visuals, wire_frame_line_width_and_stipple_follow_the_bond_order) {
 
 TEST_F(Scene_visuals, a_bond_without_two_atoms_gets_no_node) {
   QV::Bond& b = bond(atom("C"), atom("C", 1.5));
-  OpenRM_bond prototype(b.kit(), scene->object(), nullptr);
+  OpenRM_bond prototype(b.kit(), scene, nullptr);
   // The prototype bond of a model holds no atoms; its clone draws nothing.
   std::unique_ptr<QV::Bond> lone(b.clone());
   ASSERT_NE(2, lone->atom_count());

@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Render/OpenRM_scene.h"
 #include "Render/State_colour.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -13,13 +14,18 @@
 
 namespace QV {
 
-OpenRM_atom::OpenRM_atom(Atom_kit& kit, RMnode* parent, QWidget* widget)
-    : kit_(&kit), parent_(parent), widget_(widget), had_widget_(widget != nullptr) {}
+OpenRM_atom::OpenRM_atom(Atom_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget)
+    : kit_(&kit), scene_(std::move(scene)), widget_(widget) {}
+
+RMnode* OpenRM_atom::parent() const {
+  const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
+  return scene ? scene->object() : nullptr;
+}
 
 OpenRM_atom::~OpenRM_atom() {
   if (!node_) return;
   try {
-    if (view_alive() && attached_) rmNodeRemoveChild(parent_, attached_);
+    detach();
     attached_ = nullptr;
     shown_ = false;
     if (rmNodeDelete(node_) != RM_CHILL) log_record("rmNodeDelete    @ OpenRM_atom::~OpenRM_atom");
@@ -35,8 +41,7 @@ OpenRM_atom::~OpenRM_atom() {
 }
 
 Visual_atom* OpenRM_atom::clone(Atom_kit& kit) const {
-  std::unique_ptr<OpenRM_atom> copy(new OpenRM_atom(kit, parent_, widget_.data()));
-  copy->had_widget_ = had_widget_;
+  std::unique_ptr<OpenRM_atom> copy(new OpenRM_atom(kit, scene_, widget_.data()));
   copy->sphere_ = rmPrimitiveNew(RM_SPHERES);
   if (!copy->sphere_) QV_FLAW("rmPrimitiveNew @ OpenRM_atom::clone");
   copy->node_ = rmNodeNew("Atom", RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE);
@@ -66,13 +71,15 @@ void OpenRM_atom::plain_colour() {
 }
 
 void OpenRM_atom::attach() {
-  if (!attached_ || !view_alive()) return;
-  if (rmNodeGetParent(attached_) == parent_) return;
-  if (rmNodeAddChild(parent_, attached_) == RM_WHACKED) QV_FLAW("rmNodeAddChild    @ OpenRM_atom::set_type");
+  RMnode* const object = parent();
+  if (!attached_ || !object) return;
+  if (rmNodeGetParent(attached_) == object) return;
+  if (rmNodeAddChild(object, attached_) == RM_WHACKED) QV_FLAW("rmNodeAddChild    @ OpenRM_atom::set_type");
 }
 
 void OpenRM_atom::detach() {
-  if (attached_ && view_alive()) rmNodeRemoveChild(parent_, attached_);
+  RMnode* const object = parent();
+  if (attached_ && object) rmNodeRemoveChild(object, attached_);
 }
 
 void OpenRM_atom::set_style(const Visual_style& style) {

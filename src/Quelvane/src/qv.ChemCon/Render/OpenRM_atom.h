@@ -6,11 +6,15 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 struct RMnode;
 struct RMprimitive;
 
 namespace QV {
+
+class OpenRM_scene;
 
 // One atom in one 3D view: a node "Atom" carrying one sphere, hung under the view's "Object"
 // node while shown in a style that draws spheres (every style but Wire Frame). The node carries
@@ -22,7 +26,9 @@ namespace QV {
 // never detached from the dead parent.
 class OpenRM_atom : public Visual_atom {
  public:
-  OpenRM_atom(Atom_kit& kit, RMnode* parent, QWidget* widget);
+  // The scene is the view's; the visual hangs its node under the scene's "Object" node while
+  // the scene lives and asks the widget for repaints while it lives.
+  OpenRM_atom(Atom_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget);
   // Never throws: a failure to let go of the node is logged.
   ~OpenRM_atom() override;
   OpenRM_atom(const OpenRM_atom&) = delete;
@@ -52,17 +58,16 @@ class OpenRM_atom : public Visual_atom {
   RMprimitive* sphere() const { return sphere_; }
 
  private:
-  // False once the view the visual was made for has been deleted (with its "Object" node).
-  bool view_alive() const { return parent_ != nullptr && (!had_widget_ || !widget_.isNull()); }
   void plain_colour();
   void attach();
   void detach();
+  // The view's "Object" node, or null once the view's scene is gone.
+  RMnode* parent() const;
 
   Atom_kit* kit_;
   RMnode* attached_ = nullptr;
-  RMnode* parent_;
+  std::weak_ptr<OpenRM_scene> scene_;
   QPointer<QWidget> widget_;
-  bool had_widget_;
   bool shown_ = true;
   Visual_style style_{Visual_style::CPK};
   RMnode* node_ = nullptr;

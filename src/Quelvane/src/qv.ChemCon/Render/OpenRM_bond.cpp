@@ -5,6 +5,7 @@
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Order.h"
+#include "Render/OpenRM_scene.h"
 #include "Render/State_colour.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -43,8 +44,13 @@ void scale_rgb(RMcolor4D& c, float k) {
 
 }  // namespace
 
-OpenRM_bond::OpenRM_bond(Bond_kit& kit, RMnode* parent, QWidget* widget)
-    : kit_(&kit), parent_(parent), widget_(widget), had_widget_(widget != nullptr) {}
+OpenRM_bond::OpenRM_bond(Bond_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget)
+    : kit_(&kit), scene_(std::move(scene)), widget_(widget) {}
+
+RMnode* OpenRM_bond::parent() const {
+  const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
+  return scene ? scene->object() : nullptr;
+}
 
 OpenRM_bond::~OpenRM_bond() {
   if (!nodes_[wireframe]) return;
@@ -68,8 +74,7 @@ OpenRM_bond::~OpenRM_bond() {
 }
 
 Visual_bond* OpenRM_bond::clone(Bond_kit& kit) const {
-  std::unique_ptr<OpenRM_bond> copy(new OpenRM_bond(kit, parent_, widget_.data()));
-  copy->had_widget_ = had_widget_;
+  std::unique_ptr<OpenRM_bond> copy(new OpenRM_bond(kit, scene_, widget_.data()));
   for (int i = 0; i < node_count; ++i) {
     const bool line = i == wireframe || i == wireframe_CPK;
     RMprimitive* primitive = rmPrimitiveNew(line ? RM_LINES : RM_CYLINDERS);
@@ -150,13 +155,15 @@ void OpenRM_bond::prepare() {
 }
 
 void OpenRM_bond::attach(const char* where) {
-  if (!attached_ || !view_alive()) return;
-  if (rmNodeGetParent(attached_) == parent_) return;
-  if (rmNodeAddChild(parent_, attached_) == RM_WHACKED) QV_FLAW(Text("rmNodeAddChild    @ ") + where);
+  RMnode* const object = parent();
+  if (!attached_ || !object) return;
+  if (rmNodeGetParent(attached_) == object) return;
+  if (rmNodeAddChild(object, attached_) == RM_WHACKED) QV_FLAW(Text("rmNodeAddChild    @ ") + where);
 }
 
 void OpenRM_bond::detach() {
-  if (attached_ && view_alive()) rmNodeRemoveChild(parent_, attached_);
+  RMnode* const object = parent();
+  if (attached_ && object) rmNodeRemoveChild(object, attached_);
 }
 
 void OpenRM_bond::set_style(const Visual_style& style) {

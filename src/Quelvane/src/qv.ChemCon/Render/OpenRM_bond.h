@@ -6,11 +6,15 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 struct RMnode;
 struct RMprimitive;
 
 namespace QV {
+
+class OpenRM_scene;
 
 // One bond in one 3D view: four nodes "Bond", one per way of drawing it (Wire Frame line, Wire
 // Frame CPK half lines, Stick half cylinders, Ball and Stick cylinder), of which the one of the
@@ -20,7 +24,9 @@ namespace QV {
 // A bond that does not hold exactly two atoms gets no node attached and no geometry.
 class OpenRM_bond : public Visual_bond {
  public:
-  OpenRM_bond(Bond_kit& kit, RMnode* parent, QWidget* widget);
+  // The scene is the view's; the visual hangs its node under the scene's "Object" node while
+  // the scene lives and asks the widget for repaints while it lives.
+  OpenRM_bond(Bond_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget);
   // Never throws: a failure to let go of a node is logged.
   ~OpenRM_bond() override;
   OpenRM_bond(const OpenRM_bond&) = delete;
@@ -47,17 +53,17 @@ class OpenRM_bond : public Visual_bond {
 
  private:
   enum { wireframe, wireframe_CPK, stick, ball_and_stick, node_count };
-  bool view_alive() const { return parent_ != nullptr && (!had_widget_ || !widget_.isNull()); }
   bool has_two_atoms() const;
   void prepare();
   void attach(const char* where);
   void detach();
+  // The view's "Object" node, or null once the view's scene is gone.
+  RMnode* parent() const;
 
   Bond_kit* kit_;
   RMnode* attached_ = nullptr;
-  RMnode* parent_;
+  std::weak_ptr<OpenRM_scene> scene_;
   QPointer<QWidget> widget_;
-  bool had_widget_;
   bool shown_ = true;
   Visual_style style_{Visual_style::CPK};
   RMnode* nodes_[node_count] = {};
