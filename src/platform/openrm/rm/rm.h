@@ -138,6 +138,9 @@ struct RMcolor3D { float r, g, b; };
 struct RMcolor4D { float r, g, b, a; };
 struct RMmatrix { float m[4][4]; };
 
+class QOpenGLContext;
+class QSurface;
+
 struct RMnode;
 struct RMprimitive;
 struct RMpipe;
@@ -339,10 +342,10 @@ RMenum rmPipeSetProcessingMode(RMpipe* p, RMenum mode);
 RMenum rmPipeGetProcessingMode(const RMpipe* p);
 // The kit never swaps buffers itself; a swap function, when given, is called after each frame.
 RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*));
-// A QOpenGLContext* to draw with, or null to adopt the context current at rmPipeMakeCurrent.
-RMenum rmPipeSetContext(RMpipe* p, void* context);
-// A QSurface* (QWindow or QOffscreenSurface) the context is made current on, or null; and the size.
-RMenum rmPipeSetWindow(RMpipe* p, void* surface, int width, int height);
+// The context to draw with, or null to adopt the context current at rmPipeMakeCurrent.
+RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* context);
+// The surface (a QWindow or QOffscreenSurface) the context is made current on, or null; and the size.
+RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height);
 RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height);
 RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height);
 // Binds the pipe: with no context set, adopts the current one (RM_WHACKED when none is current);

@@ -1,13 +1,17 @@
-// The render pipe: binds to Qt's OpenGL context and keeps the window size.
+// The render pipe: binds to the OpenGL context Qt makes current and keeps the window size.
 
-#include "rm_pipe_data.h"
 #include "rm_gl_cache.h"
+#include "rm_pipe_data.h"
+
+#include <QOpenGLContext>
+#include <QSurface>
 
 RMpipe::RMpipe() = default;
 RMpipe::~RMpipe() = default;
 
 RMenum rmInit()
 {
+    // Nothing process-wide to prepare: shared geometry is made per context on first use.
     return RM_CHILL;
 }
 
@@ -18,26 +22,131 @@ RMenum rmFinish()
 
 RMpipe* rmPipeNew(RMenum target)
 {
-    return nullptr;
+    if (target != RM_PIPE_GLX && target != RM_PIPE_WGL && target != RM_PIPE_CR && target != RM_PIPE_NOPLATFORM)
+        return nullptr;
+    auto* p = new RMpipe;
+    p->target = target;
+    return p;
 }
-RMenum rmPipeDelete(RMpipe* p) { return RM_WHACKED; }
-RMenum rmPipeClose(RMpipe* p) { return RM_WHACKED; }
-RMenum rmPipeSetProcessingMode(RMpipe* p, RMenum mode) { return RM_WHACKED; }
-RMenum rmPipeGetProcessingMode(const RMpipe* p) { return RM_WHACKED; }
-RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*)) { return RM_WHACKED; }
-RMenum rmPipeSetContext(RMpipe* p, void* context) { return RM_WHACKED; }
-RMenum rmPipeSetWindow(RMpipe* p, void* surface, int width, int height) { return RM_WHACKED; }
-RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height) { return RM_WHACKED; }
-RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height) { return RM_WHACKED; }
-RMenum rmPipeMakeCurrent(RMpipe* p) { return RM_WHACKED; }
-RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on) { return RM_WHACKED; }
-RMenum rmPipeGetDisplayListEnable(const RMpipe* p) { return RM_WHACKED; }
-RMenum rmFrame(RMpipe* p, RMnode* root) { return RM_WHACKED; }
-RMpick* rmFramePick(RMpipe* p, RMnode* root, int x, int y) { return nullptr; }
-RMnode* rmPickedNode(const RMpick* pick) { return nullptr; }
-RMprimitive* rmPickedPrimitive(const RMpick* pick) { return nullptr; }
-int rmPickedPrimitiveIndex(const RMpick* pick) { return -1; }
-float rmPickedPrimitiveZval(const RMpick* pick) { return 1.0f; }
-RMenum rmPickDelete(RMpick* pick) { return RM_WHACKED; }
-Rm_gl_cache::Rm_gl_cache() = default;
-Rm_gl_cache::~Rm_gl_cache() = default;
+
+RMenum rmPipeClose(RMpipe* p)
+{
+    if (!p)
+        return RM_WHACKED;
+    // GL names can only be released in their own context; when it is not current they go with it.
+    if (p->cache && p->context && QOpenGLContext::currentContext() == p->context)
+        p->cache->release();
+    p->cache.reset();
+    p->context = nullptr;
+    p->surface = nullptr;
+    p->open = false;
+    return RM_CHILL;
+}
+
+RMenum rmPipeDelete(RMpipe* p)
+{
+    if (!p)
+        return RM_WHACKED;
+    if (p->open)
+        rmPipeClose(p);
+    delete p;
+    return RM_CHILL;
+}
+
+RMenum rmPipeSetProcessingMode(RMpipe* p, RMenum mode)
+{
+    if (!p || (mode != RM_PIPE_SERIAL && mode != RM_PIPE_MULTISTAGE && mode != RM_PIPE_MULTISTAGE_PARALLEL))
+        return RM_WHACKED;
+    p->processing = mode;
+    return RM_CHILL;
+}
+
+RMenum rmPipeGetProcessingMode(const RMpipe* p)
+{
+    return p ? p->processing : RM_WHACKED;
+}
+
+RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*))
+{
+    if (!p)
+        return RM_WHACKED;
+    p->swap = swap;
+    return RM_CHILL;
+}
+
+RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* c)
+{
+    if (!p)
+        return RM_WHACKED;
+    if (c != p->context)
+        p->cache.reset(); // the old context's names mean nothing in the new one
+    p->context = c;
+    p->adopt_context = c == nullptr;
+    p->open = true;
+    return RM_CHILL;
+}
+
+RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height)
+{
+    if (!p || width <= 0 || height <= 0)
+        return RM_WHACKED;
+    p->width = width;
+    p->height = height;
+    return RM_CHILL;
+}
+
+RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height)
+{
+    if (!p)
+        return RM_WHACKED;
+    p->surface = surface;
+    return rmPipeSetWindowSize(p, width, height);
+}
+
+RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height)
+{
+    if (!p)
+        return RM_WHACKED;
+    if (width)
+        *width = p->width;
+    if (height)
+        *height = p->height;
+    return RM_CHILL;
+}
+
+RMenum rmPipeMakeCurrent(RMpipe* p)
+{
+    if (!p)
+        return RM_WHACKED;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (p->adopt_context) {
+        if (!current)
+            return RM_WHACKED;
+        if (current != p->context)
+            p->cache.reset();
+        p->context = current;
+        p->open = true;
+        return RM_CHILL;
+    }
+    if (!p->context)
+        return RM_WHACKED;
+    if (p->surface && !p->context->makeCurrent(p->surface))
+        return RM_WHACKED;
+    p->open = true;
+    return QOpenGLContext::currentContext() == p->context ? RM_CHILL : RM_WHACKED;
+}
+
+RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on)
+{
+    if (!p)
+        return RM_WHACKED;
+    p->display_lists = on == RM_TRUE;
+    return RM_CHILL;
+}
+
+RMenum rmPipeGetDisplayListEnable(const RMpipe* p)
+{
+    if (!p)
+        return RM_WHACKED;
+    return p->display_lists ? RM_TRUE : RM_FALSE;
+}

@@ -1,0 +1,411 @@
+// The frame call: the only code of the kit that touches OpenGL (fixed function, compatibility
+// profile). Spheres and cylinders are drawn from the pipe's shared unit meshes, one transform per
+// item; render state is set only when it changes.
+
+#include "rm_gl_cache.h"
+#include "rm_pipe_data.h"
+#include "rm_view.h"
+
+#include <QOpenGLContext>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#ifndef GL_RESCALE_NORMAL
+#define GL_RESCALE_NORMAL 0x803A
+#endif
+#ifndef GL_MULTISAMPLE
+#define GL_MULTISAMPLE 0x809D
+#endif
+
+namespace {
+
+// Every inherited field resolved to a value.
+struct Resolved_state {
+    RMcolor4D diffuse{0.8f, 0.8f, 0.8f, 1.0f};
+    RMcolor4D specular{0.0f, 0.0f, 0.0f, 1.0f};
+    RMcolor4D emissive{0.0f, 0.0f, 0.0f, 1.0f};
+    RMcolor4D unlit{1.0f, 1.0f, 1.0f, 1.0f};
+    float specular_exponent = 0.0f;
+    int normalize = 0; // int, not bool: the struct has no padding, so it compares with memcmp
+    RMenum shader = RM_SHADER_SMOOTH;
+    RMenum front_mode = RM_FILL, back_mode = RM_FILL;
+    RMenum cull = RM_CULL_NONE;
+    RMenum front_face = RM_CCW;
+    RMenum line_style = RM_LINES_SOLID;
+    RMenum line_width = RM_LINEWIDTH_1;
+
+    void merge(const Rm_render_state& s)
+    {
+        if (s.diffuse)
+            diffuse = *s.diffuse;
+        if (s.specular)
+            specular = *s.specular;
+        if (s.emissive)
+            emissive = *s.emissive;
+        if (s.unlit)
+            unlit = *s.unlit;
+        if (s.specular_exponent)
+            specular_exponent = *s.specular_exponent;
+        if (s.normalize)
+            normalize = *s.normalize ? 1 : 0;
+        if (s.shader)
+            shader = *s.shader;
+        if (s.front_mode)
+            front_mode = *s.front_mode;
+        if (s.back_mode)
+            back_mode = *s.back_mode;
+        if (s.cull)
+            cull = *s.cull;
+        if (s.front_face)
+            front_face = *s.front_face;
+        if (s.line_style)
+            line_style = *s.line_style;
+        if (s.line_width)
+            line_width = *s.line_width;
+    }
+};
+
+GLenum gl_polygon_mode(RMenum m)
+{
+    return m == RM_POINT ? GL_POINT : m == RM_LINE ? GL_LINE : GL_FILL;
+}
+
+GLushort stipple_pattern(RMenum style)
+{
+    switch (style) {
+    case RM_LINES_DASHED:
+        return 0xF0F0;
+    case RM_LINES_DOTTED:
+        return 0x1111;
+    case RM_LINES_DOT_DASH:
+        return 0x1C47;
+    case RM_LINES_DASH_DASH_DOT:
+        return 0xFAFA;
+    default:
+        return 0xFFFF;
+    }
+}
+
+// A matrix taking the unit cylinder (radius 1, z from 0 to 1) onto the segment a-b of radius r
+// (row vectors, so its memory layout is OpenGL's); false for a segment of no length.
+bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, float m[16])
+{
+    RMvertex3D w;
+    rmVertex3DDiff(&b, &a, &w);
+    double length = 0.0;
+    if (rmVertex3DMagNormalize(&w, &length) != RM_CHILL)
+        return false;
+    const RMvertex3D other = std::fabs(w.x) < 0.9f ? RMvertex3D{1.0f, 0.0f, 0.0f} : RMvertex3D{0.0f, 1.0f, 0.0f};
+    RMvertex3D u, v;
+    rmVertex3DCross(&w, &other, &u);
+    rmVertex3DNormalize(&u);
+    rmVertex3DCross(&w, &u, &v);
+    const float len = float(length);
+    const float rows[16] = {u.x * r, u.y * r, u.z * r, 0.0f, v.x * r, v.y * r, v.z * r, 0.0f,
+                            w.x * len, w.y * len, w.z * len, 0.0f, a.x, a.y, a.z, 1.0f};
+    std::memcpy(m, rows, sizeof rows);
+    return true;
+}
+
+class Drawer : public Rm_visitor {
+public:
+    Drawer(Rm_gl_cache& cache, bool lists) : cache_(cache), lists_(lists) { states_.emplace_back(); }
+
+    bool enter(const RMnode& node, const Rm_view_state& s) override
+    {
+        Resolved_state state = states_.back();
+        state.merge(node.state);
+        states_.push_back(state);
+        if (node.viewport)
+            glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+        if (node.camera) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadMatrixf(&s.projection.m[0][0]);
+            glMatrixMode(GL_MODELVIEW);
+        }
+        if (node.background)
+            clear(*node.background, s);
+        if (has_lights(node) || node.light_model)
+            set_lights(node, s);
+        if (node.fog)
+            set_fog(*node.fog);
+        if (!node.primitives.empty()) {
+            load(s.modelview);
+            for (const RMprimitive* p : node.primitives)
+                draw(*p, state);
+        }
+        return true;
+    }
+
+    void leave(const RMnode& node) override
+    {
+        states_.pop_back();
+        if (node.fog)
+            glDisable(GL_FOG);
+        for (std::size_t i = 0; i < node.lights.size(); ++i)
+            if (node.lights[i]) {
+                glDisable(GLenum(GL_LIGHT0 + i));
+                --lights_on_;
+            }
+    }
+
+private:
+    static bool has_lights(const RMnode& node)
+    {
+        for (const auto& l : node.lights)
+            if (l)
+                return true;
+        return false;
+    }
+
+    void clear(const RMcolor4D& c, const Rm_view_state& s)
+    {
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClearDepth(1.0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void set_lights(const RMnode& node, const Rm_view_state& s)
+    {
+        // Lights are placed in the space in force above the node's own transform.
+        load(s.incoming);
+        for (std::size_t i = 0; i < node.lights.size(); ++i) {
+            const RMlight* l = node.lights[i].get();
+            if (!l)
+                continue;
+            const GLenum id = GLenum(GL_LIGHT0 + i);
+            glLightfv(id, GL_AMBIENT, &l->ambient.r);
+            glLightfv(id, GL_DIFFUSE, &l->diffuse.r);
+            glLightfv(id, GL_SPECULAR, &l->specular.r);
+            const float w = l->type == RM_LIGHT_POINT ? 1.0f : 0.0f;
+            const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, w};
+            glLightfv(id, GL_POSITION, position);
+            glEnable(id);
+            ++lights_on_;
+        }
+        if (node.light_model) {
+            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &node.light_model->ambient.r);
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, node.light_model->two_sided ? GL_TRUE : GL_FALSE);
+            glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, node.light_model->local_viewer ? GL_TRUE : GL_FALSE);
+        }
+    }
+
+    void set_fog(const RMfog& f)
+    {
+        glFogi(GL_FOG_MODE, GLint(f.mode));
+        glFogfv(GL_FOG_COLOR, &f.colour.r);
+        glFogf(GL_FOG_DENSITY, f.density);
+        glFogf(GL_FOG_START, f.start);
+        glFogf(GL_FOG_END, f.end);
+        glEnable(GL_FOG);
+    }
+
+    void load(const RMmatrix& m)
+    {
+        if (loaded_valid_ && std::memcmp(&loaded_, &m, sizeof m) == 0)
+            return;
+        glLoadMatrixf(&m.m[0][0]);
+        loaded_ = m;
+        loaded_valid_ = true;
+    }
+
+    // Sets the state a primitive draws with, touching only what changed since the last one.
+    void apply(const Resolved_state& s, bool lit)
+    {
+        const bool lighting = lit && lights_on_ > 0 && s.shader != RM_SHADER_NOLIGHT;
+        if (!applied_valid_ || lighting != lighting_) {
+            lighting ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+            lighting_ = lighting;
+        }
+        if (!applied_valid_ || std::memcmp(&s, &applied_, sizeof s) != 0) {
+            glShadeModel(s.shader == RM_SHADER_FLAT ? GL_FLAT : GL_SMOOTH);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &s.specular.r);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &s.emissive.r);
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.specular_exponent);
+            glPolygonMode(GL_FRONT, gl_polygon_mode(s.front_mode));
+            glPolygonMode(GL_BACK, gl_polygon_mode(s.back_mode));
+            if (s.cull == RM_CULL_NONE) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(s.cull == RM_CULL_FRONT ? GL_FRONT : s.cull == RM_CULL_BACK ? GL_BACK : GL_FRONT_AND_BACK);
+            }
+            glFrontFace(s.front_face == RM_CW ? GL_CW : GL_CCW);
+            glLineWidth(float(s.line_width - RM_LINEWIDTH_1 + 1));
+            if (s.line_style == RM_LINES_SOLID) {
+                glDisable(GL_LINE_STIPPLE);
+            } else {
+                glEnable(GL_LINE_STIPPLE);
+                glLineStipple(1, stipple_pattern(s.line_style));
+            }
+            applied_ = s;
+            applied_valid_ = true;
+        }
+    }
+
+    void set_normals(GLenum mode)
+    {
+        if (mode == normals_)
+            return;
+        glDisable(GL_NORMALIZE);
+        glDisable(GL_RESCALE_NORMAL);
+        if (mode != 0)
+            glEnable(mode);
+        normals_ = mode;
+    }
+
+    static void colour(const RMprimitive& p, int item, int vertex, const Resolved_state& s, bool lit)
+    {
+        const RMcolor4D* c = p.colour_of(item, vertex);
+        glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
+    }
+
+    void draw(const RMprimitive& p, const Resolved_state& s)
+    {
+        switch (p.kind) {
+        case RM_SPHERES:
+            draw_spheres(p, s);
+            break;
+        case RM_CYLINDERS:
+            draw_cylinders(p, s);
+            break;
+        case RM_LINES:
+            draw_lines(p, s);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void draw_spheres(const RMprimitive& p, const Resolved_state& s)
+    {
+        apply(s, true);
+        // Spheres scale uniformly, so rescaling keeps their normals unit (unless the scene asks for
+        // full normalisation).
+        set_normals(s.normalize ? GL_NORMALIZE : GL_RESCALE_NORMAL);
+        const Rm_mesh& mesh = cache_.sphere(p.model_flag >= RM_SPHERES_8 && p.model_flag <= RM_SPHERES_512 ? p.model_flag : 4);
+        const int n = p.item_count();
+        for (int i = 0; i < n; ++i) {
+            const RMvertex3D& c = p.vertices[std::size_t(i)];
+            const float r = p.radius_of(i);
+            colour(p, i, i, s, true);
+            if (r == 0.0f) {
+                glBegin(GL_POINTS);
+                glVertex3f(c.x, c.y, c.z);
+                glEnd();
+                continue;
+            }
+            glPushMatrix();
+            glTranslatef(c.x, c.y, c.z);
+            glScalef(r, r, r);
+            cache_.draw(mesh, lists_);
+            glPopMatrix();
+        }
+    }
+
+    void draw_cylinders(const RMprimitive& p, const Resolved_state& s)
+    {
+        apply(s, true);
+        // The unit cylinder is stretched along its axis: its normals need full normalisation.
+        set_normals(GL_NORMALIZE);
+        const int facets = p.model_flag & 0xFF;
+        const Rm_mesh& mesh = cache_.cylinder(facets >= 3 ? facets : 32);
+        const int n = p.item_count();
+        float m[16];
+        for (int i = 0; i < n; ++i) {
+            if (!cylinder_matrix(p.vertices[std::size_t(2 * i)], p.vertices[std::size_t(2 * i + 1)], p.radius_of(i), m))
+                continue;
+            colour(p, i, 2 * i, s, true);
+            glPushMatrix();
+            glMultMatrixf(m);
+            cache_.draw(mesh, lists_);
+            glPopMatrix();
+        }
+    }
+
+    void draw_lines(const RMprimitive& p, const Resolved_state& s)
+    {
+        // Lines with normals are lit (zero normals give the ambient part only); without, they
+        // show their colours as they are.
+        const bool lit = !p.normals.empty();
+        apply(s, lit);
+        set_normals(s.normalize ? GL_NORMALIZE : 0);
+        const int n = p.item_count();
+        glBegin(GL_LINES);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 2; ++k) {
+                const std::size_t v = std::size_t(2 * i + k);
+                colour(p, i, int(v), s, lit);
+                if (v < p.normals.size())
+                    glNormal3fv(&p.normals[v].x);
+                glVertex3fv(&p.vertices[v].x);
+            }
+        glEnd();
+    }
+
+    Rm_gl_cache& cache_;
+    bool lists_;
+    std::vector<Resolved_state> states_;
+    int lights_on_ = 0;
+    RMmatrix loaded_;
+    bool loaded_valid_ = false;
+    Resolved_state applied_;
+    bool applied_valid_ = false;
+    bool lighting_ = false;
+    GLenum normals_ = 0xFFFF;
+};
+
+}  // namespace
+
+RMenum rmFrame(RMpipe* p, RMnode* root)
+{
+    if (!p || !root || !p->open || !p->context || p->width <= 0 || p->height <= 0)
+        return RM_WHACKED;
+    if (QOpenGLContext::currentContext() != p->context)
+        return RM_WHACKED;
+    if (!p->cache)
+        p->cache = std::make_unique<Rm_gl_cache>();
+    // Errors left over from before the frame are not the frame's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+        ;
+
+    // Leave the context as Qt had it: its painters share the state.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+
+    glViewport(0, 0, p->width, p->height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+
+    p->cache->begin_frame();
+    Drawer drawer(*p->cache, p->display_lists);
+    rm_walk(*root, p->width, p->height, drawer);
+    p->cache->end_frame();
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+
+    if (p->swap)
+        p->swap(p);
+    return glGetError() == GL_NO_ERROR ? RM_CHILL : RM_WHACKED;
+}

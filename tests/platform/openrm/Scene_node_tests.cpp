@@ -1,0 +1,321 @@
+// Nodes, primitives and scene parameters of the scene-graph kit: plain data, no OpenGL.
+#include <rm/rm.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+RMnode* node(const char* name) { return rmNodeNew(name, RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE); }
+
+std::string name_of(const RMnode* n) {
+  char* copy = rmNodeGetName(n);
+  std::string s = copy ? copy : "<null>";
+  std::free(copy);
+  return s;
+}
+
+// Records which nodes with client data were deleted (through their release function).
+std::set<const RMnode*> released;
+void note_release(RMnode* n, void*) { released.insert(n); }
+
+TEST(Scene_node, name_is_copied_and_handed_out_as_a_fresh_string) {
+  std::string name = "Atom";
+  RMnode* n = node(name.c_str());
+  name[0] = 'X';
+  char* first = rmNodeGetName(n);
+  char* second = rmNodeGetName(n);
+  EXPECT_STREQ(first, "Atom");
+  EXPECT_NE(first, second);
+  std::free(first);
+  std::free(second);
+  EXPECT_EQ(rmNodeGetName(nullptr), nullptr);
+  EXPECT_EQ(rmNodeNew("x", 12345, RM_RENDERPASS_OPAQUE), nullptr);
+  rmNodeDelete(n);
+}
+
+TEST(Scene_node, a_node_hangs_under_one_parent_and_never_closes_a_cycle) {
+  RMnode* root = node("Root");
+  RMnode* a = node("A");
+  RMnode* b = node("B");
+  ASSERT_EQ(rmNodeAddChild(root, a), RM_CHILL);
+  EXPECT_EQ(rmNodeAddChild(root, a), RM_CHILL);  // already there: still once
+  EXPECT_EQ(rmNodeGetNumChildren(root), 1);
+  ASSERT_EQ(rmNodeAddChild(a, b), RM_CHILL);
+  EXPECT_EQ(rmNodeAddChild(root, b), RM_WHACKED);  // b has a parent
+  EXPECT_EQ(rmNodeAddChild(b, root), RM_WHACKED);  // root is b's ancestor
+  EXPECT_EQ(rmNodeAddChild(b, b), RM_WHACKED);
+  EXPECT_EQ(rmNodeGetParent(b), a);
+  EXPECT_EQ(rmNodeGetIthChild(a, 0), b);
+  EXPECT_EQ(rmNodeGetIthChild(a, 1), nullptr);
+
+  EXPECT_EQ(rmNodeRemoveChild(root, b), RM_WHACKED);  // not root's child
+  ASSERT_EQ(rmNodeRemoveChild(a, b), RM_CHILL);
+  EXPECT_EQ(rmNodeGetParent(b), nullptr);
+  EXPECT_EQ(rmNodeGetNumChildren(a), 0);
+  EXPECT_EQ(rmNodeAddChild(root, b), RM_CHILL);  // free again
+  rmSubTreeDelete(root);
+}
+
+TEST(Scene_node, deleting_a_node_detaches_its_children_and_leaves_them_alive) {
+  RMnode* parent = node("Object");
+  RMnode* top = node("Scene");
+  RMnode* child = node("Atom");
+  rmNodeAddChild(top, parent);
+  rmNodeAddChild(parent, child);
+  ASSERT_EQ(rmNodeDelete(parent), RM_CHILL);
+  EXPECT_EQ(rmNodeGetParent(child), nullptr);
+  EXPECT_EQ(rmNodeGetNumChildren(top), 0);
+  EXPECT_EQ(name_of(child), "Atom");  // still readable: the sanitizer build checks it
+  rmNodeDelete(child);
+  rmNodeDelete(top);
+  EXPECT_EQ(rmNodeDelete(nullptr), RM_WHACKED);
+}
+
+TEST(Scene_node, subtree_delete_spares_nodes_that_belong_to_their_client_in_either_order) {
+  // A view's tree with two model nodes hanging under its object node.
+  for (bool view_first : {true, false}) {
+    released.clear();
+    RMnode* root = node("Root");
+    RMnode* camera = node("Camera");
+    RMnode* object = node("Object");
+    rmNodeAddChild(root, camera);
+    rmNodeAddChild(camera, object);
+    int visual = 0;
+    RMnode* atom = node("Atom");
+    RMnode* bond = node("Bond");
+    RMnode* inner = node("Inner");  // under a client's node: the client's business
+    rmNodeAddChild(atom, inner);
+    for (RMnode* n : {atom, bond}) {
+      ASSERT_EQ(rmNodeSetClientData(n, &visual, note_release), RM_CHILL);
+      rmNodeAddChild(object, n);
+    }
+    if (view_first) {
+      ASSERT_EQ(rmSubTreeDelete(root), RM_CHILL);
+      EXPECT_TRUE(released.empty());
+      EXPECT_EQ(rmNodeGetParent(atom), nullptr);
+      EXPECT_EQ(rmNodeGetParent(inner), atom);
+      // The visual lets go of its node after the view is gone: the dead parent is not read.
+      EXPECT_EQ(rmNodeRemoveChild(object, atom), RM_WHACKED);
+      EXPECT_EQ(rmNodeDelete(atom), RM_CHILL);
+      EXPECT_EQ(rmNodeDelete(bond), RM_CHILL);
+    } else {
+      EXPECT_EQ(rmNodeRemoveChild(object, atom), RM_CHILL);
+      EXPECT_EQ(rmNodeDelete(atom), RM_CHILL);
+      EXPECT_EQ(rmNodeDelete(bond), RM_CHILL);  // still hung: taken off first
+      EXPECT_EQ(rmNodeGetNumChildren(object), 0);
+      ASSERT_EQ(rmSubTreeDelete(root), RM_CHILL);
+    }
+    EXPECT_EQ(released, (std::set<const RMnode*>{atom, bond}));
+    rmNodeDelete(inner);
+  }
+}
+
+TEST(Scene_node, primitives_belong_to_one_node_and_go_with_it) {
+  RMnode* n = node("Atom");
+  RMprimitive* sphere = rmPrimitiveNew(RM_SPHERES);
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_EQ(rmPrimitiveGetModelFlag(sphere), RM_SPHERES_512);
+  ASSERT_EQ(rmNodeAddPrimitive(n, sphere), RM_CHILL);
+  RMnode* other = node("Other");
+  EXPECT_EQ(rmNodeAddPrimitive(other, sphere), RM_WHACKED);
+  EXPECT_EQ(rmPrimitiveDelete(sphere), RM_WHACKED);  // the node deletes it
+  EXPECT_EQ(rmNodeGetNumPrims(n), 1);
+  EXPECT_EQ(rmNodeGetPrimitive(n, 0), sphere);
+  rmNodeDelete(n);
+  rmNodeDelete(other);
+  EXPECT_EQ(rmPrimitiveNew(12345), nullptr);
+  RMprimitive* loose = rmPrimitiveNew(RM_LINES);
+  EXPECT_EQ(rmPrimitiveDelete(loose), RM_CHILL);
+}
+
+TEST(Scene_node, primitive_setters_copy_and_check_their_data) {
+  RMprimitive* p = rmPrimitiveNew(RM_CYLINDERS);
+  RMvertex3D v[2] = {{0, 0, 0}, {1, 2, 3}};
+  ASSERT_EQ(rmPrimitiveSetVertex3D(p, 2, v, RM_COPY_DATA, nullptr), RM_CHILL);
+  v[1].x = 99;
+  int n = 0;
+  const RMvertex3D* held = nullptr;
+  rmPrimitiveGetVertex3D(p, &n, &held);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(held[1].x, 1.0f);
+
+  const float bad_radii[][1] = {{-0.3f}, {NAN}, {INFINITY}};
+  for (const auto& r : bad_radii) EXPECT_EQ(rmPrimitiveSetRadii(p, 1, r, RM_COPY_DATA, nullptr), RM_WHACKED);
+  const float good[2] = {0.3f, 0.0f};
+  EXPECT_EQ(rmPrimitiveSetRadii(p, 2, good, RM_COPY_DATA, nullptr), RM_CHILL);
+  EXPECT_EQ(rmPrimitiveSetVertex3D(p, 2, nullptr, RM_COPY_DATA, nullptr), RM_WHACKED);
+  EXPECT_EQ(rmPrimitiveSetVertex3D(p, -1, v, RM_COPY_DATA, nullptr), RM_WHACKED);
+
+  EXPECT_EQ(rmPrimitiveSetModelFlag(p, RM_CYLINDERS_32), RM_CHILL);
+  EXPECT_EQ(rmPrimitiveSetModelFlag(p, RM_SPHERES_8), RM_WHACKED);  // a sphere flag on a cylinder
+  RMprimitive* s = rmPrimitiveNew(RM_SPHERES);
+  for (int level : {RM_SPHERES_8, RM_SPHERES_32, RM_SPHERES_128, RM_SPHERES_512})
+    EXPECT_EQ(rmPrimitiveSetModelFlag(s, level), RM_CHILL);
+  EXPECT_EQ(rmPrimitiveSetModelFlag(s, 0), RM_WHACKED);
+  EXPECT_EQ(rmPrimitiveSetModelFlag(s, 5), RM_WHACKED);
+  EXPECT_EQ(rmPrimitiveGetModelFlag(s), RM_SPHERES_512);
+  rmPrimitiveDelete(p);
+  rmPrimitiveDelete(s);
+}
+
+TEST(Scene_node, composite_matrix_turns_about_the_centre_then_translates_up_the_tree) {
+  // Camera node: a quarter turn about z through the centre (1, 1, 0), translation -centre;
+  // its child moves by (0, 0, 5).
+  RMnode* camera = node("Camera");
+  RMnode* child = node("Object");
+  rmNodeAddChild(camera, child);
+  RMmatrix R;
+  rmMatrixIdentity(&R);
+  R.m[0][0] = 0, R.m[0][1] = 1, R.m[1][0] = -1, R.m[1][1] = 0;
+  const RMvertex3D centre{1, 1, 0}, shift{-1, -1, 0}, up{0, 0, 5};
+  rmNodeSetRotateMatrix(camera, &R);
+  rmNodeSetCenter(camera, &centre);
+  rmNodeSetTranslateVector(camera, &shift);
+  rmNodeSetTranslateVector(child, &up);
+
+  RMmatrix m;
+  ASSERT_EQ(rmNodeGetCompositeModelMatrix(child, &m), RM_CHILL);
+  // (2, 1, 0): +5 z in the child; about the centre: (1, 0, 5) turns to (0, 1, 5); back +centre
+  // and translated by -centre: (0, 1, 5).
+  const RMvertex3D p{2, 1, 0};
+  RMvertex3D r;
+  rmPointMatrixTransform(&p, &m, &r);
+  EXPECT_NEAR(r.x, 0, 1e-6);
+  EXPECT_NEAR(r.y, 1, 1e-6);
+  EXPECT_NEAR(r.z, 5, 1e-6);
+  // The centre itself lands on the origin.
+  ASSERT_EQ(rmNodeGetCompositeModelMatrix(camera, &m), RM_CHILL);
+  rmPointMatrixTransform(&centre, &m, &r);
+  EXPECT_NEAR(rmVertex3DMag(&r), 0, 1e-6);
+
+  RMvertex3D got;
+  rmNodeGetTranslateVector(camera, &got);
+  EXPECT_EQ(got.x, -1.0f);
+  const RMvertex3D nan_vector{NAN, 0, 0};
+  EXPECT_EQ(rmNodeSetTranslateVector(camera, &nan_vector), RM_WHACKED);
+  rmNodeGetTranslateVector(camera, &got);
+  EXPECT_EQ(got.x, -1.0f);
+  rmSubTreeDelete(camera);
+}
+
+TEST(Scene_node, camera_held_by_a_node_is_a_copy_in_both_directions) {
+  RMcamera3D* c = rmCamera3DNew();
+  const RMvertex3D eye{0, 0, 1000};
+  rmCamera3DSetEye(c, &eye);
+  rmCamera3DSetFOV(c, 20);
+  rmCamera3DSetHither(c, 0.1f);
+  rmCamera3DSetYon(c, 500);
+  const float vp[4] = {0, 0, 1, 1};
+  ASSERT_EQ(rmCamera3DResetAspectRatio(c, vp, 640, 480), RM_CHILL);
+  EXPECT_FLOAT_EQ(rmCamera3DGetAspectRatio(c), 640.0f / 480.0f);
+  const float half[4] = {0, 0, 0.5f, 1};
+  rmCamera3DResetAspectRatio(c, half, 640, 480);
+  EXPECT_FLOAT_EQ(rmCamera3DGetAspectRatio(c), 320.0f / 480.0f);
+
+  RMnode* n = node("Camera");
+  RMcamera3D* none = reinterpret_cast<RMcamera3D*>(1);
+  EXPECT_EQ(rmNodeGetSceneCamera3D(n, &none), RM_WHACKED);
+  EXPECT_EQ(none, nullptr);
+  ASSERT_EQ(rmNodeSetSceneCamera3D(n, c), RM_CHILL);
+  const RMvertex3D moved{0, 0, 50};
+  rmCamera3DSetEye(c, &moved);  // the node keeps its own copy
+  RMcamera3D* copy = nullptr;
+  ASSERT_EQ(rmNodeGetSceneCamera3D(n, &copy), RM_CHILL);
+  RMvertex3D e, at;
+  rmCamera3DGetEye(copy, &e);
+  rmCamera3DGetAt(copy, &at);
+  RMvertex3D d;
+  rmVertex3DDiff(&e, &at, &d);
+  EXPECT_DOUBLE_EQ(rmVertex3DMag(&d), 1000.0);
+  EXPECT_FLOAT_EQ(rmCamera3DGetFOV(copy), 20.0f);
+  EXPECT_FLOAT_EQ(rmCamera3DGetYon(copy), 500.0f);
+
+  // Nothing that would make the projection singular is taken.
+  EXPECT_EQ(rmCamera3DSetYon(copy, 0), RM_WHACKED);
+  EXPECT_EQ(rmCamera3DSetFOV(copy, 180), RM_WHACKED);
+  EXPECT_EQ(rmCamera3DSetAspectRatio(copy, -1), RM_WHACKED);
+  EXPECT_EQ(rmCamera3DResetAspectRatio(copy, vp, 0, 10), RM_WHACKED);
+  rmCamera3DDelete(copy);
+  rmCamera3DDelete(c);
+  rmNodeDelete(n);
+}
+
+TEST(Scene_node, fog_lights_and_background_are_held_as_copies) {
+  RMfog* fog = rmFogNew();
+  ASSERT_EQ(rmFogSetMode(fog, 0x2601 /* GL_LINEAR */), RM_CHILL);
+  EXPECT_EQ(rmFogSetMode(fog, 0x1234), RM_WHACKED);
+  rmFogSetStartEnd(fog, 47.5f, 60.0f);
+  RMnode* n = node("Scene");
+  rmNodeSetSceneFog(n, fog);
+  rmFogSetStartEnd(fog, 300, 400);
+  RMfog* held = nullptr;
+  ASSERT_EQ(rmNodeGetSceneFog(n, &held), RM_CHILL);
+  float start = 0, end = 0;
+  rmFogGetStartEnd(held, &start, &end);
+  EXPECT_EQ(start, 47.5f);
+  EXPECT_EQ(end, 60.0f);
+  EXPECT_EQ(rmFogGetMode(held), 0x2601u);
+  rmFogDelete(held);
+  rmFogDelete(fog);
+
+  RMlight* light = rmLightNew();
+  EXPECT_EQ(rmLightGetType(light), RM_LIGHT_DIRECTIONAL);
+  const RMvertex3D dir{-5, 5, -2};
+  rmLightSetXYZ(light, &dir);
+  EXPECT_EQ(rmNodeSetSceneLight(n, RM_LIGHT1, light), RM_CHILL);
+  EXPECT_EQ(rmNodeSetSceneLight(n, RM_LIGHT7 + 1, light), RM_WHACKED);
+  rmLightDelete(light);  // the node's copy lives on (the sanitizer build checks)
+
+  const RMcolor4D background{0.6640625f, 0.630859375f, 0.564453125f, 1};
+  rmNodeSetSceneBackgroundColor(n, &background);
+  RMcolor4D got;
+  ASSERT_EQ(rmNodeGetSceneBackgroundColor(n, &got), RM_CHILL);
+  EXPECT_EQ(got.g, background.g);
+  rmNodeDelete(n);
+}
+
+TEST(Scene_node, line_state_and_viewport_are_checked) {
+  RMnode* n = node("Bond");
+  RMenum style = 0, width = 0;
+  EXPECT_EQ(rmNodeGetLineWidth(n, &width), RM_WHACKED);  // inherits
+  ASSERT_EQ(rmNodeSetLineWidth(n, RM_LINEWIDTH_4), RM_CHILL);
+  ASSERT_EQ(rmNodeSetLineStyle(n, RM_LINES_DOTTED), RM_CHILL);
+  rmNodeGetLineWidth(n, &width);
+  rmNodeGetLineStyle(n, &style);
+  EXPECT_EQ(width, RM_LINEWIDTH_4);
+  EXPECT_EQ(style, RM_LINES_DOTTED);
+  EXPECT_EQ(rmNodeSetLineWidth(n, 0), RM_WHACKED);
+  EXPECT_EQ(rmNodeSetLineStyle(n, RM_LINEWIDTH_1), RM_WHACKED);
+
+  const float whole[4] = {0, 0, 1, 1}, inverted[4] = {0, 0, 0, 1}, outside[4] = {0, 0, 1.5f, 1};
+  EXPECT_EQ(rmNodeSetSceneViewport(n, whole), RM_CHILL);
+  EXPECT_EQ(rmNodeSetSceneViewport(n, inverted), RM_WHACKED);
+  EXPECT_EQ(rmNodeSetSceneViewport(n, outside), RM_WHACKED);
+  EXPECT_EQ(rmNodeSetSpecularExponent(n, -1), RM_WHACKED);
+  EXPECT_EQ(rmNodeSetSpecularExponent(n, 20), RM_CHILL);
+  rmNodeDelete(n);
+}
+
+TEST(Scene_node, pipe_without_a_current_context_neither_binds_nor_draws) {
+  RMpipe* pipe = rmPipeNew(RM_PIPE_WGL);
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_EQ(rmPipeSetProcessingMode(pipe, RM_PIPE_MULTISTAGE), RM_CHILL);
+  EXPECT_EQ(rmPipeSetSwapBuffersFunc(pipe, nullptr), RM_CHILL);
+  EXPECT_EQ(rmPipeSetWindowSize(pipe, 100, 80), RM_CHILL);
+  EXPECT_EQ(rmPipeSetWindowSize(pipe, 0, 80), RM_WHACKED);
+  EXPECT_EQ(rmPipeSetContext(pipe, nullptr), RM_CHILL);
+  EXPECT_EQ(rmPipeMakeCurrent(pipe), RM_WHACKED);
+  RMnode* root = node("Root");
+  EXPECT_EQ(rmFrame(pipe, root), RM_WHACKED);
+  EXPECT_EQ(rmPipeClose(pipe), RM_CHILL);
+  EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
+  rmNodeDelete(root);
+  EXPECT_EQ(rmPipeNew(12345), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The frame call draws into an offscreen OpenGL context: background, lit and fogged spheres,
+// lines with their widths and stipples, and picking that agrees with what is drawn.
+#include <rm/rm.h>
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int size = 200;
+
+// The 3D view's set-up, through the kit: root with viewport, material and two lights; camera at
+// distance 50 with a 20 degree field of view; fog from 0.95 to 1.2 times the distance.
+struct View {
+  RMnode* root = nullptr;
+  RMnode* camera = nullptr;
+  RMnode* scene = nullptr;
+  RMnode* object = nullptr;
+
+  explicit View(bool fog) {
+    root = node("Root");
+    camera = node("Camera");
+    scene = node("Scene");
+    object = node("Object");
+    rmNodeAddChild(root, camera);
+    rmNodeAddChild(camera, scene);
+    rmNodeAddChild(scene, object);
+    const float vp[4] = {0, 0, 1, 1};
+    rmNodeSetSceneViewport(root, vp);
+    const RMcolor4D ambient{0.5f, 0.5f, 0.5f, 1}, diffuse{0.6f, 0.6f, 0.6f, 1}, specular{0.7f, 0.7f, 0.7f, 1};
+    rmNodeSetAmbientColor(root, &ambient);
+    rmNodeSetDiffuseColor(root, &diffuse);
+    rmNodeSetSpecularColor(root, &specular);
+    rmNodeSetSpecularExponent(root, 20);
+    rmNodeSetNormalizeNormals(root, RM_FALSE);
+    rmNodeSetShader(root, RM_SHADER_SMOOTH);
+    rmNodeSetPolygonDrawMode(root, RM_FRONT, RM_FILL);
+    rmNodeSetPolygonCullMode(root, RM_CULL_BACK);
+    rmNodeSetFrontFace(root, RM_CCW);
+    rmNodeSetLineStyle(root, RM_LINES_SOLID);
+    rmNodeSetLineWidth(root, RM_LINEWIDTH_NARROW);
+
+    RMcamera3D* c = rmCamera3DNew();
+    const RMvertex3D eye{0, 0, 50}, at{0, 0, 0}, up{0, 1, 0};
+    rmCamera3DSetEye(c, &eye);
+    rmCamera3DSetAt(c, &at);
+    rmCamera3DSetUpVector(c, &up);
+    rmCamera3DSetHither(c, 0.1f);
+    rmCamera3DSetYon(c, 10000);
+    rmCamera3DSetFOV(c, 20);
+    rmCamera3DSetProjection(c, RM_PROJECTION_PERSPECTIVE);
+    rmCamera3DResetAspectRatio(c, vp, size, size);
+    rmNodeSetSceneCamera3D(camera, c);
+    rmCamera3DDelete(c);
+
+    const RMcolor4D background{0.6640625f, 0.630859375f, 0.564453125f, 1};
+    rmNodeSetSceneBackgroundColor(root, &background);
+    light(RM_LIGHT0, 0.15f, 0.6f, 0.1f, {0, 0, 1});
+    light(RM_LIGHT1, 0.0f, 0.25f, 0.4f, {-5, 5, -2});
+    RMlightModel* model = rmLightModelNew();
+    const RMcolor4D global{0.15f, 0.15f, 0.15f, 1};
+    rmLightModelSetAmbient(model, &global);
+    rmNodeSetSceneLightModel(root, model);
+    rmLightModelDelete(model);
+
+    if (fog) {
+      RMfog* f = rmFogNew();
+      const RMcolor4D colour{0.4375f, 0.40625f, 0.375f, 1};
+      rmFogSetColor(f, &colour);
+      rmFogSetMode(f, 0x2601);  // GL_LINEAR
+      rmFogSetDensity(f, 1);
+      rmFogSetStartEnd(f, 47.5f, 60.0f);
+      rmNodeSetSceneFog(scene, f);
+      rmFogDelete(f);
+    }
+  }
+  ~View() { rmSubTreeDelete(root); }
+
+  static RMnode* node(const char* name) { return rmNodeNew(name, RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE); }
+
+  void light(RMenum which, float a, float d, float s, RMvertex3D direction) {
+    RMlight* l = rmLightNew();
+    const RMcolor4D ambient{a, a, a, 1}, diffuse{d, d, d, 1}, specular{s, s, s, 1};
+    rmLightSetColor(l, &ambient, &diffuse, &specular);
+    rmLightSetXYZ(l, &direction);
+    rmNodeSetSceneLight(root, which, l);
+    rmLightDelete(l);
+  }
+
+  RMnode* add(RMenum kind, std::vector<RMvertex3D> v, std::vector<float> radii, std::vector<RMcolor4D> colours,
+              bool zero_normals = false) {
+    RMnode* n = node(kind == RM_SPHERES ? "Atom" : "Bond");
+    RMprimitive* p = rmPrimitiveNew(kind);
+    rmPrimitiveSetVertex3D(p, int(v.size()), v.data(), RM_COPY_DATA, nullptr);
+    if (!radii.empty()) rmPrimitiveSetRadii(p, int(radii.size()), radii.data(), RM_COPY_DATA, nullptr);
+    rmPrimitiveSetColor4D(p, int(colours.size()), colours.data(), RM_COPY_DATA, nullptr);
+    if (zero_normals) {
+      const std::vector<RMvertex3D> normals(v.size(), RMvertex3D{0, 0, 0});
+      rmPrimitiveSetNormal3D(p, int(normals.size()), normals.data(), RM_COPY_DATA, nullptr);
+    }
+    rmNodeAddPrimitive(n, p);
+    rmNodeAddChild(object, n);
+    return n;
+  }
+};
+
+class Scene_frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    context.setFormat(format);
+    if (!context.create()) GTEST_SKIP() << "no OpenGL context here (run under xvfb-run)";
+    surface.setFormat(context.format());
+    surface.create();
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    fbo = std::make_unique<QOpenGLFramebufferObject>(size, size, QOpenGLFramebufferObject::Depth);
+    ASSERT_TRUE(fbo->bind());
+    pipe = rmPipeNew(RM_PIPE_GLX);
+    rmPipeSetProcessingMode(pipe, RM_PIPE_MULTISTAGE);
+    rmPipeSetSwapBuffersFunc(pipe, nullptr);
+    rmPipeSetWindowSize(pipe, size, size);
+    rmPipeSetContext(pipe, nullptr);
+    ASSERT_EQ(rmPipeMakeCurrent(pipe), RM_CHILL);  // adopts the current context
+    rmPipeSetDisplayListEnable(pipe, RM_TRUE);
+  }
+  void TearDown() override {
+    if (pipe) {
+      EXPECT_EQ(rmPipeClose(pipe), RM_CHILL);
+      EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
+    }
+    fbo.reset();
+    context.doneCurrent();
+  }
+
+  QImage draw(View& view) {
+    EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+    return fbo->toImage();
+  }
+
+  RMnode* picked(View& view, int x, int y) {
+    RMpick* pick = rmFramePick(pipe, view.root, x, y);
+    RMnode* n = rmPickedNode(pick);
+    rmPickDelete(pick);
+    return n;
+  }
+
+  QOpenGLContext context;
+  QOffscreenSurface surface;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo;
+  RMpipe* pipe = nullptr;
+};
+
+// Colour channels of a pixel as 0..255.
+void expect_pixel(const QImage& image, int x, int y, int r, int g, int b, int tolerance) {
+  const QColor c = image.pixelColor(x, y);
+  EXPECT_NEAR(c.red(), r, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(c.green(), g, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(c.blue(), b, tolerance) << "at " << x << "," << y;
+}
+
+int channel(double v) { return int(std::lround(std::min(1.0, v) * 255.0)); }
+
+TEST_F(Scene_frame, background_fills_the_window_and_a_lit_sphere_shows_its_colour) {
+  View view(true);
+  view.add(RM_SPHERES, {{0, 0, 0}}, {3.0f}, {{1, 0, 0, 1}});
+  const QImage image = draw(view);
+  expect_pixel(image, 0, 0, channel(0.6640625), channel(0.630859375), channel(0.564453125), 1);
+  expect_pixel(image, size - 1, size - 1, channel(0.6640625), channel(0.630859375), channel(0.564453125), 1);
+  // The front pole faces the first light: global 0.15 + ambient 0.15 + diffuse 0.6 on red, and a
+  // specular 0.1 * 0.7 on every channel; 47 from the eye it lies before the fog's start.
+  expect_pixel(image, size / 2, size / 2, channel(0.97), channel(0.07), channel(0.07), 4);
+}
+
+TEST_F(Scene_frame, fog_blends_a_farther_sphere_toward_the_fog_colour) {
+  View view(true);
+  view.add(RM_SPHERES, {{0, 0, -5}}, {1.0f}, {{1, 0, 0, 1}});
+  const QImage image = draw(view);
+  // Its front, 54 from the eye: fog factor (60 - 54) / 12.5 = 0.48 of the lit colour.
+  const double f = 0.48;
+  expect_pixel(image, size / 2, size / 2, channel(f * 0.97 + (1 - f) * 0.4375), channel(f * 0.07 + (1 - f) * 0.40625),
+               channel(f * 0.07 + (1 - f) * 0.375), 4);
+}
+
+TEST_F(Scene_frame, every_tessellation_level_draws_the_sphere) {
+  View view(false);
+  RMnode* atom = view.add(RM_SPHERES, {{0, 0, 0}}, {3.0f}, {{0, 0, 1, 1}});
+  for (int level : {RM_SPHERES_8, RM_SPHERES_32, RM_SPHERES_128, RM_SPHERES_512}) {
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(atom, 0), level);
+    for (RMenum lists : {RM_TRUE, RM_FALSE}) {
+      rmPipeSetDisplayListEnable(pipe, lists);
+      const QColor c = draw(view).pixelColor(size / 2, size / 2);
+      EXPECT_GT(c.blue(), 200) << level;
+      EXPECT_LT(c.red(), 40) << level;
+    }
+  }
+}
+
+TEST_F(Scene_frame, wire_lines_take_their_width_and_stipple) {
+  View view(false);
+  // As the views draw wires: zero normals, colour times 3.5, so ambient 0.3 gives 1.05 of it.
+  const RMcolor4D grey{0.75f * 3.5f, 0.78f * 3.5f, 0.8f * 3.5f, 1};
+  RMnode* wire = view.add(RM_LINES, {{-8, 0, 0}, {8, 0, 0}}, {}, {grey}, true);
+  auto lit_pixels = [&](const QImage& image, int x) {
+    int n = 0;
+    for (int y = 0; y < size; ++y)
+      if (image.pixelColor(x, y).blue() > 200) ++n;
+    return n;
+  };
+  auto lit_along = [&](const QImage& image) {
+    int n = 0;
+    for (int x = 0; x < size; ++x)
+      if (image.pixelColor(x, size / 2).blue() > 200 || image.pixelColor(x, size / 2 - 1).blue() > 200) ++n;
+    return n;
+  };
+  QImage image = draw(view);
+  const QColor c = image.pixelColor(size / 2, size / 2).blue() > 200 ? image.pixelColor(size / 2, size / 2)
+                                                                       : image.pixelColor(size / 2, size / 2 - 1);
+  EXPECT_NEAR(c.red(), channel(0.75 * 1.05), 4);
+  EXPECT_NEAR(c.blue(), channel(0.8 * 1.05), 4);
+  EXPECT_EQ(lit_pixels(image, size / 2), 1);
+  const int solid = lit_along(image);
+  rmNodeSetLineWidth(wire, RM_LINEWIDTH_5);
+  image = draw(view);
+  EXPECT_EQ(lit_pixels(image, size / 2), 5);
+  rmNodeSetLineWidth(wire, RM_LINEWIDTH_1);
+  rmNodeSetLineStyle(wire, RM_LINES_DOTTED);
+  const int dotted = lit_along(draw(view));
+  EXPECT_GT(solid, 100);
+  EXPECT_NEAR(dotted, solid / 4.0, solid / 16.0);  // one pixel in four
+}
+
+TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
+  View view(false);
+  RMnode* red = view.add(RM_SPHERES, {{-3, 0, 0}}, {2.5f}, {{1, 0, 0, 1}});
+  RMnode* green = view.add(RM_SPHERES, {{2, 1, 2}}, {2.0f}, {{0, 1, 0, 1}});
+  RMnode* bond = view.add(RM_CYLINDERS, {{-3, -4, 0}, {3, -4, 0}}, {0.5f}, {{0, 0, 1, 1}});
+  const QImage image = draw(view);
+  int compared = 0, disagreeing = 0;
+  for (int y = 2; y < size; y += 4)
+    for (int x = 2; x < size; x += 4) {
+      const QColor c = image.pixelColor(x, y);
+      RMnode* expected = c.red() > 100 && c.green() < 60 ? red
+                         : c.green() > 100 && c.red() < 60 ? green
+                         : c.blue() > 100 && c.red() < 60 ? bond
+                                                          : nullptr;
+      ++compared;
+      if (picked(view, x, y) != expected) ++disagreeing;
+    }
+  // Only rim pixels may differ: the drawn sphere is a polyhedron inside the true one.
+  EXPECT_LT(disagreeing, compared / 100) << disagreeing << " of " << compared;
+  EXPECT_EQ(picked(view, size / 2 + 20, size / 2 - 11), green);  // in front where the two overlap
+}
+
+TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
+  RMpipe* own = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetContext(own, &context);
+  rmPipeSetWindow(own, &surface, size, size);
+  context.doneCurrent();
+  EXPECT_EQ(rmPipeMakeCurrent(own), RM_CHILL);
+  EXPECT_EQ(QOpenGLContext::currentContext(), &context);
+  fbo->bind();
+  View view(false);
+  EXPECT_EQ(rmFrame(own, view.root), RM_CHILL);
+  rmPipeDelete(own);
+}
+
+}  // namespace
