@@ -230,6 +230,39 @@ TEST_F(Scene_visuals, a_bond_without_two_atoms_gets_no_node) {
   EXPECT_EQ(0, rmNodeGetNumChildren(scene->object()));
 }
 
+// Two carbons 4 apart on the x axis, bonded, fitted into a 200 x 200 window: the view's centre
+// lies between them and each atom's centre 40 pixels to its side.
+TEST_F(Scene_visuals, picking_finds_the_nearest_atom_or_bond_node_under_a_window_point) {
+  QV::Atom& left = atom("C", -2, 0, 0);
+  QV::Atom& right = atom("C", 2, 0, 0);
+  OpenRM_atom& left_visual = drawn(left);
+  OpenRM_atom& right_visual = drawn(right);
+  OpenRM_bond& bond_visual = drawn(bond(left, right));
+  scene->fit(0, 0, 0, 10);
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  ASSERT_NE(nullptr, pipe);
+  rmPipeSetWindowSize(pipe, 200, 200);
+  auto picked = [&](int x, int y) -> void* {
+    RMpick* pick = rmFramePick(pipe, scene->root(), x, y);
+    if (!pick) return nullptr;
+    void* data = rmNodeGetClientData(rmPickedNode(pick));
+    rmPickDelete(pick);
+    return data;
+  };
+  EXPECT_EQ(&right_visual, picked(140, 100));
+  EXPECT_EQ(&left_visual, picked(60, 100));
+  EXPECT_EQ(nullptr, picked(100, 100));  // CPK: no bond between the spheres
+  EXPECT_EQ(nullptr, picked(140, 20));
+  for (QV::Atom* a : {&left, &right}) a->kit().visuals().set_style(Visual_style(2));
+  bond_visual.set_style(Visual_style(2));
+  EXPECT_EQ(&bond_visual, picked(100, 100));
+  EXPECT_EQ(&right_visual, picked(140, 100));
+  // Turned half a turn about y, the left atom is drawn on the right.
+  scene->turn(1, M_PI);
+  EXPECT_EQ(&left_visual, picked(140, 100));
+  rmPipeDelete(pipe);
+}
+
 TEST(Scene_colours, frozen_then_selected_then_picked_change_the_colour_in_that_order) {
   const RMcolor4D type = {0.2f, 0.4f, 0.6f, 0.7f};
   const struct {
