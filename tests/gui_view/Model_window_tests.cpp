@@ -6,6 +6,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Atom/Point_3D_impl.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule.h"
@@ -371,6 +372,32 @@ TEST_F(Model_window, the_mouse_hooks_take_the_events_first_and_a_false_answer_le
   EXPECT_EQ(1u, model.kit().selection().picked().size());
   Model_RM_widget::press_handler = nullptr;
   Model_RM_widget::release_handler = nullptr;
+}
+
+TEST_F(Model_window, a_closed_view_lets_go_of_its_scene_and_stays_blank_while_the_atoms_go_on) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_window& w = window_of(model);
+  Model_RM_widget& view = *w.first_view();
+  settle();
+  ASSERT_NE(nullptr, view.scene());
+  view.close();  // only its own nodes, fog and pipe go; the atoms' nodes stay theirs
+  EXPECT_EQ(nullptr, view.scene());
+  EXPECT_EQ(nullptr, view.pipe());
+  // Nothing may reach the scene that is gone: styles, moves, fits, zooms, picks and repaints.
+  set_style(model, QV::Visual_style::Stick);
+  model.atom(0).set_x(0.5);
+  view.fit_to_screen();
+  key(view, Qt::Key_Space);
+  click(view, Qt::LeftButton, QPoint(10, 10));
+  view.updateGL();
+  EXPECT_TRUE(model.kit().selection().picked().empty());
+  // The other view still draws.
+  EXPECT_EQ(model.atom_count() + model.bond_count(), rmNodeGetNumChildren(w.second_view()->object()));
+  // New atoms are still made with a visual for every view.
+  QV::Default_builder builder;
+  QV::Atom& extra = builder.add_atom(model, QV::Element("O"));
+  EXPECT_EQ(2, extra.kit().visuals().size());
 }
 
 }  // namespace
