@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -224,7 +225,7 @@ TEST_F(Scene_frame, wire_lines_take_their_width_and_stipple) {
   };
   QImage image = draw(view);
   const QColor c = image.pixelColor(size / 2, size / 2).blue() > 200 ? image.pixelColor(size / 2, size / 2)
-                                                                       : image.pixelColor(size / 2, size / 2 - 1);
+                                                                     : image.pixelColor(size / 2, size / 2 - 1);
   EXPECT_NEAR(c.red(), channel(0.75 * 1.05), 4);
   EXPECT_NEAR(c.blue(), channel(0.8 * 1.05), 4);
   EXPECT_EQ(lit_pixels(image, size / 2), 1);
@@ -249,16 +250,46 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
   for (int y = 2; y < size; y += 4)
     for (int x = 2; x < size; x += 4) {
       const QColor c = image.pixelColor(x, y);
-      RMnode* expected = c.red() > 100 && c.green() < 60 ? red
+      RMnode* expected = c.red() > 100 && c.green() < 60   ? red
                          : c.green() > 100 && c.red() < 60 ? green
-                         : c.blue() > 100 && c.red() < 60 ? bond
-                                                          : nullptr;
+                         : c.blue() > 100 && c.red() < 60  ? bond
+                                                           : nullptr;
       ++compared;
       if (picked(view, x, y) != expected) ++disagreeing;
     }
   // Only rim pixels may differ: the drawn sphere is a polyhedron inside the true one.
   EXPECT_LT(disagreeing, compared / 100) << disagreeing << " of " << compared;
   EXPECT_EQ(picked(view, size / 2 + 20, size / 2 - 11), green);  // in front where the two overlap
+}
+
+TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
+  // The window's half width at the origin is 50 tan 10 degrees = 8.82: each sphere's centre lies
+  // outside, its rim inside.
+  View view(false);
+  const float out = 9.5f;
+  view.add(RM_SPHERES, {{-out, 0, 0}, {out, 0, 0}, {0, out, 0}, {0, -out, 0}}, {2.0f}, {{0, 0, 1, 1}});
+  view.add(RM_CYLINDERS, {{-40, 3, 0}, {40, 3, 0}}, {0.5f}, {{0, 1, 0, 1}});  // both ends far outside
+  view.add(RM_SPHERES, {{-40, 0, 0}}, {1.0f}, {{1, 0, 0, 1}});                // wholly outside
+  const QImage image = draw(view);
+  for (const QPoint& edge :
+       {QPoint(2, size / 2), QPoint(size - 3, size / 2), QPoint(size / 2, 2), QPoint(size / 2, size - 3)})
+    EXPECT_GT(image.pixelColor(edge).blue(), 150) << edge.x() << "," << edge.y();
+  const int row = int(std::floor(100.0 - 3 * 100.0 / (50.0 * std::tan(10.0 * std::acos(-1.0) / 180.0))));
+  EXPECT_GT(image.pixelColor(size / 2, row).green(), 150);
+}
+
+TEST_F(Scene_frame, a_collapsed_window_draws_and_picks_nothing_without_failing) {
+  // A view squeezed to no width by its splitter is set up and painted like any other.
+  View view(false);
+  view.add(RM_SPHERES, {{0, 0, 0}}, {3.0f}, {{0, 0, 1, 1}});
+  const QColor before = draw(view).pixelColor(size / 2, size / 2);
+  ASSERT_EQ(rmPipeSetWindowSize(pipe, 0, size), RM_CHILL);
+  EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+  EXPECT_EQ(fbo->toImage().pixelColor(size / 2, size / 2), before);  // nothing drawn
+  EXPECT_EQ(picked(view, 0, size / 2), nullptr);
+  // Dragged open again, it draws.
+  ASSERT_EQ(rmPipeSetWindowSize(pipe, size, size), RM_CHILL);
+  EXPECT_GT(draw(view).pixelColor(size / 2, size / 2).blue(), 200);
 }
 
 TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
@@ -272,6 +303,59 @@ TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
   View view(false);
   EXPECT_EQ(rmFrame(own, view.root), RM_CHILL);
   rmPipeDelete(own);
+}
+
+}  // namespace
+
+namespace {
+
+// A context of its own, drawing into a framebuffer object, made in the given storage (so that
+// successive contexts share one address) and destroyed with this object.
+struct Own_context {
+  QOpenGLContext* context;
+  QOffscreenSurface surface;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo;
+
+  explicit Own_context(void* storage) : context(new (storage) QOpenGLContext) {
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    context->setFormat(format);
+    if (!context->create()) return;
+    surface.setFormat(context->format());
+    surface.create();
+    context->makeCurrent(&surface);
+    fbo = std::make_unique<QOpenGLFramebufferObject>(size, size, QOpenGLFramebufferObject::Depth);
+    fbo->bind();
+  }
+  ~Own_context() {
+    if (context->isValid()) context->makeCurrent(&surface);
+    fbo.reset();
+    context->~QOpenGLContext();
+  }
+};
+
+TEST(Scene_frame_context, a_pipe_forgets_a_destroyed_context_and_its_buffers) {
+  QOpenGLContext probe;
+  if (!probe.create()) GTEST_SKIP() << "no OpenGL context here (run under xvfb-run)";
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, size, size);
+  alignas(QOpenGLContext) unsigned char storage[sizeof(QOpenGLContext)];
+  for (int round = 0; round < 3; ++round) {
+    // A new context at the address of a dead one is another context: the pipe starts afresh.
+    auto gl = std::make_unique<Own_context>(storage);
+    ASSERT_NE(gl->fbo, nullptr);
+    ASSERT_EQ(rmPipeMakeCurrent(pipe), RM_CHILL);
+    View view(false);
+    view.add(RM_SPHERES, {{0, 0, 0}}, {3.0f}, {{0, 0, 1, 1}});
+    ASSERT_EQ(rmFrame(pipe, view.root), RM_CHILL) << "round " << round;
+    const QColor c = gl->fbo->toImage().pixelColor(size / 2, size / 2);
+    EXPECT_GT(c.blue(), 200) << "round " << round;
+    gl.reset();
+    EXPECT_EQ(rmFrame(pipe, view.root), RM_WHACKED);
+  }
+  rmPipeDelete(pipe);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,49 @@ TEST(Scene_node, a_node_hangs_under_one_parent_and_never_closes_a_cycle) {
   EXPECT_EQ(rmNodeGetNumChildren(a), 0);
   EXPECT_EQ(rmNodeAddChild(root, b), RM_CHILL);  // free again
   rmSubTreeDelete(root);
+}
+
+TEST(Scene_node, children_keep_their_order_while_others_are_taken_off_in_any_order) {
+  RMnode* object = node("Object");
+  std::vector<RMnode*> kids;
+  for (int i = 0; i < 1000; ++i) {
+    kids.push_back(node(std::to_string(i).c_str()));
+    rmNodeAddChild(object, kids.back());
+  }
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < rmNodeGetNumChildren(object); ++i) out.push_back(name_of(rmNodeGetIthChild(object, i)));
+    return out;
+  };
+  // Every third off, then from the back, then from the front, checking order and parents each time.
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1000; ++i)
+    if (i % 3 == 0)
+      ASSERT_EQ(rmNodeRemoveChild(object, kids[std::size_t(i)]), RM_CHILL);
+    else
+      expected.push_back(std::to_string(i));
+  EXPECT_EQ(names(), expected);
+  for (int i = 998; i >= 500; --i)
+    if (i % 3 != 0) {
+      ASSERT_EQ(rmNodeRemoveChild(object, kids[std::size_t(i)]), RM_CHILL);
+      expected.pop_back();
+    }
+  EXPECT_EQ(names(), expected);
+  rmNodeAddChild(object, kids[0]);  // a returning child goes to the end
+  expected.push_back("0");
+  EXPECT_EQ(names(), expected);
+  for (RMnode* k : kids)
+    if (rmNodeGetParent(k) == object) {
+      ASSERT_EQ(rmNodeRemoveChild(object, k), RM_CHILL);
+      EXPECT_EQ(rmNodeRemoveChild(object, k), RM_WHACKED);  // only once
+    }
+  EXPECT_EQ(rmNodeGetNumChildren(object), 0);
+  EXPECT_EQ(rmNodeGetIthChild(object, 0), nullptr);
+  for (RMnode* k : kids) {
+    EXPECT_EQ(rmNodeGetParent(k), nullptr);
+    rmNodeDelete(k);
+  }
+  rmNodeDelete(object);
 }
 
 TEST(Scene_node, deleting_a_node_detaches_its_children_and_leaves_them_alive) {
@@ -307,7 +351,7 @@ TEST(Scene_node, pipe_without_a_current_context_neither_binds_nor_draws) {
   EXPECT_EQ(rmPipeSetProcessingMode(pipe, RM_PIPE_MULTISTAGE), RM_CHILL);
   EXPECT_EQ(rmPipeSetSwapBuffersFunc(pipe, nullptr), RM_CHILL);
   EXPECT_EQ(rmPipeSetWindowSize(pipe, 100, 80), RM_CHILL);
-  EXPECT_EQ(rmPipeSetWindowSize(pipe, 0, 80), RM_WHACKED);
+  EXPECT_EQ(rmPipeSetWindowSize(pipe, -1, 80), RM_WHACKED);
   EXPECT_EQ(rmPipeSetContext(pipe, nullptr), RM_CHILL);
   EXPECT_EQ(rmPipeMakeCurrent(pipe), RM_WHACKED);
   RMnode* root = node("Root");

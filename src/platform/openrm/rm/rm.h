@@ -34,109 +34,117 @@
 typedef int RMenum;
 
 enum : int {
-    RM_WHACKED = -1,
-    RM_CHILL = 1,
-    RM_FALSE = 0,
-    RM_TRUE = 1,
+  RM_WHACKED = -1,
+  RM_CHILL = 1,
+  RM_FALSE = 0,
+  RM_TRUE = 1,
 
-    // Data passed to setters is copied.
-    RM_COPY_DATA = 0x0100,
-    RM_DONT_COPY_DATA = 0x0101,
+  // Data passed to setters is copied.
+  RM_COPY_DATA = 0x0100,
+  RM_DONT_COPY_DATA = 0x0101,
 
-    // Pipe targets and processing modes (all behave alike here: one context, one thread).
-    RM_PIPE_GLX = 0x0200,
-    RM_PIPE_WGL = 0x0201,
-    RM_PIPE_CR = 0x0202,
-    RM_PIPE_NOPLATFORM = 0x0203,
-    RM_PIPE_SERIAL = 0x0210,
-    RM_PIPE_MULTISTAGE = 0x0211,
-    RM_PIPE_MULTISTAGE_PARALLEL = 0x0212,
+  // Pipe targets and processing modes (all behave alike here: one context, one thread).
+  RM_PIPE_GLX = 0x0200,
+  RM_PIPE_WGL = 0x0201,
+  RM_PIPE_CR = 0x0202,
+  RM_PIPE_NOPLATFORM = 0x0203,
+  RM_PIPE_SERIAL = 0x0210,
+  RM_PIPE_MULTISTAGE = 0x0211,
+  RM_PIPE_MULTISTAGE_PARALLEL = 0x0212,
 
-    // Render passes of a node.
-    RM_RENDERPASS_3D = 0x0300,
-    RM_RENDERPASS_2D = 0x0301,
-    RM_RENDERPASS_ALL = 0x0302,
-    RM_RENDERPASS_OPAQUE = 0x0310,
-    RM_RENDERPASS_TRANSPARENT = 0x0311,
+  // Render passes of a node.
+  RM_RENDERPASS_3D = 0x0300,
+  RM_RENDERPASS_2D = 0x0301,
+  RM_RENDERPASS_ALL = 0x0302,
+  RM_RENDERPASS_OPAQUE = 0x0310,
+  RM_RENDERPASS_TRANSPARENT = 0x0311,
 
-    // Primitive kinds.
-    RM_SPHERES = 0x0400,
-    RM_CYLINDERS = 0x0401,
-    RM_LINES = 0x0402,         // disjoint segments: vertices 0-1, 2-3, ...
+  // Primitive kinds.
+  RM_SPHERES = 0x0400,
+  RM_CYLINDERS = 0x0401,
+  RM_LINES = 0x0402,  // disjoint segments: vertices 0-1, 2-3, ...
 
-    // Model flags: sphere tessellation (level k is 2 * 4^k triangles) and cylinder facets.
-    RM_SPHERES_8 = 1,
-    RM_SPHERES_32 = 2,
-    RM_SPHERES_128 = 3,
-    RM_SPHERES_512 = 4,
-    RM_CYLINDERS_4 = 0x0504,
-    RM_CYLINDERS_8 = 0x0508,
-    RM_CYLINDERS_16 = 0x0510,
-    RM_CYLINDERS_32 = 0x0520,
-    RM_CYLINDERS_64 = 0x0540,
-    RM_CYLINDERS_128 = 0x0580,
+  // Model flags: sphere tessellation (level k is 2 * 4^k triangles) and cylinder facets.
+  RM_SPHERES_8 = 1,
+  RM_SPHERES_32 = 2,
+  RM_SPHERES_128 = 3,
+  RM_SPHERES_512 = 4,
+  RM_CYLINDERS_4 = 0x0504,
+  RM_CYLINDERS_8 = 0x0508,
+  RM_CYLINDERS_16 = 0x0510,
+  RM_CYLINDERS_32 = 0x0520,
+  RM_CYLINDERS_64 = 0x0540,
+  RM_CYLINDERS_128 = 0x0580,
 
-    // Shaders.
-    RM_SHADER_SMOOTH = 0x0600,
-    RM_SHADER_FLAT = 0x0601,
-    RM_SHADER_NOLIGHT = 0x0602,
+  // Shaders.
+  RM_SHADER_SMOOTH = 0x0600,
+  RM_SHADER_FLAT = 0x0601,
+  RM_SHADER_NOLIGHT = 0x0602,
 
-    // Polygon faces, draw modes, culling and winding.
-    RM_FRONT = 0x0700,
-    RM_BACK = 0x0701,
-    RM_FRONT_AND_BACK = 0x0702,
-    RM_POINT = 0x0710,
-    RM_LINE = 0x0711,
-    RM_FILL = 0x0712,
-    RM_CULL_NONE = 0x0720,
-    RM_CULL_FRONT = 0x0721,
-    RM_CULL_BACK = 0x0722,
-    RM_CULL_FRONT_AND_BACK = 0x0723,
-    RM_CCW = 0x0730,
-    RM_CW = 0x0731,
+  // Polygon faces, draw modes, culling and winding.
+  RM_FRONT = 0x0700,
+  RM_BACK = 0x0701,
+  RM_FRONT_AND_BACK = 0x0702,
+  RM_POINT = 0x0710,
+  RM_LINE = 0x0711,
+  RM_FILL = 0x0712,
+  RM_CULL_NONE = 0x0720,
+  RM_CULL_FRONT = 0x0721,
+  RM_CULL_BACK = 0x0722,
+  RM_CULL_FRONT_AND_BACK = 0x0723,
+  RM_CCW = 0x0730,
+  RM_CW = 0x0731,
 
-    // Line styles: the dotted stipple is factor 1, pattern 0x1111 (one pixel in four).
-    RM_LINES_SOLID = 0x0800,
-    RM_LINES_DASHED = 0x0801,        // factor 1, pattern 0xF0F0
-    RM_LINES_DOTTED = 0x0802,        // factor 1, pattern 0x1111
-    RM_LINES_DOT_DASH = 0x0803,      // factor 1, pattern 0x1C47
-    RM_LINES_DASH_DASH_DOT = 0x0804, // factor 1, pattern 0xFAFA
+  // Line styles: the dotted stipple is factor 1, pattern 0x1111 (one pixel in four).
+  RM_LINES_SOLID = 0x0800,
+  RM_LINES_DASHED = 0x0801,         // factor 1, pattern 0xF0F0
+  RM_LINES_DOTTED = 0x0802,         // factor 1, pattern 0x1111
+  RM_LINES_DOT_DASH = 0x0803,       // factor 1, pattern 0x1C47
+  RM_LINES_DASH_DASH_DOT = 0x0804,  // factor 1, pattern 0xFAFA
 
-    // Line widths in pixels.
-    RM_LINEWIDTH_1 = 0x0901,
-    RM_LINEWIDTH_2 = 0x0902,
-    RM_LINEWIDTH_3 = 0x0903,
-    RM_LINEWIDTH_4 = 0x0904,
-    RM_LINEWIDTH_5 = 0x0905,
-    RM_LINEWIDTH_6 = 0x0906,
-    RM_LINEWIDTH_7 = 0x0907,
-    RM_LINEWIDTH_8 = 0x0908,
-    RM_LINEWIDTH_NARROW = RM_LINEWIDTH_1,
-    RM_LINEWIDTH_MEDIUM = RM_LINEWIDTH_2,
-    RM_LINEWIDTH_HEAVY = RM_LINEWIDTH_4,
+  // Line widths in pixels.
+  RM_LINEWIDTH_1 = 0x0901,
+  RM_LINEWIDTH_2 = 0x0902,
+  RM_LINEWIDTH_3 = 0x0903,
+  RM_LINEWIDTH_4 = 0x0904,
+  RM_LINEWIDTH_5 = 0x0905,
+  RM_LINEWIDTH_6 = 0x0906,
+  RM_LINEWIDTH_7 = 0x0907,
+  RM_LINEWIDTH_8 = 0x0908,
+  RM_LINEWIDTH_NARROW = RM_LINEWIDTH_1,
+  RM_LINEWIDTH_MEDIUM = RM_LINEWIDTH_2,
+  RM_LINEWIDTH_HEAVY = RM_LINEWIDTH_4,
 
-    // Camera projections.
-    RM_PROJECTION_PERSPECTIVE = 0x0A00,
-    RM_PROJECTION_ORTHOGRAPHIC = 0x0A01,
+  // Camera projections.
+  RM_PROJECTION_PERSPECTIVE = 0x0A00,
 
-    // Lights: the eight scene lights of a node, and light kinds.
-    RM_LIGHT0 = 0x0B00,
-    RM_LIGHT1 = 0x0B01,
-    RM_LIGHT2 = 0x0B02,
-    RM_LIGHT3 = 0x0B03,
-    RM_LIGHT4 = 0x0B04,
-    RM_LIGHT5 = 0x0B05,
-    RM_LIGHT6 = 0x0B06,
-    RM_LIGHT7 = 0x0B07,
-    RM_LIGHT_DIRECTIONAL = 0x0B10,
-    RM_LIGHT_POINT = 0x0B11
+  // Lights: the eight scene lights of a node, and light kinds.
+  RM_LIGHT0 = 0x0B00,
+  RM_LIGHT1 = 0x0B01,
+  RM_LIGHT2 = 0x0B02,
+  RM_LIGHT3 = 0x0B03,
+  RM_LIGHT4 = 0x0B04,
+  RM_LIGHT5 = 0x0B05,
+  RM_LIGHT6 = 0x0B06,
+  RM_LIGHT7 = 0x0B07,
+  RM_LIGHT_DIRECTIONAL = 0x0B10
 };
 
-struct RMvertex2D { float x, y; };
-struct RMvertex3D { float x, y, z; };
-struct RMcolor3D { float r, g, b; };
-struct RMcolor4D { float r, g, b, a; };
-struct RMmatrix { float m[4][4]; };
+struct RMvertex2D {
+  float x, y;
+};
+struct RMvertex3D {
+  float x, y, z;
+};
+struct RMcolor3D {
+  float r, g, b;
+};
+struct RMcolor4D {
+  float r, g, b, a;
+};
+struct RMmatrix {
+  float m[4][4];
+};
 
 class QOpenGLContext;
 class QSurface;
@@ -157,9 +165,9 @@ RMenum rmInit();
 RMenum rmFinish();
 
 // ---- Vertex arithmetic (single precision) ----
-RMenum rmVertex3DDiff(const RMvertex3D* a, const RMvertex3D* b, RMvertex3D* result); // a - b
-RMenum rmVertex3DSum(const RMvertex3D* a, const RMvertex3D* b, RMvertex3D* result);  // a + b
-RMenum rmVertex3DCross(const RMvertex3D* a, const RMvertex3D* b, RMvertex3D* result); // a x b
+RMenum rmVertex3DDiff(const RMvertex3D* a, const RMvertex3D* b, RMvertex3D* result);   // a - b
+RMenum rmVertex3DSum(const RMvertex3D* a, const RMvertex3D* b, RMvertex3D* result);    // a + b
+RMenum rmVertex3DCross(const RMvertex3D* a, const RMvertex3D* b, RMvertex3D* result);  // a x b
 double rmVertex3DDot(const RMvertex3D* a, const RMvertex3D* b);
 double rmVertex3DMag(const RMvertex3D* a);
 // Makes a unit vector; a zero vector stays zero and answers RM_WHACKED.
@@ -172,7 +180,7 @@ RMenum rmMatrixIdentity(RMmatrix* m);
 RMenum rmMatrixCopy(RMmatrix* dst, const RMmatrix* src);
 RMenum rmMatrixSetValue(RMmatrix* m, int row, int col, float value);
 float rmMatrixGetValue(const RMmatrix* m, int row, int col);
-RMenum rmMatrixMultiply(const RMmatrix* a, const RMmatrix* b, RMmatrix* result); // a * b
+RMenum rmMatrixMultiply(const RMmatrix* a, const RMmatrix* b, RMmatrix* result);  // a * b
 RMenum rmMatrixTranspose(const RMmatrix* src, RMmatrix* dst);
 // General inverse; RM_WHACKED for a singular matrix (dst untouched).
 RMenum rmMatrixInverse(const RMmatrix* src, RMmatrix* dst);
@@ -219,7 +227,7 @@ RMenum rmLightGetType(const RMlight* l);
 // Null colours leave that colour as it was.
 RMenum rmLightSetColor(RMlight* l, const RMcolor4D* ambient, const RMcolor4D* diffuse, const RMcolor4D* specular);
 RMenum rmLightGetColor(const RMlight* l, RMcolor4D* ambient, RMcolor4D* diffuse, RMcolor4D* specular);
-// Direction (directional light, pointing from the scene toward the light) or position (point light).
+// The light's direction, pointing from the scene toward the light.
 RMenum rmLightSetXYZ(RMlight* l, const RMvertex3D* xyz);
 RMenum rmLightGetXYZ(const RMlight* l, RMvertex3D* xyz);
 
@@ -316,7 +324,7 @@ RMenum rmNodeSetLineWidth(RMnode* n, RMenum width);
 RMenum rmNodeGetLineWidth(const RMnode* n, RMenum* width);
 
 // Scene parameters (copied in; released with the node).
-RMenum rmNodeSetSceneViewport(RMnode* n, const float* vp); // xmin, ymin, xmax, ymax of 0..1
+RMenum rmNodeSetSceneViewport(RMnode* n, const float* vp);  // xmin, ymin, xmax, ymax of 0..1
 RMenum rmNodeGetSceneViewport(const RMnode* n, float* vp);
 RMenum rmNodeSetSceneCamera3D(RMnode* n, const RMcamera3D* c);
 // A copy of the node's camera for the caller to release (rmCamera3DDelete); RM_WHACKED and null
@@ -344,14 +352,16 @@ RMenum rmPipeGetProcessingMode(const RMpipe* p);
 RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*));
 // The context to draw with, or null to adopt the context current at rmPipeMakeCurrent.
 RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* context);
-// The surface (a QWindow or QOffscreenSurface) the context is made current on, or null; and the size.
+// The surface (a QWindow or QOffscreenSurface) the context is made current on, or null; and the size
+// (zero allowed: a collapsed view draws and picks nothing).
 RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height);
 RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height);
 RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height);
 // Binds the pipe: with no context set, adopts the current one (RM_WHACKED when none is current);
 // with a context and a surface, makes it current on the surface.
 RMenum rmPipeMakeCurrent(RMpipe* p);
-// Whether shared geometry may be kept in display lists; drawing is correct either way.
+// Recorded only: the kit keeps its shared sphere and cylinder meshes in buffer objects whatever
+// this says (under Mesa they draw faster than display lists), so frames look the same either way.
 RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on);
 RMenum rmPipeGetDisplayListEnable(const RMpipe* p);
 

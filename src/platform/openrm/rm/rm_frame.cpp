@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -25,387 +26,393 @@ namespace {
 
 // Every inherited field resolved to a value.
 struct Resolved_state {
-    RMcolor4D diffuse{0.8f, 0.8f, 0.8f, 1.0f};
-    RMcolor4D specular{0.0f, 0.0f, 0.0f, 1.0f};
-    RMcolor4D emissive{0.0f, 0.0f, 0.0f, 1.0f};
-    RMcolor4D unlit{1.0f, 1.0f, 1.0f, 1.0f};
-    float specular_exponent = 0.0f;
-    int normalize = 0; // int, not bool: the struct has no padding, so it compares with memcmp
-    RMenum shader = RM_SHADER_SMOOTH;
-    RMenum front_mode = RM_FILL, back_mode = RM_FILL;
-    RMenum cull = RM_CULL_NONE;
-    RMenum front_face = RM_CCW;
-    RMenum line_style = RM_LINES_SOLID;
-    RMenum line_width = RM_LINEWIDTH_1;
+  RMcolor4D diffuse{0.8f, 0.8f, 0.8f, 1.0f};
+  RMcolor4D specular{0.0f, 0.0f, 0.0f, 1.0f};
+  RMcolor4D emissive{0.0f, 0.0f, 0.0f, 1.0f};
+  RMcolor4D unlit{1.0f, 1.0f, 1.0f, 1.0f};
+  float specular_exponent = 0.0f;
+  int normalize = 0;  // int, not bool: the struct has no padding, so it compares with memcmp
+  RMenum shader = RM_SHADER_SMOOTH;
+  RMenum front_mode = RM_FILL, back_mode = RM_FILL;
+  RMenum cull = RM_CULL_NONE;
+  RMenum front_face = RM_CCW;
+  RMenum line_style = RM_LINES_SOLID;
+  RMenum line_width = RM_LINEWIDTH_1;
 
-    void merge(const Rm_render_state& s)
-    {
-        if (s.diffuse)
-            diffuse = *s.diffuse;
-        if (s.specular)
-            specular = *s.specular;
-        if (s.emissive)
-            emissive = *s.emissive;
-        if (s.unlit)
-            unlit = *s.unlit;
-        if (s.specular_exponent)
-            specular_exponent = *s.specular_exponent;
-        if (s.normalize)
-            normalize = *s.normalize ? 1 : 0;
-        if (s.shader)
-            shader = *s.shader;
-        if (s.front_mode)
-            front_mode = *s.front_mode;
-        if (s.back_mode)
-            back_mode = *s.back_mode;
-        if (s.cull)
-            cull = *s.cull;
-        if (s.front_face)
-            front_face = *s.front_face;
-        if (s.line_style)
-            line_style = *s.line_style;
-        if (s.line_width)
-            line_width = *s.line_width;
-    }
+  void merge(const Rm_render_state& s) {
+    if (s.diffuse) diffuse = *s.diffuse;
+    if (s.specular) specular = *s.specular;
+    if (s.emissive) emissive = *s.emissive;
+    if (s.unlit) unlit = *s.unlit;
+    if (s.specular_exponent) specular_exponent = *s.specular_exponent;
+    if (s.normalize) normalize = *s.normalize ? 1 : 0;
+    if (s.shader) shader = *s.shader;
+    if (s.front_mode) front_mode = *s.front_mode;
+    if (s.back_mode) back_mode = *s.back_mode;
+    if (s.cull) cull = *s.cull;
+    if (s.front_face) front_face = *s.front_face;
+    if (s.line_style) line_style = *s.line_style;
+    if (s.line_width) line_width = *s.line_width;
+  }
 };
 
-GLenum gl_polygon_mode(RMenum m)
-{
-    return m == RM_POINT ? GL_POINT : m == RM_LINE ? GL_LINE : GL_FILL;
+GLenum gl_polygon_mode(RMenum m) { return m == RM_POINT ? GL_POINT : m == RM_LINE ? GL_LINE : GL_FILL; }
+
+GLushort stipple_pattern(RMenum style) {
+  switch (style) {
+    case RM_LINES_DASHED:
+      return 0xF0F0;
+    case RM_LINES_DOTTED:
+      return 0x1111;
+    case RM_LINES_DOT_DASH:
+      return 0x1C47;
+    case RM_LINES_DASH_DASH_DOT:
+      return 0xFAFA;
+    default:
+      return 0xFFFF;
+  }
 }
 
-GLushort stipple_pattern(RMenum style)
-{
-    switch (style) {
-    case RM_LINES_DASHED:
-        return 0xF0F0;
-    case RM_LINES_DOTTED:
-        return 0x1111;
-    case RM_LINES_DOT_DASH:
-        return 0x1C47;
-    case RM_LINES_DASH_DASH_DOT:
-        return 0xFAFA;
-    default:
-        return 0xFFFF;
-    }
+// Length scale of a model-view matrix (rotations and translations keep lengths; a scale is
+// taken as uniform).
+double scale_of(const RMmatrix& m) {
+  return std::sqrt(double(m.m[0][0]) * m.m[0][0] + double(m.m[0][1]) * m.m[0][1] + double(m.m[0][2]) * m.m[0][2]);
 }
 
 // A matrix taking the unit cylinder (radius 1, z from 0 to 1) onto the segment a-b of radius r
 // (row vectors, so its memory layout is OpenGL's); false for a segment of no length.
-bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, float m[16])
-{
-    RMvertex3D w;
-    rmVertex3DDiff(&b, &a, &w);
-    double length = 0.0;
-    if (rmVertex3DMagNormalize(&w, &length) != RM_CHILL)
-        return false;
-    const RMvertex3D other = std::fabs(w.x) < 0.9f ? RMvertex3D{1.0f, 0.0f, 0.0f} : RMvertex3D{0.0f, 1.0f, 0.0f};
-    RMvertex3D u, v;
-    rmVertex3DCross(&w, &other, &u);
-    rmVertex3DNormalize(&u);
-    rmVertex3DCross(&w, &u, &v);
-    const float len = float(length);
-    const float rows[16] = {u.x * r, u.y * r, u.z * r, 0.0f, v.x * r, v.y * r, v.z * r, 0.0f,
-                            w.x * len, w.y * len, w.z * len, 0.0f, a.x, a.y, a.z, 1.0f};
-    std::memcpy(m, rows, sizeof rows);
-    return true;
+bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, RMmatrix& result) {
+  RMvertex3D w;
+  rmVertex3DDiff(&b, &a, &w);
+  double length = 0.0;
+  if (rmVertex3DMagNormalize(&w, &length) != RM_CHILL) return false;
+  const RMvertex3D other = std::fabs(w.x) < 0.9f ? RMvertex3D{1.0f, 0.0f, 0.0f} : RMvertex3D{0.0f, 1.0f, 0.0f};
+  RMvertex3D u, v;
+  rmVertex3DCross(&w, &other, &u);
+  rmVertex3DNormalize(&u);
+  rmVertex3DCross(&w, &u, &v);
+  const float len = float(length);
+  const float rows[16] = {u.x * r,   u.y * r,   u.z * r,   0.0f, v.x * r, v.y * r, v.z * r, 0.0f,
+                          w.x * len, w.y * len, w.z * len, 0.0f, a.x,     a.y,     a.z,     1.0f};
+  std::memcpy(&result.m[0][0], rows, sizeof rows);
+  return true;
 }
 
 class Drawer : public Rm_visitor {
-public:
-    Drawer(Rm_gl_cache& cache, bool lists) : cache_(cache), lists_(lists) { states_.emplace_back(); }
+ public:
+  explicit Drawer(Rm_gl_cache& cache) : cache_(cache) { states_.emplace_back(); }
 
-    bool enter(const RMnode& node, const Rm_view_state& s) override
-    {
-        Resolved_state state = states_.back();
-        state.merge(node.state);
-        states_.push_back(state);
-        if (node.viewport)
-            glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
-        if (node.camera) {
-            glMatrixMode(GL_PROJECTION);
-            glLoadMatrixf(&s.projection.m[0][0]);
-            glMatrixMode(GL_MODELVIEW);
-        }
-        if (node.background)
-            clear(*node.background, s);
-        if (has_lights(node) || node.light_model)
-            set_lights(node, s);
-        if (node.fog)
-            set_fog(*node.fog);
-        if (!node.primitives.empty()) {
-            load(s.modelview);
-            for (const RMprimitive* p : node.primitives)
-                draw(*p, state);
-        }
-        return true;
+  bool enter(const RMnode& node, const Rm_view_state& s) override {
+    // Most nodes (atoms, bonds) set no state of their own: they share their parent's.
+    if (node.state) {
+      Resolved_state state = states_.back();
+      state.merge(*node.state);
+      states_.push_back(state);
+    } else {
+      states_.push_back(states_.back());
     }
-
-    void leave(const RMnode& node) override
-    {
-        states_.pop_back();
-        if (node.fog)
-            glDisable(GL_FOG);
-        for (std::size_t i = 0; i < node.lights.size(); ++i)
-            if (node.lights[i]) {
-                glDisable(GLenum(GL_LIGHT0 + i));
-                --lights_on_;
-            }
+    const Resolved_state& state = states_.back();
+    if (const Rm_scene_parameters* scene = node.scene.get()) {
+      if (scene->viewport) glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+      if (scene->camera) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&s.projection.m[0][0]);
+        glMatrixMode(GL_MODELVIEW);
+      }
+      if (scene->background) clear(*scene->background, s);
+      set_lights(*scene, s);
+      if (scene->fog) set_fog(*scene->fog);
     }
-
-private:
-    static bool has_lights(const RMnode& node)
-    {
-        for (const auto& l : node.lights)
-            if (l)
-                return true;
-        return false;
+    if (!node.primitives.empty()) {
+      load(s.modelview);
+      for (const RMprimitive* p : node.primitives) draw(*p, state, s);
     }
+    return true;
+  }
 
-    void clear(const RMcolor4D& c, const Rm_view_state& s)
-    {
-        glClearColor(c.r, c.g, c.b, c.a);
-        glClearDepth(1.0);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
+  void leave(const RMnode& node) override {
+    states_.pop_back();
+    const Rm_scene_parameters* scene = node.scene.get();
+    if (!scene) return;
+    if (scene->fog) glDisable(GL_FOG);
+    for (std::size_t i = 0; i < scene->lights.size(); ++i)
+      if (scene->lights[i]) {
+        glDisable(GLenum(GL_LIGHT0 + i));
+        --lights_on_;
+      }
+  }
+
+ private:
+  void clear(const RMcolor4D& c, const Rm_view_state& s) {
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClearDepth(1.0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  void set_lights(const Rm_scene_parameters& scene, const Rm_view_state& s) {
+    bool any = scene.light_model != nullptr;
+    for (const auto& l : scene.lights) any = any || l;
+    if (!any) return;
+    // Lights are placed in the space in force above the node's own transform.
+    load(s.incoming);
+    for (std::size_t i = 0; i < scene.lights.size(); ++i) {
+      const RMlight* l = scene.lights[i].get();
+      if (!l) continue;
+      const GLenum id = GLenum(GL_LIGHT0 + i);
+      glLightfv(id, GL_AMBIENT, &l->ambient.r);
+      glLightfv(id, GL_DIFFUSE, &l->diffuse.r);
+      glLightfv(id, GL_SPECULAR, &l->specular.r);
+      const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, 0.0f};  // a direction
+      glLightfv(id, GL_POSITION, position);
+      glEnable(id);
+      ++lights_on_;
     }
-
-    void set_lights(const RMnode& node, const Rm_view_state& s)
-    {
-        // Lights are placed in the space in force above the node's own transform.
-        load(s.incoming);
-        for (std::size_t i = 0; i < node.lights.size(); ++i) {
-            const RMlight* l = node.lights[i].get();
-            if (!l)
-                continue;
-            const GLenum id = GLenum(GL_LIGHT0 + i);
-            glLightfv(id, GL_AMBIENT, &l->ambient.r);
-            glLightfv(id, GL_DIFFUSE, &l->diffuse.r);
-            glLightfv(id, GL_SPECULAR, &l->specular.r);
-            const float w = l->type == RM_LIGHT_POINT ? 1.0f : 0.0f;
-            const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, w};
-            glLightfv(id, GL_POSITION, position);
-            glEnable(id);
-            ++lights_on_;
-        }
-        if (node.light_model) {
-            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &node.light_model->ambient.r);
-            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, node.light_model->two_sided ? GL_TRUE : GL_FALSE);
-            glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, node.light_model->local_viewer ? GL_TRUE : GL_FALSE);
-        }
+    if (const RMlightModel* m = scene.light_model.get()) {
+      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &m->ambient.r);
+      glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, m->two_sided ? GL_TRUE : GL_FALSE);
+      glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, m->local_viewer ? GL_TRUE : GL_FALSE);
     }
+  }
 
-    void set_fog(const RMfog& f)
-    {
-        glFogi(GL_FOG_MODE, GLint(f.mode));
-        glFogfv(GL_FOG_COLOR, &f.colour.r);
-        glFogf(GL_FOG_DENSITY, f.density);
-        glFogf(GL_FOG_START, f.start);
-        glFogf(GL_FOG_END, f.end);
-        glEnable(GL_FOG);
+  void set_fog(const RMfog& f) {
+    glFogi(GL_FOG_MODE, GLint(f.mode));
+    glFogfv(GL_FOG_COLOR, &f.colour.r);
+    glFogf(GL_FOG_DENSITY, f.density);
+    glFogf(GL_FOG_START, f.start);
+    glFogf(GL_FOG_END, f.end);
+    glEnable(GL_FOG);
+  }
+
+  void load(const RMmatrix& m) {
+    if (loaded_valid_ && std::memcmp(&loaded_, &m, sizeof m) == 0) return;
+    glLoadMatrixf(&m.m[0][0]);
+    loaded_ = m;
+    loaded_valid_ = true;
+  }
+
+  // Sets the state a primitive draws with, touching only what changed since the last one.
+  void apply(const Resolved_state& s, bool lit) {
+    const bool lighting = lit && lights_on_ > 0 && s.shader != RM_SHADER_NOLIGHT;
+    if (!applied_valid_ || lighting != lighting_) {
+      lighting ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+      lighting_ = lighting;
     }
-
-    void load(const RMmatrix& m)
-    {
-        if (loaded_valid_ && std::memcmp(&loaded_, &m, sizeof m) == 0)
-            return;
-        glLoadMatrixf(&m.m[0][0]);
-        loaded_ = m;
-        loaded_valid_ = true;
+    if (!applied_valid_ || std::memcmp(&s, &applied_, sizeof s) != 0) {
+      glShadeModel(s.shader == RM_SHADER_FLAT ? GL_FLAT : GL_SMOOTH);
+      glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &s.specular.r);
+      glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &s.emissive.r);
+      glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.specular_exponent);
+      glPolygonMode(GL_FRONT, gl_polygon_mode(s.front_mode));
+      glPolygonMode(GL_BACK, gl_polygon_mode(s.back_mode));
+      if (s.cull == RM_CULL_NONE) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == RM_CULL_FRONT ? GL_FRONT : s.cull == RM_CULL_BACK ? GL_BACK : GL_FRONT_AND_BACK);
+      }
+      glFrontFace(s.front_face == RM_CW ? GL_CW : GL_CCW);
+      glLineWidth(float(s.line_width - RM_LINEWIDTH_1 + 1));
+      if (s.line_style == RM_LINES_SOLID) {
+        glDisable(GL_LINE_STIPPLE);
+      } else {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, stipple_pattern(s.line_style));
+      }
+      applied_ = s;
+      applied_valid_ = true;
     }
+  }
 
-    // Sets the state a primitive draws with, touching only what changed since the last one.
-    void apply(const Resolved_state& s, bool lit)
-    {
-        const bool lighting = lit && lights_on_ > 0 && s.shader != RM_SHADER_NOLIGHT;
-        if (!applied_valid_ || lighting != lighting_) {
-            lighting ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
-            lighting_ = lighting;
-        }
-        if (!applied_valid_ || std::memcmp(&s, &applied_, sizeof s) != 0) {
-            glShadeModel(s.shader == RM_SHADER_FLAT ? GL_FLAT : GL_SMOOTH);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, &s.specular.r);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &s.emissive.r);
-            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, s.specular_exponent);
-            glPolygonMode(GL_FRONT, gl_polygon_mode(s.front_mode));
-            glPolygonMode(GL_BACK, gl_polygon_mode(s.back_mode));
-            if (s.cull == RM_CULL_NONE) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(s.cull == RM_CULL_FRONT ? GL_FRONT : s.cull == RM_CULL_BACK ? GL_BACK : GL_FRONT_AND_BACK);
-            }
-            glFrontFace(s.front_face == RM_CW ? GL_CW : GL_CCW);
-            glLineWidth(float(s.line_width - RM_LINEWIDTH_1 + 1));
-            if (s.line_style == RM_LINES_SOLID) {
-                glDisable(GL_LINE_STIPPLE);
-            } else {
-                glEnable(GL_LINE_STIPPLE);
-                glLineStipple(1, stipple_pattern(s.line_style));
-            }
-            applied_ = s;
-            applied_valid_ = true;
-        }
+  void set_normals(GLenum mode) {
+    if (mode == normals_) return;
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_RESCALE_NORMAL);
+    if (mode != 0) glEnable(mode);
+    normals_ = mode;
+  }
+
+  static void colour(const RMprimitive& p, int item, int vertex, const Resolved_state& s, bool lit) {
+    const RMcolor4D* c = p.colour_of(item, vertex);
+    glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
+  }
+
+  void draw(const RMprimitive& p, const Resolved_state& s, const Rm_view_state& view) {
+    switch (p.kind) {
+      case RM_SPHERES:
+        set_frustum(view.projection);
+        draw_spheres(p, s, view.modelview);
+        break;
+      case RM_CYLINDERS:
+        set_frustum(view.projection);
+        draw_cylinders(p, s, view.modelview);
+        break;
+      case RM_LINES:
+        draw_lines(p, s);
+        break;
+      default:
+        break;
     }
+  }
 
-    void set_normals(GLenum mode)
-    {
-        if (mode == normals_)
-            return;
-        glDisable(GL_NORMALIZE);
-        glDisable(GL_RESCALE_NORMAL);
-        if (mode != 0)
-            glEnable(mode);
-        normals_ = mode;
-    }
+  // The six clip planes of a projection in eye space (a, b, c, d with a unit normal pointing in):
+  // clip x within +-w and so on, read off the projection's columns.
+  void set_frustum(const RMmatrix& projection) {
+    if (frustum_valid_ && std::memcmp(&frustum_of_, &projection, sizeof projection) == 0) return;
+    const auto& P = projection.m;
+    for (int axis = 0; axis < 3; ++axis)
+      for (int sign = 0; sign < 2; ++sign) {
+        auto& plane = frustum_[std::size_t(2 * axis + sign)];
+        for (int k = 0; k < 4; ++k) plane[std::size_t(k)] = double(P[k][3]) + (sign ? -1.0 : 1.0) * P[k][axis];
+        const double n = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (n > 0)
+          for (double& v : plane) v /= n;
+      }
+    frustum_of_ = projection;
+    frustum_valid_ = true;
+  }
 
-    static void colour(const RMprimitive& p, int item, int vertex, const Resolved_state& s, bool lit)
-    {
-        const RMcolor4D* c = p.colour_of(item, vertex);
-        glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
-    }
+  // False only for a sphere (eye space) wholly outside the view: off-screen atoms cost no vertices.
+  bool in_view(const float* centre, double radius) const {
+    for (const auto& plane : frustum_)
+      if (plane[0] * centre[0] + plane[1] * centre[1] + plane[2] * centre[2] + plane[3] < -radius) return false;
+    return true;
+  }
 
-    void draw(const RMprimitive& p, const Resolved_state& s)
-    {
-        switch (p.kind) {
-        case RM_SPHERES:
-            draw_spheres(p, s);
-            break;
-        case RM_CYLINDERS:
-            draw_cylinders(p, s);
-            break;
-        case RM_LINES:
-            draw_lines(p, s);
-            break;
-        default:
-            break;
-        }
-    }
-
-    void draw_spheres(const RMprimitive& p, const Resolved_state& s)
-    {
-        apply(s, true);
-        // Spheres scale uniformly, so rescaling keeps their normals unit (unless the scene asks for
-        // full normalisation).
-        set_normals(s.normalize ? GL_NORMALIZE : GL_RESCALE_NORMAL);
-        const Rm_mesh& mesh = cache_.sphere(p.model_flag >= RM_SPHERES_8 && p.model_flag <= RM_SPHERES_512 ? p.model_flag : 4);
-        const int n = p.item_count();
-        for (int i = 0; i < n; ++i) {
-            const RMvertex3D& c = p.vertices[std::size_t(i)];
-            const float r = p.radius_of(i);
-            colour(p, i, i, s, true);
-            if (r == 0.0f) {
-                glBegin(GL_POINTS);
-                glVertex3f(c.x, c.y, c.z);
-                glEnd();
-                continue;
-            }
-            glPushMatrix();
-            glTranslatef(c.x, c.y, c.z);
-            glScalef(r, r, r);
-            cache_.draw(mesh, lists_);
-            glPopMatrix();
-        }
-    }
-
-    void draw_cylinders(const RMprimitive& p, const Resolved_state& s)
-    {
-        apply(s, true);
-        // The unit cylinder is stretched along its axis: its normals need full normalisation.
-        set_normals(GL_NORMALIZE);
-        const int facets = p.model_flag & 0xFF;
-        const Rm_mesh& mesh = cache_.cylinder(facets >= 3 ? facets : 32);
-        const int n = p.item_count();
-        float m[16];
-        for (int i = 0; i < n; ++i) {
-            if (!cylinder_matrix(p.vertices[std::size_t(2 * i)], p.vertices[std::size_t(2 * i + 1)], p.radius_of(i), m))
-                continue;
-            colour(p, i, 2 * i, s, true);
-            glPushMatrix();
-            glMultMatrixf(m);
-            cache_.draw(mesh, lists_);
-            glPopMatrix();
-        }
-    }
-
-    void draw_lines(const RMprimitive& p, const Resolved_state& s)
-    {
-        // Lines with normals are lit (zero normals give the ambient part only); without, they
-        // show their colours as they are.
-        const bool lit = !p.normals.empty();
-        apply(s, lit);
-        set_normals(s.normalize ? GL_NORMALIZE : 0);
-        const int n = p.item_count();
-        glBegin(GL_LINES);
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 2; ++k) {
-                const std::size_t v = std::size_t(2 * i + k);
-                colour(p, i, int(v), s, lit);
-                if (v < p.normals.size())
-                    glNormal3fv(&p.normals[v].x);
-                glVertex3fv(&p.vertices[v].x);
-            }
+  // Each item is drawn with one matrix load (item transform times the node's model-view) rather
+  // than a push, translate, scale and pop: fewer state changes per draw.
+  void draw_spheres(const RMprimitive& p, const Resolved_state& s, const RMmatrix& modelview) {
+    apply(s, true);
+    // Spheres scale uniformly, so rescaling keeps their normals unit (unless the scene asks for
+    // full normalisation).
+    set_normals(s.normalize ? GL_NORMALIZE : GL_RESCALE_NORMAL);
+    const Rm_mesh& mesh =
+        cache_.sphere(p.model_flag >= RM_SPHERES_8 && p.model_flag <= RM_SPHERES_512 ? p.model_flag : 4);
+    const double scale = scale_of(modelview);
+    const int n = p.item_count();
+    RMmatrix m;
+    for (int i = 0; i < n; ++i) {
+      const RMvertex3D& c = p.vertices[std::size_t(i)];
+      const float r = p.radius_of(i);
+      RMvertex3D eye;
+      rmPointMatrixTransform(&c, &modelview, &eye);
+      if (!in_view(&eye.x, r * scale)) continue;
+      colour(p, i, i, s, true);
+      if (r == 0.0f) {
+        load(modelview);
+        glBegin(GL_POINTS);
+        glVertex3f(c.x, c.y, c.z);
         glEnd();
+        continue;
+      }
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) m.m[row][col] = r * modelview.m[row][col];
+      m.m[3][0] = eye.x, m.m[3][1] = eye.y, m.m[3][2] = eye.z, m.m[3][3] = modelview.m[3][3];
+      load(m);
+      cache_.draw(mesh);
     }
+  }
 
-    Rm_gl_cache& cache_;
-    bool lists_;
-    std::vector<Resolved_state> states_;
-    int lights_on_ = 0;
-    RMmatrix loaded_;
-    bool loaded_valid_ = false;
-    Resolved_state applied_;
-    bool applied_valid_ = false;
-    bool lighting_ = false;
-    GLenum normals_ = 0xFFFF;
+  void draw_cylinders(const RMprimitive& p, const Resolved_state& s, const RMmatrix& modelview) {
+    apply(s, true);
+    // The unit cylinder is stretched along its axis: its normals need full normalisation.
+    set_normals(GL_NORMALIZE);
+    const int facets = p.model_flag & 0xFF;
+    const Rm_mesh& mesh = cache_.cylinder(facets >= 3 ? facets : 32);
+    const double scale = scale_of(modelview);
+    const int n = p.item_count();
+    RMmatrix unit_to_model, m;
+    for (int i = 0; i < n; ++i) {
+      const RMvertex3D& a = p.vertices[std::size_t(2 * i)];
+      const RMvertex3D& b = p.vertices[std::size_t(2 * i + 1)];
+      const float r = p.radius_of(i);
+      if (!cylinder_matrix(a, b, r, unit_to_model)) continue;
+      RMvertex3D middle{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}, half;
+      rmVertex3DDiff(&b, &middle, &half);
+      rmPointMatrixTransform(&middle, &modelview, &middle);
+      if (!in_view(&middle.x, (rmVertex3DMag(&half) + r) * scale)) continue;
+      colour(p, i, 2 * i, s, true);
+      rmMatrixMultiply(&unit_to_model, &modelview, &m);
+      load(m);
+      cache_.draw(mesh);
+    }
+  }
+
+  void draw_lines(const RMprimitive& p, const Resolved_state& s) {
+    // Lines with normals are lit (zero normals give the ambient part only); without, they
+    // show their colours as they are.
+    const bool lit = !p.normals.empty();
+    apply(s, lit);
+    set_normals(s.normalize ? GL_NORMALIZE : 0);
+    const int n = p.item_count();
+    glBegin(GL_LINES);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 2; ++k) {
+        const std::size_t v = std::size_t(2 * i + k);
+        colour(p, i, int(v), s, lit);
+        if (v < p.normals.size()) glNormal3fv(&p.normals[v].x);
+        glVertex3fv(&p.vertices[v].x);
+      }
+    glEnd();
+  }
+
+  Rm_gl_cache& cache_;
+  std::vector<Resolved_state> states_;
+  int lights_on_ = 0;
+  RMmatrix loaded_;
+  bool loaded_valid_ = false;
+  Resolved_state applied_;
+  bool applied_valid_ = false;
+  std::array<std::array<double, 4>, 6> frustum_{};
+  RMmatrix frustum_of_;
+  bool frustum_valid_ = false;
+  bool lighting_ = false;
+  GLenum normals_ = 0xFFFF;
 };
 
 }  // namespace
 
-RMenum rmFrame(RMpipe* p, RMnode* root)
-{
-    if (!p || !root || !p->open || !p->context || p->width <= 0 || p->height <= 0)
-        return RM_WHACKED;
-    if (QOpenGLContext::currentContext() != p->context)
-        return RM_WHACKED;
-    if (!p->cache)
-        p->cache = std::make_unique<Rm_gl_cache>();
-    // Errors left over from before the frame are not the frame's.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-        ;
+RMenum rmFrame(RMpipe* p, RMnode* root) {
+  if (!p || !root || !p->open || !p->context) return RM_WHACKED;
+  if (QOpenGLContext::currentContext() != p->context) return RM_WHACKED;
+  // A window of no width or height (a view collapsed in a splitter) shows nothing: not a failure.
+  if (p->width == 0 || p->height == 0) return RM_CHILL;
+  if (!p->cache) p->cache = std::make_unique<Rm_gl_cache>();
+  // Errors left over from before the frame are not the frame's.
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    ;
 
-    // Leave the context as Qt had it: its painters share the state.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+  // Leave the context as Qt had it: its painters share the state.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
 
-    glViewport(0, 0, p->width, p->height);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+  glViewport(0, 0, p->width, p->height);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_MULTISAMPLE);
+  glEnable(GL_COLOR_MATERIAL);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 
-    p->cache->begin_frame();
-    Drawer drawer(*p->cache, p->display_lists);
-    rm_walk(*root, p->width, p->height, drawer);
-    p->cache->end_frame();
+  p->cache->begin_frame();
+  Drawer drawer(*p->cache);
+  rm_walk(*root, p->width, p->height, drawer);
+  p->cache->end_frame();
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glPopClientAttrib();
+  glPopAttrib();
 
-    if (p->swap)
-        p->swap(p);
-    return glGetError() == GL_NO_ERROR ? RM_CHILL : RM_WHACKED;
+  if (p->swap) p->swap(p);
+  return glGetError() == GL_NO_ERROR ? RM_CHILL : RM_WHACKED;
 }

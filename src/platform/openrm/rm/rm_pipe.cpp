@@ -7,146 +7,123 @@
 #include <QSurface>
 
 RMpipe::RMpipe() = default;
-RMpipe::~RMpipe() = default;
 
-RMenum rmInit()
-{
-    // Nothing process-wide to prepare: shared geometry is made per context on first use.
-    return RM_CHILL;
+RMpipe::~RMpipe() { QObject::disconnect(context_watch); }
+
+void RMpipe::bind_context(QOpenGLContext* c) {
+  if (c == context) return;
+  QObject::disconnect(context_watch);
+  cache.reset();  // the old context's buffer names mean nothing in another one
+  context = c;
+  if (!c) return;
+  // A context that dies takes its buffers with it; a later one at the same address must not be
+  // mistaken for it. The signal comes directly, with the context still there to release them in.
+  context_watch = QObject::connect(c, &QOpenGLContext::aboutToBeDestroyed, [this] {
+    if (cache && QOpenGLContext::currentContext() == context) cache->release();
+    cache.reset();
+    QObject::disconnect(context_watch);
+    context = nullptr;
+  });
 }
 
-RMenum rmFinish()
-{
-    return RM_CHILL;
+RMenum rmInit() {
+  // Nothing process-wide to prepare: shared geometry is made per context on first use.
+  return RM_CHILL;
 }
 
-RMpipe* rmPipeNew(RMenum target)
-{
-    if (target != RM_PIPE_GLX && target != RM_PIPE_WGL && target != RM_PIPE_CR && target != RM_PIPE_NOPLATFORM)
-        return nullptr;
-    auto* p = new RMpipe;
-    p->target = target;
-    return p;
+RMenum rmFinish() { return RM_CHILL; }
+
+RMpipe* rmPipeNew(RMenum target) {
+  if (target != RM_PIPE_GLX && target != RM_PIPE_WGL && target != RM_PIPE_CR && target != RM_PIPE_NOPLATFORM)
+    return nullptr;
+  auto* p = new RMpipe;
+  p->target = target;
+  return p;
 }
 
-RMenum rmPipeClose(RMpipe* p)
-{
-    if (!p)
-        return RM_WHACKED;
-    // GL names can only be released in their own context; when it is not current they go with it.
-    if (p->cache && p->context && QOpenGLContext::currentContext() == p->context)
-        p->cache->release();
-    p->cache.reset();
-    p->context = nullptr;
-    p->surface = nullptr;
-    p->open = false;
-    return RM_CHILL;
+RMenum rmPipeClose(RMpipe* p) {
+  if (!p) return RM_WHACKED;
+  // GL names can only be released in their own context; when it is not current they go with it.
+  if (p->cache && p->context && QOpenGLContext::currentContext() == p->context) p->cache->release();
+  p->bind_context(nullptr);
+  p->surface = nullptr;
+  p->open = false;
+  return RM_CHILL;
 }
 
-RMenum rmPipeDelete(RMpipe* p)
-{
-    if (!p)
-        return RM_WHACKED;
-    if (p->open)
-        rmPipeClose(p);
-    delete p;
-    return RM_CHILL;
+RMenum rmPipeDelete(RMpipe* p) {
+  if (!p) return RM_WHACKED;
+  if (p->open) rmPipeClose(p);
+  delete p;
+  return RM_CHILL;
 }
 
-RMenum rmPipeSetProcessingMode(RMpipe* p, RMenum mode)
-{
-    if (!p || (mode != RM_PIPE_SERIAL && mode != RM_PIPE_MULTISTAGE && mode != RM_PIPE_MULTISTAGE_PARALLEL))
-        return RM_WHACKED;
-    p->processing = mode;
-    return RM_CHILL;
+RMenum rmPipeSetProcessingMode(RMpipe* p, RMenum mode) {
+  if (!p || (mode != RM_PIPE_SERIAL && mode != RM_PIPE_MULTISTAGE && mode != RM_PIPE_MULTISTAGE_PARALLEL))
+    return RM_WHACKED;
+  p->processing = mode;
+  return RM_CHILL;
 }
 
-RMenum rmPipeGetProcessingMode(const RMpipe* p)
-{
-    return p ? p->processing : RM_WHACKED;
+RMenum rmPipeGetProcessingMode(const RMpipe* p) { return p ? p->processing : RM_WHACKED; }
+
+RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*)) {
+  if (!p) return RM_WHACKED;
+  p->swap = swap;
+  return RM_CHILL;
 }
 
-RMenum rmPipeSetSwapBuffersFunc(RMpipe* p, void (*swap)(const RMpipe*))
-{
-    if (!p)
-        return RM_WHACKED;
-    p->swap = swap;
-    return RM_CHILL;
+RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* c) {
+  if (!p) return RM_WHACKED;
+  p->bind_context(c);
+  p->adopt_context = c == nullptr;
+  p->open = true;
+  return RM_CHILL;
 }
 
-RMenum rmPipeSetContext(RMpipe* p, QOpenGLContext* c)
-{
-    if (!p)
-        return RM_WHACKED;
-    if (c != p->context)
-        p->cache.reset(); // the old context's names mean nothing in the new one
-    p->context = c;
-    p->adopt_context = c == nullptr;
+RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height) {
+  // Zero is a real size (a collapsed view); a negative one is not.
+  if (!p || width < 0 || height < 0) return RM_WHACKED;
+  p->width = width;
+  p->height = height;
+  return RM_CHILL;
+}
+
+RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height) {
+  if (!p) return RM_WHACKED;
+  p->surface = surface;
+  return rmPipeSetWindowSize(p, width, height);
+}
+
+RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height) {
+  if (!p) return RM_WHACKED;
+  if (width) *width = p->width;
+  if (height) *height = p->height;
+  return RM_CHILL;
+}
+
+RMenum rmPipeMakeCurrent(RMpipe* p) {
+  if (!p) return RM_WHACKED;
+  QOpenGLContext* current = QOpenGLContext::currentContext();
+  if (p->adopt_context) {
+    if (!current) return RM_WHACKED;
+    p->bind_context(current);
     p->open = true;
     return RM_CHILL;
+  }
+  if (!p->context) return RM_WHACKED;
+  if (p->surface && !p->context->makeCurrent(p->surface)) return RM_WHACKED;
+  p->open = true;
+  return QOpenGLContext::currentContext() == p->context ? RM_CHILL : RM_WHACKED;
 }
 
-RMenum rmPipeSetWindowSize(RMpipe* p, int width, int height)
-{
-    if (!p || width <= 0 || height <= 0)
-        return RM_WHACKED;
-    p->width = width;
-    p->height = height;
-    return RM_CHILL;
+RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on) {
+  if (!p) return RM_WHACKED;
+  p->display_lists = on == RM_TRUE;
+  return RM_CHILL;
 }
 
-RMenum rmPipeSetWindow(RMpipe* p, QSurface* surface, int width, int height)
-{
-    if (!p)
-        return RM_WHACKED;
-    p->surface = surface;
-    return rmPipeSetWindowSize(p, width, height);
-}
-
-RMenum rmPipeGetWindowSize(const RMpipe* p, int* width, int* height)
-{
-    if (!p)
-        return RM_WHACKED;
-    if (width)
-        *width = p->width;
-    if (height)
-        *height = p->height;
-    return RM_CHILL;
-}
-
-RMenum rmPipeMakeCurrent(RMpipe* p)
-{
-    if (!p)
-        return RM_WHACKED;
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (p->adopt_context) {
-        if (!current)
-            return RM_WHACKED;
-        if (current != p->context)
-            p->cache.reset();
-        p->context = current;
-        p->open = true;
-        return RM_CHILL;
-    }
-    if (!p->context)
-        return RM_WHACKED;
-    if (p->surface && !p->context->makeCurrent(p->surface))
-        return RM_WHACKED;
-    p->open = true;
-    return QOpenGLContext::currentContext() == p->context ? RM_CHILL : RM_WHACKED;
-}
-
-RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on)
-{
-    if (!p)
-        return RM_WHACKED;
-    p->display_lists = on == RM_TRUE;
-    return RM_CHILL;
-}
-
-RMenum rmPipeGetDisplayListEnable(const RMpipe* p)
-{
-    if (!p)
-        return RM_WHACKED;
-    return p->display_lists ? RM_TRUE : RM_FALSE;
+RMenum rmPipeGetDisplayListEnable(const RMpipe* p) {
+  if (!p) return RM_WHACKED;
+  return p->display_lists ? RM_TRUE : RM_FALSE;
 }

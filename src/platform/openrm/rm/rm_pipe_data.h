@@ -4,6 +4,8 @@
 #include "rm.h"
 
 #include <cstdint>
+#include <QMetaObject>
+
 #include <memory>
 
 class QOpenGLContext;
@@ -11,20 +13,24 @@ class QSurface;
 class Rm_gl_cache;
 
 struct RMpipe {
-    RMenum target = RM_PIPE_NOPLATFORM;
-    RMenum processing = RM_PIPE_SERIAL;
-    void (*swap)(const RMpipe*) = nullptr;
-    QOpenGLContext* context = nullptr; // bound context (set, or adopted at make-current)
-    bool adopt_context = true;          // no context given: take the current one
-    QSurface* surface = nullptr;
-    int width = 0;
-    int height = 0;
-    bool display_lists = false;
-    bool open = true;
-    std::unique_ptr<Rm_gl_cache> cache; // shared tessellations in the bound context
+  RMenum target = RM_PIPE_NOPLATFORM;
+  RMenum processing = RM_PIPE_SERIAL;
+  void (*swap)(const RMpipe*) = nullptr;
+  QOpenGLContext* context = nullptr;  // bound context (set, or adopted at make-current)
+  bool adopt_context = true;          // no context given: take the current one
+  QSurface* surface = nullptr;
+  int width = 0;
+  int height = 0;
+  bool display_lists = false;
+  bool open = true;
+  std::unique_ptr<Rm_gl_cache> cache;     // shared tessellations in the bound context
+  QMetaObject::Connection context_watch;  // forgets the context (and its buffers) when it goes
 
-    RMpipe();
-    ~RMpipe();
+  // Binds a context (null unbinds), dropping what belonged to the previous one.
+  void bind_context(QOpenGLContext* c);
+
+  RMpipe();
+  ~RMpipe();
 };
 
 #endif

@@ -13,103 +13,117 @@
 #include <vector>
 
 struct RMcamera3D {
-    RMvertex3D eye{0.0f, 0.0f, 1.0f};
-    RMvertex3D at{0.0f, 0.0f, 0.0f};
-    RMvertex3D up{0.0f, 1.0f, 0.0f};
-    float hither = 0.1f;
-    float yon = 10.0f;
-    float fov = 45.0f;
-    float aspect = 1.0f;
-    RMenum projection = RM_PROJECTION_PERSPECTIVE;
+  RMvertex3D eye{0.0f, 0.0f, 1.0f};
+  RMvertex3D at{0.0f, 0.0f, 0.0f};
+  RMvertex3D up{0.0f, 1.0f, 0.0f};
+  float hither = 0.1f;
+  float yon = 10.0f;
+  float fov = 45.0f;
+  float aspect = 1.0f;
+  RMenum projection = RM_PROJECTION_PERSPECTIVE;
 };
 
 struct RMlight {
-    RMenum type = RM_LIGHT_DIRECTIONAL;
-    RMcolor4D ambient{0.0f, 0.0f, 0.0f, 1.0f};
-    RMcolor4D diffuse{1.0f, 1.0f, 1.0f, 1.0f};
-    RMcolor4D specular{1.0f, 1.0f, 1.0f, 1.0f};
-    RMvertex3D xyz{0.0f, 0.0f, 1.0f};
+  RMenum type = RM_LIGHT_DIRECTIONAL;
+  RMcolor4D ambient{0.0f, 0.0f, 0.0f, 1.0f};
+  RMcolor4D diffuse{1.0f, 1.0f, 1.0f, 1.0f};
+  RMcolor4D specular{1.0f, 1.0f, 1.0f, 1.0f};
+  RMvertex3D xyz{0.0f, 0.0f, 1.0f};
 };
 
 struct RMlightModel {
-    RMcolor4D ambient{0.2f, 0.2f, 0.2f, 1.0f};
-    bool two_sided = false;
-    bool local_viewer = false;
+  RMcolor4D ambient{0.2f, 0.2f, 0.2f, 1.0f};
+  bool two_sided = false;
+  bool local_viewer = false;
 };
 
 struct RMfog {
-    unsigned int mode = 0x0800; // GL_EXP
-    RMcolor4D colour{0.0f, 0.0f, 0.0f, 0.0f};
-    float density = 1.0f;
-    float start = 0.0f;
-    float end = 1.0f;
+  unsigned int mode = 0x0800;  // GL_EXP
+  RMcolor4D colour{0.0f, 0.0f, 0.0f, 0.0f};
+  float density = 1.0f;
+  float start = 0.0f;
+  float end = 1.0f;
 };
 
 struct RMprimitive {
-    RMenum kind = RM_SPHERES;
-    int model_flag = 0;
-    std::vector<RMvertex3D> vertices;
-    std::vector<RMvertex3D> normals;
-    std::vector<RMcolor4D> colours;
-    std::vector<float> radii;
-    RMnode* owner = nullptr; // the node holding it, which deletes it
+  RMenum kind = RM_SPHERES;
+  int model_flag = 0;
+  std::vector<RMvertex3D> vertices;
+  std::vector<RMvertex3D> normals;
+  std::vector<RMcolor4D> colours;
+  std::vector<float> radii;
+  RMnode* owner = nullptr;  // the node holding it, which deletes it
 
-    // Items: spheres (one per vertex), cylinders and segments (one per vertex pair).
-    int item_count() const;
-    float radius_of(int item) const;
-    // Colour of an item's vertex (vertex index within the primitive); null when none is set.
-    const RMcolor4D* colour_of(int item, int vertex) const;
+  // Items: spheres (one per vertex), cylinders and segments (one per vertex pair).
+  int item_count() const;
+  float radius_of(int item) const;
+  // Colour of an item's vertex (vertex index within the primitive); null when none is set.
+  const RMcolor4D* colour_of(int item, int vertex) const;
 };
 
 // Render state a node may set for its subtree; unset fields inherit.
 struct Rm_render_state {
-    std::optional<RMcolor4D> ambient, diffuse, specular, emissive, unlit;
-    std::optional<float> specular_exponent;
-    std::optional<bool> normalize;
-    std::optional<RMenum> shader;
-    std::optional<RMenum> front_mode, back_mode;
-    std::optional<RMenum> cull;
-    std::optional<RMenum> front_face;
-    std::optional<RMenum> line_style;
-    std::optional<RMenum> line_width;
+  std::optional<RMcolor4D> ambient, diffuse, specular, emissive, unlit;
+  std::optional<float> specular_exponent;
+  std::optional<bool> normalize;
+  std::optional<RMenum> shader;
+  std::optional<RMenum> front_mode, back_mode;
+  std::optional<RMenum> cull;
+  std::optional<RMenum> front_face;
+  std::optional<RMenum> line_style;
+  std::optional<RMenum> line_width;
+};
+
+struct Rm_scene_parameters {
+  std::optional<std::array<float, 4>> viewport;
+  std::unique_ptr<RMcamera3D> camera;
+  std::optional<RMcolor4D> background;
+  std::array<std::unique_ptr<RMlight>, 8> lights;
+  std::unique_ptr<RMlightModel> light_model;
+  std::unique_ptr<RMfog> fog;
 };
 
 struct RMnode {
-    std::string name;
-    RMenum dims = RM_RENDERPASS_3D;
-    RMenum opacity = RM_RENDERPASS_OPAQUE;
-    RMnode* parent = nullptr;
-    std::vector<RMnode*> children;
-    std::vector<RMprimitive*> primitives;
-    void* client_data = nullptr;
-    void (*client_release)(RMnode*, void*) = nullptr;
+  std::string name;
+  RMenum dims = RM_RENDERPASS_3D;
+  RMenum opacity = RM_RENDERPASS_OPAQUE;
+  RMnode* parent = nullptr;
+  // Children in order. Taking one off leaves a hole (null) that a later compaction closes, so
+  // that a view letting go of its atoms one by one costs no more than hanging them up did.
+  std::vector<RMnode*> children;
+  std::size_t holes = 0;  // null entries in children
+  std::size_t slot = 0;   // this node's index in its parent's children
+  std::vector<RMprimitive*> primitives;
+  void* client_data = nullptr;
+  void (*client_release)(RMnode*, void*) = nullptr;
 
-    RMmatrix rotate;
-    RMvertex3D translate{0.0f, 0.0f, 0.0f};
-    RMvertex3D center{0.0f, 0.0f, 0.0f};
-    bool has_transform = false;
-    bool has_bounding_box = false;
-    RMvertex3D bbox_min{0.0f, 0.0f, 0.0f}, bbox_max{0.0f, 0.0f, 0.0f};
+  RMmatrix rotate;
+  RMvertex3D translate{0.0f, 0.0f, 0.0f};
+  RMvertex3D center{0.0f, 0.0f, 0.0f};
+  bool has_transform = false;
+  bool has_bounding_box = false;
+  RMvertex3D bbox_min{0.0f, 0.0f, 0.0f}, bbox_max{0.0f, 0.0f, 0.0f};
 
-    Rm_render_state state;
+  // Render state and scene parameters are rare (a view sets them on its own few nodes), so a
+  // node carries them only when set: an atom's node stays small.
+  std::unique_ptr<Rm_render_state> state;
+  std::unique_ptr<Rm_scene_parameters> scene;
 
-    std::optional<std::array<float, 4>> viewport;
-    std::unique_ptr<RMcamera3D> camera;
-    std::optional<RMcolor4D> background;
-    std::array<std::unique_ptr<RMlight>, 8> lights;
-    std::unique_ptr<RMlightModel> light_model;
-    std::unique_ptr<RMfog> fog;
-
-    RMnode();
-    // The node's own transform as a matrix (row vectors).
-    RMmatrix local_matrix() const;
+  RMnode();
+  void add_child(RMnode* child);
+  void take_child(RMnode* child);  // the child must hang here
+  void compact();                  // closes the holes
+  Rm_render_state& own_state();
+  Rm_scene_parameters& own_scene();
+  // The node's own transform as a matrix (row vectors).
+  RMmatrix local_matrix() const;
 };
 
 struct RMpick {
-    RMnode* node = nullptr;
-    RMprimitive* primitive = nullptr;
-    int index = -1;
-    float zval = 1.0f;
+  RMnode* node = nullptr;
+  RMprimitive* primitive = nullptr;
+  int index = -1;
+  float zval = 1.0f;
 };
 
 #endif

@@ -4,117 +4,96 @@
 
 #include <cmath>
 
-static RMvertex3D unit_or(RMvertex3D v, RMvertex3D fallback)
-{
-    return rmVertex3DNormalize(&v) == RM_CHILL ? v : fallback;
+static RMvertex3D unit_or(RMvertex3D v, RMvertex3D fallback) {
+  return rmVertex3DNormalize(&v) == RM_CHILL ? v : fallback;
 }
 
-RMmatrix rm_view_matrix(const RMcamera3D& c)
-{
-    RMvertex3D f;
-    rmVertex3DDiff(&c.at, &c.eye, &f);
-    f = unit_or(f, RMvertex3D{0.0f, 0.0f, -1.0f});
-    RMvertex3D s;
-    rmVertex3DCross(&f, &c.up, &s);
-    // An up vector along the line of sight leaves the roll undefined; any perpendicular will do.
-    if (rmVertex3DNormalize(&s) != RM_CHILL) {
-        const RMvertex3D other = std::fabs(f.x) < 0.9f ? RMvertex3D{1.0f, 0.0f, 0.0f} : RMvertex3D{0.0f, 1.0f, 0.0f};
-        rmVertex3DCross(&f, &other, &s);
-        rmVertex3DNormalize(&s);
-    }
-    RMvertex3D u;
-    rmVertex3DCross(&s, &f, &u);
-    RMmatrix m;
-    rmMatrixIdentity(&m);
-    const float* sv = &s.x;
-    const float* uv = &u.x;
-    const float* fv = &f.x;
-    for (int i = 0; i < 3; ++i) {
-        m.m[i][0] = sv[i];
-        m.m[i][1] = uv[i];
-        m.m[i][2] = -fv[i];
-    }
-    m.m[3][0] = float(-rmVertex3DDot(&s, &c.eye));
-    m.m[3][1] = float(-rmVertex3DDot(&u, &c.eye));
-    m.m[3][2] = float(rmVertex3DDot(&f, &c.eye));
-    return m;
+RMmatrix rm_view_matrix(const RMcamera3D& c) {
+  RMvertex3D f;
+  rmVertex3DDiff(&c.at, &c.eye, &f);
+  f = unit_or(f, RMvertex3D{0.0f, 0.0f, -1.0f});
+  RMvertex3D s;
+  rmVertex3DCross(&f, &c.up, &s);
+  // An up vector along the line of sight leaves the roll undefined; any perpendicular will do.
+  if (rmVertex3DNormalize(&s) != RM_CHILL) {
+    const RMvertex3D other = std::fabs(f.x) < 0.9f ? RMvertex3D{1.0f, 0.0f, 0.0f} : RMvertex3D{0.0f, 1.0f, 0.0f};
+    rmVertex3DCross(&f, &other, &s);
+    rmVertex3DNormalize(&s);
+  }
+  RMvertex3D u;
+  rmVertex3DCross(&s, &f, &u);
+  RMmatrix m;
+  rmMatrixIdentity(&m);
+  const float* sv = &s.x;
+  const float* uv = &u.x;
+  const float* fv = &f.x;
+  for (int i = 0; i < 3; ++i) {
+    m.m[i][0] = sv[i];
+    m.m[i][1] = uv[i];
+    m.m[i][2] = -fv[i];
+  }
+  m.m[3][0] = float(-rmVertex3DDot(&s, &c.eye));
+  m.m[3][1] = float(-rmVertex3DDot(&u, &c.eye));
+  m.m[3][2] = float(rmVertex3DDot(&f, &c.eye));
+  return m;
 }
 
-RMmatrix rm_projection_matrix(const RMcamera3D& c)
-{
-    RMmatrix m;
-    for (auto& row : m.m)
-        for (float& v : row)
-            v = 0.0f;
-    const double n = c.hither, f = c.yon;
-    const double t = std::tan(double(c.fov) * M_PI / 360.0);
-    const double a = c.aspect > 0.0f ? c.aspect : 1.0;
-    if (c.projection == RM_PROJECTION_ORTHOGRAPHIC) {
-        // The frustum's size at the look-at point.
-        RMvertex3D d;
-        rmVertex3DDiff(&c.eye, &c.at, &d);
-        const double half_h = t * rmVertex3DMag(&d);
-        const double half_w = half_h * a;
-        m.m[0][0] = float(1.0 / half_w);
-        m.m[1][1] = float(1.0 / half_h);
-        m.m[2][2] = float(-2.0 / (f - n));
-        m.m[3][2] = float(-(f + n) / (f - n));
-        m.m[3][3] = 1.0f;
-        return m;
-    }
-    const double cot = 1.0 / t;
-    m.m[0][0] = float(cot / a);
-    m.m[1][1] = float(cot);
-    m.m[2][2] = float((f + n) / (n - f));
-    m.m[2][3] = -1.0f;
-    m.m[3][2] = float(2.0 * f * n / (n - f));
-    return m;
+RMmatrix rm_projection_matrix(const RMcamera3D& c) {
+  RMmatrix m;
+  for (auto& row : m.m)
+    for (float& v : row) v = 0.0f;
+  const double n = c.hither, f = c.yon;
+  const double t = std::tan(double(c.fov) * M_PI / 360.0);
+  const double a = c.aspect > 0.0f ? c.aspect : 1.0;
+  const double cot = 1.0 / t;
+  m.m[0][0] = float(cot / a);
+  m.m[1][1] = float(cot);
+  m.m[2][2] = float((f + n) / (n - f));
+  m.m[2][3] = -1.0f;
+  m.m[3][2] = float(2.0 * f * n / (n - f));
+  return m;
 }
 
-float rm_window_depth(const RMmatrix& p, float ze)
-{
-    const double clip_z = double(ze) * p.m[2][2] + p.m[3][2];
-    const double clip_w = double(ze) * p.m[2][3] + p.m[3][3];
-    if (clip_w == 0.0)
-        return 1.0f;
-    return float((clip_z / clip_w + 1.0) * 0.5);
+float rm_window_depth(const RMmatrix& p, float ze) {
+  const double clip_z = double(ze) * p.m[2][2] + p.m[3][2];
+  const double clip_w = double(ze) * p.m[2][3] + p.m[3][3];
+  if (clip_w == 0.0) return 1.0f;
+  return float((clip_z / clip_w + 1.0) * 0.5);
 }
 
-static void walk(const RMnode& node, const Rm_view_state& parent, int width, int height, Rm_visitor& visitor)
-{
-    Rm_view_state s = parent;
-    if (node.viewport) {
-        const auto& vp = *node.viewport;
-        s.viewport = {int(std::lround(vp[0] * width)), int(std::lround(vp[1] * height)),
-                      int(std::lround((vp[2] - vp[0]) * width)), int(std::lround((vp[3] - vp[1]) * height))};
-    }
-    if (node.camera) {
-        s.has_camera = true;
-        s.camera = *node.camera;
-        s.projection = rm_projection_matrix(s.camera);
-        s.incoming = rm_view_matrix(s.camera);
-    } else {
-        s.incoming = parent.modelview;
-    }
-    if (node.has_transform) {
-        const RMmatrix local = node.local_matrix();
-        rmMatrixMultiply(&local, &s.incoming, &s.modelview);
-    } else {
-        s.modelview = s.incoming;
-    }
-    if (!visitor.enter(node, s))
-        return;
-    for (const RMnode* child : node.children)
-        walk(*child, s, width, height, visitor);
-    visitor.leave(node);
-}
-
-void rm_walk(const RMnode& root, int width, int height, Rm_visitor& visitor)
-{
-    Rm_view_state s;
-    rmMatrixIdentity(&s.modelview);
-    rmMatrixIdentity(&s.incoming);
+static void walk(const RMnode& node, const Rm_view_state& parent, int width, int height, Rm_visitor& visitor) {
+  Rm_view_state s = parent;
+  const Rm_scene_parameters* scene = node.scene.get();
+  if (scene && scene->viewport) {
+    const auto& vp = *scene->viewport;
+    s.viewport = {int(std::lround(vp[0] * width)), int(std::lround(vp[1] * height)),
+                  int(std::lround((vp[2] - vp[0]) * width)), int(std::lround((vp[3] - vp[1]) * height))};
+  }
+  if (scene && scene->camera) {
+    s.has_camera = true;
+    s.camera = *scene->camera;
     s.projection = rm_projection_matrix(s.camera);
-    s.viewport = {0, 0, width, height};
-    walk(root, s, width, height, visitor);
+    s.incoming = rm_view_matrix(s.camera);
+  } else {
+    s.incoming = parent.modelview;
+  }
+  if (node.has_transform) {
+    const RMmatrix local = node.local_matrix();
+    rmMatrixMultiply(&local, &s.incoming, &s.modelview);
+  } else {
+    s.modelview = s.incoming;
+  }
+  if (!visitor.enter(node, s)) return;
+  for (const RMnode* child : node.children)
+    if (child) walk(*child, s, width, height, visitor);
+  visitor.leave(node);
+}
+
+void rm_walk(const RMnode& root, int width, int height, Rm_visitor& visitor) {
+  Rm_view_state s;
+  rmMatrixIdentity(&s.modelview);
+  rmMatrixIdentity(&s.incoming);
+  s.projection = rm_projection_matrix(s.camera);
+  s.viewport = {0, 0, width, height};
+  walk(root, s, width, height, visitor);
 }

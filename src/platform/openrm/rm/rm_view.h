@@ -9,21 +9,21 @@
 #include <array>
 
 struct Rm_view_state {
-    RMmatrix modelview;            // object -> eye (row vectors), this node's transform included
-    RMmatrix projection;           // eye -> clip
-    RMmatrix incoming;             // the model-view before this node's own transform (lights use it)
-    bool has_camera = false;       // a camera above (or at) this node set the projection
-    RMcamera3D camera;
-    std::array<int, 4> viewport{0, 0, 0, 0}; // x, y (from the bottom), width, height in pixels
+  RMmatrix modelview;       // object -> eye (row vectors), this node's transform included
+  RMmatrix projection;      // eye -> clip
+  RMmatrix incoming;        // the model-view before this node's own transform (lights use it)
+  bool has_camera = false;  // a camera above (or at) this node set the projection
+  RMcamera3D camera;
+  std::array<int, 4> viewport{0, 0, 0, 0};  // x, y (from the bottom), width, height in pixels
 };
 
 // Visits every node under root in drawing order (depth first, children in order). enter answers
 // whether to descend; leave follows the node's subtree.
 class Rm_visitor {
-public:
-    virtual ~Rm_visitor() = default;
-    virtual bool enter(const RMnode& node, const Rm_view_state& state) = 0;
-    virtual void leave(const RMnode& node) {}
+ public:
+  virtual ~Rm_visitor() = default;
+  virtual bool enter(const RMnode& node, const Rm_view_state& state) = 0;
+  virtual void leave(const RMnode& node) {}
 };
 
 void rm_walk(const RMnode& root, int window_width, int window_height, Rm_visitor& visitor);

@@ -1,0 +1,232 @@
+// The 3D views' scene-graph kit: building a ball-and-stick scene (one node per atom with a sphere,
+// one per bond with a cylinder, as the views make them) and drawing it under Xvfb/llvmpipe.
+// Run under xvfb-run; without a display the drawing benchmarks report an error and skip.
+#include <rm/rm.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Atoms on a cubic lattice of 1.5 angstrom, each bonded to its neighbour along x.
+struct Scene {
+  RMnode* root = nullptr;
+  RMnode* camera = nullptr;
+  RMnode* object = nullptr;
+  std::vector<RMnode*> visuals;  // the nodes their visuals own
+  double fit_distance = 0;
+  int level = 4;
+
+  Scene(int atoms, int width, int height) {
+    root = node("Root");
+    camera = node("Camera");
+    RMnode* scene = node("Scene");
+    object = node("Object");
+    rmNodeAddChild(root, camera);
+    rmNodeAddChild(camera, scene);
+    rmNodeAddChild(scene, object);
+    const float vp[4] = {0, 0, 1, 1};
+    rmNodeSetSceneViewport(root, vp);
+    const RMcolor4D specular{0.7f, 0.7f, 0.7f, 1}, background{0.6640625f, 0.630859375f, 0.564453125f, 1};
+    rmNodeSetSpecularColor(root, &specular);
+    rmNodeSetSpecularExponent(root, 20);
+    rmNodeSetPolygonCullMode(root, RM_CULL_BACK);
+    rmNodeSetSceneBackgroundColor(root, &background);
+    for (RMenum which : {RM_LIGHT0, RM_LIGHT1}) {
+      RMlight* l = rmLightNew();
+      const RMvertex3D direction = which == RM_LIGHT0 ? RMvertex3D{0, 0, 1} : RMvertex3D{-5, 5, -2};
+      rmLightSetXYZ(l, &direction);
+      rmNodeSetSceneLight(root, which, l);
+      rmLightDelete(l);
+    }
+
+    const int side = int(std::ceil(std::cbrt(double(atoms))));
+    const float spacing = 1.5f;
+    std::vector<RMvertex3D> at;
+    at.reserve(std::size_t(atoms));
+    for (int i = 0; i < atoms; ++i)
+      at.push_back({spacing * float(i % side), spacing * float((i / side) % side), spacing * float(i / (side * side))});
+    const float extent = spacing * float(side - 1);
+    const double size = std::sqrt(3.0) * extent + 5;
+    // The views' fit and level of detail: distance for a 20 degree field, level 80 / sqrt(d).
+    fit_distance = size * 0.5 / std::tan(20 * 0.008722222222222223);
+    const int lod = int(80 / std::sqrt(fit_distance));
+    level = lod <= 0 ? RM_SPHERES_8 : lod == 1 ? RM_SPHERES_32 : lod == 2 ? RM_SPHERES_128 : RM_SPHERES_512;
+
+    visuals.reserve(std::size_t(2 * atoms));
+    const RMcolor4D carbon{0.56f, 0.56f, 0.56f, 1}, stick{0.58f, 0.6f, 0.5f, 1};
+    for (int i = 0; i < atoms; ++i) {
+      RMnode* a = node("Atom");
+      RMprimitive* sphere = rmPrimitiveNew(RM_SPHERES);
+      rmPrimitiveSetModelFlag(sphere, level);
+      const float radius = 1.7f * 0.2857142857142857f;
+      rmPrimitiveSetRadii(sphere, 1, &radius, RM_COPY_DATA, nullptr);
+      rmPrimitiveSetVertex3D(sphere, 1, &at[std::size_t(i)], RM_COPY_DATA, nullptr);
+      rmPrimitiveSetColor4D(sphere, 1, &carbon, RM_COPY_DATA, nullptr);
+      rmNodeAddPrimitive(a, sphere);
+      rmNodeSetClientData(a, this, nullptr);
+      rmNodeAddChild(object, a);
+      visuals.push_back(a);
+      if (i % side == side - 1 || i + 1 >= atoms) continue;
+      RMnode* b = node("Bond");
+      RMprimitive* cylinder = rmPrimitiveNew(RM_CYLINDERS);
+      rmPrimitiveSetModelFlag(cylinder, RM_CYLINDERS_32);
+      const float r = 0.3f;
+      rmPrimitiveSetRadii(cylinder, 1, &r, RM_COPY_DATA, nullptr);
+      rmPrimitiveSetVertex3D(cylinder, 2, &at[std::size_t(i)], RM_COPY_DATA, nullptr);
+      rmPrimitiveSetColor4D(cylinder, 1, &stick, RM_COPY_DATA, nullptr);
+      rmNodeAddPrimitive(b, cylinder);
+      rmNodeSetClientData(b, this, nullptr);
+      rmNodeAddChild(object, b);
+      visuals.push_back(b);
+    }
+
+    RMcamera3D* c = rmCamera3DNew();
+    const RMvertex3D eye{0, 0, float(fit_distance)};
+    rmCamera3DSetEye(c, &eye);
+    rmCamera3DSetFOV(c, 20);
+    rmCamera3DSetHither(c, 0.1f);
+    rmCamera3DSetYon(c, 10000);
+    rmCamera3DResetAspectRatio(c, vp, width, height);
+    rmNodeSetSceneCamera3D(camera, c);
+    rmCamera3DDelete(c);
+    const RMvertex3D centre{extent / 2, extent / 2, extent / 2}, shift{-extent / 2, -extent / 2, -extent / 2};
+    rmNodeSetCenter(camera, &centre);
+    rmNodeSetTranslateVector(camera, &shift);
+  }
+
+  ~Scene() {
+    rmSubTreeDelete(root);
+    for (RMnode* n : visuals) rmNodeDelete(n);
+  }
+
+  static RMnode* node(const char* name) { return rmNodeNew(name, RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE); }
+};
+
+void build_scene(benchmark::State& state) {
+  const int atoms = int(state.range(0));
+  for (auto _ : state) {
+    Scene scene(atoms, 800, 600);
+    benchmark::DoNotOptimize(scene.root);
+  }
+  state.counters["atoms"] = atoms;
+}
+BENCHMARK(build_scene)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Closing a model while its view lives: every visual takes its node off the view's object node,
+// one after the other, then deletes it.
+void release_visuals(benchmark::State& state) {
+  const int atoms = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<Scene>(atoms, 800, 600);
+    state.ResumeTiming();
+    for (RMnode* n : scene->visuals) {
+      rmNodeRemoveChild(scene->object, n);
+      rmNodeDelete(n);
+    }
+    scene->visuals.clear();
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(release_visuals)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A right click: the node under a window point of a scene of that size (no GL needed).
+void pick_node(benchmark::State& state) {
+  const int atoms = int(state.range(0));
+  Scene scene(atoms, 800, 600);
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, 800, 600);
+  int hits = 0;
+  for (auto _ : state) {
+    RMpick* pick = rmFramePick(pipe, scene.root, 400, 300);
+    hits += rmPickedNode(pick) != nullptr;
+    rmPickDelete(pick);
+  }
+  benchmark::DoNotOptimize(hits);
+  rmPipeDelete(pipe);
+}
+BENCHMARK(pick_node)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One offscreen GL context for the process, made on first use.
+struct Gl {
+  std::unique_ptr<QGuiApplication> application;
+  std::unique_ptr<QOpenGLContext> context;
+  std::unique_ptr<QOffscreenSurface> surface;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo;
+  bool ok = false;
+
+  Gl() {
+    static int argc = 1;
+    static char name[] = "km_bench";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("DISPLAY")) return;
+    if (!QGuiApplication::instance()) application = std::make_unique<QGuiApplication>(argc, argv);
+    QSurfaceFormat format;
+    format.setVersion(2, 1);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    if (!context->create()) return;
+    surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(context->format());
+    surface->create();
+    if (!context->makeCurrent(surface.get())) return;
+    fbo = std::make_unique<QOpenGLFramebufferObject>(800, 600, QOpenGLFramebufferObject::Depth);
+    ok = fbo->bind();
+  }
+};
+
+Gl& gl() {
+  static Gl instance;
+  return instance;
+}
+
+// Frames of a scene turning a little each frame, as while the mouse rotates it.
+void draw_frames(benchmark::State& state) {
+  Gl& g = gl();
+  if (!g.ok) {
+    state.SkipWithError("no OpenGL context (run under xvfb-run)");
+    return;
+  }
+  const int atoms = int(state.range(0));
+  Scene scene(atoms, 800, 600);
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, 800, 600);
+  rmPipeSetContext(pipe, nullptr);
+  rmPipeMakeCurrent(pipe);
+  const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
+  RMmatrix turn, rotation;
+  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+  rmMatrixIdentity(&rotation);
+  for (auto _ : state) {
+    rmMatrixMultiply(&rotation, &turn, &rotation);
+    rmNodeSetRotateMatrix(scene.camera, &rotation);
+    if (rmFrame(pipe, scene.root) != RM_CHILL) {
+      state.SkipWithError("frame failed");
+      break;
+    }
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["atoms"] = atoms;
+  state.counters["sphere_level"] = scene.level;
+  rmPipeClose(pipe);
+  rmPipeDelete(pipe);
+}
+BENCHMARK(draw_frames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
