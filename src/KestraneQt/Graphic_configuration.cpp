@@ -4,7 +4,7 @@
 #include "IO/User.h"
 #include "Main_window_user.h"
 #include "Modal_dialogs.h"
-#include "Model/New_model_console.h"
+#include "New_model_Qt.h"
 #include "Panel_about.h"
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
@@ -27,7 +27,7 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<User>(new Main_window_user);
   add_adopted<User_interface>(new Qt_interface);
   // Models get their windows with the 3D views; until then they are made as in the console.
-  add_adopted<New_model_impl>(new New_model_console);
+  add_adopted<New_model_impl>(new New_model_Qt);
   add_adopted<Exit>(new Qt_exit);
   add_adopted<Contents>(new Qt_contents);
   add_adopted<Discuss>(new Qt_discuss);

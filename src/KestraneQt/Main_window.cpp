@@ -151,7 +151,11 @@ Main_window::Main_window() {
   trajectory_slider->hide();
 }
 
-Main_window::~Main_window() = default;
+// The sub-windows still open die with the MDI area after this body, when the tab bar and the maps
+// are gone: their tabs are not removed one by one.
+Main_window::~Main_window() {
+  for (QObject* sub : window_numbers.keys()) disconnect(sub, &QObject::destroyed, this, nullptr);
+}
 
 void Main_window::build_widgets() {
   setObjectName("Main_window");

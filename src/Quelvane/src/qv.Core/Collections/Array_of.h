@@ -86,6 +86,13 @@ class Array_of_own : public detail::Pointer_array<T> {
     this->items_.erase(this->items_.begin() + i);
     delete element;
   }
+  // Takes the element out without deleting it; answers whether it was there.
+  bool release(T* element) {
+    const int i = this->index_of(element);
+    if (i < 0) return false;
+    this->items_.erase(this->items_.begin() + i);
+    return true;
+  }
   virtual void clear() {
     std::vector<T*> doomed;
     doomed.swap(this->items_);

@@ -11,7 +11,9 @@ namespace QV {
 class Model_view_composite : public Model_view {
  public:
   explicit Model_view_composite(Model& model) : model_(&model) {}
-  ~Model_view_composite() override = default;
+  // The views are taken off the list before they are deleted, so a view that forgets itself
+  // while it dies finds nothing to remove.
+  ~Model_view_composite() override { members_.clear(); }
   Model_view_composite(const Model_view_composite&) = delete;
   Model_view_composite& operator=(const Model_view_composite&) = delete;
 
@@ -32,6 +34,9 @@ class Model_view_composite : public Model_view {
   // Takes the view over; null is refused.
   void add(Model_view* view);
   int size() const { return members_.size(); }
+  // Lets go of a view that is being deleted elsewhere (a window that Qt deletes with its parent),
+  // so that it is never deleted twice; a view not listed is ignored.
+  void forget(Model_view* view) { members_.release(view); }
   // The view at an index; a wrong index fails.
   Model_view& at(int i);
 

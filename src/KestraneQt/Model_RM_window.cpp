@@ -1,0 +1,116 @@
+#include "Model_RM_window.h"
+
+#include "Failure_report.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model_RM_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+void Ui_Model_RM_window::setupUi(QWidget* window) {
+  if (window->objectName().isEmpty()) window->setObjectName("Model_RM_window");
+  window->resize(428, 200);
+  window->setMinimumSize(200, 200);
+  vboxLayout = new QVBoxLayout(window);
+  vboxLayout->setSpacing(2);
+  vboxLayout->setContentsMargins(0, 0, 0, 0);
+  vboxLayout->setObjectName("vboxLayout");
+  splitter = new QSplitter(window);
+  splitter->setObjectName("splitter");
+  splitter->setFrameShape(QFrame::NoFrame);
+  splitter->setOrientation(Qt::Horizontal);
+  for (QFrame** frame : {&frame_1, &frame_2}) {
+    *frame = new QFrame(splitter);
+    (*frame)->setObjectName(frame == &frame_1 ? "frame_1" : "frame_2");
+    (*frame)->setFrameShape(QFrame::NoFrame);
+    (*frame)->setFrameShadow(QFrame::Raised);
+    splitter->addWidget(*frame);
+  }
+  vboxLayout->addWidget(splitter);
+  retranslateUi(window);
+  QMetaObject::connectSlotsByName(window);
+}
+
+void Ui_Model_RM_window::retranslateUi(QWidget* window) {
+  window->setWindowTitle(QApplication::translate("Model_RM_window", "Form", nullptr));
+}
+
+namespace QV {
+
+namespace {
+
+Model_RM_widget* view_in(QFrame* frame, Model& model) {
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* view = new Model_RM_widget(model, frame);
+  layout->addWidget(view);
+  return view;
+}
+
+}  // namespace
+
+Model_RM_window::Model_RM_window(Model& model) : QWidget(nullptr), model_(&model), views_(&model.kit().views()) {
+  setupUi(this);
+  first_view_ = view_in(frame_1, model);
+  second_view_ = view_in(frame_2, model);
+}
+
+// The model's kit deletes the window; the sub-window of the MDI area that held it goes too (at
+// once: after the event loop has ended, a later deletion would never come).
+Model_RM_window::~Model_RM_window() {
+  views_->forget(this);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    sub->setWidget(nullptr);
+    delete sub;
+  }
+}
+
+Model_RM_widget* Model_RM_window::current_widget() const {
+  QWidget* focus = focusWidget();
+  if (focus == second_view_) return second_view_;
+  return first_view_;
+}
+
+void Model_RM_window::fit_to_screen() {
+  first_view_->fit_to_screen();
+  second_view_->fit_to_screen();
+}
+
+void Model_RM_window::set_focus() { setFocus(Qt::OtherFocusReason); }
+
+void Model_RM_window::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!first_show_) return;
+  const QList<int> sizes = splitter->sizes();
+  if (sizes.size() == 2) splitter->setSizes({sizes[0] + sizes[1], 0});
+  first_show_ = false;
+}
+
+void Model_RM_window::closeEvent(QCloseEvent* event) {
+  // The window stays while it waits for its model to close, and while a calculation runs.
+  event->ignore();
+  if (model_->kit().busy > 0 || closing_) return;
+  closing_ = true;
+  QPointer<Model_RM_window> me(this);
+  QTimer::singleShot(0, [me] {
+    try {
+      if (!me) return;  // the model went another way, and its window with it
+      me->closing_ = false;
+      Model& model = *me->model_;
+      if (model.kit().busy > 0) return;
+      model.close();
+    } catch (...) {
+      report_failure_to_user("Closing a model window");
+    }
+  });
+}
+
+}  // namespace QV

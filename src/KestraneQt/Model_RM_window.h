@@ -1,0 +1,81 @@
+#ifndef KESTRANE_MODEL_RM_WINDOW_H
+#define KESTRANE_MODEL_RM_WINDOW_H
+
+#include "Model/Model_view.h"
+
+#include <QWidget>
+
+class QFrame;
+class QHBoxLayout;
+class QSplitter;
+class QVBoxLayout;
+
+// The form of the model window: a splitter holding two frames side by side.
+class Ui_Model_RM_window {
+ public:
+  QVBoxLayout* vboxLayout = nullptr;
+  QSplitter* splitter = nullptr;
+  QFrame* frame_1 = nullptr;
+  QFrame* frame_2 = nullptr;
+
+  void setupUi(QWidget* window);
+  void retranslateUi(QWidget* window);
+};
+
+namespace QV {
+
+class Model;
+class Model_RM_widget;
+class Model_view_composite;
+
+// The window of one model in the main window's MDI area: two 3D views of the model side by side,
+// the right one collapsed until the user drags it open. It is also the model's view in the
+// engine's sense: the model's kit owns it and deletes it with the model.
+//
+// Closing the window closes its model (unless a calculation holds the model busy, then the
+// window stays). The model is closed just after the close event, from the event loop, because
+// closing the model deletes this window, which must not happen inside its own event handler.
+class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_view {
+  Q_OBJECT
+
+ public:
+  explicit Model_RM_window(Model& model);
+  // Deleted by the model's kit, or by Qt with the MDI area: then the kit forgets it.
+  ~Model_RM_window() override;
+
+  // The view with the keyboard focus, else the first view.
+  Model_RM_widget* current_widget() const;
+  Model_RM_widget* first_view() const { return first_view_; }
+  Model_RM_widget* second_view() const { return second_view_; }
+
+  // The engine's view: never copied with its model.
+  Model_view* clone(Model& model, bool flag) const override { return nullptr; }
+  bool is_visible() const override { return isVisible(); }
+  Model& model() override { return *model_; }
+  void set_z_viewpoint() override {}
+  void hook() override {}
+  void renew_visuals() override {}
+
+ public slots:
+  void fit_to_screen() override;
+  void flush_camera() {}
+  void set_level_of_details(int lod) override {}
+  void set_focus() override;
+  void renew() {}
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Model* model_;
+  Model_view_composite* views_;
+  bool first_show_ = true;
+  bool closing_ = false;
+  Model_RM_widget* first_view_ = nullptr;
+  Model_RM_widget* second_view_ = nullptr;
+};
+
+}  // namespace QV
+
+#endif

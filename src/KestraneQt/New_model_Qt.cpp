@@ -1,0 +1,41 @@
+#include "New_model_Qt.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Factory/Prototype_repository.h"
+#include "Main_window.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "Project/Project.h"
+#include "Render/OpenRM_atom.h"
+#include "Render/OpenRM_bond.h"
+#include "Util/Flaw.h"
+
+#include <memory>
+
+namespace QV {
+
+void New_model_Qt::do_new(const Text& name) {
+  Project& project = Project::instance();
+  Model* model = prototype<Model>().clone();
+  if (model == nullptr) QV_FLAW("The model prototype made no model.");
+  project.add_model(model);
+  Main_window& main_window = Main_window::instance();
+  std::unique_ptr<Model_RM_window> window(new Model_RM_window(*model));
+  Model_RM_window* shown = window.get();
+  main_window.add_window(window.release(), name);
+  model->kit().add_view(shown);
+  // One visual per view, in view order: index 0 is the first view.
+  Atom& atom = model->atom_prototype();
+  for (Model_RM_widget* view : {shown->first_view(), shown->second_view()})
+    atom.kit().add_visual(new OpenRM_atom(atom.kit(), view->scene(), view));
+  Bond& bond = model->bond_prototype();
+  for (Model_RM_widget* view : {shown->first_view(), shown->second_view()})
+    bond.kit().add_visual(new OpenRM_bond(bond.kit(), view->scene(), view));
+}
+
+}  // namespace QV

@@ -1,0 +1,152 @@
+#include "OpenRMWidget.h"
+
+#include "Failure_report.h"
+#include "Render/OpenRM_scene.h"
+#include "Util/Text.h"
+#include "rm/rm.h"
+
+#include <GL/gl.h>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace {
+
+// Runs a set-up or close step; a failure is logged and reported to the user, never passed on.
+// The kit's failures come as Qt strings naming the step.
+template <class F>
+bool attempt(const char* doing, F step) {
+  try {
+    try {
+      step();
+      return true;
+    } catch (const QString& what) {
+      throw QV::Text(what);
+    }
+  } catch (...) {
+    QV::report_failure_to_user(doing);
+  }
+  return false;
+}
+
+}  // namespace
+
+OpenRMWidget::OpenRMWidget(QWidget* parent) : QGLWidget(QGLFormat(QGL::SampleBuffers), parent) {
+  setFocusPolicy(Qt::ClickFocus);
+  setMouseTracking(true);
+  const int w = width(), h = height();
+  attempt("Setting up the 3D view", [&] {
+    scene_ = std::make_shared<QV::OpenRM_scene>(w, h, [this](int level) { level_changed(level); });
+  });
+}
+
+OpenRMWidget::~OpenRMWidget() {
+  if (!scene_ && !pipe_) return;
+  // Not closed before: release now, in the widget's context when it has one.
+  if (context() && context()->isValid()) makeCurrent();
+  attempt("Closing the 3D view", [&] { release(); });
+  scene_.reset();
+  pipe_ = nullptr;
+}
+
+void OpenRMWidget::level_changed(int level) {
+  if (level_of_detail_ready) set_level_of_detail(level);
+}
+
+RMnode* OpenRMWidget::root() const { return scene_ ? scene_->root() : nullptr; }
+RMnode* OpenRMWidget::camera_node() const { return scene_ ? scene_->camera_node() : nullptr; }
+RMnode* OpenRMWidget::object() const { return scene_ ? scene_->object() : nullptr; }
+
+void OpenRMWidget::initializeGL() {
+  attempt("Setting up the 3D view", [&] {
+    if (!scene_) throw QString("Can not create the scene.");
+    pipe_ = rmPipeNew(RM_PIPE_WGL);
+    if (!pipe_) throw QString("Can not create RMpipe.");
+    if (rmPipeSetProcessingMode(pipe_, RM_PIPE_MULTISTAGE) != RM_CHILL) throw QString("rmPipeSetProcessingMode");
+    rmPipeSetSwapBuffersFunc(pipe_, nullptr);
+    if (rmPipeSetWindowSize(pipe_, width(), height()) != RM_CHILL) throw QString("rmPipeSetWindow");
+    rmPipeSetContext(pipe_, nullptr);
+    if (rmPipeMakeCurrent(pipe_) != RM_CHILL) throw QString("rmPipeMakeCurrent");
+    rmPipeSetDisplayListEnable(pipe_, RM_TRUE);
+    scene_->resize(width(), height());
+  });
+  if (pipe_ && !scene_) {
+    rmPipeDelete(pipe_);
+    pipe_ = nullptr;
+  }
+}
+
+void OpenRMWidget::resizeGL(int w, int h) {
+  if (scene_ && !scene_->resize(w, h))
+    QMessageBox::warning(nullptr, QString(), "the cameraNode does not contain either a 2D or 3D camera scene parameter!");
+  if (pipe_) rmPipeSetWindowSize(pipe_, w, h);
+  QGLWidget::resizeGL(w, h);
+}
+
+void OpenRMWidget::paintGL() {
+  if (pipe_ && scene_ && rmFrame(pipe_, scene_->root()) == RM_CHILL) return;
+  // A view whose set-up failed stays blank.
+  glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void OpenRMWidget::paintEvent(QPaintEvent* event) { QGLWidget::paintEvent(event); }
+
+void OpenRMWidget::flush_camera() {
+  if (scene_) scene_->flush_camera();
+  updateGL();
+}
+
+void OpenRMWidget::fit(double cx, double cy, double cz, double size) {
+  if (scene_ && scene_->fit(cx, cy, cz, size)) updateGL();
+}
+
+double OpenRMWidget::camera_distance() const { return scene_ ? scene_->camera_distance() : 0; }
+
+void OpenRMWidget::set_camera_distance(double d) {
+  if (scene_) scene_->set_camera_distance(d);
+}
+
+void OpenRMWidget::mousePressEvent(QMouseEvent* event) {
+  last_x = press_x = event->x();
+  last_y = press_y = event->y();
+  QWidget::mousePressEvent(event);
+}
+
+void OpenRMWidget::mouseMoveEvent(QMouseEvent* event) {
+  const int x = event->x(), y = event->y();
+  if (scene_ && (event->buttons() & Qt::LeftButton)) {
+    if (event->modifiers() & Qt::ShiftModifier)
+      scene_->zoom(last_y, y);
+    else if (event->modifiers() & Qt::ControlModifier)
+      scene_->pan(last_x, last_y, x, y);
+    else
+      scene_->rotate(last_x, last_y, x, y);
+    updateGL();
+  }
+  last_x = x;
+  last_y = y;
+}
+
+void OpenRMWidget::closeEvent(QCloseEvent* event) {
+  attempt("Closing the 3D view", [&] {
+    makeCurrent();
+    if (!context() || !context()->isValid()) throw QString("has not a valid GL rendering context");
+    release();
+  });
+  QWidget::closeEvent(event);
+}
+
+// The scene's own nodes and fog go first (the visuals' nodes under "Object" are only detached),
+// then the pipe.
+void OpenRMWidget::release() {
+  scene_.reset();
+  if (!pipe_) return;
+  RMpipe* pipe = pipe_;
+  pipe_ = nullptr;
+  if (rmPipeClose(pipe) != RM_CHILL) {
+    rmPipeDelete(pipe);
+    throw QString("rmPipeClose");
+  }
+  if (rmPipeDelete(pipe) != RM_CHILL) throw QString("rmPipeDelete");
+}

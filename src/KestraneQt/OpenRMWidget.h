@@ -1,0 +1,72 @@
+#ifndef KESTRANE_OPENRMWIDGET_H
+#define KESTRANE_OPENRMWIDGET_H
+
+#include <QGLWidget>
+
+#include <memory>
+
+struct RMnode;
+struct RMpipe;
+
+namespace QV {
+class OpenRM_scene;
+}
+
+// The OpenGL widget of a 3D view: it owns the view's scene (node tree, camera, lights, fog) and
+// the render pipe bound to its GL context, renders the scene on every repaint and turns, pans
+// and zooms the camera with the left mouse button (Shift zooms, Ctrl pans).
+//
+// The scene is plain data made with the widget, so visuals can hang their nodes under "Object"
+// before the widget is first shown; the pipe is made in initializeGL. The widget releases only
+// what it owns (its scene's four nodes and fog, and the pipe), on close or at destruction,
+// whichever comes first. A failure of set-up or close is logged and reported to the user, never
+// thrown into Qt: the view stays blank and the program goes on.
+class OpenRMWidget : public QGLWidget {
+  Q_OBJECT
+
+ public:
+  explicit OpenRMWidget(QWidget* parent = nullptr);
+  ~OpenRMWidget() override;
+
+  // The spheres' fineness for the camera distance (80 / sqrt(distance)).
+  virtual void set_level_of_detail(int level) = 0;
+
+  // A sphere of diameter size about the centre fills the view; size 0 changes nothing.
+  void fit(double cx, double cy, double cz, double size);
+  double camera_distance() const;
+  void set_camera_distance(double d);
+
+  RMpipe* pipe() const { return pipe_; }
+  // The scene, shared weakly with the visuals of this view; null when set-up failed or after close.
+  const std::shared_ptr<QV::OpenRM_scene>& scene() const { return scene_; }
+  RMnode* root() const;
+  RMnode* camera_node() const;
+  RMnode* object() const;
+
+ public slots:
+  // The camera rotation becomes the identity.
+  void flush_camera();
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+  // Set by a derived class once it can take set_level_of_detail calls.
+  bool level_of_detail_ready = false;
+  int last_x = 0, last_y = 0;
+  int press_x = 0, press_y = 0;
+
+ private:
+  void release();
+  void level_changed(int level);
+
+  std::shared_ptr<QV::OpenRM_scene> scene_;
+  RMpipe* pipe_ = nullptr;
+};
+
+#endif

@@ -1,0 +1,149 @@
+#include "Render/OpenRM_atom.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Render/OpenRM_scene.h"
+#include "Render/State_colour.h"
+#include "Util/Flaw.h"
+#include "Util/Log_entry.h"
+#include "rm/rm.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace QV {
+
+OpenRM_atom::OpenRM_atom(Atom_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget)
+    : kit_(&kit), scene_(std::move(scene)), widget_(widget) {}
+
+RMnode* OpenRM_atom::parent() const {
+  const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
+  return scene ? scene->object() : nullptr;
+}
+
+OpenRM_atom::~OpenRM_atom() {
+  if (!node_) return;
+  try {
+    detach();
+    attached_ = nullptr;
+    shown_ = false;
+    if (rmNodeDelete(node_) != RM_CHILL) log_record("rmNodeDelete    @ OpenRM_atom::~OpenRM_atom");
+    node_ = nullptr;
+    sphere_ = nullptr;
+    update();
+  } catch (...) {
+    try {
+      log_record("A scene atom could not be taken out of its view    @ OpenRM_atom::~OpenRM_atom");
+    } catch (...) {
+    }
+  }
+}
+
+Visual_atom* OpenRM_atom::clone(Atom_kit& kit) const {
+  std::unique_ptr<OpenRM_atom> copy(new OpenRM_atom(kit, scene_, widget_.data()));
+  copy->sphere_ = rmPrimitiveNew(RM_SPHERES);
+  if (!copy->sphere_) QV_FLAW("rmPrimitiveNew @ OpenRM_atom::clone");
+  copy->node_ = rmNodeNew("Atom", RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE);
+  if (!copy->node_) {
+    rmPrimitiveDelete(copy->sphere_);
+    copy->sphere_ = nullptr;
+    QV_FLAW("rmNodeNew @ OpenRM_atom::clone");
+  }
+  rmPrimitiveSetModelFlag(copy->sphere_, RM_SPHERES_512);
+  if (rmNodeAddPrimitive(copy->node_, copy->sphere_) == RM_WHACKED) {
+    rmPrimitiveDelete(copy->sphere_);
+    copy->sphere_ = nullptr;
+    QV_FLAW("rmNodeAddPrimitive @ OpenRM_atom::clone");
+  }
+  if (rmNodeSetClientData(copy->node_, copy.get(), nullptr) == RM_WHACKED)
+    QV_FLAW("rmNodeSetClientData @ OpenRM_atom::clone");
+  copy->plain_colour();
+  copy->set_style(style_);
+  return copy.release();
+}
+
+void OpenRM_atom::plain_colour() {
+  if (!sphere_) return;
+  const Visual_style::Colour c = style_.atom_color(kit_->atom());
+  const RMcolor4D colour = {c.red, c.green, c.blue, c.alpha};
+  rmPrimitiveSetColor4D(sphere_, 1, &colour, RM_COPY_DATA, nullptr);
+}
+
+void OpenRM_atom::attach() {
+  RMnode* const object = parent();
+  if (!attached_ || !object) return;
+  if (rmNodeGetParent(attached_) == object) return;
+  if (rmNodeAddChild(object, attached_) == RM_WHACKED) QV_FLAW("rmNodeAddChild    @ OpenRM_atom::set_type");
+}
+
+void OpenRM_atom::detach() {
+  RMnode* const object = parent();
+  if (attached_ && object) rmNodeRemoveChild(object, attached_);
+}
+
+void OpenRM_atom::set_style(const Visual_style& style) {
+  style_ = style;
+  if (!shown_ || !node_) return;
+  detach();
+  attached_ = nullptr;
+  const float radius = style_.radius(kit_->atom());
+  if (style_.style() != Visual_style::Wire_frame) attached_ = node_;
+  rmPrimitiveSetRadii(sphere_, 1, &radius, RM_COPY_DATA, nullptr);
+  attach();
+  renew_geometry();
+  renew_view();
+}
+
+void OpenRM_atom::renew_view() {
+  if (!sphere_) return;
+  const Visual_style::Colour c = style_.atom_color(kit_->atom());
+  const RMcolor4D colour =
+      state_colour({c.red, c.green, c.blue, c.alpha}, kit_->is_frozen(), kit_->is_selected(), kit_->is_picked());
+  rmPrimitiveSetColor4D(sphere_, 1, &colour, RM_COPY_DATA, nullptr);
+  update();
+}
+
+void OpenRM_atom::renew_geometry() {
+  if (!sphere_) return;
+  const Atom& atom = kit_->atom();
+  const RMvertex3D position = {static_cast<float>(atom.x()), static_cast<float>(atom.y()), static_cast<float>(atom.z())};
+  rmPrimitiveSetVertex3D(sphere_, 1, &position, RM_COPY_DATA, nullptr);
+  update();
+}
+
+void OpenRM_atom::update() {
+  if (!widget_.isNull()) widget_->update();
+}
+
+void OpenRM_atom::renew() {
+  plain_colour();
+  set_style(style_);
+  update();
+}
+
+void OpenRM_atom::show(bool on) {
+  if (on && !shown_) {
+    // Only a node that exists is hung up: a prototype's visual or a Wire Frame atom has none.
+    attach();
+    shown_ = true;
+    renew();
+  } else if (!on && shown_ && attached_) {
+    detach();
+    shown_ = false;
+    renew();
+  }
+}
+
+void OpenRM_atom::set_colour(int red, int green, int blue) {
+  style_.set_color(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f, true);
+  renew_view();
+}
+
+void OpenRM_atom::set_drawing_mode(int level) {
+  if (!sphere_) return;
+  const int flag = level == 0 ? RM_SPHERES_8 : level == 1 ? RM_SPHERES_32 : level == 2 ? RM_SPHERES_128 : RM_SPHERES_512;
+  rmPrimitiveSetModelFlag(sphere_, flag);
+}
+
+}  // namespace QV

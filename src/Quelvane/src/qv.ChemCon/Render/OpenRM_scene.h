@@ -1,0 +1,86 @@
+#ifndef QV_RENDER_OPENRM_SCENE_H
+#define QV_RENDER_OPENRM_SCENE_H
+
+#include "rm/rm.h"
+
+#include <functional>
+
+namespace QV {
+
+// The scene of one 3D view without its window: the node tree "Root" -> "Camera" -> "Scene" ->
+// "Object" with camera, two lights, light model and fog, and the camera arithmetic of the mouse
+// (arc-ball turns, zoom, pan, fit, turns about the screen axes). It is plain data, so it can be
+// built and tested without an OpenGL context; the view widget renders it through a pipe.
+//
+// Ownership: the scene owns its four nodes and its fog and deletes exactly those. Nodes that
+// visuals hang under "Object" carry client data and stay their visuals' to delete.
+class OpenRM_scene {
+ public:
+  static constexpr double start_distance = 50.0;
+  // The eye never comes closer than this, so the level of detail (80 / sqrt(distance)) and the
+  // fog stay finite.
+  static constexpr double minimum_distance = 0.5;
+  // A zoom never shrinks the distance by more than this factor in one move.
+  static constexpr double minimum_zoom_factor = 0.1;
+
+  // Builds the tree, camera, lights and fog for a width x height window, then puts the eye at the
+  // start distance (telling the listener its level of detail). Failures throw a QString naming
+  // the step; nothing built so far is left behind.
+  OpenRM_scene(int width, int height, std::function<void(int)> level_of_detail = {});
+  ~OpenRM_scene();
+  OpenRM_scene(const OpenRM_scene&) = delete;
+  OpenRM_scene& operator=(const OpenRM_scene&) = delete;
+
+  RMnode* root() const { return root_; }
+  RMnode* camera_node() const { return camera_; }
+  RMnode* scene_node() const { return scene_; }
+  RMnode* object() const { return object_; }
+
+  // Eye at distance d (at least the minimum) from the look-at point; level of detail 80 / sqrt(d),
+  // fog from 0.95 d to 1.2 d, far plane 10000.
+  void set_camera_distance(double d);
+  double camera_distance() const;
+  // A sphere of diameter size about the centre fills the view; size 0 changes nothing (false).
+  bool fit(double cx, double cy, double cz, double size);
+  // The window's aspect ratio; false when the camera node holds no camera.
+  bool resize(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Window position in pixels to normalised coordinates: x and y from -1 to 1 across the smaller
+  // side, y up.
+  void normalise(int x, int y, float& nx, float& ny) const;
+  // The camera rotation R becomes R * M, M the arc-ball turn between the two mouse positions.
+  void rotate(int x0, int y0, int x1, int y1);
+  // A vertical move scales the distance by 1 + (ny1 - ny0), never below the minimum factor.
+  void zoom(int y0, int y1);
+  // The camera translation follows the mouse in the screen plane.
+  void pan(int x0, int y0, int x1, int y1);
+  // R becomes R * M, M a turn by angle (radians) about the x (0), y (1) or z (2) axis with the
+  // element layout of the "left X", "right Y" and "right Z" turns.
+  void turn(int axis, double angle);
+  // The camera rotation becomes the identity; translation and centre stay.
+  void flush_camera();
+
+  struct Shift {
+    double shift[3];
+    RMvertex3D toward_viewer, screen_up, screen_left, translation;
+  };
+  // A mouse displacement of dx, dy pixels as a displacement in model coordinates: along the line
+  // of sight when along_sight, else in the screen plane.
+  Shift mouse_shift_to_model(int dx, int dy, bool along_sight) const;
+
+ private:
+  void release();
+  int width_, height_;
+  RMnode* root_ = nullptr;
+  RMnode* camera_ = nullptr;
+  RMnode* scene_ = nullptr;
+  RMnode* object_ = nullptr;
+  RMfog* fog_ = nullptr;
+  std::function<void(int)> level_of_detail_;
+};
+
+}  // namespace QV
+
+#endif

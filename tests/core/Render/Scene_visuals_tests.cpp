@@ -1,0 +1,285 @@
+#include "Render/OpenRM_atom.h"
+#include "Render/OpenRM_bond.h"
+#include "Render/OpenRM_scene.h"
+#include "Render/State_colour.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Order.h"
+#include "Model/View_atom_type_manager.h"
+#include "Model/Visual_style.h"
+#include "support/Bonded_atoms.h"
+#include "support/Flaw_description.h"
+#include "support/Shipped_display_types.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using QV::OpenRM_atom;
+using QV::OpenRM_bond;
+using QV::Visual_style;
+
+bool hangs_under(RMnode* parent, RMnode* child) {
+  for (int i = 0; i < rmNodeGetNumChildren(parent); ++i)
+    if (rmNodeGetIthChild(parent, i) == child) return true;
+  return false;
+}
+
+std::string name_of(const RMnode* node) {
+  char* name = rmNodeGetName(node);
+  std::string s = name ? name : "";
+  std::free(name);
+  return s;
+}
+
+// A scene with its "Object" node; atoms and bonds get one scene visual each, cloned from a
+// prototype visual as the new-model service makes them. The scene goes before the atoms (the
+// fixture's members are deleted first), as a view goes before its model's atoms.
+class Scene_visuals : public km_test::Bonded_atoms {
+ protected:
+  Scene_visuals() { km_test::load_shipped_display_types(); }
+
+  OpenRM_atom& drawn(QV::Atom& a) {
+    OpenRM_atom prototype(a.kit(), scene, nullptr);
+    a.kit().add_visual(prototype.clone(a.kit()));
+    return static_cast<OpenRM_atom&>(a.kit().visuals().at(a.kit().visuals().size() - 1));
+  }
+  OpenRM_bond& drawn(QV::Bond& b) {
+    OpenRM_bond prototype(b.kit(), scene, nullptr);
+    b.kit().add_visual(prototype.clone(b.kit()));
+    return static_cast<OpenRM_bond&>(b.kit().visuals().at(b.kit().visuals().size() - 1));
+  }
+  std::shared_ptr<QV::OpenRM_scene> scene = std::make_shared<QV::OpenRM_scene>(200, 200);
+};
+
+TEST_F(Scene_visuals, a_prototype_visual_has_no_node_and_its_clone_hangs_an_atom_node_carrying_itself) {
+  QV::Atom& carbon = atom("C", 1, 2, 3);
+  OpenRM_atom prototype(carbon.kit(), scene, nullptr);
+  EXPECT_EQ(nullptr, prototype.node());
+  prototype.set_style(Visual_style(2));  // nothing to draw yet
+  prototype.show(false);
+  prototype.show(true);
+  EXPECT_EQ(0, rmNodeGetNumChildren(scene->object()));
+
+  OpenRM_atom& visual = drawn(carbon);
+  ASSERT_NE(nullptr, visual.node());
+  EXPECT_EQ("Atom", name_of(visual.node()));
+  EXPECT_EQ(&visual, rmNodeGetClientData(visual.node()));
+  EXPECT_TRUE(hangs_under(scene->object(), visual.node()));
+  EXPECT_EQ(RM_SPHERES_512, rmPrimitiveGetModelFlag(visual.sphere()));
+  int n = 0;
+  const RMvertex3D* v = nullptr;
+  ASSERT_EQ(RM_CHILL, rmPrimitiveGetVertex3D(visual.sphere(), &n, &v));
+  ASSERT_EQ(1, n);
+  EXPECT_FLOAT_EQ(1, v[0].x);
+  EXPECT_FLOAT_EQ(3, v[0].z);
+}
+
+TEST_F(Scene_visuals, a_clone_takes_the_style_of_the_visual_it_was_cloned_from) {
+  QV::Atom& carbon = atom("C");
+  OpenRM_atom prototype(carbon.kit(), scene, nullptr);
+  prototype.set_style(Visual_style(3));
+  std::unique_ptr<QV::Visual_atom> clone(prototype.clone(carbon.kit()));
+  auto& visual = static_cast<OpenRM_atom&>(*clone);
+  EXPECT_EQ(3, visual.style().style());
+  EXPECT_EQ(nullptr, visual.attached_node());
+  EXPECT_FALSE(hangs_under(scene->object(), visual.node()));
+}
+
+TEST_F(Scene_visuals, wire_frame_takes_the_atom_out_of_the_scene_and_cpk_brings_it_back) {
+  OpenRM_atom& visual = drawn(atom("O"));
+  visual.set_style(Visual_style(3));
+  EXPECT_FALSE(hangs_under(scene->object(), visual.node()));
+  visual.set_style(Visual_style(0));
+  EXPECT_TRUE(hangs_under(scene->object(), visual.node()));
+  EXPECT_EQ(1, rmNodeGetNumChildren(scene->object()));
+}
+
+TEST_F(Scene_visuals, hiding_and_showing_restores_the_last_style_even_one_set_while_hidden) {
+  OpenRM_atom& visual = drawn(atom("N"));
+  visual.set_style(Visual_style(2));
+  visual.show(false);
+  EXPECT_FALSE(visual.is_shown());
+  EXPECT_FALSE(hangs_under(scene->object(), visual.node()));
+  visual.show(true);
+  EXPECT_TRUE(hangs_under(scene->object(), visual.node()));
+  EXPECT_EQ(2, visual.style().style());
+
+  visual.show(false);
+  visual.set_style(Visual_style(3));  // taken silently while hidden
+  EXPECT_NO_THROW(visual.show(true));
+  EXPECT_TRUE(visual.is_shown());
+  EXPECT_FALSE(hangs_under(scene->object(), visual.node()));
+}
+
+TEST_F(Scene_visuals, the_level_of_detail_picks_the_sphere_tessellation) {
+  OpenRM_atom& visual = drawn(atom("C"));
+  const struct {
+    int level, flag;
+  } cases[] = {{0, RM_SPHERES_8}, {1, RM_SPHERES_32}, {2, RM_SPHERES_128}, {11, RM_SPHERES_512}, {-1, RM_SPHERES_512}};
+  for (const auto& c : cases) {
+    visual.set_drawing_mode(c.level);
+    EXPECT_EQ(c.flag, rmPrimitiveGetModelFlag(visual.sphere())) << c.level;
+  }
+}
+
+TEST_F(Scene_visuals, deleting_a_visual_takes_its_node_out_of_the_scene) {
+  QV::Atom& a = atom("C");
+  QV::Atom& b = atom("C", 1.5);
+  drawn(a);
+  drawn(b);
+  EXPECT_EQ(2, rmNodeGetNumChildren(scene->object()));
+  std::unique_ptr<QV::Visual_atom> alone(static_cast<QV::Visual_atom&>(a.kit().visuals().at(0)).clone(a.kit()));
+  EXPECT_EQ(3, rmNodeGetNumChildren(scene->object()));
+  alone.reset();
+  EXPECT_EQ(2, rmNodeGetNumChildren(scene->object()));
+}
+
+TEST_F(Scene_visuals, visuals_outliving_their_view_let_go_of_their_nodes_without_touching_it) {
+  QV::Atom& a = atom("C");
+  QV::Atom& b = atom("H", 1.1);
+  drawn(a);
+  drawn(b);
+  drawn(bond(a, b)).set_style(Visual_style(1));
+  EXPECT_EQ(3, rmNodeGetNumChildren(scene->object()));
+  scene.reset();  // the atoms and the bond are deleted after the view; the sanitizer run checks
+}
+
+TEST_F(Scene_visuals, each_style_hangs_its_own_bond_node_and_cpk_none) {
+  QV::Atom& a = atom("C");
+  QV::Atom& b = atom("C", 1.5);
+  OpenRM_bond& visual = drawn(bond(a, b));
+  EXPECT_EQ(nullptr, visual.attached_node());  // CPK: no bond
+  EXPECT_EQ(0, rmNodeGetNumChildren(scene->object()));
+  for (int style = 1; style <= 4; ++style) {
+    visual.set_style(Visual_style(style));
+    ASSERT_NE(nullptr, visual.attached_node());
+    EXPECT_EQ(visual.node_of_style(style), visual.attached_node());
+    EXPECT_EQ("Bond", name_of(visual.attached_node()));
+    EXPECT_EQ(&visual, rmNodeGetClientData(visual.attached_node()));
+    EXPECT_EQ(1, rmNodeGetNumChildren(scene->object())) << style;
+  }
+  visual.set_style(Visual_style(1));
+  visual.set_style(Visual_style(2));
+  EXPECT_FALSE(hangs_under(scene->object(), visual.node_of_style(1)));
+  EXPECT_TRUE(hangs_under(scene->object(), visual.node_of_style(2)));
+  EXPECT_EQ("Unknown visual type    @ OpenRM_bond::set_type",
+            km_test::flaw_description([&] { visual.set_style(Visual_style(7)); }));
+}
+
+TEST_F(Scene_visuals, bond_geometry_is_one_segment_or_two_halves_by_style) {
+  QV::Atom& a = atom("C", 0, 0, 0);
+  QV::Atom& b = atom("C", 2, 0, 0);
+  OpenRM_bond& visual = drawn(bond(a, b));
+  const struct {
+    int style, vertices;
+  } cases[] = {{1, 4}, {2, 2}, {3, 2}, {4, 4}};
+  for (const auto& c : cases) {
+    visual.set_style(Visual_style(c.style));
+    int n = 0;
+    const RMvertex3D* v = nullptr;
+    rmPrimitiveGetVertex3D(rmNodeGetPrimitive(visual.attached_node(), 0), &n, &v);
+    ASSERT_EQ(c.vertices, n) << c.style;
+    EXPECT_FLOAT_EQ(0, v[0].x);
+    EXPECT_FLOAT_EQ(2, v[n - 1].x);
+    if (n == 4) EXPECT_FLOAT_EQ(1, v[1].x);
+  }
+}
+
+TEST_F(Scene_visuals, wire_frame_line_width_and_stipple_follow_the_bond_order) {
+  struct Case {
+    const char* other;
+    QV::Order::Value order;
+    int width;
+    RMenum style;
+  } const cases[] = {{"H", QV::Order::Single, RM_LINEWIDTH_1, RM_LINES_SOLID},
+                     {"C", QV::Order::Single, RM_LINEWIDTH_2, RM_LINES_SOLID},
+                     {"C", QV::Order::Double, RM_LINEWIDTH_4, RM_LINES_SOLID},
+                     {"C", QV::Order::Triple, RM_LINEWIDTH_5, RM_LINES_SOLID},
+                     {"C", QV::Order::Aromatic, RM_LINEWIDTH_2, RM_LINES_DOTTED},
+                     {"C", QV::Order::Dummy, RM_LINEWIDTH_1, RM_LINES_DOTTED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.other) + " " + std::to_string(c.order));
+    QV::Bond& b = bond(atom("C"), atom(c.other, 1.2));
+    b.set_order(c.order);
+    OpenRM_bond& visual = drawn(b);
+    RMenum width = 0, style = 0;
+    rmNodeGetLineWidth(visual.node_of_style(3), &width);
+    rmNodeGetLineStyle(visual.node_of_style(3), &style);
+    EXPECT_EQ(c.width, width);
+    EXPECT_EQ(c.style, style);
+  }
+}
+
+TEST_F(Scene_visuals, a_bond_without_two_atoms_gets_no_node) {
+  QV::Bond& b = bond(atom("C"), atom("C", 1.5));
+  OpenRM_bond prototype(b.kit(), scene, nullptr);
+  // The prototype bond of a model holds no atoms; its clone draws nothing.
+  std::unique_ptr<QV::Bond> lone(b.clone());
+  ASSERT_NE(2, lone->atom_count());
+  std::unique_ptr<QV::Visual_bond> visual(prototype.clone(lone->kit()));
+  visual->set_style(Visual_style(2));
+  EXPECT_EQ(nullptr, static_cast<OpenRM_bond&>(*visual).attached_node());
+  EXPECT_EQ(0, rmNodeGetNumChildren(scene->object()));
+}
+
+// Two carbons 4 apart on the x axis, bonded, fitted into a 200 x 200 window: the view's centre
+// lies between them and each atom's centre 40 pixels to its side.
+TEST_F(Scene_visuals, picking_finds_the_nearest_atom_or_bond_node_under_a_window_point) {
+  QV::Atom& left = atom("C", -2, 0, 0);
+  QV::Atom& right = atom("C", 2, 0, 0);
+  OpenRM_atom& left_visual = drawn(left);
+  OpenRM_atom& right_visual = drawn(right);
+  OpenRM_bond& bond_visual = drawn(bond(left, right));
+  scene->fit(0, 0, 0, 10);
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  ASSERT_NE(nullptr, pipe);
+  rmPipeSetWindowSize(pipe, 200, 200);
+  auto picked = [&](int x, int y) -> void* {
+    RMpick* pick = rmFramePick(pipe, scene->root(), x, y);
+    if (!pick) return nullptr;
+    void* data = rmNodeGetClientData(rmPickedNode(pick));
+    rmPickDelete(pick);
+    return data;
+  };
+  EXPECT_EQ(&right_visual, picked(140, 100));
+  EXPECT_EQ(&left_visual, picked(60, 100));
+  EXPECT_EQ(nullptr, picked(100, 100));  // CPK: no bond between the spheres
+  EXPECT_EQ(nullptr, picked(140, 20));
+  for (QV::Atom* a : {&left, &right}) a->kit().visuals().set_style(Visual_style(2));
+  bond_visual.set_style(Visual_style(2));
+  EXPECT_EQ(&bond_visual, picked(100, 100));
+  EXPECT_EQ(&right_visual, picked(140, 100));
+  // Turned half a turn about y, the left atom is drawn on the right.
+  scene->turn(1, M_PI);
+  EXPECT_EQ(&left_visual, picked(140, 100));
+  rmPipeDelete(pipe);
+}
+
+TEST(Scene_colours, frozen_then_selected_then_picked_change_the_colour_in_that_order) {
+  const RMcolor4D type = {0.2f, 0.4f, 0.6f, 0.7f};
+  const struct {
+    bool frozen, selected, picked;
+    float r, g, b;
+  } cases[] = {{false, false, false, 0.2f, 0.4f, 0.6f},
+               {true, false, false, 0.85f, 0.99f, 1.0f},
+               {false, true, false, 0.12f, 0.1f, 0.36f},
+               {false, false, true, 0.5f, 0.6f, 0.6f},
+               {true, true, true, 0.655f, 0.52375f, 0.6f}};
+  for (const auto& c : cases) {
+    const RMcolor4D out = QV::state_colour(type, c.frozen, c.selected, c.picked);
+    EXPECT_FLOAT_EQ(c.r, out.r);
+    EXPECT_FLOAT_EQ(c.g, out.g);
+    EXPECT_FLOAT_EQ(c.b, out.b);
+    EXPECT_FLOAT_EQ(0.7f, out.a);  // alpha stays
+  }
+}
+
+}  // namespace

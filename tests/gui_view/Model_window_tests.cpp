@@ -1,0 +1,403 @@
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "New_model_Qt.h"
+#include "Shell_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Point_3D_impl.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Factory/Prototype_repository.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/New_model.h"
+#include "Model/Selection.h"
+#include "Model/View_atom_type_manager.h"
+#include "Model/Visual_style.h"
+#include "Project/Project.h"
+#include "Render/OpenRM_atom.h"
+#include "Render/OpenRM_scene.h"
+#include "rm/rm.h"
+#include "support/Shipped_display_types.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using QV::Model_RM_widget;
+using QV::Model_RM_window;
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+class Model_window : public km_test::Shell {
+ protected:
+  void SetUp() override {
+    km_test::load_shipped_display_types();
+    Shell::SetUp();
+    window().resize(1000, 800);
+    window().show();
+  }
+
+  // A new model through the registered service, as File > New makes one.
+  QV::Model& new_model(const char* name) {
+    QV::New_model command(name);
+    command.execute();
+    settle();
+    return QV::Project::instance().current_model();
+  }
+  static Model_RM_window& window_of(QV::Model& model) {
+    return dynamic_cast<Model_RM_window&>(model.kit().views().at(0));
+  }
+
+  // Staggered ethane: C-C along x, three hydrogens on each carbon; one molecule.
+  void build_ethane(QV::Model& model) {
+    QV::Default_builder builder;
+    auto add = [&](const char* element, double x, double y, double z) -> QV::Atom& {
+      QV::Atom& a = builder.add_atom(model, QV::Element(element));
+      a.set_position(x, y, z);
+      return a;
+    };
+    QV::Atom& c1 = add("C", -0.77, 0, 0);
+    QV::Atom& c2 = add("C", 0.77, 0, 0);
+    QV::Molecule& molecule = builder.add_molecule(model);
+    molecule.add_atom(c1);
+    molecule.add_atom(c2);
+    builder.add_bond(model, c1, c2, QV::Order(QV::Order::Single));
+    for (int side = 0; side < 2; ++side) {
+      QV::Atom& c = side == 0 ? c1 : c2;
+      const double x = side == 0 ? -1.13 : 1.13;
+      for (int k = 0; k < 3; ++k) {
+        const double angle = (side == 0 ? 0.0 : M_PI / 3) + k * 2 * M_PI / 3;
+        QV::Atom& h = add("H", x, 1.03 * std::cos(angle), 1.03 * std::sin(angle));
+        molecule.add_atom(h);
+        builder.add_bond(model, c, h, QV::Order(QV::Order::Single));
+      }
+    }
+    // Placed silently, as a reader places atoms; the views follow when told, as after a read.
+    model.kit().views().renew_visuals();
+    settle();
+  }
+
+  static void set_style(QV::Model& model, int style) {
+    for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().visuals().set_style(QV::Visual_style(style));
+    for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().set_style(QV::Visual_style(style));
+  }
+
+  // Where an atom's centre lands in the view (pixels, y down), through the view's camera.
+  static QPoint projected(Model_RM_widget& view, const QV::Atom& atom) {
+    RMcamera3D* camera = nullptr;
+    rmNodeGetSceneCamera3D(view.camera_node(), &camera);
+    const float fov = rmCamera3DGetFOV(camera);
+    rmCamera3DDelete(camera);
+    RMmatrix m;
+    rmNodeGetCompositeModelMatrix(view.camera_node(), &m);
+    const RMvertex3D p = {float(atom.x()), float(atom.y()), float(atom.z())};
+    RMvertex3D q;
+    rmPointMatrixTransform(&p, &m, &q);
+    const double depth = view.camera_distance() - q.z;
+    const double t = std::tan(fov * M_PI / 360.0);
+    const double w = view.width(), h = view.height();
+    const double x = w / 2 + q.x / (depth * t * (w / h)) * w / 2;
+    const double y = h / 2 - q.y / (depth * t) * h / 2;
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+  }
+
+  // The view's next frame as drawn, read before any buffer swap.
+  struct Swap_access : QGLWidget {
+    using QGLWidget::setAutoBufferSwap;
+  };
+  static QImage frame(Model_RM_widget& view) {
+    void (QGLWidget::*set_swap)(bool) = &Swap_access::setAutoBufferSwap;
+    (view.*set_swap)(false);
+    view.updateGL();
+    QImage image = view.grabFrameBuffer();
+    (view.*set_swap)(true);
+    return image;
+  }
+
+  static void click(QWidget& view, Qt::MouseButton button, QPoint at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, button, button, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &release);
+  }
+  static void key(QWidget& view, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+  }
+  static void right_drag(QWidget& view, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton, modifiers);
+    QApplication::sendEvent(&view, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton, modifiers);
+    QApplication::sendEvent(&view, &move);
+  }
+};
+
+TEST_F(Model_window, a_new_model_opens_in_a_window_of_two_views_with_the_right_one_collapsed) {
+  QV::Model& model = new_model("/tmp/New.qvl");
+  EXPECT_EQ(1, QV::Project::instance().model_count());
+  ASSERT_EQ(1, model.kit().views().size());
+  Model_RM_window& w = window_of(model);
+  EXPECT_EQ(&w, window().current_window_widget());
+  EXPECT_EQ(2, model.atom_prototype().kit().visuals().size());
+  EXPECT_EQ(2, model.bond_prototype().kit().visuals().size());
+  const QList<int> sizes = w.splitter->sizes();
+  ASSERT_EQ(2, sizes.size());
+  EXPECT_GT(sizes[0], 0);
+  EXPECT_EQ(0, sizes[1]);
+  EXPECT_EQ(w.first_view(), w.current_widget());
+  EXPECT_TRUE(w.is_visible());
+  EXPECT_EQ("Model_RM_window", w.objectName().toStdString());
+
+  // Atoms made after the window exist in both views.
+  build_ethane(model);
+  const QV::Atom& carbon = model.atom(0);
+  ASSERT_EQ(2, carbon.kit().visuals().size());
+  for (Model_RM_widget* view : {w.first_view(), w.second_view()})
+    EXPECT_EQ(model.atom_count(), rmNodeGetNumChildren(view->object()));  // CPK: atoms only
+}
+
+TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_atom_colours) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_window& w = window_of(model);
+  Model_RM_widget& view = *w.first_view();
+  const char* names[] = {"cpk", "stick", "ball_and_stick", "wire_frame", "wire_frame_cpk"};
+  for (int style = 0; style < 5; ++style) {
+    SCOPED_TRACE(names[style]);
+    set_style(model, style);
+    w.fit_to_screen();
+    settle();
+    const QImage image = frame(view);
+    ASSERT_FALSE(image.isNull());
+    image.save(QString(KM_BUILD_DIR "/view_ethane_%1.png").arg(names[style]));
+    const QColor corner = image.pixelColor(2, 2);
+    EXPECT_NEAR(170, corner.red(), 1);
+    EXPECT_NEAR(161, corner.green(), 1);
+    EXPECT_NEAR(144, corner.blue(), 1);
+    if (style == QV::Visual_style::Wire_frame) continue;  // no spheres
+    // A hydrogen's centre: lit grey, brighter than the background, never its brown.
+    const QV::Atom& hydrogen = model.atom(3);  // turned toward the viewer
+    const QPoint at = projected(view, hydrogen);
+    RMpick* pick = rmFramePick(view.pipe(), view.root(), at.x(), at.y());
+    ASSERT_NE(nullptr, pick);
+    EXPECT_EQ(&hydrogen.kit().visuals().at(0), rmNodeGetClientData(rmPickedNode(pick)));
+    rmPickDelete(pick);
+    const QColor c = image.pixelColor(at);
+    EXPECT_LT(std::abs(c.red() - c.blue()), 25) << c.red() << " " << c.green() << " " << c.blue();
+    EXPECT_LT(std::abs(c.red() - c.green()), 25);
+    EXPECT_GT(c.red() + c.green() + c.blue(), 3 * 60);
+    EXPECT_FALSE(std::abs(c.red() - 170) <= 3 && std::abs(c.blue() - 144) <= 3);
+  }
+}
+
+TEST_F(Model_window, an_oxygen_is_drawn_red_and_a_nitrogen_blue) {
+  QV::Model& model = new_model("two");
+  QV::Default_builder builder;
+  QV::Atom& o = builder.add_atom(model, QV::Element("O"));
+  o.set_position(-2, 0, 0);
+  QV::Atom& n = builder.add_atom(model, QV::Element("N"));
+  n.set_position(2, 0, 0);
+  model.kit().views().renew_visuals();
+  Model_RM_widget& view = *window_of(model).first_view();
+  view.fit_to_screen();
+  settle();
+  const QImage image = frame(view);
+  image.save(KM_BUILD_DIR "/view_oxygen_nitrogen.png");
+  const QColor red = image.pixelColor(projected(view, o)), blue = image.pixelColor(projected(view, n));
+  EXPECT_GT(red.red(), red.green() + 60);
+  EXPECT_GT(red.red(), red.blue() + 60);
+  EXPECT_GT(blue.blue(), blue.red() + 60);
+  EXPECT_GT(blue.blue(), blue.green() + 60);
+}
+
+TEST_F(Model_window, a_left_click_on_an_atom_picks_it_and_a_right_click_toggles_its_selection) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  view.fit_to_screen();
+  settle();
+  QV::Atom& hydrogen = model.atom(3);  // a hydrogen turned toward the viewer
+  const QPoint at = projected(view, hydrogen);
+  click(view, Qt::LeftButton, at);
+  ASSERT_EQ(1u, model.kit().selection().picked().size());
+  EXPECT_EQ(&hydrogen, model.kit().selection().picked().front());
+  EXPECT_TRUE(hydrogen.kit().is_picked());
+
+  click(view, Qt::RightButton, at);
+  EXPECT_TRUE(hydrogen.kit().is_selected());
+  click(view, Qt::RightButton, at);
+  EXPECT_FALSE(hydrogen.kit().is_selected());
+
+  // A release 20 pixels from its press is a drag, not a click.
+  QMouseEvent press(QEvent::MouseButtonPress, at + QPoint(-20, 0), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &release);
+  EXPECT_FALSE(hydrogen.kit().is_selected());
+
+  click(view, Qt::RightButton, at);
+  key(view, Qt::Key_Escape);
+  EXPECT_FALSE(hydrogen.kit().is_selected());
+  EXPECT_TRUE(model.kit().selection().picked().empty());
+}
+
+TEST_F(Model_window, space_fits_the_model_and_does_nothing_in_an_empty_model) {
+  QV::Model& empty = new_model("empty");
+  Model_RM_widget& empty_view = *window_of(empty).first_view();
+  empty_view.set_camera_distance(321);
+  key(empty_view, Qt::Key_Space);
+  EXPECT_NEAR(321, empty_view.camera_distance(), 1e-3);
+
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  view.set_camera_distance(500);
+  key(view, Qt::Key_Space);
+  // extents of the hydrogens 2.26, 2.06 and 2 * 1.03 * sin 60, plus 5
+  const double z = 2 * 1.03 * std::sin(M_PI / 3);
+  const double size = std::sqrt(2.26 * 2.26 + 2.06 * 2.06 + z * z) + 5;
+  EXPECT_NEAR(size * 0.5 / std::tan(20 * 0.008722222222222223), view.camera_distance(), 0.05);
+}
+
+TEST_F(Model_window, a_right_drag_without_displacement_turns_nothing) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  for (int i = 0; i < model.atom_count(); ++i) model.kit().selection().select_atom(model.atom(i), true);
+  const double x = model.atom(2).x(), y = model.atom(2).y(), z = model.atom(2).z();
+  right_drag(view, QPoint(50, 50), QPoint(50, 50), Qt::NoModifier);
+  EXPECT_DOUBLE_EQ(x, model.atom(2).x());
+  EXPECT_DOUBLE_EQ(y, model.atom(2).y());
+  EXPECT_DOUBLE_EQ(z, model.atom(2).z());
+  right_drag(view, QPoint(50, 50), QPoint(60, 50), Qt::NoModifier);  // turns about the screen's up
+  EXPECT_FALSE(std::isnan(model.atom(2).z()));
+  EXPECT_NE(z, model.atom(2).z());
+}
+
+TEST_F(Model_window, a_selection_without_mass_turns_about_its_geometric_centre) {
+  QV::Model& model = new_model("dummies");
+  QV::Default_builder builder;
+  QV::Molecule& molecule = builder.add_molecule(model);
+  for (double x : {10.0, 12.0}) {
+    QV::Atom& a = builder.add_atom(model, QV::Element("Dummy"));
+    a.set_position(x, 0, 0);
+    molecule.add_atom(a);
+    model.kit().selection().select_atom(a, true);
+  }
+  ASSERT_EQ(0.0, model.atom(0).element().mass());
+  Model_RM_widget& view = *window_of(model).first_view();
+  right_drag(view, QPoint(50, 50), QPoint(70, 50), Qt::NoModifier);  // turns about the screen's up
+  const double cx = (model.atom(0).x() + model.atom(1).x()) / 2;
+  const double cy = (model.atom(0).y() + model.atom(1).y()) / 2;
+  const double cz = (model.atom(0).z() + model.atom(1).z()) / 2;
+  EXPECT_NEAR(11, cx, 1e-9);
+  EXPECT_NEAR(0, cy, 1e-9);
+  EXPECT_NEAR(0, cz, 1e-9);
+  EXPECT_NE(0.0, model.atom(0).z() - model.atom(1).z());  // it did turn
+}
+
+TEST_F(Model_window, a_right_drag_with_shift_or_ctrl_moves_the_selected_molecules_at_the_next_repaint) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  model.kit().selection().select_atom(model.atom(0), true);
+  const double x = model.atom(5).x(), z = model.atom(5).z();
+  right_drag(view, QPoint(50, 50), QPoint(70, 50), Qt::ControlModifier);
+  EXPECT_GT(model.atom(5).x(), x + 0.01);  // follows the mouse to the right
+  right_drag(view, QPoint(50, 50), QPoint(50, 70), Qt::ShiftModifier);
+  EXPECT_NE(z, model.atom(5).z());
+}
+
+TEST_F(Model_window, closing_the_window_closes_the_model_unless_a_calculation_holds_it) {
+  QV::Model& kept = new_model("kept");
+  QV::Model& gone = new_model("gone");
+  build_ethane(gone);
+  ASSERT_EQ(2, QV::Project::instance().model_count());
+  kept.kit().busy = 1;
+  QMdiSubWindow* kept_sub = qobject_cast<QMdiSubWindow*>(window_of(kept).parentWidget());
+  ASSERT_NE(nullptr, kept_sub);
+  kept_sub->close();
+  settle();
+  EXPECT_EQ(2, QV::Project::instance().model_count());
+  EXPECT_TRUE(kept_sub->isVisible());
+
+  qobject_cast<QMdiSubWindow*>(window_of(gone).parentWidget())->close();
+  settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(1, QV::Project::instance().model_count());
+  EXPECT_EQ(&kept, &QV::Project::instance().current_model());
+  kept.kit().busy = 0;
+}
+
+TEST_F(Model_window, the_mouse_hooks_take_the_events_first_and_a_false_answer_lets_the_view_handle_them) {
+  struct Hook : Model_RM_widget::Mouse_handler {
+    bool answer = true;
+    int calls = 0;
+    bool handle(QMouseEvent*, Model_RM_widget*) override {
+      ++calls;
+      return answer;
+    }
+  } hook;
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  view.fit_to_screen();
+  settle();
+  const QPoint at = projected(view, model.atom(0));
+  Model_RM_widget::press_handler = &hook;
+  Model_RM_widget::release_handler = &hook;
+  click(view, Qt::LeftButton, at);
+  EXPECT_EQ(2, hook.calls);
+  EXPECT_TRUE(model.kit().selection().picked().empty());
+  hook.answer = false;
+  click(view, Qt::LeftButton, at);
+  EXPECT_EQ(1u, model.kit().selection().picked().size());
+  Model_RM_widget::press_handler = nullptr;
+  Model_RM_widget::release_handler = nullptr;
+}
+
+TEST_F(Model_window, a_closed_view_lets_go_of_its_scene_and_stays_blank_while_the_atoms_go_on) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_window& w = window_of(model);
+  Model_RM_widget& view = *w.first_view();
+  settle();
+  ASSERT_NE(nullptr, view.scene());
+  view.close();  // only its own nodes, fog and pipe go; the atoms' nodes stay theirs
+  EXPECT_EQ(nullptr, view.scene());
+  EXPECT_EQ(nullptr, view.pipe());
+  // Nothing may reach the scene that is gone: styles, moves, fits, zooms, picks and repaints.
+  set_style(model, QV::Visual_style::Stick);
+  model.atom(0).set_x(0.5);
+  view.fit_to_screen();
+  key(view, Qt::Key_Space);
+  click(view, Qt::LeftButton, QPoint(10, 10));
+  view.updateGL();
+  EXPECT_TRUE(model.kit().selection().picked().empty());
+  // The other view still draws.
+  EXPECT_EQ(model.atom_count() + model.bond_count(), rmNodeGetNumChildren(w.second_view()->object()));
+  // New atoms are still made with a visual for every view.
+  QV::Default_builder builder;
+  QV::Atom& extra = builder.add_atom(model, QV::Element("O"));
+  EXPECT_EQ(2, extra.kit().visuals().size());
+}
+
+}  // namespace
