@@ -13,6 +13,8 @@
 #include "Failure_report.h"
 #include "Graphic_configuration.h"
 #include "Main_window.h"
+#include "Module_analyse.h"
+#include "Module_energy.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
@@ -105,6 +107,8 @@ void make_configurations(int argument_count, char** arguments, Array_of_own<Conf
 void install_modules() {
   // Without a reference the standard-stream module would not be linked in.
   Std_streams_module::instance();
+  Module_analyse::instance();
+  Module_energy::instance();
   Module::install_all();
   // The crystal builder every model clones; filed here while no building menu files it.
   install_crystal_builder_prototype();

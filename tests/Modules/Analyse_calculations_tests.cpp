@@ -94,7 +94,7 @@ TEST_F(Analyse_calculations, distances_are_taken_at_the_minimum_image) {
   cube(20);
   typed(1, 0, 0, 0).kit().set_selected(true);
   typed(1, 19, 0, 0);
-  typed(1, -10.5, 0, 0);  // 9.5 from the first at the image, 10.5 from the second... no: 9.5 either way
+  typed(1, -10.5, 0, 0);  // 9.5 from either at their images
   const QV::Rdf_histogram h = QV::rdf_histogram(*model);
   EXPECT_EQ(h.pairs, 6);
   EXPECT_EQ(h.bins[10], 2) << "19 apart along x in a 20 box is 1 apart";

@@ -1,0 +1,210 @@
+#include "Shell_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "ChemTools/Force_field.h"
+#include "Model/Box_impl.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Module_analyse.h"
+#include "Module_energy.h"
+#include "Project/Project.h"
+#include "Failure_report.h"
+#include "IO/User.h"
+#include "Qt_interface.h"
+#include "Storable/Storable.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+
+// The shell with the analyse and energy menus installed, the shipped force fields and the
+// display parameters of the model windows.
+class Menus : public km_test::Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    for (const char* folder : {"ForceField", "Parameters"})
+      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    QV::Module_analyse::instance().install();
+    QV::Module_energy::instance().install();
+  }
+  void TearDown() override {
+    QV::ad_hoc = false;
+    Shell::TearDown();
+  }
+  // The current model, read from the peptide of Debian's pymol-data.
+  QV::Model& peptide_model() {
+    QV::Model* model = nullptr;
+    try {
+      model = &QV::Project::instance().current_model();
+      model->kit().storable().open(peptide, "auto detect");
+    } catch (...) {
+      ADD_FAILURE() << QV::failure_in_hand().c_str();
+      throw;
+    }
+    return *model;
+  }
+  static void trigger(const char* item) {
+    QAction* action = QV::Qt_interface::find_action(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  // The Info tab shows HTML, where runs of blanks are one blank: compare with squeezed texts.
+  std::string info() const { return squeezed(plain(window().info->toPlainText())); }
+  static std::string squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+    return out;
+  }
+  std::string warnings() const { return plain(window().warn->toPlainText()); }
+  std::string status() const { return plain(window().status_label->text()); }
+  // The texts of the message boxes the commands open, each answered with OK.
+  std::vector<std::string> boxes;
+  void record_boxes() {
+    answer_dialogs([this](QDialog& d) {
+      if (auto* box = qobject_cast<QMessageBox*>(&d)) boxes.push_back(plain(box->text()));
+      return int(QDialog::Rejected);
+    });
+  }
+};
+
+TEST_F(Menus, energy_and_gradient_of_a_real_peptide_reach_the_info_tab_and_the_status) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  ASSERT_EQ(model.atom_count(), 107);
+  QAction* energy = QV::Qt_interface::find_action("&Energy");
+  ASSERT_NE(energy, nullptr);
+  EXPECT_EQ(energy->shortcut().toString().toStdString(), "Ctrl+E");
+  energy->trigger();
+  const std::string shown = info();
+  EXPECT_EQ(warnings(), "") << "the energy command failed";
+  ASSERT_NE(shown.find("Full"), std::string::npos) << shown;
+  const auto line = shown.find("Energy ");
+  ASSERT_NE(line, std::string::npos) << shown;
+  double e = NAN;
+  ASSERT_EQ(std::sscanf(shown.c_str() + line, "Energy %lg kcal/mol", &e), 1) << shown;
+  EXPECT_TRUE(std::isfinite(e)) << shown;
+  EXPECT_NE(e, 0) << "the peptide has bonds, angles and contacts";
+  EXPECT_NE(shown.find(" kcal/mol ", line), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" kJ/mol ", line), std::string::npos);
+  EXPECT_NE(shown.find(" Hartrees ", line), std::string::npos);
+  EXPECT_GT(shown.find("Energy "), shown.find(" sec ")) << "the terms come first, then the units";
+
+  trigger("&Gradient");
+  EXPECT_EQ(status().rfind("gradient ", 0), 0u) << status();
+  EXPECT_NE(status().find("   time "), std::string::npos);
+  EXPECT_NE(info().find("gradient "), std::string::npos);
+  EXPECT_EQ(model.atom_count(), 107) << "nothing to strip in a PDB file";
+}
+
+TEST_F(Menus, gradient_of_a_model_without_atoms_says_so) {
+  trigger("&Gradient");
+  EXPECT_EQ(status(), "There are no atoms in the model.");
+}
+
+TEST_F(Menus, the_analyses_report_on_the_current_model) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  trigger("&Information");
+  EXPECT_NE(info().find("107 atoms"), std::string::npos) << info();
+  trigger("&Temperature");
+  EXPECT_NE(info().find("temperature 0 K -273.15 degrees"), std::string::npos);
+  trigger("Dipole moment");
+  EXPECT_NE(info().find("Dipole_moment "), std::string::npos);
+  EXPECT_NE(info().find(" Debye X "), std::string::npos);
+
+  record_boxes();
+  trigger("RDF");
+  ASSERT_EQ(boxes, std::vector<std::string>{"Periodic box should be defined."});
+  EXPECT_FALSE(fs::exists(root() + "Report/RDF.xls"));
+  ASSERT_TRUE(model.kit().box().set_lattice_parameters(40, 40, 40, 90, 90, 90));
+  model.kit().boundary_conditions().use_model_box();
+  trigger("RDF");
+  EXPECT_EQ(boxes.back(), "To calculate RDF select one or two appropriate atoms.");
+  model.atom(0).kit().set_selected(true);
+  trigger("RDF");
+  EXPECT_EQ(status(), "RDF saved in Report/RDF.xls");
+  std::ifstream file(root() + "Report/RDF.xls");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
+}
+
+TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  ASSERT_TRUE(model.kit().box().set_lattice_parameters(40, 40, 40, 90, 90, 90));
+  model.kit().boundary_conditions().use_model_box();
+  model.atom(3).kit().set_selected(true);
+  fs::create_directories(root() + "Report/RDF.xls");  // a folder in the place of the file
+  trigger("RDF");
+  EXPECT_NE(status(), "RDF saved in Report/RDF.xls");
+  EXPECT_NE(warnings().find("Can not write"), std::string::npos) << warnings();
+}
+
+TEST_F(Menus, ad_hoc_switches_only_while_the_project_holds_a_model) {
+  QAction* ad_hoc = QV::Qt_interface::find_action("&Ad hoc");
+  ASSERT_NE(ad_hoc, nullptr);
+  ASSERT_TRUE(ad_hoc->isCheckable());
+  EXPECT_FALSE(ad_hoc->isChecked());
+  ad_hoc->trigger();
+  EXPECT_TRUE(ad_hoc->isChecked());
+  EXPECT_FALSE(QV::ad_hoc) << "no model";
+  QV::Project::instance().current_model();
+  ad_hoc->trigger();
+  ad_hoc->trigger();
+  EXPECT_TRUE(ad_hoc->isChecked());
+  EXPECT_TRUE(QV::ad_hoc);
+  ad_hoc->trigger();
+  EXPECT_FALSE(QV::ad_hoc);
+}
+
+TEST_F(Menus, strip_says_when_there_is_nothing_and_stop_clicks_the_stop_button) {
+  trigger("&Strip");
+  EXPECT_NE(info().find("There is nothing to strip."), std::string::npos) << info();
+  int clicks = 0;
+  QAbstractButton* stop = window().findChild<QAbstractButton*>("toolButton_Stop");
+  ASSERT_NE(stop, nullptr);
+  stop->setEnabled(true);  // as while a calculation panel runs
+  QObject::connect(stop, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+  trigger("Stop");
+  QElapsedTimer timer;
+  timer.start();
+  while (clicks == 0 && timer.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Menus, assigning_types_asks_for_a_scheme_and_a_cancel_changes_nothing) {
+  int asked = 0;
+  answer_dialogs([&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  trigger("Assign &FF types");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(warnings(), "");
+}
+
+}  // namespace
