@@ -1,11 +1,16 @@
 #include "Shell_fixture.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Atom_impl.h"
 #include "Atom/Atom_kit.h"
+#include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
 #include "Model/Box_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Storable/Chemistry_link.h"
+#include "Model/Model_interaction_factory.h"
 #include "Module_analyse.h"
 #include "Module_energy.h"
 #include "Project/Project.h"
@@ -47,11 +52,21 @@ class Menus : public km_test::Shell {
     for (const char* folder : {"ForceField", "Parameters"})
       fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    QV::Module_analyse::instance().install();
-    QV::Module_energy::instance().install();
+    QV::start_chemistry();  // as the program does after its configuration
+    try {
+      QV::Module_analyse::instance().install();
+      QV::Module_energy::instance().install();
+    } catch (...) {
+      FAIL() << QV::failure_in_hand().c_str();
+    }
   }
   void TearDown() override {
     QV::ad_hoc = false;
+    // The chemistry's makers are process-wide: later shells start without them.
+    QV::Replica::set_maker(nullptr);
+    QV::Model_interaction_factory::set_maker(nullptr);
+    QV::Chemistry_link::install(nullptr);
+    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
     Shell::TearDown();
   }
   // The current model, read from the peptide of Debian's pymol-data.
@@ -95,6 +110,9 @@ TEST_F(Menus, energy_and_gradient_of_a_real_peptide_reach_the_info_tab_and_the_s
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   QV::Model& model = peptide_model();
   ASSERT_EQ(model.atom_count(), 107);
+  // The PDB atoms carry no force-field types: Ad hoc lets the evaluation go on with defaults.
+  trigger("&Ad hoc");
+  ASSERT_TRUE(QV::ad_hoc);
   QAction* energy = QV::Qt_interface::find_action("&Energy");
   ASSERT_NE(energy, nullptr);
   EXPECT_EQ(energy->shortcut().toString().toStdString(), "Ctrl+E");
@@ -107,7 +125,7 @@ TEST_F(Menus, energy_and_gradient_of_a_real_peptide_reach_the_info_tab_and_the_s
   double e = NAN;
   ASSERT_EQ(std::sscanf(shown.c_str() + line, "Energy %lg kcal/mol", &e), 1) << shown;
   EXPECT_TRUE(std::isfinite(e)) << shown;
-  EXPECT_NE(e, 0) << "the peptide has bonds, angles and contacts";
+  EXPECT_NE(e, 0) << shown;
   EXPECT_NE(shown.find(" kcal/mol ", line), std::string::npos) << shown;
   EXPECT_NE(shown.find(" kJ/mol ", line), std::string::npos);
   EXPECT_NE(shown.find(" Hartrees ", line), std::string::npos);
