@@ -74,7 +74,10 @@ class Menus : public km_test::Shell {
     QV::Model* model = nullptr;
     try {
       model = &QV::Project::instance().current_model();
-      model->kit().storable().open(peptide, "auto detect");
+      // A copy: nothing here may write where the package keeps its file.
+      const std::string copy = root() + "Work/pept.pdb";
+      fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+      model->kit().storable().open(copy.c_str(), "auto detect");
     } catch (...) {
       ADD_FAILURE() << QV::failure_in_hand().c_str();
       throw;
