@@ -16,6 +16,7 @@
 #include "Module_analyse.h"
 #include "Module_base.h"
 #include "Module_energy.h"
+#include "Module_Qt.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
@@ -108,9 +109,10 @@ void make_configurations(int argument_count, char** arguments, Array_of_own<Conf
 void install_menu_modules() {
   // The menu modules live in the main window: made only in the graphic mode, before the
   // install pass.
-  Module_base::instance();
   Module_analyse::instance();
   Module_energy::instance();
+  Module_Qt::instance();
+  Module_base::instance();
 }
 
 void install_modules() {

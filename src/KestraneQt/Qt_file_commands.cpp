@@ -118,7 +118,7 @@ void Qt_save_as::execute() {
   Main_window& main = Main_window::instance();
   const QString name = saved.to_QString();
   main.window_tab_bar->setTabText(main.window_tab_bar->currentIndex(), QFileInfo(name).fileName());
-  if (QMdiSubWindow* sub = main.MDI_panel->activeSubWindow()) sub->setWindowTitle(name);
+  if (QMdiSubWindow* sub = main.MDI_panel->currentSubWindow()) sub->setWindowTitle(name);
   if (QWidget* widget = main.current_window_widget()) widget->setWindowTitle(name);
 }
 

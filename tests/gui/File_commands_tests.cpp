@@ -10,6 +10,7 @@
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
 #include "Module_base.h"
+#include "Module_Qt.h"
 #include "Module_energy.h"
 #include "Project/Project.h"
 #include "Qt_file_commands.h"
@@ -155,7 +156,7 @@ TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal
   ASSERT_EQ(captions.back(), "Save file as ...");
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(tab_text(), "peptide.qvl");
-  EXPECT_EQ(plain(window().MDI_panel->activeSubWindow()->windowTitle()), saved);
+  EXPECT_EQ(plain(window().MDI_panel->currentSubWindow()->windowTitle()), saved);
 
   std::unique_ptr<QV::Model> back(QV::prototype<QV::Model>().clone());
   back->kit().storable().open(saved.c_str(), "auto detect");
@@ -198,12 +199,12 @@ TEST_F(File_commands, after_a_failed_save_the_window_keeps_its_title) {
   choices.push_back({peptide_copy(), "Any files           (*.*)"});
   trigger("&Open");
   ASSERT_EQ(tab_text(), "pept.pdb");
-  const QString title = window().MDI_panel->activeSubWindow()->windowTitle();
+  const QString title = window().MDI_panel->currentSubWindow()->windowTitle();
   choices.push_back({root() + "no such folder/x.qvl", "Quelvane      (*.qvl)"});
   trigger("Sa&ve as...");
   EXPECT_EQ(captions.size(), 2u);
   EXPECT_EQ(tab_text(), "pept.pdb");
-  EXPECT_EQ(window().MDI_panel->activeSubWindow()->windowTitle(), title);
+  EXPECT_EQ(window().MDI_panel->currentSubWindow()->windowTitle(), title);
 }
 
 TEST_F(File_commands, the_file_and_help_menus_hold_their_entries_and_close_all_closes_the_windows) {
@@ -221,6 +222,28 @@ TEST_F(File_commands, the_file_and_help_menus_hold_their_entries_and_close_all_c
   trigger("&Close All");
   QCoreApplication::processEvents();
   EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(File_commands, the_window_menu_arranges_every_model_window) {
+  QV::Module_Qt::instance().install();
+  trigger("&New");
+  trigger("&New");
+  trigger("&New");
+  const auto windows = window().MDI_panel->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(windows.size(), 3);
+  trigger("&Minimize");
+  for (QMdiSubWindow* w : windows) EXPECT_TRUE(w->isMinimized());
+  trigger("&Maximize");
+  for (QMdiSubWindow* w : windows) EXPECT_TRUE(w->isMaximized());
+  trigger("&Normal");
+  for (QMdiSubWindow* w : windows) EXPECT_FALSE(w->isMaximized() || w->isMinimized());
+  trigger("&Tile");
+  trigger("&Cascade");
+  for (const char* item : {"&Tile", "&Cascade"}) EXPECT_NE(QV::Qt_interface::find_action(item), nullptr);
 }
 
 }  // namespace
