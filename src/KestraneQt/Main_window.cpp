@@ -151,10 +151,13 @@ Main_window::Main_window() {
   trajectory_slider->hide();
 }
 
-// The sub-windows still open die with the MDI area after this body, when the tab bar and the maps
-// are gone: their tabs are not removed one by one.
+// The sub-windows still open die with the MDI area after this body, when this window is no
+// longer a Main_window: neither their tabs nor the activations their going causes reach it.
 Main_window::~Main_window() {
   for (QObject* sub : window_numbers.keys()) disconnect(sub, &QObject::destroyed, this, nullptr);
+  disconnect(MDI_panel, nullptr, this, nullptr);
+  disconnect(window_tab_bar, nullptr, this, nullptr);
+  disconnect(tabWidget_middle, nullptr, this, nullptr);
 }
 
 void Main_window::build_widgets() {

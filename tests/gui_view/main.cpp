@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+
+// The session bus library that Qt's X11 platform uses keeps a buffer to the end of the process;
+// under the leak checker of the sanitizer build it is not ours to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
