@@ -49,6 +49,18 @@ void Module_base::install() {
     h.icon = "new.png";
     h.tip = "Create new model.";
   }
+  {
+    Module_void_handle h = add(new Qt_add);
+    h.menu = "&File";
+    h.item = "&Add";
+    h.tip = "Merge models.";
+  }
+  {
+    Module_void_handle h = add(new Qt_pull_on);
+    h.menu = "&File";
+    h.item = "&Pull on";
+    h.tip = "Pull on current model.";
+  }
   add_separator("&File");
   {
     Module_bool_handle h = add(new Same_folder);
@@ -69,6 +81,13 @@ void Module_base::install() {
     h.shortcut = "Ctrl+S";
     h.tool_bar = "File";
     h.icon = "save.png";
+  }
+  {
+    Module_void_handle h = add(new Qt_save_all);
+    h.menu = "&File";
+    h.item = "Save A&ll";
+    h.tool_bar = "File";
+    h.icon = "save_all.png";
   }
   {
     Module_bool_handle h = add(new Write_files_with_comments);

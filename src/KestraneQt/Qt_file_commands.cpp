@@ -2,6 +2,7 @@
 
 #include "Main_window.h"
 #include "Modal_dialogs.h"
+#include "Model/Add_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Model_view_composite.h"
@@ -105,6 +106,58 @@ void Qt_open::execute() {
   }
 }
 
+void Qt_add::execute() {
+  const QStringList files = choose("Choose a file to add", false, false, 0);
+  if (files.isEmpty()) return;
+  const QString path = QFileInfo(files.front()).absoluteFilePath();
+  take_folder(path);
+  Project::instance().current_model().kit().add_builder().add_file(path.toLocal8Bit().constData(),
+                                                                   chosen_format().toLocal8Bit().constData());
+}
+
+void Qt_pull_on::execute() {
+  const QStringList files = choose("Choose a file to pull on", false, false, 0);
+  if (files.isEmpty()) return;
+  const QString path = QFileInfo(files.front()).absoluteFilePath();
+  take_folder(path);
+  Project::instance().current_model().kit().storable().pull_on(path, chosen_format());
+}
+
+namespace {
+
+// Writes a named model under its name in its own format, telling the user how it went; false
+// when the model must go through Save as (never saved, or read from a format not written).
+bool write_named(Model& model) {
+  Storable& storage = model.kit().storable();
+  if (!storage.is_named() || !storage.file_type().can_write()) return false;
+  const Text name = storage.file_name();
+  if (storage.write(Current_folder::with_comments)) {
+    User::instance().status(Text("File ") + name + " saved.");
+  } else {
+    const Text text = Text("Can not save file ") + name;
+    User::instance().status(text);
+    User::instance().error(text);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Qt_save_all::execute() {
+  Project& project = Project::instance();
+  for (int i = 0; i < project.model_count(); ++i) {
+    Model& model = project.model(i);
+    if (write_named(model)) continue;
+    model.kit().views().set_focus();
+    Main_window& main = Main_window::instance();
+    // The model's window becomes the current one, so Save as saves this model.
+    for (QMdiSubWindow* sub : main.MDI_panel->subWindowList())
+      if (auto* window = dynamic_cast<Model_RM_window*>(sub->widget()))
+        if (&window->model() == &model) main.MDI_panel->setActiveSubWindow(sub);
+    Qt_save_as().execute();
+  }
+}
+
 void Qt_save_as::execute() {
   // Without a model window there is nothing to save: no dialog either.
   Model* model = active_window_model();
@@ -125,20 +178,8 @@ void Qt_save_as::execute() {
 void Qt_save::execute() {
   Model* model = active_window_model();
   if (!model) return;
-  Storable& storage = model->kit().storable();
   // A model read from a format we can not write is never written back to its file as if saved.
-  if (!storage.is_named() || !storage.file_type().can_write()) {
-    Qt_save_as().execute();
-    return;
-  }
-  const Text name = storage.file_name();
-  if (storage.write(with_comments)) {
-    User::instance().status(Text("File ") + name + " saved.");
-  } else {
-    const Text text = Text("Can not save file ") + name;
-    User::instance().status(text);
-    User::instance().error(text);
-  }
+  if (!write_named(*model)) Qt_save_as().execute();
 }
 
 }  // namespace QV

@@ -53,6 +53,28 @@ class Qt_open : public Cloneable_command, public Qt_choose_file {
   Qt_open* clone() const override { return new Qt_open; }
 };
 
+// File > Add: the chosen file is added to the current model through its addition builder.
+class Qt_add : public Cloneable_command, public Qt_choose_file {
+ public:
+  void execute() override;
+  Qt_add* clone() const override { return new Qt_add; }
+};
+
+// File > Pull on: the current model's atoms take the coordinates of the chosen file.
+class Qt_pull_on : public Cloneable_command, public Qt_choose_file {
+ public:
+  void execute() override;
+  Qt_pull_on* clone() const override { return new Qt_pull_on; }
+};
+
+// Writes every named model under its name; each other one gets its window focused and the
+// Save-as dialog.
+class Qt_save_all : public Cloneable_command, public Qt_choose_file {
+ public:
+  void execute() override;
+  Qt_save_all* clone() const override { return new Qt_save_all; }
+};
+
 // Saves the model of the current model window under a chosen name; its tab and window take
 // that name. Nothing happens without a model window.
 class Qt_save_as : public Cloneable_command, public Qt_choose_file {

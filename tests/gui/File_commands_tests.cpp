@@ -1,10 +1,13 @@
 #include "Shell_fixture.h"
 
+#include "Add_builder_impl.h"
 #include "Atom/Atom.h"
 #include "Atom/Atom_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
 #include "Factory/Prototype_repository.h"
+#include "Failure_report.h"
+#include "Model/Add_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_interaction_factory.h"
 #include "Model/Model_kit.h"
@@ -208,7 +211,7 @@ TEST_F(File_commands, after_a_failed_save_the_window_keeps_its_title) {
 }
 
 TEST_F(File_commands, the_file_and_help_menus_hold_their_entries_and_close_all_closes_the_windows) {
-  for (const char* item : {"&Open", "&New", "The same &folder", "Sa&ve as...", "&Save", "With &comments",
+  for (const char* item : {"&Open", "&New", "&Add", "&Pull on", "Save A&ll", "The same &folder", "Sa&ve as...", "&Save", "With &comments",
                            "&Close All", "E&xit", "&Contents", "&About"})
     EXPECT_NE(QV::Qt_interface::find_action(item), nullptr) << item;
   trigger("With &comments");
@@ -244,6 +247,68 @@ TEST_F(File_commands, the_window_menu_arranges_every_model_window) {
   trigger("&Tile");
   trigger("&Cascade");
   for (const char* item : {"&Tile", "&Cascade"}) EXPECT_NE(QV::Qt_interface::find_action(item), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(File_commands, save_all_asks_a_name_for_each_model_never_saved_with_its_window_current) {
+  trigger("&New");
+  trigger("&New");
+  const std::string first = root() + "Work/first.qvl", second = root() + "Work/second.qvl";
+  choices.push_back({first, "Quelvane      (*.qvl)"});
+  choices.push_back({second, "Quelvane      (*.qvl)"});
+  trigger("Save A&ll");
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
+  QV::Project& project = QV::Project::instance();
+  EXPECT_EQ(std::string(project.model(0).kit().storable().file_name().c_str()), first);
+  EXPECT_EQ(std::string(project.model(1).kit().storable().file_name().c_str()), second);
+  trigger("Save A&ll");  // both named now: written without a dialog
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(status(), "File " + second + " saved.");
+}
+
+TEST_F(File_commands, pull_on_moves_the_atoms_to_the_coordinates_of_the_chosen_file) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  choices.push_back({peptide_copy(), "Any chemical"});
+  trigger("&Open");
+  QV::Model& model = QV::Project::instance().current_model();
+  ASSERT_EQ(model.atom_count(), 107);
+  QV::Atom& a = model.atom(5);
+  const double x = a.x();
+  a.set_position(x + 2, a.y(), a.z());
+  const std::string moved = root() + "Work/moved.xyz";
+  ASSERT_TRUE(model.kit().storable().save(moved.c_str(), "XYZ (*.xyz)"));
+  a.set_position(x, a.y(), a.z());
+  choices.push_back({moved, "Any files           (*.*)"});
+  trigger("&Pull on");
+  ASSERT_EQ(captions.back(), "Choose a file to pull on");
+  EXPECT_NEAR(model.atom(5).x(), x + 2, 1e-4);
+  EXPECT_EQ(model.atom_count(), 107);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(File_commands, add_hands_the_chosen_file_to_the_addition_builder_of_the_current_model) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  // The program files the builder at its start; this shell has none yet.
+  QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+  trigger("&Add");  // cancelled: nothing to add
+  ASSERT_EQ(captions, std::vector<std::string>{"Choose a file to add"});
+  QV::Model& model = QV::Project::instance().current_model();
+  try {
+    EXPECT_FALSE(model.kit().add_builder().has_atoms());
+    choices.push_back({peptide_copy(), "Any chemical"});
+    trigger("&Add");
+    EXPECT_TRUE(model.kit().add_builder().has_atoms());
+  } catch (...) {
+    FAIL() << QV::failure_in_hand().c_str();
+  }
 }
 
 }  // namespace
