@@ -229,3 +229,22 @@ TEST_F(Menus, assigning_types_asks_for_a_scheme_and_a_cancel_changes_nothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menus, intermolecular_energy_reports_its_three_components_and_their_total) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  peptide_model();
+  trigger("&Ad hoc");
+  QAction* action = QV::Qt_interface::find_action("Intermolecular energy");
+  ASSERT_NE(action, nullptr);
+  EXPECT_NE(action->toolTip().toStdString().find("Calculate intermolecular energy"), std::string::npos);
+  action->trigger();
+  const std::string shown = info();
+  EXPECT_EQ(warnings(), "");
+  for (const char* part : {" sec ", "intermolecular Van der Waals ", "intermolecular electrostatic ",
+                           "intermolecular induction ", " kcal/mol ", " kJ/mol ", " Hartrees ", " K"})
+    EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
+}
+
+}  // namespace
