@@ -15,6 +15,7 @@
 #include "Main_window.h"
 #include "Module_analyse.h"
 #include "Module_base.h"
+#include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_Qt.h"
 #include "Util/Flaw.h"
@@ -113,6 +114,8 @@ void install_menu_modules() {
   Module_energy::instance();
   Module_Qt::instance();
   Module_base::instance();
+  Module_edit::instance();
+  Module_select::instance();
 }
 
 void install_modules() {

@@ -3,6 +3,10 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_impl.h"
 #include "Atom/Atom_kit.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
 #include "Model/Box_impl.h"
@@ -12,6 +16,7 @@
 #include "Storable/Chemistry_link.h"
 #include "Model/Model_interaction_factory.h"
 #include "Module_analyse.h"
+#include "Module_edit.h"
 #include "Module_energy.h"
 #include "Project/Project.h"
 #include "Failure_report.h"
@@ -245,6 +250,55 @@ TEST_F(Menus, intermolecular_energy_reports_its_three_components_and_their_total
   for (const char* part : {" sec ", "intermolecular Van der Waals ", "intermolecular electrostatic ",
                            "intermolecular induction ", " kcal/mol ", " kJ/mol ", " Hartrees ", " K"})
     EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
+}
+
+}  // namespace
+
+namespace {
+
+int selected_count(const QV::Model& model) {
+  int n = 0;
+  for (int i = 0; i < model.atom_count(); ++i) n += model.atom(i).kit().is_selected();
+  return n;
+}
+
+TEST_F(Menus, select_freezes_and_expands_and_edit_deletes_the_selection) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Module_edit::instance().install();
+  QV::Module_select::instance().install();
+  QV::Model& model = peptide_model();
+  model.atom(0).kit().set_selected(true);
+  model.atom(1).kit().set_selected(true);
+  trigger("&Freeze");
+  EXPECT_TRUE(model.atom(0).kit().is_frozen());
+  EXPECT_TRUE(model.atom(1).kit().is_frozen());
+  EXPECT_FALSE(model.atom(2).kit().is_frozen());
+  model.atom(2).kit().set_frozen(true);
+  trigger("&Freeze");  // every selected atom frozen already: everything thaws
+  for (int i : {0, 1, 2}) EXPECT_FALSE(model.atom(i).kit().is_frozen()) << i;
+
+  model.atom(1).kit().set_selected(false);
+  // The first atom's residue, or its molecule when the reader made no residue for it.
+  QV::Atom_kit& first = model.atom(0).kit();
+  ASSERT_NE(first.molecule(), &QV::Molecule_impl::prototype());
+  const bool in_residue = first.residue() != nullptr && first.residue() != &QV::Residue_impl::prototype();
+  const int expected = in_residue ? first.residue()->atom_count() : first.molecule()->atom_count();
+  trigger("Expand to &Residue");
+  EXPECT_EQ(selected_count(model), expected);
+  trigger("Expand to &Molecule");
+  EXPECT_EQ(selected_count(model), first.molecule()->atom_count());
+  EXPECT_GT(selected_count(model), 2);
+
+  QAction* remove = QV::Qt_interface::find_action("&Delete atoms");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->shortcut(), QKeySequence(QKeySequence::Delete));
+  const int before = model.atom_count();
+  const int doomed = selected_count(model);
+  remove->trigger();
+  EXPECT_EQ(model.atom_count(), before - doomed);
+  EXPECT_EQ(selected_count(model), 0);
+  remove->trigger();  // nothing selected: nothing goes
+  EXPECT_EQ(model.atom_count(), before - doomed);
 }
 
 }  // namespace
