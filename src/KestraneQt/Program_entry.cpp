@@ -13,6 +13,11 @@
 #include "Failure_report.h"
 #include "Graphic_configuration.h"
 #include "Main_window.h"
+#include "Module_analyse.h"
+#include "Module_base.h"
+#include "Module_edit.h"
+#include "Module_energy.h"
+#include "Module_Qt.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
@@ -102,6 +107,17 @@ void make_configurations(int argument_count, char** arguments, Array_of_own<Conf
   }
 }
 
+void install_menu_modules() {
+  // The menu modules live in the main window: made only in the graphic mode, before the
+  // install pass.
+  Module_analyse::instance();
+  Module_energy::instance();
+  Module_Qt::instance();
+  Module_base::instance();
+  Module_edit::instance();
+  Module_select::instance();
+}
+
 void install_modules() {
   // Without a reference the standard-stream module would not be linked in.
   Std_streams_module::instance();
@@ -181,6 +197,7 @@ int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration
     make_configurations(qt_count, arguments, configurations);
     start_chemistry();
     Main_window& window = Main_window::instance();
+    install_menu_modules();
     install_modules();
     window.show();
     application.setStyleSheet(

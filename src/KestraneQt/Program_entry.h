@@ -39,6 +39,8 @@ Text refusal(int argument_count, char** arguments);
 void make_configurations(int argument_count, char** arguments, Array_of_own<Configuration>& list);
 
 // Installs every module's commands through the registered user interface.
+// The File, Help, Analyse and Compute menus (graphic mode only); then install_modules.
+void install_menu_modules();
 void install_modules();
 
 // Runs the registered application and returns its status; a failure that leaves the run (a

@@ -1,0 +1,37 @@
+#ifndef KM_KESTRANEQT_MODULE_BASE_H
+#define KM_KESTRANEQT_MODULE_BASE_H
+
+#include "Controller/Module.h"
+#include "Event/Command.h"
+
+namespace QV {
+
+// The File and Help menus; installing it also reads the fine types of the ForceField folder.
+class Module_base : public Module {
+ public:
+  class Same_folder : public Command_1<bool> {
+   public:
+    void execute(bool on) override;
+  };
+  class Write_files_with_comments : public Command_1<bool> {
+   public:
+    void execute(bool on) override;
+  };
+  // Closes every model window, oldest first.
+  class Close_all : public Command {
+   public:
+    void execute() override;
+  };
+
+  // The one module; calling it keeps the module in the program's link.
+  static Module_base& instance();
+  ~Module_base() override;
+  void install() override;
+
+ private:
+  Module_base();
+};
+
+}  // namespace QV
+
+#endif

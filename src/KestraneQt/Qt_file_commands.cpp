@@ -1,0 +1,185 @@
+#include "Qt_file_commands.h"
+
+#include "Main_window.h"
+#include "Modal_dialogs.h"
+#include "Model/Add_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Model_view_composite.h"
+#include "Model/New_model.h"
+#include "Model_RM_window.h"
+#include "IO/User.h"
+#include "Project/Project.h"
+#include "Storable/Model_file.h"
+#include "Storable/Storable.h"
+#include "Util/Flaw.h"
+#include "Util/Text.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+namespace QV {
+
+QString Current_folder::shared_folder;
+bool Current_folder::same_folder = true;
+bool Current_folder::with_comments = false;
+
+QStringList Qt_choose_file::list_filters(int mode) const {
+  if (mode != 0 && mode != 1) QV_FLAW("@ Qt_choose_file::list_filters");
+  QStringList out;
+  if (!last_filter.isEmpty()) out << last_filter;
+  QString any = "Any chemical (*.qvl ";
+  bool first = true;
+  QStringList lines;
+  for (int i = 0; i < Model_file::count(); ++i) {
+    const Model_file& format = Model_file::at(i);
+    const QString title = format.title().to_QString();
+    if (title == "Quelvane") continue;
+    if (!(mode == 0 ? format.can_read() : format.can_write())) continue;
+    QString line = title;
+    for (int k = title.size(); k < 12; ++k) line += "  ";
+    line += "  (";
+    if (first)
+      first = false;
+    else
+      any += " ";
+    for (int e = 0; e < format.extension_count(); ++e) {
+      if (e > 0) {
+        line += " ";
+        any += " ";
+      }
+      const QString pattern = "*." + format.extension(e).to_QString();
+      line += pattern;
+      any += pattern;
+    }
+    lines << line + ")";
+  }
+  any += ")";
+  if (mode == 0) out << any << "Any files           (*.*)";
+  out << "Quelvane      (*.qvl)" << lines;
+  return out;
+}
+
+QString Qt_choose_file::chosen_format() const {
+  const QString name = last_filter.left(last_filter.indexOf('(')).trimmed();
+  if (name.isEmpty() || name == "Any files" || name == "Any chemical") return "auto detect";
+  return name;
+}
+
+QStringList Qt_choose_file::choose(const QString& caption, bool save, bool several, int mode) {
+  QFileDialog dialog(&Main_window::instance(), caption, start_folder());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setMinimumSize(950, 580);
+  dialog.setViewMode(QFileDialog::List);
+  dialog.setNameFilters(list_filters(mode));
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix("qvl");
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  }
+  if (run_modal(dialog) != QDialog::Accepted) return {};
+  last_filter = dialog.selectedNameFilter();
+  return dialog.selectedFiles();
+}
+
+Model* active_window_model() {
+  auto* window = dynamic_cast<Model_RM_window*>(Main_window::instance().current_window_widget());
+  return window ? &window->model() : nullptr;
+}
+
+void Qt_open::execute() {
+  const QStringList files = choose("Open file", false, true, 0);
+  const Text format = chosen_format();
+  for (const QString& file : files) {
+    take_folder(QFileInfo(file).absoluteFilePath());
+    const Text path = QFileInfo(file).absoluteFilePath();
+    New_model(path).execute();
+    Model& model = Project::instance().current_model();
+    model.kit().storable().open(path, format);
+    model.kit().views().fit_to_screen();
+  }
+}
+
+void Qt_add::execute() {
+  const QStringList files = choose("Choose a file to add", false, false, 0);
+  if (files.isEmpty()) return;
+  const QString path = QFileInfo(files.front()).absoluteFilePath();
+  take_folder(path);
+  Project::instance().current_model().kit().add_builder().add_file(path.toLocal8Bit().constData(),
+                                                                   chosen_format().toLocal8Bit().constData());
+}
+
+void Qt_pull_on::execute() {
+  const QStringList files = choose("Choose a file to pull on", false, false, 0);
+  if (files.isEmpty()) return;
+  const QString path = QFileInfo(files.front()).absoluteFilePath();
+  take_folder(path);
+  Project::instance().current_model().kit().storable().pull_on(path, chosen_format());
+}
+
+namespace {
+
+// Writes a named model under its name in its own format, telling the user how it went; false
+// when the model must go through Save as (never saved, or read from a format not written).
+bool write_named(Model& model) {
+  Storable& storage = model.kit().storable();
+  if (!storage.is_named() || !storage.file_type().can_write()) return false;
+  const Text name = storage.file_name();
+  if (storage.write(Current_folder::with_comments)) {
+    User::instance().status(Text("File ") + name + " saved.");
+  } else {
+    const Text text = Text("Can not save file ") + name;
+    User::instance().status(text);
+    User::instance().error(text);
+  }
+  return true;
+}
+
+}  // namespace
+
+void Qt_save_all::execute() {
+  Project& project = Project::instance();
+  for (int i = 0; i < project.model_count(); ++i) {
+    Model& model = project.model(i);
+    if (write_named(model)) continue;
+    model.kit().views().set_focus();
+    Main_window& main = Main_window::instance();
+    // The model's window becomes the current one, so Save as saves this model.
+    for (QMdiSubWindow* sub : main.MDI_panel->subWindowList())
+      if (auto* window = dynamic_cast<Model_RM_window*>(sub->widget()))
+        if (&window->model() == &model) main.MDI_panel->setActiveSubWindow(sub);
+    Qt_save_as().execute();
+  }
+}
+
+void Qt_save_as::execute() {
+  // Without a model window there is nothing to save: no dialog either.
+  Model* model = active_window_model();
+  if (!model) return;
+  const QStringList files = choose("Save file as ...", true, false, 1);
+  if (files.isEmpty()) return;
+  take_folder(QFileInfo(files.front()).absoluteFilePath());
+  Text saved;
+  // A failed save is reported by the storage part; the window keeps its title.
+  if (!model->kit().storable().save(files.front(), last_filter, &saved, with_comments)) return;
+  Main_window& main = Main_window::instance();
+  const QString name = saved.to_QString();
+  main.window_tab_bar->setTabText(main.window_tab_bar->currentIndex(), QFileInfo(name).fileName());
+  if (QMdiSubWindow* sub = main.MDI_panel->currentSubWindow()) sub->setWindowTitle(name);
+  if (QWidget* widget = main.current_window_widget()) widget->setWindowTitle(name);
+}
+
+void Qt_save::execute() {
+  Model* model = active_window_model();
+  if (!model) return;
+  // A model read from a format we can not write is never written back to its file as if saved.
+  if (!write_named(*model)) Qt_save_as().execute();
+}
+
+}  // namespace QV

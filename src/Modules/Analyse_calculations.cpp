@@ -1,0 +1,130 @@
+#include "Analyse_calculations.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Energy/Pressure.h"
+#include "Interaction/Composite_interaction.h"
+#include "Measures/AKMA_System_of_Units.h"
+#include "Measures/Pressure_unit.h"
+#include "Measures/Temperature.h"
+#include "Model/Box.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+namespace QV {
+
+namespace {
+
+// Debye per electron charge times angstrom.
+constexpr double debye_per_e_angstrom = 4.803205643894425;
+constexpr double atm_per_Pa = 9.8692e-6;
+constexpr double four_pi_by_3 = 4.1887902047863905;
+
+// The nearest integer, halves away from zero.
+double nearest(double x) { return x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5); }
+
+// The selected atoms of the model, in the model's order.
+std::vector<const Atom*> selected_atoms(const Model& model) {
+  std::vector<const Atom*> out;
+  for (int i = 0; i < model.atom_count(); ++i)
+    if (model.atom(i).kit().is_selected()) out.push_back(&model.atom(i));
+  return out;
+}
+
+}  // namespace
+
+Text rdf_refusal(const Model& model) {
+  if (!model.kit().boundary_conditions().is_periodic()) return "Periodic box should be defined.";
+  const auto selected = selected_atoms(model);
+  if (selected.size() != 1 && selected.size() != 2) return "To calculate RDF select one or two appropriate atoms.";
+  return "";
+}
+
+Rdf_histogram rdf_histogram(const Model& model) {
+  const auto selected = selected_atoms(model);
+  const int type_a = selected.front()->kit().fine_type_id();
+  const int type_b = selected.back()->kit().fine_type_id();
+  const Box& box = model.kit().boundary_conditions().current_box();
+  const double edge = box.a_length();
+  Rdf_histogram h;
+  h.volume = box.volume();
+  const int n = model.atom_count();
+  // Positions and types once, so the quadratic loop reads contiguous data.
+  std::vector<double> xyz(3 * static_cast<size_t>(n));
+  std::vector<int> type(n);
+  for (int i = 0; i < n; ++i) {
+    const Atom& a = model.atom(i);
+    xyz[3 * i] = a.x();
+    xyz[3 * i + 1] = a.y();
+    xyz[3 * i + 2] = a.z();
+    type[i] = a.kit().fine_type_id();
+  }
+  for (int i = 0; i < n; ++i) {
+    if (type[i] != type_a) continue;
+    for (int j = 0; j < n; ++j) {
+      if (j == i || type[j] != type_b) continue;
+      double r2 = 0;
+      for (int c = 0; c < 3; ++c) {
+        double d = xyz[3 * i + c] - xyz[3 * j + c];
+        if (edge > 0) d -= nearest(d / edge) * edge;
+        r2 += d * d;
+      }
+      const double bin = std::floor(10 * std::sqrt(r2));
+      if (bin < Rdf_histogram::bin_count) ++h.bins[static_cast<int>(bin)];
+      ++h.pairs;
+    }
+  }
+  return h;
+}
+
+double rdf_value(const Rdf_histogram& h, int k) {
+  const double n = std::floor(std::sqrt(static_cast<double>(h.pairs)));
+  if (n == 0 || h.volume <= 0) return 0;
+  const double rho = n / h.volume;
+  const double r1 = 0.1 * k;
+  const double r2 = r1 + 0.1;
+  return h.bins[k] / (n * rho * four_pi_by_3 * (r2 * r2 * r2 - r1 * r1 * r1));
+}
+
+bool write_rdf(const Rdf_histogram& h, const Text& path) {
+  std::ofstream out(path.c_str(), std::ios::trunc);
+  if (!out) return false;
+  for (int k = 0; k < Rdf_histogram::bin_count; ++k) out << 0.1 * k + 0.05 << '\t' << rdf_value(h, k) << '\n';
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+Text temperature_text(Model& model) {
+  const double t = Temperature(model).value();
+  return Text("temperature ") + Text(t) + " K    " + Text(t - 273.15) + " degrees";
+}
+
+Text pressure_text(Model& model) {
+  model.kit().strip(true);
+  model.kit().interactions().compute();
+  Pressure_unit unit;
+  AKMA_System_of_Units::instance().from_system(unit, Pressure(model).value());
+  const double p = unit.value;
+  return Text("pressure ") + Text(p * atm_per_Pa) + " atm    " + Text(p) + " Pa";
+}
+
+Text dipole_moment_text(const Model& model) {
+  double mu[3] = {0, 0, 0};
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const Atom& a = model.atom(i);
+    mu[0] += a.charge() * a.x();
+    mu[1] += a.charge() * a.y();
+    mu[2] += a.charge() * a.z();
+  }
+  for (double& c : mu) c *= debye_per_e_angstrom;
+  const double size = std::sqrt(mu[0] * mu[0] + mu[1] * mu[1] + mu[2] * mu[2]);
+  return Text("Dipole_moment ") + Text(size) + " Debye" + "  X " + Text(mu[0]) + "  Y " + Text(mu[1]) + "  Z " +
+         Text(mu[2]);
+}
+
+}  // namespace QV

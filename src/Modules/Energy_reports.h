@@ -1,0 +1,32 @@
+#ifndef KM_MODULES_ENERGY_REPORTS_H
+#define KM_MODULES_ENERGY_REPORTS_H
+
+#include "Util/Text.h"
+
+namespace QV {
+
+class Model;
+
+// What an energy command tells the user: two messages, each one info report.
+struct Energy_report {
+  Text terms;  // the report of the terms with the evaluation time
+  Text units;  // the energy in kcal/mol, kJ/mol, hartrees and kelvin
+};
+
+// " kcal/mol    <E*4.184> kJ/mol      <E*0.001593601> Hartrees    <E*503.222717> K           ",
+// after e: the energy line's four units.
+Text energy_in_units(double e);
+
+// Strips the model quietly and evaluates its energy (no forces), timed.
+Energy_report energy_report(Model& model);
+// Strips the model quietly and evaluates the force-field term alone, reporting its
+// intermolecular components and their total.
+Energy_report intermolecular_energy_report(Model& model);
+// Strips the model quietly, evaluates energy and forces (profiled) and returns
+// "gradient <g>   time <t> sec   ", g the root of the sum of the squared forces over 3N. A
+// model without atoms has no gradient: "There are no atoms in the model.".
+Text gradient_text(Model& model);
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,71 @@
+#include "Module_analyse.h"
+
+#include "Analyse_calculations.h"
+#include "Event/Command.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Model/Model_summary.h"
+#include "Project/Project.h"
+#include "Util/Program_folders.h"
+
+namespace QV {
+
+namespace {
+
+Model& current_model() { return Project::instance().current_model(); }
+
+}  // namespace
+
+Module_analyse& Module_analyse::instance() {
+  static Module_analyse the_module;
+  return the_module;
+}
+
+Module_analyse::Module_analyse() : Module("Analyse") {}
+Module_analyse::~Module_analyse() = default;
+
+void Module_analyse::install() {
+  using Analysis = Command_template<Module_analyse>;
+  struct Entry {
+    const char* item;
+    void (Module_analyse::*member)();
+  };
+  const Entry entries[] = {{"&Information", &Module_analyse::information},
+                           {"RDF", &Module_analyse::rdf},
+                           {"&Temperature", &Module_analyse::temperature},
+                           {"Pressure", &Module_analyse::pressure},
+                           {"Dipole moment", &Module_analyse::dipole_moment}};
+  for (const Entry& e : entries) {
+    Module_void_handle h = add(new Analysis(this, e.member));
+    h.menu = "&Analyse";
+    h.item = e.item;
+  }
+}
+
+void Module_analyse::information() {
+  Text summary;
+  model_summary_html(summary, current_model());
+  User::instance().info(summary);
+}
+
+void Module_analyse::rdf() {
+  Model& model = current_model();
+  const Text refusal = rdf_refusal(model);
+  if (!refusal.is_blank()) {
+    User::instance().fatal_error(refusal);
+    return;
+  }
+  const Text path = Program_folders::report() + "RDF.xls";
+  // A file that could not be written is no result to announce.
+  if (!write_rdf(rdf_histogram(model), path)) {
+    User::instance().error(Text("Can not write ") + path);
+    return;
+  }
+  User::instance().status("RDF saved in Report/RDF.xls");
+}
+
+void Module_analyse::temperature() { User::instance().info(temperature_text(current_model())); }
+void Module_analyse::pressure() { User::instance().info(pressure_text(current_model())); }
+void Module_analyse::dipole_moment() { User::instance().info(dipole_moment_text(current_model())); }
+
+}  // namespace QV

@@ -1,0 +1,145 @@
+#include "Module_edit.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
+#include "Event/Command.h"
+#include "IO/User.h"
+#include "Model/Cleaner.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Selection.h"
+#include "Project/Project.h"
+
+#include <set>
+
+namespace QV {
+
+namespace {
+
+Model& current_model() { return Project::instance().current_model(); }
+
+}  // namespace
+
+Module_edit& Module_edit::instance() {
+  static Module_edit the_module;
+  return the_module;
+}
+
+Module_edit::Module_edit() : Module("Edit") {}
+Module_edit::~Module_edit() = default;
+
+void Module_edit::install() {
+  using Edit = Command_template<Module_edit>;
+  add_separator("&Edit");
+  {
+    Module_void_handle h = add(new Edit(this, &Module_edit::delete_atoms));
+    h.menu = "&Edit";
+    h.item = "&Delete atoms";
+    h.shortcut = "Delete";
+  }
+  {
+    Module_void_handle h = add(new Edit(this, &Module_edit::delete_bonds));
+    h.menu = "&Edit";
+    h.item = "Delete selected &bonds";
+    h.tool_bar = "Edit";
+    h.icon = "delete_bonds.png";
+  }
+  add_separator("&Edit");
+}
+
+void Module_edit::delete_atoms() {
+  Model& model = current_model();
+  Cleaner cleaner(model);
+  for (int i = 0; i < model.atom_count(); ++i)
+    if (model.atom(i).kit().is_selected()) cleaner.atoms.append(&model.atom(i));
+}
+
+void Module_edit::delete_bonds() {
+  Model& model = current_model();
+  Cleaner cleaner(model);
+  for (int i = 0; i < model.bond_count(); ++i)
+    if (model.bond(i).kit().is_selected()) cleaner.bonds.append(&model.bond(i));
+}
+
+Module_select& Module_select::instance() {
+  static Module_select the_module;
+  return the_module;
+}
+
+Module_select::Module_select() : Module("Select") {}
+Module_select::~Module_select() = default;
+
+void Module_select::install() {
+  using Select = Command_template<Module_select>;
+  add_separator("&Select");
+  {
+    Module_void_handle h = add(new Select(this, &Module_select::freeze));
+    h.menu = "&Select";
+    h.item = "&Freeze";
+    h.tool_bar = "Select";
+    h.icon = "freeze.png";
+    h.tip = "Freeze atom movement";
+  }
+  add_separator("&Select");
+  {
+    Module_void_handle h = add(new Select(this, &Module_select::expand_to_residue));
+    h.menu = "&Select";
+    h.item = "Expand to &Residue";
+    h.tip = "Expand selection to full Residues.";
+  }
+  {
+    Module_void_handle h = add(new Select(this, &Module_select::expand_to_molecule));
+    h.menu = "&Select";
+    h.item = "Expand to &Molecule";
+    h.tip = "Expand selection to full Molecules.";
+  }
+}
+
+void Module_select::freeze() {
+  Model& model = current_model();
+  if (model.atom_count() == 0) return;
+  bool froze = false;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    Atom_kit& kit = model.atom(i).kit();
+    if (kit.is_selected() && !kit.is_frozen()) {
+      kit.set_frozen(true);
+      froze = true;
+    }
+  }
+  if (!froze)
+    for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().set_frozen(false);
+  for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().renew();
+}
+
+void Module_select::expand_to_residue() { expand(true); }
+void Module_select::expand_to_molecule() { expand(false); }
+
+void Module_select::expand(bool residues) {
+  Model& model = current_model();
+  std::set<Atom_group*> groups;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    Atom_kit& kit = model.atom(i).kit();
+    if (!kit.is_selected()) continue;
+    Residue* residue = kit.residue();
+    if (residues && residue && residue != &Residue_impl::prototype()) {
+      groups.insert(residue);
+      continue;
+    }
+    Molecule* molecule = kit.molecule();
+    if (molecule && molecule != &Molecule_impl::prototype())
+      groups.insert(molecule);
+    else
+      User::instance().error("There are atoms not included in molecules.\nTry to detect molecules.");
+  }
+  Selection& selection = model.kit().selection();
+  for (Atom_group* group : groups)
+    for (int i = 0; i < group->atom_count(); ++i) selection.select_atom(group->atom(i), true);
+}
+
+}  // namespace QV

@@ -1,0 +1,127 @@
+#include "Module_energy.h"
+
+#include "ChemTools/Fine_type.h"
+#include "ChemTools/Force_field.h"
+#include "ChemTools/Model_force_field.h"
+#include "Collections/Array_of.h"
+#include "Energy_reports.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Project/Project.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QWidget>
+
+namespace QV {
+
+namespace {
+
+Model& current_model() { return Project::instance().current_model(); }
+
+}  // namespace
+
+void Module_energy::Ad_hoc::execute(bool on) {
+  // With no model the menu's check changes alone.
+  if (Project::instance().model_count() > 0) ad_hoc = on;
+}
+
+Module_energy& Module_energy::instance() {
+  static Module_energy the_module;
+  return the_module;
+}
+
+Module_energy::Module_energy() : Module("Compute") {}
+Module_energy::~Module_energy() = default;
+
+void Module_energy::install() {
+  using Tool = Command_template<Module_energy>;
+  add_separator("&Compute");
+  {
+    Module_void_handle h = add(new Tool(this, &Module_energy::stop));
+    h.menu = "&Compute";
+    h.item = "Stop";
+  }
+  add_separator("&Analyse");
+  {
+    Module_void_handle h = add(new Tool(this, &Module_energy::intermolecular_energy));
+    h.menu = "&Analyse";
+    h.item = "Intermolecular energy";
+    h.tool_bar = "Analyse";
+    h.icon = "intermolecular.png";
+    h.tip = "Calculate intermolecular energy";
+  }
+  {
+    Module_void_handle h = add(new Tool(this, &Module_energy::energy));
+    h.menu = "&Analyse";
+    h.item = "&Energy";
+    h.shortcut = "Ctrl+E";
+    h.tool_bar = "Analyse";
+    h.icon = "energy.png";
+    h.tip = "Calculate Energy";
+  }
+  {
+    Module_void_handle h = add(new Tool(this, &Module_energy::gradient));
+    h.menu = "&Analyse";
+    h.item = "&Gradient";
+    h.shortcut = "Ctrl+G";
+    h.tip = "Calculate relative gradient";
+  }
+  add_separator("&Compute");
+  {
+    Module_bool_handle h = add(new Ad_hoc);
+    h.menu = "&Compute";
+    h.item = "&Ad hoc";
+    h.checked = false;
+  }
+  add_separator("&Compute");
+  {
+    Module_void_handle h = add(new Tool(this, &Module_energy::strip));
+    h.menu = "&Build";
+    h.item = "&Strip";
+  }
+  {
+    Module_void_handle h = add(new Tool(this, &Module_energy::assign_ff_types));
+    h.menu = "Settings";
+    h.item = "Assign &FF types";
+  }
+}
+
+void Module_energy::stop() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* button = top->findChild<QAbstractButton*>("toolButton_Stop")) {
+      button->animateClick(100);
+      return;
+    }
+}
+
+void Module_energy::energy() {
+  const Energy_report r = energy_report(current_model());
+  User::instance().info(r.terms);
+  User::instance().info(r.units);
+}
+
+void Module_energy::intermolecular_energy() {
+  const Energy_report r = intermolecular_energy_report(current_model());
+  User::instance().info(r.terms);
+  User::instance().info(r.units);
+}
+
+void Module_energy::gradient() {
+  const Text text = gradient_text(current_model());
+  User::instance().info(text);
+  User::instance().status(text);
+}
+
+void Module_energy::strip() { current_model().kit().strip(false); }
+
+void Module_energy::assign_ff_types() {
+  Array_of_obj<Text> names;
+  Fine_type::schemes(names);
+  Text chosen;
+  if (User::instance().choose("Assign Force Field types for atoms.", names, chosen))
+    set_force_field(current_model().kit(), chosen);
+}
+
+}  // namespace QV

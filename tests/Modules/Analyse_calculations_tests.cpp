@@ -1,0 +1,202 @@
+#include "Analyse_calculations.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Model/Box_impl.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "core/Model/Model_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Analyse_calculations : public km_test::Model_fixture {
+ protected:
+  Analyse_calculations() {
+    folder = fs::temp_directory_path() / ("km_analyse_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder);
+  }
+  ~Analyse_calculations() override { fs::remove_all(folder); }
+
+  void cube(double a) {
+    QV::Model_kit& kit = model->kit();
+    ASSERT_TRUE(kit.box().set_lattice_parameters(a, a, a, 90, 90, 90));
+    kit.boundary_conditions().use_model_box();
+  }
+  QV::Atom& typed(int type, double x, double y, double z) {
+    QV::Atom& a = atom("O", x, y, z);
+    a.kit().set_fine_type_id(type);
+    return a;
+  }
+  static std::vector<std::string> lines_of(const fs::path& p) {
+    std::ifstream in(p);
+    std::vector<std::string> out;
+    for (std::string s; std::getline(in, s);) out.push_back(s);
+    return out;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(Analyse_calculations, the_distribution_needs_a_periodic_box_and_one_or_two_selected_atoms) {
+  QV::Atom& a = typed(1, 0, 0, 0);
+  QV::Atom& b = typed(1, 3, 0, 0);
+  QV::Atom& c = typed(2, 6, 0, 0);
+  a.kit().set_selected(true);
+  EXPECT_EQ(std::string(QV::rdf_refusal(*model).c_str()), "Periodic box should be defined.");
+  cube(20);
+  EXPECT_EQ(std::string(QV::rdf_refusal(*model).c_str()), "");
+  b.kit().set_selected(true);
+  EXPECT_EQ(std::string(QV::rdf_refusal(*model).c_str()), "");
+  c.kit().set_selected(true);
+  EXPECT_EQ(std::string(QV::rdf_refusal(*model).c_str()), "To calculate RDF select one or two appropriate atoms.");
+  for (QV::Atom* x : {&a, &b, &c}) x->kit().set_selected(false);
+  EXPECT_EQ(std::string(QV::rdf_refusal(*model).c_str()), "To calculate RDF select one or two appropriate atoms.");
+}
+
+TEST_F(Analyse_calculations, two_atoms_of_one_type_fill_one_bin_twice_and_the_file_has_a_hundred_lines) {
+  cube(20);
+  typed(1, 0, 0, 0).kit().set_selected(true);
+  typed(1, 3.05, 0, 0);
+  typed(2, 1, 1, 1);  // another type takes no part
+  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+  EXPECT_EQ(h.pairs, 2);
+  EXPECT_EQ(h.bins[30], 2);
+  long total = 0;
+  for (long b : h.bins) total += b;
+  EXPECT_EQ(total, 2);
+  // N = 1, rho = 1 / 8000: g_30 = 2 / (1/8000 * 4.18879 * (3.1^3 - 3^3)).
+  EXPECT_NEAR(QV::rdf_value(h, 30), 2 / (1.0 / 8000 * 4.1887902047863905 * (3.1 * 3.1 * 3.1 - 27)), 1e-9);
+  const fs::path file = folder / "RDF.xls";
+  ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
+  const auto lines = lines_of(file);
+  ASSERT_EQ(lines.size(), 100u);
+  EXPECT_EQ(lines[0], "0.05\t0");
+  EXPECT_EQ(lines[99].substr(0, 5), "9.95\t");
+  EXPECT_EQ(lines[30].substr(0, 5), "3.05\t");
+}
+
+TEST_F(Analyse_calculations, distances_are_taken_at_the_minimum_image) {
+  cube(20);
+  typed(1, 0, 0, 0).kit().set_selected(true);
+  typed(1, 19, 0, 0);
+  typed(1, -10.5, 0, 0);  // 9.5 from either at their images
+  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+  EXPECT_EQ(h.pairs, 6);
+  EXPECT_EQ(h.bins[10], 2) << "19 apart along x in a 20 box is 1 apart";
+  EXPECT_EQ(h.bins[95], 4) << "-10.5 is 9.5 from 0 and from 19";
+}
+
+TEST_F(Analyse_calculations, without_a_pair_nothing_is_divided_by_zero) {
+  cube(10);
+  typed(1, 0, 0, 0).kit().set_selected(true);  // the only atom of its type
+  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+  EXPECT_EQ(h.pairs, 0);
+  for (int k = 0; k < QV::Rdf_histogram::bin_count; ++k) {
+    ASSERT_TRUE(std::isfinite(QV::rdf_value(h, k))) << k;
+    EXPECT_EQ(QV::rdf_value(h, k), 0);
+  }
+}
+
+TEST_F(Analyse_calculations, a_file_that_can_not_be_written_is_no_success) {
+  cube(10);
+  typed(1, 0, 0, 0).kit().set_selected(true);
+  EXPECT_FALSE(QV::write_rdf(QV::rdf_histogram(*model), (folder / "missing" / "RDF.xls").string().c_str()));
+}
+
+// The same atoms through NumPy: ordered pairs of types A and B at their minimum image, binned by
+// numpy.histogram, normalised as g = n_k / (N rho 4/3 pi (r2^3 - r1^3)).
+TEST_F(Analyse_calculations, a_periodic_box_of_two_types_agrees_with_a_numpy_histogram) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  const double edge = 14.0;
+  cube(edge);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-2, edge + 2);  // some outside the cell
+  const fs::path positions = folder / "atoms.txt";
+  {
+    std::ofstream out(positions);
+    out.precision(17);
+    for (int i = 0; i < 60; ++i) {
+      const int type = 1 + i % 3;  // three types, 1 and 2 measured
+      const double x = coordinate(random), y = coordinate(random), z = coordinate(random);
+      QV::Atom& a = typed(type, x, y, z);
+      if (i == 4 || i == 5) a.kit().set_selected(true);  // types 2 and 3
+      out << type << ' ' << x << ' ' << y << ' ' << z << '\n';
+    }
+  }
+  const fs::path file = folder / "RDF.xls";
+  ASSERT_TRUE(QV::write_rdf(QV::rdf_histogram(*model), file.string().c_str()));
+  const fs::path expected = folder / "numpy.txt";
+  const std::string script =
+      "import numpy as np, sys\n"
+      "d = np.loadtxt(sys.argv[1]); L = float(sys.argv[2])\n"
+      "a = d[d[:,0] == 2][:,1:]; b = d[d[:,0] == 3][:,1:]\n"
+      "v = a[:,None,:] - b[None,:,:]\n"
+      "v -= L * np.where(v / L > 0, np.trunc(v / L + 0.5), np.trunc(v / L - 0.5))\n"
+      "r = np.sqrt((v * v).sum(-1)).ravel()\n"
+      "n, edges = np.histogram(r, bins=100, range=(0.0, 10.0))\n"
+      "N = int(np.sqrt(r.size)); rho = N / L**3\n"
+      "g = n / (N * rho * 4.0 / 3.0 * np.pi * (edges[1:]**3 - edges[:-1]**3))\n"
+      "for c, x in zip(edges[:-1] + 0.05, g): print('%.17g %.17g' % (c, x))\n";
+  const fs::path script_file = folder / "rdf.py";
+  std::ofstream(script_file) << script;
+  const std::string command = "/usr/bin/python3 " + script_file.string() + " " + positions.string() + " 14 > " +
+                              expected.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const auto ours = lines_of(file);
+  const auto theirs = lines_of(expected);
+  ASSERT_EQ(ours.size(), 100u);
+  ASSERT_EQ(theirs.size(), 100u);
+  int filled = 0;
+  for (int k = 0; k < 100; ++k) {
+    double c1, g1, c2, g2;
+    std::istringstream(ours[k]) >> c1 >> g1;
+    std::istringstream(theirs[k]) >> c2 >> g2;
+    EXPECT_NEAR(c1, c2, 1e-9) << k;
+    EXPECT_NEAR(g1, g2, 1e-5 * std::max(1.0, std::abs(g2))) << "bin " << k;
+    if (g2 > 0) ++filled;
+  }
+  EXPECT_GT(filled, 20) << "the box should spread its pairs over many bins";
+}
+
+TEST_F(Analyse_calculations, a_model_at_rest_has_no_temperature) {
+  atom("C", 0, 0, 0);
+  atom("C", 1.5, 0, 0);
+  EXPECT_EQ(std::string(QV::temperature_text(*model).c_str()), "temperature 0 K    -273.15 degrees");
+}
+
+TEST_F(Analyse_calculations, the_dipole_moment_of_a_point_charge_and_of_a_water_model) {
+  QV::Atom& lone = atom("Na", 1, 0, 0);
+  lone.set_charge(1);
+  EXPECT_EQ(std::string(QV::dipole_moment_text(*model).c_str()), "Dipole_moment 4.80321 Debye  X 4.80321  Y 0  Z 0");
+  lone.set_charge(0);
+  // TIP3P water: r(OH) 0.9572, HOH 104.52 degrees, q(H) 0.417, q(O) -0.834; its dipole moment
+  // is 2.347 D (Jorgensen et al. 1983) along the bisector, here +y.
+  const double half = 104.52 / 2 * M_PI / 180;
+  atom("O", 0, 0, 0).set_charge(-0.834);
+  atom("H", 0.9572 * std::sin(half), 0.9572 * std::cos(half), 0).set_charge(0.417);
+  atom("H", -0.9572 * std::sin(half), 0.9572 * std::cos(half), 0).set_charge(0.417);
+  const std::string text = QV::dipole_moment_text(*model).c_str();
+  double size = 0, x = 1, y = 0, z = 1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "Dipole_moment %lg Debye  X %lg  Y %lg  Z %lg", &size, &x, &y, &z), 4) << text;
+  EXPECT_NEAR(size, 2.347, 1e-3);
+  EXPECT_NEAR(y, size, 1e-9);
+  EXPECT_NEAR(x, 0, 1e-12);
+  EXPECT_EQ(z, 0);
+}
+
+}  // namespace

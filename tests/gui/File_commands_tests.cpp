@@ -1,0 +1,314 @@
+#include "Shell_fixture.h"
+
+#include "Add_builder_impl.h"
+#include "Atom/Atom.h"
+#include "Atom/Atom_impl.h"
+#include "ChemTools/Chemistry_start.h"
+#include "ChemTools/Force_field.h"
+#include "Factory/Prototype_repository.h"
+#include "Failure_report.h"
+#include "Model/Add_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_interaction_factory.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Module_base.h"
+#include "Module_Qt.h"
+#include "Module_energy.h"
+#include "Project/Project.h"
+#include "Qt_file_commands.h"
+#include "Qt_interface.h"
+#include "Storable/Chemistry_link.h"
+#include "Storable/Storable.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+
+// The shell with the File and energy menus, the shipped force fields and display parameters;
+// file dialogs are answered with the next of `choices` (file, filter), or cancelled.
+class File_commands : public km_test::Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    for (const char* folder : {"ForceField", "Parameters"})
+      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    QV::start_chemistry();
+    QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
+    QV::Module_base::instance().install();
+    QV::Module_energy::instance().install();
+    answer_dialogs([this](QDialog& d) {
+      auto* dialog = qobject_cast<QFileDialog*>(&d);
+      if (!dialog) {
+        ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+      }
+      captions.push_back(dialog->windowTitle().toStdString());
+      filters.push_back(dialog->nameFilters());
+      if (choices.empty()) return int(QDialog::Rejected);
+      const auto choice = choices.front();
+      choices.erase(choices.begin());
+      dialog->selectNameFilter(QString::fromStdString(choice.second));
+      dialog->selectFile(QString::fromStdString(choice.first));
+      return int(QDialog::Accepted);
+    });
+  }
+  void TearDown() override {
+    QV::ad_hoc = false;
+    QV::Current_folder::same_folder = true;
+    QV::Current_folder::with_comments = false;
+    QV::Replica::set_maker(nullptr);
+    QV::Model_interaction_factory::set_maker(nullptr);
+    QV::Chemistry_link::install(nullptr);
+    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
+    Shell::TearDown();
+  }
+  static void trigger(const char* item) {
+    QAction* action = QV::Qt_interface::find_action(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  // The line of the filter list that starts with the title.
+  static std::string filter_of(const QStringList& list, const char* title) {
+    for (const QString& line : list)
+      if (line.startsWith(title)) return line.toStdString();
+    return "";
+  }
+  // A copy of the peptide in the tree's Work folder: the commands may write where they read.
+  std::string peptide_copy() const {
+    const std::string copy = root() + "Work/pept.pdb";
+    fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+    return copy;
+  }
+  std::string tab_text() const { return plain(window().window_tab_bar->tabText(window().window_tab_bar->currentIndex())); }
+  std::string status() const { return plain(window().status_label->text()); }
+
+  std::vector<std::pair<std::string, std::string>> choices;
+  std::vector<std::string> captions;
+  std::vector<QStringList> filters;
+};
+
+TEST_F(File_commands, the_filters_come_from_the_registry_with_the_last_one_first) {
+  QV::Qt_open open;
+  const QStringList read = open.list_filters(0);
+  ASSERT_GE(read.size(), 4);
+  EXPECT_TRUE(read[0].startsWith("Any chemical (*.qvl *.")) << read[0].toStdString();
+  EXPECT_EQ(read[1].toStdString(), "Any files           (*.*)");
+  EXPECT_EQ(read[2].toStdString(), "Quelvane      (*.qvl)");
+  EXPECT_EQ(filter_of(read, "XYZ"), "XYZ" + std::string(18, ' ') + "  (*.xyz *.xmol)");
+  EXPECT_EQ(filter_of(read, "Protein Data Bank").find("Protein Data Bank  ("), 0u) << filter_of(read, "Protein");
+  const QStringList written = open.list_filters(1);
+  EXPECT_EQ(written[0].toStdString(), "Quelvane      (*.qvl)");
+  EXPECT_NE(filter_of(read, "SYBYL"), "") << "mol2 is read";
+  EXPECT_EQ(filter_of(written, "SYBYL"), "") << "mol2 is not written";
+  EXPECT_NE(read[0].indexOf("*.mol2"), -1);
+  open.last_filter = QString::fromStdString(filter_of(read, "Protein Data Bank"));
+  EXPECT_EQ(open.list_filters(0)[0], open.last_filter);
+  EXPECT_EQ(open.chosen_format().toStdString(), "Protein Data Bank");
+  open.last_filter = read[1];
+  EXPECT_EQ(open.chosen_format().toStdString(), "auto detect");
+}
+
+TEST_F(File_commands, without_a_model_window_save_and_save_as_do_nothing) {
+  trigger("&Save");
+  trigger("Sa&ve as...");
+  EXPECT_TRUE(captions.empty()) << "no dialog";
+  EXPECT_EQ(QV::Project::instance().model_count(), 0);
+}
+
+TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  const QStringList read = QV::Qt_open().list_filters(0);
+  choices.push_back({peptide_copy(), filter_of(read, "Protein Data Bank")});
+  trigger("&Open");
+  ASSERT_EQ(captions, std::vector<std::string>{"Open file"});
+  ASSERT_EQ(QV::Project::instance().model_count(), 1);
+  QV::Model& model = QV::Project::instance().current_model();
+  ASSERT_EQ(model.atom_count(), 107);
+  EXPECT_EQ(window().MDI_panel->subWindowList().size(), 1);
+  EXPECT_EQ(tab_text(), "pept.pdb");
+
+  trigger("&Ad hoc");
+  QAction* energy = QV::Qt_interface::find_action("&Energy");
+  ASSERT_NE(energy, nullptr);
+  energy->trigger();
+  EXPECT_NE(plain(window().info->toPlainText()).find("Energy "), std::string::npos);
+
+  const std::string saved = root() + "Work/peptide.qvl";
+  choices.push_back({saved, "Quelvane      (*.qvl)"});
+  trigger("Sa&ve as...");
+  ASSERT_EQ(captions.back(), "Save file as ...");
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(tab_text(), "peptide.qvl");
+  EXPECT_EQ(plain(window().MDI_panel->currentSubWindow()->windowTitle()), saved);
+
+  std::unique_ptr<QV::Model> back(QV::prototype<QV::Model>().clone());
+  back->kit().storable().open(saved.c_str(), "auto detect");
+  ASSERT_EQ(back->atom_count(), model.atom_count());
+  EXPECT_EQ(back->bond_count(), model.bond_count());
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    const QV::Atom& b = back->atom(i);
+    ASSERT_EQ(a.element().symbol(), b.element().symbol()) << i;
+    ASSERT_NEAR(a.x(), b.x(), 1e-4) << i;
+    ASSERT_NEAR(a.y(), b.y(), 1e-4) << i;
+    ASSERT_NEAR(a.z(), b.z(), 1e-4) << i;
+    ASSERT_NEAR(a.charge(), b.charge(), 1e-6) << i;
+  }
+
+  // Named and native now: Save writes without a dialog.
+  trigger("&Save");
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(status(), "File " + saved + " saved.");
+}
+
+TEST_F(File_commands, a_model_read_from_mol2_is_never_written_back_as_saved) {
+  if (!fs::exists(peptide) || std::system("command -v obabel >/dev/null 2>&1") != 0) GTEST_SKIP();
+  const std::string mol2 = root() + "Work/pept.mol2";
+  ASSERT_EQ(std::system(("obabel " + peptide_copy() + " -O " + mol2 + " >/dev/null 2>&1").c_str()), 0);
+  const std::string before = Program_tree::read_file(mol2);
+  choices.push_back({mol2, "Any chemical"});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
+  trigger("&Save");  // cancelled Save as
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions.back(), "Save file as ...");
+  EXPECT_EQ(Program_tree::read_file(mol2), before);
+  EXPECT_NE(status().find("saved"), 0u);
+  EXPECT_EQ(status().find(" saved."), std::string::npos);
+}
+
+TEST_F(File_commands, after_a_failed_save_the_window_keeps_its_title) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  choices.push_back({peptide_copy(), "Any files           (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(tab_text(), "pept.pdb");
+  const QString title = window().MDI_panel->currentSubWindow()->windowTitle();
+  choices.push_back({root() + "no such folder/x.qvl", "Quelvane      (*.qvl)"});
+  trigger("Sa&ve as...");
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(tab_text(), "pept.pdb");
+  EXPECT_EQ(window().MDI_panel->currentSubWindow()->windowTitle(), title);
+}
+
+TEST_F(File_commands, the_file_and_help_menus_hold_their_entries_and_close_all_closes_the_windows) {
+  for (const char* item : {"&Open", "&New", "&Add", "&Pull on", "Save A&ll", "The same &folder", "Sa&ve as...", "&Save", "With &comments",
+                           "&Close All", "E&xit", "&Contents", "&About"})
+    EXPECT_NE(QV::Qt_interface::find_action(item), nullptr) << item;
+  trigger("With &comments");
+  EXPECT_TRUE(QV::Current_folder::with_comments);
+  trigger("The same &folder");
+  EXPECT_FALSE(QV::Current_folder::same_folder);
+  trigger("&New");
+  trigger("&New");
+  EXPECT_EQ(QV::Project::instance().model_count(), 2);
+  EXPECT_EQ(window().MDI_panel->subWindowList().size(), 2);
+  trigger("&Close All");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(File_commands, the_window_menu_arranges_every_model_window) {
+  QV::Module_Qt::instance().install();
+  trigger("&New");
+  trigger("&New");
+  trigger("&New");
+  const auto windows = window().MDI_panel->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(windows.size(), 3);
+  trigger("&Minimize");
+  for (QMdiSubWindow* w : windows) EXPECT_TRUE(w->isMinimized());
+  trigger("&Maximize");
+  for (QMdiSubWindow* w : windows) EXPECT_TRUE(w->isMaximized());
+  trigger("&Normal");
+  for (QMdiSubWindow* w : windows) EXPECT_FALSE(w->isMaximized() || w->isMinimized());
+  trigger("&Tile");
+  trigger("&Cascade");
+  for (const char* item : {"&Tile", "&Cascade"}) EXPECT_NE(QV::Qt_interface::find_action(item), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(File_commands, save_all_asks_a_name_for_each_model_never_saved_with_its_window_current) {
+  trigger("&New");
+  trigger("&New");
+  const std::string first = root() + "Work/first.qvl", second = root() + "Work/second.qvl";
+  choices.push_back({first, "Quelvane      (*.qvl)"});
+  choices.push_back({second, "Quelvane      (*.qvl)"});
+  trigger("Save A&ll");
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
+  QV::Project& project = QV::Project::instance();
+  EXPECT_EQ(std::string(project.model(0).kit().storable().file_name().c_str()), first);
+  EXPECT_EQ(std::string(project.model(1).kit().storable().file_name().c_str()), second);
+  trigger("Save A&ll");  // both named now: written without a dialog
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(status(), "File " + second + " saved.");
+}
+
+TEST_F(File_commands, pull_on_moves_the_atoms_to_the_coordinates_of_the_chosen_file) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  choices.push_back({peptide_copy(), "Any chemical"});
+  trigger("&Open");
+  QV::Model& model = QV::Project::instance().current_model();
+  ASSERT_EQ(model.atom_count(), 107);
+  QV::Atom& a = model.atom(5);
+  const double x = a.x();
+  a.set_position(x + 2, a.y(), a.z());
+  const std::string moved = root() + "Work/moved.xyz";
+  ASSERT_TRUE(model.kit().storable().save(moved.c_str(), "XYZ (*.xyz)"));
+  a.set_position(x, a.y(), a.z());
+  choices.push_back({moved, "Any files           (*.*)"});
+  trigger("&Pull on");
+  ASSERT_EQ(captions.back(), "Choose a file to pull on");
+  EXPECT_NEAR(model.atom(5).x(), x + 2, 1e-4);
+  EXPECT_EQ(model.atom_count(), 107);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(File_commands, add_hands_the_chosen_file_to_the_addition_builder_of_the_current_model) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  // The program files the builder at its start; this shell has none yet.
+  QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+  trigger("&Add");  // cancelled: nothing to add
+  ASSERT_EQ(captions, std::vector<std::string>{"Choose a file to add"});
+  QV::Model& model = QV::Project::instance().current_model();
+  try {
+    EXPECT_FALSE(model.kit().add_builder().has_atoms());
+    choices.push_back({peptide_copy(), "Any chemical"});
+    trigger("&Add");
+    EXPECT_TRUE(model.kit().add_builder().has_atoms());
+  } catch (...) {
+    FAIL() << QV::failure_in_hand().c_str();
+  }
+}
+
+}  // namespace

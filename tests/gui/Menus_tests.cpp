@@ -1,0 +1,304 @@
+#include "Shell_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_impl.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
+#include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
+#include "ChemTools/Chemistry_start.h"
+#include "ChemTools/Force_field.h"
+#include "Model/Box_impl.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Storable/Chemistry_link.h"
+#include "Model/Model_interaction_factory.h"
+#include "Module_analyse.h"
+#include "Module_edit.h"
+#include "Module_energy.h"
+#include "Project/Project.h"
+#include "Failure_report.h"
+#include "IO/User.h"
+#include "Qt_interface.h"
+#include "Storable/Storable.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+
+// The shell with the analyse and energy menus installed, the shipped force fields and the
+// display parameters of the model windows.
+class Menus : public km_test::Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    for (const char* folder : {"ForceField", "Parameters"})
+      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    QV::start_chemistry();  // as the program does after its configuration
+    try {
+      QV::Module_analyse::instance().install();
+      QV::Module_energy::instance().install();
+    } catch (...) {
+      FAIL() << QV::failure_in_hand().c_str();
+    }
+  }
+  void TearDown() override {
+    QV::ad_hoc = false;
+    // The chemistry's makers are process-wide: later shells start without them.
+    QV::Replica::set_maker(nullptr);
+    QV::Model_interaction_factory::set_maker(nullptr);
+    QV::Chemistry_link::install(nullptr);
+    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
+    Shell::TearDown();
+  }
+  // The current model, read from the peptide of Debian's pymol-data.
+  QV::Model& peptide_model() {
+    QV::Model* model = nullptr;
+    try {
+      model = &QV::Project::instance().current_model();
+      // A copy: nothing here may write where the package keeps its file.
+      const std::string copy = root() + "Work/pept.pdb";
+      fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+      model->kit().storable().open(copy.c_str(), "auto detect");
+    } catch (...) {
+      ADD_FAILURE() << QV::failure_in_hand().c_str();
+      throw;
+    }
+    return *model;
+  }
+  static void trigger(const char* item) {
+    QAction* action = QV::Qt_interface::find_action(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  // The Info tab shows HTML, where runs of blanks are one blank: compare with squeezed texts.
+  std::string info() const { return squeezed(plain(window().info->toPlainText())); }
+  static std::string squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+    return out;
+  }
+  std::string warnings() const { return plain(window().warn->toPlainText()); }
+  std::string status() const { return plain(window().status_label->text()); }
+  // The texts of the message boxes the commands open, each answered with OK.
+  std::vector<std::string> boxes;
+  void record_boxes() {
+    answer_dialogs([this](QDialog& d) {
+      if (auto* box = qobject_cast<QMessageBox*>(&d)) boxes.push_back(plain(box->text()));
+      return int(QDialog::Rejected);
+    });
+  }
+};
+
+TEST_F(Menus, energy_and_gradient_of_a_real_peptide_reach_the_info_tab_and_the_status) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  ASSERT_EQ(model.atom_count(), 107);
+  // The PDB atoms carry no force-field types: Ad hoc lets the evaluation go on with defaults.
+  trigger("&Ad hoc");
+  ASSERT_TRUE(QV::ad_hoc);
+  QAction* energy = QV::Qt_interface::find_action("&Energy");
+  ASSERT_NE(energy, nullptr);
+  EXPECT_EQ(energy->shortcut().toString().toStdString(), "Ctrl+E");
+  energy->trigger();
+  const std::string shown = info();
+  EXPECT_EQ(warnings(), "") << "the energy command failed";
+  ASSERT_NE(shown.find("Full"), std::string::npos) << shown;
+  const auto line = shown.find("Energy ");
+  ASSERT_NE(line, std::string::npos) << shown;
+  double e = NAN;
+  ASSERT_EQ(std::sscanf(shown.c_str() + line, "Energy %lg kcal/mol", &e), 1) << shown;
+  EXPECT_TRUE(std::isfinite(e)) << shown;
+  EXPECT_NE(e, 0) << shown;
+  EXPECT_NE(shown.find(" kcal/mol ", line), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" kJ/mol ", line), std::string::npos);
+  EXPECT_NE(shown.find(" Hartrees ", line), std::string::npos);
+  EXPECT_GT(shown.find("Energy "), shown.find(" sec ")) << "the terms come first, then the units";
+
+  trigger("&Gradient");
+  EXPECT_EQ(status().rfind("gradient ", 0), 0u) << status();
+  EXPECT_NE(status().find("   time "), std::string::npos);
+  EXPECT_NE(info().find("gradient "), std::string::npos);
+  EXPECT_EQ(model.atom_count(), 107) << "nothing to strip in a PDB file";
+}
+
+TEST_F(Menus, gradient_of_a_model_without_atoms_says_so) {
+  trigger("&Gradient");
+  EXPECT_EQ(status(), "There are no atoms in the model.");
+}
+
+TEST_F(Menus, the_analyses_report_on_the_current_model) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  trigger("&Information");
+  EXPECT_NE(info().find("107 atoms"), std::string::npos) << info();
+  trigger("&Temperature");
+  EXPECT_NE(info().find("temperature 0 K -273.15 degrees"), std::string::npos);
+  trigger("Dipole moment");
+  EXPECT_NE(info().find("Dipole_moment "), std::string::npos);
+  EXPECT_NE(info().find(" Debye X "), std::string::npos);
+
+  record_boxes();
+  trigger("RDF");
+  ASSERT_EQ(boxes, std::vector<std::string>{"Periodic box should be defined."});
+  EXPECT_FALSE(fs::exists(root() + "Report/RDF.xls"));
+  ASSERT_TRUE(model.kit().box().set_lattice_parameters(40, 40, 40, 90, 90, 90));
+  model.kit().boundary_conditions().use_model_box();
+  trigger("RDF");
+  EXPECT_EQ(boxes.back(), "To calculate RDF select one or two appropriate atoms.");
+  model.atom(0).kit().set_selected(true);
+  trigger("RDF");
+  EXPECT_EQ(status(), "RDF saved in Report/RDF.xls");
+  std::ifstream file(root() + "Report/RDF.xls");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
+}
+
+TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  ASSERT_TRUE(model.kit().box().set_lattice_parameters(40, 40, 40, 90, 90, 90));
+  model.kit().boundary_conditions().use_model_box();
+  model.atom(3).kit().set_selected(true);
+  fs::create_directories(root() + "Report/RDF.xls");  // a folder in the place of the file
+  trigger("RDF");
+  EXPECT_NE(status(), "RDF saved in Report/RDF.xls");
+  EXPECT_NE(warnings().find("Can not write"), std::string::npos) << warnings();
+}
+
+TEST_F(Menus, ad_hoc_switches_only_while_the_project_holds_a_model) {
+  QAction* ad_hoc = QV::Qt_interface::find_action("&Ad hoc");
+  ASSERT_NE(ad_hoc, nullptr);
+  ASSERT_TRUE(ad_hoc->isCheckable());
+  EXPECT_FALSE(ad_hoc->isChecked());
+  ad_hoc->trigger();
+  EXPECT_TRUE(ad_hoc->isChecked());
+  EXPECT_FALSE(QV::ad_hoc) << "no model";
+  QV::Project::instance().current_model();
+  ad_hoc->trigger();
+  ad_hoc->trigger();
+  EXPECT_TRUE(ad_hoc->isChecked());
+  EXPECT_TRUE(QV::ad_hoc);
+  ad_hoc->trigger();
+  EXPECT_FALSE(QV::ad_hoc);
+}
+
+TEST_F(Menus, strip_says_when_there_is_nothing_and_stop_clicks_the_stop_button) {
+  trigger("&Strip");
+  EXPECT_NE(info().find("There is nothing to strip."), std::string::npos) << info();
+  int clicks = 0;
+  QAbstractButton* stop = window().findChild<QAbstractButton*>("toolButton_Stop");
+  ASSERT_NE(stop, nullptr);
+  stop->setEnabled(true);  // as while a calculation panel runs
+  QObject::connect(stop, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+  trigger("Stop");
+  QElapsedTimer timer;
+  timer.start();
+  while (clicks == 0 && timer.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Menus, assigning_types_asks_for_a_scheme_and_a_cancel_changes_nothing) {
+  int asked = 0;
+  answer_dialogs([&asked](QDialog&) {
+    ++asked;
+    return int(QDialog::Rejected);
+  });
+  trigger("Assign &FF types");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(warnings(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, intermolecular_energy_reports_its_three_components_and_their_total) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  peptide_model();
+  trigger("&Ad hoc");
+  QAction* action = QV::Qt_interface::find_action("Intermolecular energy");
+  ASSERT_NE(action, nullptr);
+  EXPECT_NE(action->toolTip().toStdString().find("Calculate intermolecular energy"), std::string::npos);
+  action->trigger();
+  const std::string shown = info();
+  EXPECT_EQ(warnings(), "");
+  for (const char* part : {" sec ", "intermolecular Van der Waals ", "intermolecular electrostatic ",
+                           "intermolecular induction ", " kcal/mol ", " kJ/mol ", " Hartrees ", " K"})
+    EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
+}
+
+}  // namespace
+
+namespace {
+
+int selected_count(const QV::Model& model) {
+  int n = 0;
+  for (int i = 0; i < model.atom_count(); ++i) n += model.atom(i).kit().is_selected();
+  return n;
+}
+
+TEST_F(Menus, select_freezes_and_expands_and_edit_deletes_the_selection) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Module_edit::instance().install();
+  QV::Module_select::instance().install();
+  QV::Model& model = peptide_model();
+  model.atom(0).kit().set_selected(true);
+  model.atom(1).kit().set_selected(true);
+  trigger("&Freeze");
+  EXPECT_TRUE(model.atom(0).kit().is_frozen());
+  EXPECT_TRUE(model.atom(1).kit().is_frozen());
+  EXPECT_FALSE(model.atom(2).kit().is_frozen());
+  model.atom(2).kit().set_frozen(true);
+  trigger("&Freeze");  // every selected atom frozen already: everything thaws
+  for (int i : {0, 1, 2}) EXPECT_FALSE(model.atom(i).kit().is_frozen()) << i;
+
+  model.atom(1).kit().set_selected(false);
+  // The first atom's residue, or its molecule when the reader made no residue for it.
+  QV::Atom_kit& first = model.atom(0).kit();
+  ASSERT_NE(first.molecule(), &QV::Molecule_impl::prototype());
+  const bool in_residue = first.residue() != nullptr && first.residue() != &QV::Residue_impl::prototype();
+  const int expected = in_residue ? first.residue()->atom_count() : first.molecule()->atom_count();
+  trigger("Expand to &Residue");
+  EXPECT_EQ(selected_count(model), expected);
+  trigger("Expand to &Molecule");
+  EXPECT_EQ(selected_count(model), first.molecule()->atom_count());
+  EXPECT_GT(selected_count(model), 2);
+
+  QAction* remove = QV::Qt_interface::find_action("&Delete atoms");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->shortcut(), QKeySequence(QKeySequence::Delete));
+  const int before = model.atom_count();
+  const int doomed = selected_count(model);
+  remove->trigger();
+  EXPECT_EQ(model.atom_count(), before - doomed);
+  EXPECT_EQ(selected_count(model), 0);
+  remove->trigger();  // nothing selected: nothing goes
+  EXPECT_EQ(model.atom_count(), before - doomed);
+}
+
+}  // namespace
