@@ -2,6 +2,7 @@
 
 #include "Atom/Atom_impl.h"
 #include "ChemTools/Chemistry_link_impl.h"
+#include "ChemTools/Dynamics_link_impl.h"
 #include "ChemTools/Fine_type.h"
 #include "ChemTools/Model_force_field.h"
 #include "Energy/Model_interactions.h"
@@ -22,6 +23,7 @@ void start_chemistry() {
   Chemistry_link_impl::install();
   register_model_force_field();
   register_model_interactions();
+  register_dynamics_link();
   Atom_impl::set_fine_type_name_lookup(&fine_type_descriptive_name);
 }
 

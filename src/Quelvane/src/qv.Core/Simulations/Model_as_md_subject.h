@@ -1,21 +1,104 @@
 #ifndef QV_SIMULATIONS_MODEL_AS_MD_SUBJECT_H
 #define QV_SIMULATIONS_MODEL_AS_MD_SUBJECT_H
 
-#include "Util/DbC.h"
+#include "Interaction/Pair_list.h"
+#include "Simulations/MD_subject.h"
+#include "Util/Own.h"
+
+#include <vector>
 
 namespace QV {
 
+class Atom;
+class Composite_interaction;
+class Mass;
 class Model;
+class Text;
+struct Cache_vector;
 
-// A whole model as the subject of a molecular-dynamics run. Only the model is kept so far: the
-// steps are not built yet.
-class Model_as_md_subject : public DbC {
+// Whether forces above the cap are cut after each evaluation (process-wide, on at start).
+extern bool cut_large_forces;
+
+// A whole model as the subject of molecular dynamics. Forces and positions are read and written
+// in the atoms' records of the model's interactions while these are kept (the run holds the busy
+// mark), otherwise in the atoms themselves. The lists are the interactions' formats: the full
+// list, the medium list (filtered from the full one) and the short list (filtered from the medium
+// one). Inverse masses are taken once, at construction: a subject is made anew for a changed model.
+class Model_as_md_subject : public MD_subject {
  public:
-  explicit Model_as_md_subject(Model& model) : model_(&model) {}
+  // Forces of more than this (kcal/(mol A)) are cut.
+  static constexpr double force_cap = 300;
+
+  explicit Model_as_md_subject(Model& model);
+  ~Model_as_md_subject() override;
+  Model_as_md_subject(const Model_as_md_subject&) = delete;
+  Model_as_md_subject& operator=(const Model_as_md_subject&) = delete;
+
   Model& model() const { return *model_; }
+  const Mass& masses() const { return masses_(); }
+
+  void start() override;
+  void finish() override;
+  void zero_virial() override;
+  double degrees_of_freedom() override;
+  double H() override;
+  double K() override;
+  double U() override;
+  void list(int hint, double R, double skin) override;
+  void list(int hint, double skin) override;
+  void F(int hint, double R, double switching) override;
+  void F(int hint) override;
+  void clear_moment(int hint) override;
+  void kick(int substeps, double interval, int hint) override;
+  void kick(double interval, int hint) override;
+  void drift(double interval) override;
+  void keep_configuration() override;
+  void restore_configuration() override;
+  void update(bool final) override;
+  bool is_locked() override;
+  void lock(bool on) override;
+  void set_temperature(const Temperature_unit& temperature) override;
+
+  // Copies each atom's level force into the stored forces of the level (2, 3, or 1 and 4).
+  void extract_long(int level);
+  // Cuts every force above the cap to a tenth of its share and slows the atom; the first cut
+  // of the subject is logged.
+  void cut_large_forces_now();
 
  private:
+  // Three arrays of doubles, one entry per atom.
+  struct Stored_forces {
+    std::vector<double> x, y, z;
+    void assign(int n) {
+      x.assign(n, 0);
+      y.assign(n, 0);
+      z.assign(n, 0);
+    }
+    int size() const { return static_cast<int>(x.size()); }
+  };
+
+  Composite_interaction& interactions() const;
+  // Fails unless the stored forces hold one entry per atom of the model.
+  void check_stored(const Stored_forces& stored, const char* what) const;
+  void evaluate(int hint, double R, double switching, bool listed);
+  void check_force_field();
+  // substeps 0: the plain kick.
+  void kick_level(double interval, int hint, int substeps);
+  template <class Force>
+  void kick_with(double interval, Force force);
+
   Model* model_;
+  Own<Mass> masses_;
+  bool report_cut_;
+  double inverse_force_cap_;
+  Stored_forces moment_;
+  Stored_forces level_2_forces_;
+  Stored_forces level_3_forces_;
+  Stored_forces long_forces_;
+  Pair_list full_list_;
+  Switching_list list_0_;
+  Switching_list list_1_;
+  std::vector<double> saved_configuration_;
 };
 
 }  // namespace QV

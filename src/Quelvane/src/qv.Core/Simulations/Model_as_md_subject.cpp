@@ -1,0 +1,375 @@
+#include "Simulations/Model_as_md_subject.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Point_3D.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Interaction/Atom_group_cache.h"
+#include "Interaction/Composite_interaction.h"
+#include "Interaction/Phase_profile.h"
+#include "Model/Model.h"
+#include "Model/Model_event.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Simulations/Atom_state.h"
+#include "Simulations/Dynamics_link.h"
+#include "Simulations/Mass.h"
+#include "Simulations/Maxwell_boltzmann.h"
+#include "Simulations/Run_report.h"
+#include "Util/Flaw.h"
+#include "Util/Log_entry.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+bool cut_large_forces = true;
+
+namespace {
+
+// Forces are read where the evaluation left them: in the records while the interactions keep
+// them, else in the atoms' kits.
+Cache_vector copy_of(const Vector_3D_impl& v) { return {v.x(), v.y(), v.z()}; }
+
+Cache_vector total_force(const Atom& atom) {
+  const Atom_kit& kit = atom.kit();
+  if (const Atom_cache_record* r = kit.cache_record()) return r->force;
+  return copy_of(kit.force());
+}
+
+Cache_vector level_force(const Atom& atom) {
+  const Atom_kit& kit = atom.kit();
+  if (const Atom_cache_record* r = kit.cache_record()) return r->multiple_time_step_force;
+  return copy_of(kit.multiple_time_step_force());
+}
+
+Cache_vector fast_force(const Atom& atom) {
+  const Atom_kit& kit = atom.kit();
+  if (const Atom_cache_record* r = kit.cache_record()) {
+    Cache_vector f = r->stretch_force;
+    f.add(1, r->angle_force.x, r->angle_force.y, r->angle_force.z);
+    f.add(1, r->torsion_force.x, r->torsion_force.y, r->torsion_force.z);
+    f.add(1, r->improper_force.x, r->improper_force.y, r->improper_force.z);
+    return f;
+  }
+  Vector_3D_impl f = kit.stretch_force();
+  f.add(kit.angle_force());
+  f.add(kit.torsion_force());
+  f.add(kit.improper_force());
+  return copy_of(f);
+}
+
+void scale_force(Atom& atom, double s) {
+  Atom_kit& kit = atom.kit();
+  if (Atom_cache_record* r = kit.cache_record()) {
+    r->force.x *= s;
+    r->force.y *= s;
+    r->force.z *= s;
+  } else {
+    Vector_3D_impl f = kit.force();
+    f.scale(s);
+    kit.set_force(f);
+  }
+}
+
+const char* const wrong_list_hint = "Model_as_md_subject::list - Wrong hint";
+const char* const wrong_force_hint = "Model_as_md_subject::F - Wrong hint";
+
+}  // namespace
+
+Model_as_md_subject::Model_as_md_subject(Model& model)
+    : model_(&model), masses_(new Mass(model)), report_cut_(true), inverse_force_cap_(1.0 / force_cap) {}
+
+Model_as_md_subject::~Model_as_md_subject() = default;
+
+Composite_interaction& Model_as_md_subject::interactions() const { return model_->kit().interactions(); }
+
+void Model_as_md_subject::start() { interactions().start(); }
+void Model_as_md_subject::finish() { interactions().finish(); }
+void Model_as_md_subject::zero_virial() { interactions().clear(); }
+bool Model_as_md_subject::is_locked() { return interactions().locked(); }
+void Model_as_md_subject::lock(bool on) { interactions().set_locked(on); }
+
+double Model_as_md_subject::degrees_of_freedom() { return 3.0 * model_->atom_count(); }
+
+double Model_as_md_subject::K() {
+  return reported("Model_as_md_subject::K", [&] {
+    double s = 0;
+    for (int i = 0, n = model_->atom_count(); i < n; ++i) {
+      const Atom& atom = model_->atom(i);
+      const Vector_3D_impl& v = atom.kit().velocity();
+      s += atom.dynamics_mass() * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+    }
+    return 0.5 * s;
+  });
+}
+
+double Model_as_md_subject::U() {
+  return reported("Model_as_md_subject::U", [&] { return interactions().energy(); });
+}
+
+double Model_as_md_subject::H() {
+  return reported("Model_as_md_subject::H", [&] { return K() + U(); });
+}
+
+void Model_as_md_subject::list(int hint, double R, double skin) {
+  reported(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double R=" + Text(R) + ", double skin=" +
+               Text(skin) + ")",
+           [&] {
+             const double cut_off = R + skin;
+             switch (hint) {
+               case fast:
+                 interactions().make_long_list(list_0_, cut_off, full_list_);
+                 break;
+               case short_list:
+                 interactions().make_switching_list(list_0_, cut_off, list_1_);
+                 break;
+               case medium_list:
+                 interactions().make_long_list(list_1_, cut_off, full_list_);
+                 break;
+               default:
+                 QV_FLAW(wrong_list_hint);
+             }
+           });
+}
+
+void Model_as_md_subject::list(int hint, double skin) {
+  reported(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double skin=" + Text(skin) + ")", [&] {
+    switch (hint) {
+      case long_range:
+      case long_again:
+        interactions().make_list(full_list_, skin);
+        break;
+      case all:
+        interactions().make_own_list(skin);
+        break;
+      default:
+        QV_FLAW(wrong_list_hint);
+    }
+  });
+}
+
+void Model_as_md_subject::F(int hint, double R, double switching) {
+  reported(Text("F (Hint ") + Text(hint) + ", double R=" + Text(R) + ", double Switching=" + Text(switching) + ")",
+           [&] { evaluate(hint, R, switching, true); });
+}
+
+void Model_as_md_subject::F(int hint) {
+  reported(Text("Model_as_md_subject::F (Hint ") + Text(hint) + ")", [&] { evaluate(hint, 0, 0, false); });
+}
+
+void Model_as_md_subject::evaluate(int hint, double R, double switching, bool listed) {
+  const Dynamics_link* link = Dynamics_link::get();
+  const bool ad_hoc = link && link->ad_hoc();
+  Model_kit& kit = model_->kit();
+  if (link && kit.replica().has_force_field()) link->reset_errors(kit.replica().force_field(), !ad_hoc);
+  Composite_interaction& terms = interactions();
+  if (hint == all) {
+    terms.prepare();
+    terms.forces();
+  } else if (listed && (hint == short_list || hint == medium_list)) {
+    terms.add_switching_force(R, switching, hint == short_list ? list_0_ : list_1_);
+    extract_long(hint);
+  } else if (!listed && hint == fast) {
+    terms.add_short_force();
+  } else if (!listed && (hint == long_range || hint == long_again)) {
+    terms.add_long_force(full_list_);
+    extract_long(hint);
+  } else {
+    QV_FLAW(wrong_force_hint);
+  }
+  check_force_field();
+  cut_large_forces_now();
+}
+
+void Model_as_md_subject::check_force_field() {
+  const Dynamics_link* link = Dynamics_link::get();
+  if (!link || link->ad_hoc()) return;
+  Model_kit& kit = model_->kit();
+  if (kit.replica().has_force_field() && link->missing_count(kit.replica().force_field()) > 0)
+    throw Text("Force Field problem");
+}
+
+void Model_as_md_subject::extract_long(int level) {
+  Stored_forces* target = nullptr;
+  switch (level) {
+    case short_list:
+      target = &level_2_forces_;
+      break;
+    case medium_list:
+      target = &level_3_forces_;
+      break;
+    case long_range:
+    case long_again:
+      target = &long_forces_;
+      break;
+    default:
+      QV_FLAW("Model_as_md_subject::extract_long - Wrong hint");
+  }
+  const int n = model_->atom_count();
+  target->assign(n);
+  for (int i = 0; i < n; ++i) {
+    const Cache_vector f = level_force(model_->atom(i));
+    target->x[i] = f.x;
+    target->y[i] = f.y;
+    target->z[i] = f.z;
+  }
+}
+
+void Model_as_md_subject::cut_large_forces_now() {
+  if (!cut_large_forces) return;
+  for (int i = 0, n = model_->atom_count(); i < n; ++i) {
+    Atom& atom = model_->atom(i);
+    const Cache_vector f = total_force(atom);
+    const double q = (f.x * f.x + f.y * f.y + f.z * f.z) * inverse_force_cap_ * inverse_force_cap_;
+    if (q <= 1) continue;
+    scale_force(atom, 0.1 / q);
+    atom.kit().scale_velocity(0.9);
+    if (report_cut_) {
+      log_record(Text("!!! Force on atom ") + Text(i) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) +
+                 "\n");
+      report_cut_ = false;
+    }
+  }
+}
+
+void Model_as_md_subject::clear_moment(int hint) {
+  if (hint == short_list) moment_.assign(model_->atom_count());
+}
+
+void Model_as_md_subject::check_stored(const Stored_forces& stored, const char* what) const {
+  if (stored.size() != model_->atom_count() || masses_().count() != model_->atom_count())
+    QV_FLAW(Text("Model_as_md_subject: the ") + what + " hold " + Text(stored.size()) + " atoms and the masses " +
+            Text(masses_().count()) + ", the model " + Text(model_->atom_count()) + ".");
+}
+
+template <class Force>
+void Model_as_md_subject::kick_with(double interval, Force force) {
+  Phase_profile& profile = Phase_profile::instance();
+  profile.step(profile.other);
+  const std::vector<double>& inverse = masses_().inverse_mass;
+  const int n = model_->atom_count();
+  if (static_cast<int>(inverse.size()) != n)
+    QV_FLAW(Text("Model_as_md_subject: the masses hold ") + Text(static_cast<int>(inverse.size())) +
+            " atoms, the model " + Text(n) + ".");
+  for (int i = 0; i < n; ++i) {
+    Atom& atom = model_->atom(i);
+    Atom_kit& kit = atom.kit();
+    if (kit.is_frozen()) continue;
+    const Cache_vector f = force(i, atom);
+    const double s = inverse[i] * interval;
+    const Vector_3D_impl& v = kit.velocity();
+    kit.set_velocity(v.x() + f.x * s, v.y() + f.y * s, v.z() + f.z * s);
+  }
+  profile.step(profile.kick);
+}
+
+void Model_as_md_subject::kick(double interval, int hint) { kick_level(interval, hint, 0); }
+
+void Model_as_md_subject::kick(int substeps, double interval, int hint) {
+  if (substeps <= 0) QV_FLAW(Text("Model_as_md_subject::kick - ") + Text(substeps) + " substeps");
+  kick_level(interval, hint, substeps);
+}
+
+void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
+  auto stored = [](const Stored_forces& s, int i) { return Cache_vector{s.x[i], s.y[i], s.z[i]}; };
+  switch (hint) {
+    case fast:
+      kick_with(interval, [](int, const Atom& a) { return fast_force(a); });
+      break;
+    case long_range: {
+      // With substeps the moment gathered over them stands for the short forces.
+      check_stored(long_forces_, "long forces");
+      const bool with_moment = substeps > 0;
+      check_stored(with_moment ? moment_ : level_2_forces_, with_moment ? "moments" : "level-2 forces");
+      const double share = with_moment ? 1.0 / substeps : 0.0;
+      kick_with(interval, [&](int i, const Atom&) {
+        Cache_vector f = stored(long_forces_, i);
+        if (with_moment)
+          f.add(-share, moment_.x[i], moment_.y[i], moment_.z[i]);
+        else
+          f.add(-1, level_2_forces_.x[i], level_2_forces_.y[i], level_2_forces_.z[i]);
+        return f;
+      });
+      break;
+    }
+    case short_list:
+      check_stored(level_2_forces_, "level-2 forces");
+      kick_with(interval, [&](int i, const Atom&) { return stored(level_2_forces_, i); });
+      break;
+    case medium_list:
+      check_stored(level_3_forces_, "level-3 forces");
+      check_stored(level_2_forces_, "level-2 forces");
+      kick_with(interval, [&](int i, const Atom&) {
+        Cache_vector f = stored(level_3_forces_, i);
+        f.add(-1, level_2_forces_.x[i], level_2_forces_.y[i], level_2_forces_.z[i]);
+        return f;
+      });
+      break;
+    case long_again:
+      check_stored(long_forces_, "long forces");
+      check_stored(level_3_forces_, "level-3 forces");
+      kick_with(interval, [&](int i, const Atom&) {
+        Cache_vector f = stored(long_forces_, i);
+        f.add(-1, level_3_forces_.x[i], level_3_forces_.y[i], level_3_forces_.z[i]);
+        return f;
+      });
+      break;
+    case all:
+      kick_with(interval, [](int, const Atom& a) { return total_force(a); });
+      break;
+    default:
+      break;
+  }
+}
+
+void Model_as_md_subject::drift(double interval) {
+  Phase_profile& profile = Phase_profile::instance();
+  profile.step(profile.other);
+  for (int i = 0, n = model_->atom_count(); i < n; ++i) {
+    Atom& atom = model_->atom(i);
+    const Atom_kit& kit = atom.kit();
+    if (kit.is_frozen()) continue;
+    Cache_vector p = dynamic_position(atom);
+    const Vector_3D_impl& v = kit.velocity();
+    p.add(interval, v.x(), v.y(), v.z());
+    set_dynamic_position(atom, p);
+  }
+  profile.step(profile.drift);
+}
+
+void Model_as_md_subject::keep_configuration() {
+  const int n = model_->atom_count();
+  saved_configuration_.clear();
+  saved_configuration_.reserve(3 * n);
+  for (int i = 0; i < n; ++i) {
+    const Cache_vector p = dynamic_position(model_->atom(i));
+    saved_configuration_.insert(saved_configuration_.end(), {p.x, p.y, p.z});
+  }
+}
+
+void Model_as_md_subject::restore_configuration() {
+  const int n = model_->atom_count();
+  if (static_cast<int>(saved_configuration_.size()) != 3 * n)
+    QV_FLAW(Text("Model_as_md_subject: the kept configuration holds ") +
+            Text(static_cast<int>(saved_configuration_.size() / 3)) + " atoms, the model " + Text(n) + ".");
+  for (int i = 0; i < n; ++i) {
+    const double* p = &saved_configuration_[3 * i];
+    set_dynamic_position(model_->atom(i), Cache_vector{p[0], p[1], p[2]});
+  }
+}
+
+void Model_as_md_subject::update(bool final) {
+  Phase_profile& profile = Phase_profile::instance();
+  profile.step(profile.other);
+  Model_kit& kit = model_->kit();
+  if (final || kit.views().is_visible())
+    for (int i = 0, n = model_->atom_count(); i < n; ++i) model_->atom(i).notify();
+  if (!kit.suspended) kit.notify(Model_event::moved);
+  profile.step(profile.update);
+}
+
+void Model_as_md_subject::set_temperature(const Temperature_unit& temperature) {
+  set_maxwell_boltzmann_velocities(*model_, temperature);
+}
+
+}  // namespace QV

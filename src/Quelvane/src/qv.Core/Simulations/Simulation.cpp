@@ -1,0 +1,49 @@
+#include "Simulations/Simulation.h"
+
+#include "IO/File_text_output.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+namespace Describer {
+
+Impl::Impl() : output_(new File_text_output(Program_folders::report() + "algorithm.log", "w")) {}
+
+Impl::~Impl() = default;
+
+void Impl::describe(const Text& line) { output_().print_line(line).flush(); }
+
+Stub& Stub::instance() {
+  static Stub stub;
+  return stub;
+}
+
+}  // namespace Describer
+
+Simulation::Simulation()
+    : describe(true), steps_(1000000), describer_(&Describer::Stub::instance()), running_(false) {
+  own_describer_ = Own<Describer::Impl>(new Describer::Impl);
+  describer_ = &own_describer_();
+}
+
+Simulation::~Simulation() = default;
+
+void Simulation::execute() {
+  running_ = true;
+  try {
+    write_description("Simulation start.");
+    if (steps() >= 0) {
+      start();
+      cycle();
+      finish();
+    }
+    write_description("Simulation finish.");
+  } catch (...) {
+    running_ = false;
+    throw;
+  }
+  running_ = false;
+}
+
+}  // namespace QV

@@ -1,0 +1,101 @@
+#include "Energy/List_interactions.h"
+#include "Interaction/Composite_interaction.h"
+#include "Measures/Temperature_unit.h"
+#include "Simulations/EFRL.h"
+#include "Simulations/Leapfrog.h"
+#include "Simulations/MD.h"
+#include "Simulations/MD_method.h"
+#include "Simulations/Model_as_md_subject.h"
+#include "core/Simulations/Dynamics_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+class Dynamics : public km_test::Dynamics_run_fixture {};
+
+// Velocity Verlet maps the bond stretch x and its rate v of a harmonic pair linearly:
+// x' = c x + h v, v' = -h w^2 (1 - h^2 w^2 / 4) x + c v with c = 1 - h^2 w^2 / 2 = cos(theta),
+// so after n steps x_n = x_0 cos(n theta) + h v_0 sin(n theta) / sin(theta).
+TEST_F(Dynamics, a_harmonic_pair_follows_the_closed_form_of_velocity_verlet) {
+  std::unique_ptr<QV::Model> m = dynamic_model("T");
+  const double r0 = 1.526, k = 310, x0 = 0.1;
+  build(*m, {{"C", CT, 0, 0, 0, 0}, {"C", CT, 0, r0 + x0, 0, 0}}, {{0, 1}});
+  QV::Model_as_md_subject subject(*m);
+  QV::Velocity_verlet method;
+  QV::MD md(subject, method);
+  const int n = 237;
+  md.set_requested_steps(n);
+  md.execute();
+  const double mass = m->atom(0).dynamics_mass();
+  const double w2 = 4 * k / mass, h = md.time_step();
+  const double theta = std::acos(1 - h * h * w2 / 2);
+  const double x = m->atom(1).position().x() - m->atom(0).position().x() - r0;
+  const double v = m->atom(1).kit().velocity().x() - m->atom(0).kit().velocity().x();
+  EXPECT_NEAR(x, x0 * std::cos(n * theta), 1e-10);
+  EXPECT_NEAR(v, -h * w2 * (1 - h * h * w2 / 4) * x0 * std::sin(n * theta) / std::sin(theta), 1e-9);
+  EXPECT_GT(std::fabs(n * theta - n * std::sqrt(w2) * h), 0.05);  // the discrete phase is not the exact one
+  EXPECT_EQ(m->atom(0).position().y(), 0.0);
+  EXPECT_FALSE(m->kit().interactions().locked());
+}
+
+TEST_F(Dynamics, verlet_steps_are_position_verlet_steps) {
+  std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+  build(*m, methylacetamide(5, 0.05), methylacetamide_bonds());
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::Model_as_md_subject(*m).set_temperature(t);
+  const std::vector<double> start = state(*m);
+  energy_error(*m, start, "Verlet", 1, 20);
+  const std::vector<double> verlet = state(*m);
+  energy_error(*m, start, "Position_verlet", 1, 20);
+  const std::vector<double> position_verlet = state(*m);
+  ASSERT_EQ(verlet.size(), position_verlet.size());
+  for (std::size_t i = 0; i < verlet.size(); ++i) EXPECT_NEAR(verlet[i], position_verlet[i], 1e-12) << i;
+  EXPECT_GT(std::fabs(verlet[0] - start[0]), 1e-4);
+}
+
+// Halving the step divides the energy error of a second-order method by about 4 and that of a
+// fourth-order one by about 16.
+TEST_F(Dynamics, the_energy_error_falls_with_the_order_of_the_method) {
+  struct System {
+    const char* name;
+    std::function<void(QV::Model&)> build;
+    int steps;
+  };
+  const std::vector<System> systems = {
+      {"methylacetamide", [](QV::Model& m) { build(m, methylacetamide(5, 0.05), methylacetamide_bonds()); }, 40},
+      {"64 waters", [](QV::Model& m) { add_water_cube(m, 4); }, 20}};
+  struct Method {
+    const char* id;
+    double low, high;
+  };
+  const std::vector<Method> methods = {{"Velocity_verlet", 3.2, 5}, {"Position_verlet", 3.2, 5},
+                                       {"OVVL", 3.2, 5},            {"OPVL", 3.2, 5},
+                                       {"VEFRL", 11, 22},           {"PEFRL", 11, 22}};
+  for (const System& system : systems) {
+    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+    system.build(*m);
+    QV::Temperature_unit t;
+    t.value = 300;
+    QV::Model_as_md_subject(*m).set_temperature(t);
+    const std::vector<double> start = state(*m);
+    for (const Method& method : methods) {
+      const double coarse = energy_error(*m, start, method.id, 1.0, system.steps);
+      const double fine = energy_error(*m, start, method.id, 0.5, 2 * system.steps);
+      std::printf("%-16s %-16s dt 1 fs: %.3e  dt 0.5 fs: %.3e  ratio %.2f\n", system.name, method.id, coarse, fine,
+                  coarse / fine);
+      EXPECT_GT(coarse / fine, method.low) << system.name << " " << method.id;
+      EXPECT_LT(coarse / fine, method.high) << system.name << " " << method.id;
+    }
+  }
+}
+
+}  // namespace
