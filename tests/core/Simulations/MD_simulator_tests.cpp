@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -183,6 +184,25 @@ TEST_F(MD_simulators, commands_are_removed_only_from_their_list) {
   s.remove_step_finished(&s.monitor(0));
   EXPECT_EQ(s.monitor_count(), 7);
   EXPECT_EQ(text(s.monitor(0).class_name()), "Collect_molecular_mass_center_temperature");
+}
+
+}  // namespace
+
+namespace {
+
+// Every model holds two simulators, each with a run object: making a model must neither need
+// nor touch the run log; the log is written from a run's first line on.
+TEST_F(MD_simulators, making_a_model_touches_no_run_log) {
+  std::filesystem::remove_all(root() + "Report");
+  std::unique_ptr<QV::Model> m;
+  EXPECT_NO_THROW(m = water());
+  EXPECT_FALSE(std::filesystem::exists(root() + "Report/algorithm.log"));
+  std::filesystem::create_directories(root() + "Report");
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_steps(1);
+  s.set_method("Velocity_verlet");
+  s.start();
+  EXPECT_TRUE(std::filesystem::exists(root() + "Report/algorithm.log"));
 }
 
 }  // namespace
