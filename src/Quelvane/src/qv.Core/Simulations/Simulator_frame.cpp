@@ -4,6 +4,7 @@
 #include "Measures/Monitor/Monitor.h"
 #include "Model/Model_kit.h"
 #include "Model/Model_proxy.h"
+#include "Simulations/MC_simulator.h"
 #include "Simulations/MD_simulator_impl.h"
 #include "Util/Flaw.h"
 #include "Util/Text.h"
@@ -56,10 +57,11 @@ void Simulator_frame::add_interaction(Interaction* interaction) {
 
 namespace {
 
-// Filled with the molecular-dynamics prototype on first use: a static initialiser in a static
+// Filled with the two prototypes on first use: a static initialiser in a static
 // library is dropped when nothing else refers to its object file.
 std::map<std::string, Simulator*>& simulator_prototypes() {
-  static std::map<std::string, Simulator*> prototypes{{"MD", &MD_simulator_impl::prototype()}};
+  static std::map<std::string, Simulator*> prototypes{{"MC", &MC_simulator::prototype()},
+                                                      {"MD", &MD_simulator_impl::prototype()}};
   return prototypes;
 }
 
