@@ -138,6 +138,7 @@ TEST_F(Md_subject, lists_and_forces_go_to_the_interaction_operations_of_their_hi
       "r make_switching_list 5", "r make_long_list 4.5",   "r add_long_force",      "r add_switching_force 8 3.5",
       "r add_switching_force 4.5 3.5", "r add_short_force", "r prepare", "r forces", "r start", "r finish", "r clear"};
   EXPECT_EQ(journal, expected);
+  model->kit().interactions().remove_all();  // the term writes into the journal as it goes
 }
 
 TEST_F(Md_subject, wrong_hints_are_reported_with_the_operation_and_fail) {
