@@ -19,6 +19,7 @@
 #include "Util/Flaw.h"
 #include "Model_fixture.h"
 #include "Storable/Chemistry_link.h"
+#include "Simulations/MD_method.h"
 #include "Simulations/MD_simulator.h"
 #include "Simulations/Model_as_md_subject.h"
 #include "Util/Any.h"
@@ -161,8 +162,8 @@ TEST_F(Model_kits, a_working_kit_has_energy_terms_two_simulators_the_second_for_
   EXPECT_EQ(kit.interactions().member(), nullptr);  // no interaction maker registered
   EXPECT_TRUE(kit.interactions().use_member);
   EXPECT_TRUE(kit.interactions().use_terms);
-  EXPECT_EQ(kit.second_simulator().method(), Text("HMC"));
-  EXPECT_TRUE(kit.first_simulator().method().is_blank());
+  EXPECT_EQ(kit.second_simulator().method_name(), Text("HMC"));
+  EXPECT_EQ(kit.first_simulator().method_name(), Text("rRESPA 4"));
   EXPECT_EQ(&kit.current_simulator(), &kit.first_simulator());
   kit.set_current_simulator(1);
   EXPECT_EQ(&kit.current_simulator(), &kit.second_simulator());

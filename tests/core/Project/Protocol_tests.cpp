@@ -122,8 +122,8 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
   } cases[] = {
       {"Pause 1\nheating 10ps\n", "'heating' - unexpected intention."},
       {"Pause 1\nPause 2\nWarm_up 300K\n", "'Warm_up' - unexpected intention."},
-      {"Pause 1\nProduction MD 10ps 300K 1atm\n", "'Production' - the simulation stage is not available yet."},
-      {"Heating MD 10ps 300K 1atm\n", "'Heating' - the simulation stage is not available yet."},
+      {"Pause 1\nProduction Brownian 10ps 300K 1atm\n", "Prototype of \"Brownian\" exist"},
+      {"Heating MD 10 300K 1atm\n", "Unknown Duration_unit ''."},  // a length needs its unit
   };
   for (const auto& c : cases) {
     EXPECT_EQ(flaw_description([&] { protocol.load(write("bad.txt", c.contents).c_str()); }), c.failure);

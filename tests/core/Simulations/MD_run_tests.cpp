@@ -5,6 +5,7 @@
 #include "Simulations/Leapfrog.h"
 #include "Simulations/MD.h"
 #include "Simulations/MD_method.h"
+#include "Simulations/Multiple_time_step.h"
 #include "Simulations/Thermostat.h"
 #include "Util/Text.h"
 #include "core/Simulations/Recording_subject.h"
@@ -251,6 +252,8 @@ TEST_F(MD_run, every_method_kicks_and_drifts_one_time_step_per_step) {
          return all;
        }()) {
     std::unique_ptr<QV::MD_method> method(prototype->clone());
+    // The multiple-time-step members kick per force level; their sums are checked level by level.
+    if (dynamic_cast<QV::Multiple_time_step*>(method.get())) continue;
     subject = Recording_subject();
     QV::MD md(subject, *method);
     const int n = 9;
@@ -294,13 +297,20 @@ TEST(MD_methods, are_made_by_id_with_their_captions) {
       {"Position_verlet", "Position Verlet", "Position Verlet"},
       {"Velocity_verlet", "Velocity Verlet", "Velocity Verlet"},
       {"Verlet", "Verlet", "Verlet"},
+      {"MTS_MD", "Multiple time step", "MTS"},
+      {"MTS_VV", "Multiple time step V.V.", "MTS VV"},
+      {"rRESPA_4", "rRESPA 4-level", "rRESPA 4"},
+      {"Shuffled", "Shuffled", "Shuffled"},
+      {"MTS_VP", "Multiple time step V.P.", "MTS VP"},
       {"OPVL", "Optimized Position Verlet-Like", "OPVL"},
       {"OVVL", "Optimized Velocity Verlet-Like", "OVVL"},
       {"VEFRL", "Velocity Extended Forest-Ruth-Like", "VEFRL"},
       {"PEFRL", "Position Extended Forest-Ruth-Like", "PEFRL"},
       {"Classic_Euler", "Classic Euler", "Euler"},
       {"Position_Euler", "Position Euler", "Euler-P"},
-      {"Velocity_Euler", "Velocity Euler", "Euler-V"}};
+      {"Velocity_Euler", "Velocity Euler", "Euler-V"},
+      {"HMC", "Hybrid Monte Carlo", "HMC"},
+      {"ATHMC", "Adaptive Temperature Hybrid Monte Carlo", "ATHMC"}};
   ASSERT_EQ(QV::md_method_registry().size(), static_cast<int>(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(std::string(QV::md_method_registry().at(static_cast<int>(i)).id().c_str()), rows[i].id);

@@ -7,6 +7,7 @@
 #include "Project/Project.h"
 #include "Project/Project_tools.h"
 #include "Project/Protocol_line.h"
+#include "Project/Simulation_stage.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ Protocol_stage* make_protocol_stage(Protocol& protocol, const Text& line) {
   else if (word == "Optimization")
     stage.reset(new Optimization_stage(protocol, line));
   else if (names_simulation(word))
-    QV_FLAW(Text("'") + word + "' - the simulation stage is not available yet.");
+    stage.reset(new Simulation_stage(protocol, line));
   else
     QV_FLAW(Text("'") + word + "' - unexpected intention.");
   stage->set_intention(make_intention(word, *stage));

@@ -2,8 +2,10 @@
 
 #include "Simulations/EFRL.h"
 #include "Simulations/Euler.h"
+#include "Simulations/Hybrid_monte_carlo.h"
 #include "Simulations/Leapfrog.h"
 #include "Simulations/MD.h"
+#include "Simulations/Multiple_time_step.h"
 #include "Simulations/OVL.h"
 #include "Util/Flaw.h"
 
@@ -38,13 +40,16 @@ double MD_method::U() { return run().U(); }
 Array_of_own<MD_method>& md_method_registry() {
   static Array_of_own<MD_method> registry;
   if (registry.size() == 0) {
-    // The multiple-time-step and hybrid Monte Carlo methods are appended by their own
-    // registration; ids are unique, so the order only shows in listings.
     registry.adopt(new Position_leapfrog);
     registry.adopt(new Velocity_leapfrog);
     registry.adopt(new Position_verlet);
     registry.adopt(new Velocity_verlet);
     registry.adopt(new Verlet);
+    registry.adopt(new MTS_MD);
+    registry.adopt(new MTS_VV);
+    registry.adopt(new rRESPA_4);
+    registry.adopt(new Shuffled);
+    registry.adopt(new MTS_VP);
     registry.adopt(new OPVL);
     registry.adopt(new OVVL);
     registry.adopt(new VEFRL);
@@ -52,6 +57,8 @@ Array_of_own<MD_method>& md_method_registry() {
     registry.adopt(new Classic_Euler);
     registry.adopt(new Position_Euler);
     registry.adopt(new Velocity_Euler);
+    registry.adopt(new HMC);
+    registry.adopt(new ATHMC);
   }
   return registry;
 }

@@ -8,11 +8,14 @@ namespace QV {
 
 namespace Describer {
 
-Impl::Impl() : output_(new File_text_output(Program_folders::report() + "algorithm.log", "w")) {}
+Impl::Impl() : path_(Program_folders::report() + "algorithm.log") {}
 
 Impl::~Impl() = default;
 
-void Impl::describe(const Text& line) { output_().print_line(line).flush(); }
+void Impl::describe(const Text& line) {
+  if (!output_.is_valid()) output_ = Own<File_text_output>(new File_text_output(path_, "w"));
+  output_().print_line(line).flush();
+}
 
 Stub& Stub::instance() {
   static Stub stub;

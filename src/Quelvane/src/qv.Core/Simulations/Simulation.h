@@ -5,6 +5,7 @@
 #include "Measures/Calculation.h"
 #include "Util/DbC.h"
 #include "Util/Own.h"
+#include "Util/Text.h"
 
 namespace QV {
 
@@ -28,6 +29,9 @@ class Impl : public Protocol {
   void describe(const Text& line) override;
 
  private:
+  // The log is opened (and emptied) by the first line, so that a run object that never runs
+  // (every model's simulators hold one) touches no file.
+  Text path_;
   Own<File_text_output> output_;
 };
 

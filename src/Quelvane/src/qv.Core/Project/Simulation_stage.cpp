@@ -1,0 +1,139 @@
+#include "Project/Simulation_stage.h"
+
+#include "Event/Command.h"
+#include "Factory/Prototype_repository.h"
+#include "Measures/Physical_constants.h"
+#include "Project/Project.h"
+#include "Project/Protocol.h"
+#include "Project/Protocol_line.h"
+#include "Simulations/Simulator.h"
+#include "Util/Flaw.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+namespace QV {
+
+namespace {
+
+// Pascals in one kcal/(mol A^3).
+constexpr double pascal_per_akma_pressure = kcal_in_J / (6.02213665167516e23 * 1e-30);
+
+double number_in(const Text& text) {
+  double x = 0;
+  std::sscanf(text.c_str(), "%lg", &x);
+  return x;
+}
+
+}  // namespace
+
+Simulation_stage::Simulation_stage(Protocol& protocol, const Text& line) : Protocol_stage_frame(protocol) {
+  const Protocol_line words(line);
+  simulator_ = Own<Simulator>(create_simulator(words.word(2)));
+  length_.parse(words.word(3));
+  temperature_.parse(words.word(4));
+  pressure_.parse(words.word(5));
+  comment_ = words.rest_from(6);
+  simulator_().choose_thermostats(comment_);
+}
+
+Simulation_stage::~Simulation_stage() = default;
+
+Simulator& Simulation_stage::simulator() const {
+  if (!simulator_.is_valid()) QV_FLAW("No simulator.");
+  return simulator_();
+}
+
+void Simulation_stage::run() {
+  set_up();
+  start();
+}
+
+void Simulation_stage::stop() {
+  if (has_simulator()) simulator_().stop();
+}
+
+void Simulation_stage::set_up() {
+  if (!has_simulator()) return;
+  Simulator& s = simulator_();
+  s.set_model(protocol().model());
+  if (s.has_duration()) {
+    Duration_unit d;
+    d.parse(option("Length"));
+    d.time_step = number_in(option("Step length"));
+    s.set_duration(d);
+  }
+  if (s.has_temperature()) {
+    Temperature_unit t;
+    t.parse(option("T"));
+    s.note_temperature(t);
+    s.set_temperature(t);
+    if (s.has_thermostat()) s.set_thermostat_on(true);
+  }
+  if (s.has_barostat()) {
+    Pressure_unit p;
+    p.parse(option("P"));
+    s.set_pressure(p.value / pascal_per_akma_pressure);
+    s.set_barostat_on(true);
+  }
+  s.prepare();
+}
+
+void Simulation_stage::start() {
+  if (has_simulator()) simulator_().run();
+}
+
+void Simulation_stage::add_idle_command(Command* command) {
+  if (has_simulator())
+    simulator_().add_step_finished(command);
+  else
+    delete command;
+}
+
+const Monitor* Simulation_stage::monitor(int i) const { return &simulator().monitor(i); }
+Monitor* Simulation_stage::monitor(int i) { return &simulator().monitor(i); }
+int Simulation_stage::monitor_count() const { return simulator().monitor_count(); }
+
+// Without a project (engine-only programs) there is no model to switch to.
+void Simulation_stage::model_changed() {
+  if (!has_simulator() || Prototype_repository::instance().find(typeid(Project*)).is_empty()) return;
+  if (Project::instance().model_count() > 0) simulator_().set_model(protocol().model());
+}
+
+Text Simulation_stage::option(const Text& key) const {
+  if (key == "Method") return simulator().name();
+  if (key == "Length") return length_.text();
+  if (key == "Step length") return Text(length_.time_step);
+  if (key == "T") return temperature_.text();
+  if (key == "P") return pressure_.text();
+  if (key == "Comment") return comment_;
+  return Text();
+}
+
+void Simulation_stage::set_option(const Text& key, const Text& value) {
+  if (key == "Method")
+    simulator_ = Own<Simulator>(create_simulator(value));
+  else if (key == "Length")
+    length_.parse(value);
+  else if (key == "Step length")
+    length_.time_step = number_in(value);
+  else if (key == "T")
+    temperature_.parse(value);
+  else if (key == "P")
+    pressure_.parse(value);
+  else if (key == "Comment")
+    comment_ = value;
+  else
+    report_unknown_key(key);
+}
+
+// The table holds what option_count counts.
+void Simulation_stage::option_at(int index, Text& key, Text& default_value) const {
+  static const char* const keys[] = {"T", "P", "Comment"};
+  static const char* const defaults[] = {"298 K", "1 atm", "No comments"};
+  if (index < 0 || index >= option_count()) QV_FLAW(index_out_of_range(index));
+  key = keys[index];
+  default_value = defaults[index];
+}
+
+}  // namespace QV

@@ -1,0 +1,208 @@
+#include "ChemTools/Dynamics_link_impl.h"
+#include "Measures/Duration_unit.h"
+#include "Measures/Temperature_unit.h"
+#include "Measures/Monitor/Monitor.h"
+#include "Model/Model_kit.h"
+#include "Model/No_model.h"
+#include "Model/Model_proxy.h"
+#include "Simulations/MD_method.h"
+#include "Simulations/MD_simulator_impl.h"
+#include "Simulations/Thermostat.h"
+#include "Util/Text.h"
+#include "core/Simulations/Dynamics_fixture.h"
+#include "support/Flaw_description.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+class MD_simulators : public km_test::Dynamics_run_fixture {
+ protected:
+  void SetUp() override {
+    Dynamics_run_fixture::SetUp();
+    QV::register_dynamics_link();
+  }
+  std::unique_ptr<QV::Model> water() {
+    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+    add_water_cube(*m, 2);
+    return m;
+  }
+  bool exists(const std::string& name) const { return std::ifstream(root() + "Report/" + name).good(); }
+  std::string first_line(const std::string& name) const {
+    std::ifstream in(root() + "Report/" + name);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+  static std::string text(const QV::Text& t) { return t.c_str(); }
+};
+
+TEST_F(MD_simulators, a_kit_simulator_starts_with_its_defaults) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  EXPECT_EQ(s.steps(), 200000);
+  EXPECT_NEAR(s.duration().value, 1000, 1e-6);
+  EXPECT_NEAR(s.duration().time_step, 0.005, 1e-12);
+  EXPECT_DOUBLE_EQ(s.temperature().value, 298.15);
+  EXPECT_TRUE(s.thermostat_on());
+  EXPECT_FALSE(s.barostat_on());
+  EXPECT_EQ(text(s.thermostat().name()), "Berendsen");
+  EXPECT_EQ(s.monitor_count(), 8);
+  const char* classes[] = {"Collect_temperature", "Collect_molecular_mass_center_temperature", "Collect_density",
+                           "Collect_pressure",    "Collect_potential",
+                           "Collect_intermolecular_energy", "Collect_energy", "Collect_phase_trajectory"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(text(s.monitor(i).class_name()), classes[i]);
+  EXPECT_EQ(km_test::flaw_description([&] { s.monitor(8); }), "No such monitor.");
+  EXPECT_EQ(text(s.method_name()), "rRESPA 4");
+  EXPECT_EQ(text(m->kit().second_simulator().method_name()), "HMC");
+  EXPECT_EQ(text(s.name()), "MD");
+  EXPECT_EQ(s.subject(), nullptr);
+}
+
+TEST_F(MD_simulators, a_duration_gives_whole_steps_and_a_time_step) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  struct Row {
+    double value, step;
+    int steps;
+  };
+  for (const Row& row : {Row{1, 0.003, 334}, Row{0.3, 0.1, 3}, Row{2, 0.001, 2000}, Row{1, 0, 0}}) {
+    QV::Duration_unit d;
+    d.value = row.value;
+    d.time_step = row.step;
+    s.set_duration(d);
+    EXPECT_EQ(s.steps(), row.steps) << row.value << " " << row.step;
+    if (row.steps == 0) {
+      EXPECT_EQ(s.duration().value, 0.0);
+      EXPECT_EQ(s.duration().time_step, 0.0);
+    } else {
+      EXPECT_NEAR(s.duration().value, row.value * row.steps / (row.value / row.step), 1e-9);
+    }
+  }
+}
+
+TEST_F(MD_simulators, thermostats_and_methods_are_chosen_by_name_and_unknown_names_change_nothing) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  QV::Temperature_unit t;
+  t.value = 350;
+  s.set_temperature(t);
+  s.set_thermostat_on(false);
+  s.choose_thermostats("Andersen  Lowe\tIsokinetic");
+  EXPECT_EQ(text(s.thermostat().name()), "Isokinetic");
+  EXPECT_DOUBLE_EQ(s.temperature().value, 350);
+  EXPECT_FALSE(s.thermostat_on());
+  s.choose_thermostats("Lowe");
+  EXPECT_EQ(text(s.thermostat().name()), "Isokinetic");
+  s.set_method("HMC");
+  EXPECT_EQ(text(s.method_name()), "HMC");
+  EXPECT_EQ(km_test::flaw_description([&] { s.set_method("nothing"); }), "nothing - no such algorithm.");
+  EXPECT_EQ(text(s.method_name()), "HMC");
+}
+
+TEST_F(MD_simulators, the_registry_clones_prototypes_by_exact_name) {
+  EXPECT_EQ(km_test::flaw_description([] { delete QV::create_simulator("md"); }), "Prototype of \"md\" exist");
+  std::unique_ptr<QV::Simulator> made(QV::create_simulator("MD"));
+  EXPECT_EQ(text(made->name()), "MD");
+  EXPECT_EQ(&made->model().target(), &QV::No_model::instance());
+  // A second prototype under the name replaces the first.
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator_impl other(*m);
+  other.set_method("Velocity_verlet");
+  QV::register_simulator("MD", other);
+  std::unique_ptr<QV::Simulator> again(QV::create_simulator("MD"));
+  QV::register_simulator("MD", QV::MD_simulator_impl::prototype());
+  EXPECT_EQ(text(dynamic_cast<QV::MD_simulator&>(*again).method_name()), "rRESPA 4");  // a clone has defaults
+}
+
+// Two runs: the tables are written and each run's end leaves one frame of the model.
+TEST_F(MD_simulators, runs_write_their_tables_and_one_frame_each_and_keep_the_run_counter) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_method("Velocity_verlet");
+  s.set_steps(4);
+  for (int i = 0; i < s.monitor_count(); ++i) s.monitor(i).set_period(1);
+  EXPECT_EQ(s.start(), 0);
+  EXPECT_EQ(m->kit().busy, 0);
+  ASSERT_NE(s.subject(), nullptr);
+  EXPECT_TRUE(exists("step 0.xmol"));
+  EXPECT_FALSE(exists("step 1.xmol"));
+  EXPECT_EQ(first_line("step 0.xmol"), std::to_string(m->atom_count()));
+  EXPECT_TRUE(exists("dyn_Temperature.xls"));
+  EXPECT_TRUE(exists("dyn_Energy.xls"));
+  EXPECT_TRUE(exists("algorithm.log"));
+  s.start();
+  EXPECT_TRUE(exists("step 1.xmol"));
+}
+
+// A run that fails lowers the model's run counter again, so the model can be switched later.
+TEST_F(MD_simulators, the_run_counter_returns_after_a_failing_run) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_steps(3);
+  int seen = -1;
+  s.add_step_finished(new km_test::Call([&] {
+    seen = m->kit().busy;
+    throw QV::Text("broken");
+  }));
+  EXPECT_THROW(s.start(), QV::Text);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(m->kit().busy, 0);
+  EXPECT_FALSE(s.is_running());
+}
+
+// A clone starts on the null model; its monitors and its frame must follow the model it is then
+// given.
+TEST_F(MD_simulators, a_cloned_simulator_watches_the_model_it_simulates) {
+  std::unique_ptr<QV::Model> m = water();
+  std::unique_ptr<QV::Simulator> s(QV::create_simulator("MD"));
+  s->set_model(*m);
+  s->set_steps(2);
+  for (int i = 0; i < s->monitor_count(); ++i) s->monitor(i).set_period(1);
+  dynamic_cast<QV::MD_simulator&>(*s).set_method("Velocity_verlet");
+  s->start();
+  EXPECT_EQ(first_line("step 0.xmol"), std::to_string(m->atom_count()));
+  std::ifstream table(root() + "Report/Phase_trajectory.xmol");
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, std::to_string(m->atom_count()));
+}
+
+TEST_F(MD_simulators, commands_are_removed_only_from_their_list) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  km_test::Call* c = new km_test::Call([] {});
+  s.add_finish(c);
+  EXPECT_EQ(km_test::flaw_description([&] { s.remove_step_finished(c); }), "No such reference.");
+  s.remove_finish(c);
+  // A monitor removed from the step list is no longer among the monitors.
+  s.remove_step_finished(&s.monitor(0));
+  EXPECT_EQ(s.monitor_count(), 7);
+  EXPECT_EQ(text(s.monitor(0).class_name()), "Collect_molecular_mass_center_temperature");
+}
+
+}  // namespace
+
+namespace {
+
+// Every model holds two simulators, each with a run object: making a model must neither need
+// nor touch the run log; the log is written from a run's first line on.
+TEST_F(MD_simulators, making_a_model_touches_no_run_log) {
+  std::filesystem::remove_all(root() + "Report");
+  std::unique_ptr<QV::Model> m;
+  EXPECT_NO_THROW(m = water());
+  EXPECT_FALSE(std::filesystem::exists(root() + "Report/algorithm.log"));
+  std::filesystem::create_directories(root() + "Report");
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_steps(1);
+  s.set_method("Velocity_verlet");
+  s.start();
+  EXPECT_TRUE(std::filesystem::exists(root() + "Report/algorithm.log"));
+}
+
+}  // namespace

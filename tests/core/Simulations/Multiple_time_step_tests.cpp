@@ -1,0 +1,208 @@
+#include "Measures/Temperature_unit.h"
+#include "Simulations/Hybrid_monte_carlo.h"
+#include "Simulations/MD.h"
+#include "Simulations/Multiple_time_step.h"
+#include "Simulations/Thermostat.h"
+#include "core/Simulations/Recording_subject.h"
+#include "support/User_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using km_test::Recording_subject;
+
+// A thermostat that only holds a target temperature.
+class Target : public QV::No_thermostat {
+ public:
+  explicit Target(double T) {
+    T0 = T;
+    on = false;
+  }
+};
+
+// Sums the kick intervals of each force level and the drifts, at full precision.
+class Level_subject : public Recording_subject {
+ public:
+  void kick(double interval, int hint) override {
+    kicks[hint] += interval;
+    Recording_subject::kick(interval, hint);
+  }
+  void drift(double interval) override {
+    drifts += interval;
+    Recording_subject::drift(interval);
+  }
+  std::map<int, double> kicks;
+  double drifts = 0;
+};
+
+class Multiple_time_steps : public km_test::User_tree {};
+
+// Over one step every force level is kicked by one time step in all and the positions drift by
+// one time step; a hybrid Monte Carlo step is a whole trajectory of such steps.
+TEST_F(Multiple_time_steps, each_level_is_kicked_and_the_positions_drift_one_time_step_per_step) {
+  struct Row {
+    const char* id;
+    std::vector<int> levels;
+    int steps_per_step;
+  };
+  const std::vector<Row> rows = {{"MTS_MD", {0, 1, 3}, 1},     {"MTS_VV", {0, 1, 2}, 1},
+                                 {"MTS_VP", {0, 1, 2}, 1},     {"rRESPA_4", {0, 2, 3, 4}, 1},
+                                 {"Shuffled", {0, 2, 3, 4}, 1}, {"HMC", {0, 2, 3, 4}, 100},
+                                 {"ATHMC", {0, 2, 3, 4}, 100}};
+  for (const Row& row : rows) {
+    Level_subject subject;
+    std::unique_ptr<QV::MD_method> method(QV::create_md_method(row.id));
+    Target target(300);
+    QV::MD md(subject, *method);
+    md.set_thermostat(target);
+    md.start();
+    for (int s = 0; s < 3; ++s) {
+      subject.kicks.clear();
+      subject.drifts = 0;
+      md.method().step();
+      const std::map<int, double>& sums = subject.kicks;
+      std::vector<int> levels;
+      for (const auto& level : sums) {
+        levels.push_back(level.first);
+        EXPECT_NEAR(level.second / md.time_step(), row.steps_per_step, 1e-9) << row.id << " level " << level.first;
+      }
+      EXPECT_EQ(levels, row.levels) << row.id;
+      EXPECT_NEAR(subject.drifts / md.time_step(), row.steps_per_step, 1e-9) << row.id;
+    }
+    EXPECT_FALSE(subject.locked) << row.id;
+  }
+}
+
+int count_from(const std::vector<std::string>& journal, const std::string& entry) {
+  return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+}
+
+TEST_F(Multiple_time_steps, rrespa_renews_its_three_lists_every_16_8_and_4_steps) {
+  Recording_subject subject;
+  QV::rRESPA_4 method;
+  QV::MD md(subject, method);
+  md.set_requested_steps(33);
+  md.execute();
+  // The start builds each list once; steps 0..32 rebuild at the multiples of the period.
+  EXPECT_EQ(count_from(subject.journal, "list 4 1"), 1 + 3);
+  EXPECT_EQ(count_from(subject.journal, "list 3 8 0.7"), 1 + 5);
+  EXPECT_EQ(count_from(subject.journal, "list 2 4.5 0.5"), 1 + 9);
+  EXPECT_EQ(count_from(subject.journal, "F 4"), 1 + 33);
+  EXPECT_EQ(count_from(subject.journal, "F 3 8 3.5"), 1 + 2 * 33);
+  EXPECT_EQ(count_from(subject.journal, "F 2 4.5 3.5"), 1 + 4 * 33);
+  EXPECT_EQ(count_from(subject.journal, "F 0"), 1 + 8 * 33);
+}
+
+// A subject whose total energy follows a script: each H() answers the next value.
+class Scripted_subject : public Recording_subject {
+ public:
+  double H() override {
+    if (script.empty()) return 0;
+    const double h = script.front();
+    script.pop_front();
+    return h;
+  }
+  double U() override { return u; }
+  void set_temperature(const QV::Temperature_unit& t) override {
+    temperatures.push_back(t.value);
+    Recording_subject::set_temperature(t);
+  }
+  std::deque<double> script;
+  std::vector<double> temperatures;
+  double u = 3;
+};
+
+TEST_F(Multiple_time_steps, a_move_that_does_not_raise_the_energy_is_always_accepted) {
+  Scripted_subject subject;
+  QV::HMC method;
+  method.trajectory_steps = 1;
+  Target target(300);
+  QV::MD md(subject, method);
+  md.set_thermostat(target);
+  md.start();
+  for (int s = 0; s < 500; ++s) {
+    const double start = 10.0 * std::sin(s);
+    subject.script = {start, start - (s % 3) * 1e-3 * s};  // dH of 0 or below
+    method.step();
+  }
+  EXPECT_EQ(method.accepted, 500);
+  EXPECT_EQ(method.rejected, 0);
+  EXPECT_EQ(count_from(subject.journal, "restore"), 0);
+}
+
+// A rejection puts the start configuration back; its forces and lists must be those of that
+// configuration, not of the rejected end point.
+TEST_F(Multiple_time_steps, a_rejected_move_rebuilds_the_lists_and_forces_of_the_restored_configuration) {
+  for (const char* id : {"HMC", "ATHMC"}) {
+    Scripted_subject subject;
+    std::unique_ptr<QV::MD_method> made(QV::create_md_method(id));
+    QV::HMC& method = dynamic_cast<QV::HMC&>(*made);
+    method.trajectory_steps = 1;
+    Target target(300);
+    QV::MD md(subject, method);
+    md.set_thermostat(target);
+    md.start();
+    subject.script = {0, 1e6};
+    method.setup_velocities();
+    method.move();
+    // ATHMC weighs the potential energy: one far above the mean makes the end point improbable.
+    if (std::string(id) == "ATHMC") subject.u = 50;
+    const std::size_t before = subject.journal.size();
+    method.accept();
+    ASSERT_EQ(method.rejected, 1) << id;
+    const std::vector<std::string> after(subject.journal.begin() + static_cast<long>(before), subject.journal.end());
+    const std::vector<std::string> expected = {"restore",      "lock",        "list 4 1",  "list 3 8 0.7",
+                                               "list 2 4.5 0.5", "F 4",      "F 3 8 3.5", "F 2 4.5 3.5",
+                                               "F 0",          "unlock"};
+    EXPECT_EQ(after, expected) << id;
+  }
+}
+
+// With the potential energy at its mean the adapted inverse temperature is not defined (0 for a
+// new method); the velocities are then drawn at the thermostat's temperature, not at 1/0.
+TEST_F(Multiple_time_steps, athmc_without_an_adapted_beta_draws_velocities_at_the_thermostat_temperature) {
+  Scripted_subject subject;
+  subject.u = 0;
+  QV::ATHMC method;
+  method.trajectory_steps = 1;
+  Target target(310);
+  QV::MD md(subject, method);
+  md.set_thermostat(target);
+  md.start();
+  EXPECT_EQ(method.beta_adapted, 0.0);
+  method.step();
+  ASSERT_EQ(subject.temperatures.size(), 1u);
+  EXPECT_DOUBLE_EQ(subject.temperatures[0], 310.0);
+  EXPECT_EQ(method.accepted + method.rejected, 1);
+  // Away from the mean the adapted temperature is used.
+  subject.u = 0.5;
+  method.U_sum = 0;
+  method.U_count = 0;
+  method.step();
+  const double beta = method.beta_adapted;
+  EXPECT_GT(beta, 0.0);
+  method.step();
+  ASSERT_EQ(subject.temperatures.size(), 3u);
+  EXPECT_NEAR(subject.temperatures[2], 1 / (QV::HMC::k_B * beta), 1e-9);
+}
+
+TEST_F(Multiple_time_steps, two_new_hybrid_methods_draw_the_same_random_numbers) {
+  QV::HMC a, b;
+  std::mt19937 reference(QV::HMC::seed);
+  for (int i = 0; i < 2000; ++i) {
+    const std::uint32_t x = a.random.next();
+    EXPECT_EQ(x, b.random.next());
+    EXPECT_EQ(x, reference());
+  }
+}
+
+}  // namespace
