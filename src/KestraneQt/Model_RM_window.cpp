@@ -73,6 +73,11 @@ Model_RM_window::~Model_RM_window() {
   }
 }
 
+void Model_RM_window::set_z_viewpoint() {
+  first_view_->flush_camera();
+  second_view_->flush_camera();
+}
+
 Model_RM_widget* Model_RM_window::current_widget() const {
   QWidget* focus = focusWidget();
   if (focus == second_view_) return second_view_;

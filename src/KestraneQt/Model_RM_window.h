@@ -52,7 +52,8 @@ class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_
   Model_view* clone(Model& model, bool flag) const override { return nullptr; }
   bool is_visible() const override { return isVisible(); }
   Model& model() override { return *model_; }
-  void set_z_viewpoint() override {}
+  // Both views look along Z, X to the right and Y up.
+  void set_z_viewpoint() override;
   void hook() override {}
   void renew_visuals() override {}
 

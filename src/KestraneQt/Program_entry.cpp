@@ -16,6 +16,7 @@
 #include "Module_analyse.h"
 #include "Module_base.h"
 #include "Module_edit.h"
+#include "Module_view.h"
 #include "Module_energy.h"
 #include "Module_Qt.h"
 #include "Util/Flaw.h"
@@ -113,6 +114,7 @@ void install_menu_modules() {
   Module_analyse::instance();
   Module_energy::instance();
   Module_Qt::instance();
+  Module_view::instance();
   Module_base::instance();
   Module_edit::instance();
   Module_select::instance();

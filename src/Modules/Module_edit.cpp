@@ -15,6 +15,7 @@
 #include "Model/Model_kit.h"
 #include "Model/Selection.h"
 #include "Project/Project.h"
+#include "Util/Flaw.h"
 
 #include <set>
 
@@ -23,6 +24,8 @@ namespace QV {
 namespace {
 
 Model& current_model() { return Project::instance().current_model(); }
+
+Module_select::View_index view_index_rule = nullptr;
 
 }  // namespace
 
@@ -79,6 +82,22 @@ void Module_select::install() {
   using Select = Command_template<Module_select>;
   add_separator("&Select");
   {
+    Module_void_handle h = add(new Select(this, &Module_select::show_all));
+    h.menu = "&Select";
+    h.item = "&Show all";
+    h.tool_bar = "Select";
+    h.icon = "show.png";
+    h.tip = "Show all atoms";
+  }
+  {
+    Module_void_handle h = add(new Select(this, &Module_select::hide_selected));
+    h.menu = "&Select";
+    h.item = "&Hide selected";
+    h.tool_bar = "Select";
+    h.icon = "hide.png";
+    h.tip = "Hide selected";
+  }
+  {
     Module_void_handle h = add(new Select(this, &Module_select::freeze));
     h.menu = "&Select";
     h.item = "&Freeze";
@@ -99,6 +118,31 @@ void Module_select::install() {
     h.item = "Expand to &Molecule";
     h.tip = "Expand selection to full Molecules.";
   }
+}
+
+void Module_select::set_view_index(View_index rule) { view_index_rule = rule; }
+
+int Module_select::view_index(Model& model) {
+  if (!view_index_rule) throw Flaw("@ Module_view::view_index");
+  return view_index_rule(model);
+}
+
+void Module_select::show_all() {
+  Model& model = current_model();
+  if (model.atom_count() == 0) return;
+  const int v = view_index(model);
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().visuals().at(v).show(true);
+  for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().at(v).show(true);
+}
+
+void Module_select::hide_selected() {
+  Model& model = current_model();
+  if (model.atom_count() == 0) return;
+  const int v = view_index(model);
+  for (int i = 0; i < model.atom_count(); ++i)
+    if (model.atom(i).kit().is_selected()) model.atom(i).kit().visuals().at(v).show(false);
+  for (int i = 0; i < model.bond_count(); ++i)
+    if (model.bond(i).kit().is_selected()) model.bond(i).kit().visuals().at(v).show(false);
 }
 
 void Module_select::freeze() {

@@ -5,6 +5,8 @@
 
 namespace QV {
 
+class Model;
+
 // The Edit menu's deletions of the selected atoms or bonds of the current model.
 class Module_edit : public Module {
  public:
@@ -27,8 +29,19 @@ class Module_select : public Module {
   ~Module_select() override;
   void install() override;
 
+  // In the focused view of the current model's window: every atom and bond shown, or the
+  // selected ones hidden. The other view keeps what it shows.
+  void show_all();
+  void hide_selected();
   // Freezes the selected atoms not yet frozen; when there was none, unfreezes every atom.
   void freeze();
+
+  // Which of the model's views (0 or 1) has the focus. It is known only where the windows are,
+  // so the window side hands its rule in; without one, or where the rule finds no view of this
+  // model, the command fails before anything changes.
+  using View_index = int (*)(Model& model);
+  static void set_view_index(View_index rule);
+  static int view_index(Model& model);
   void expand_to_residue();
   void expand_to_molecule();
 

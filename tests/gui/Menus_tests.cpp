@@ -18,6 +18,16 @@
 #include "Module_analyse.h"
 #include "Module_edit.h"
 #include "Module_energy.h"
+#include "Module_view.h"
+#include "Main_window.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Model/Visual_bond_composite.h"
+#include "Render/OpenRM_atom.h"
+#include "Render/OpenRM_bond.h"
+#include "Render/OpenRM_scene.h"
 #include "Project/Project.h"
 #include "Failure_report.h"
 #include "IO/User.h"
@@ -29,6 +39,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -299,6 +311,135 @@ TEST_F(Menus, select_freezes_and_expands_and_edit_deletes_the_selection) {
   EXPECT_EQ(selected_count(model), 0);
   remove->trigger();  // nothing selected: nothing goes
   EXPECT_EQ(model.atom_count(), before - doomed);
+}
+
+const QV::OpenRM_atom& atom_visual(QV::Model& model, int i, int view) {
+  return dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(view));
+}
+const QV::OpenRM_bond& bond_visual(QV::Model& model, int i, int view) {
+  return dynamic_cast<const QV::OpenRM_bond&>(model.bond(i).kit().visuals().at(view));
+}
+QV::Model_RM_window& model_window(QV::Main_window& main) {
+  auto* window = dynamic_cast<QV::Model_RM_window*>(main.current_window_widget());
+  if (!window) throw std::runtime_error("no model window");
+  return *window;
+}
+
+TEST_F(Menus, view_styles_change_the_focused_view_only_and_the_selection_first) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Module_view::instance().install();
+  QV::Model& model = peptide_model();
+  ASSERT_GT(model.bond_count(), 1);
+  QV::Model_RM_window& window = model_window(this->window());
+  ASSERT_EQ(window.current_widget(), window.first_view());
+
+  // Nothing selected: every atom and bond of the upper view, and the prototypes of that view.
+  trigger("&CPK");
+  trigger("&Stick");
+  for (int i = 0; i < model.atom_count(); ++i) {
+    ASSERT_EQ(atom_visual(model, i, 0).style().style(), QV::Visual_style::Stick) << i;
+    ASSERT_NE(atom_visual(model, i, 1).style().style(), QV::Visual_style::Stick) << i;
+  }
+  for (int i = 0; i < model.bond_count(); ++i)
+    ASSERT_EQ(bond_visual(model, i, 0).style().style(), QV::Visual_style::Stick) << i;
+  EXPECT_EQ(dynamic_cast<const QV::OpenRM_atom&>(model.atom_prototype().kit().visuals().at(0)).style().style(),
+            QV::Visual_style::Stick);
+
+  // Two atoms and one bond selected, the lower view focused: only they change, only there.
+  window.second_view()->setFocus();
+  ASSERT_EQ(window.current_widget(), window.second_view());
+  model.atom(3).kit().set_selected(true);
+  model.atom(5).kit().set_selected(true);
+  model.bond(1).kit().set_selected(true);
+  const int before = atom_visual(model, 4, 1).style().style();
+  const struct {
+    const char* item;
+    int style;
+  } entries[] = {{"&Wire Frame", QV::Visual_style::Wire_frame},
+                 {"Wire Frame &CPK", QV::Visual_style::Wire_frame_CPK},
+                 {"&Ball and Stick", QV::Visual_style::Ball_and_stick},
+                 {"&Stick", QV::Visual_style::Stick},
+                 {"&CPK", QV::Visual_style::CPK}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.item);
+    trigger(e.item);
+    EXPECT_EQ(atom_visual(model, 3, 1).style().style(), e.style);
+    EXPECT_EQ(atom_visual(model, 5, 1).style().style(), e.style);
+    EXPECT_EQ(bond_visual(model, 1, 1).style().style(), e.style);
+    EXPECT_EQ(atom_visual(model, 4, 1).style().style(), before);
+    EXPECT_EQ(atom_visual(model, 3, 0).style().style(), QV::Visual_style::Stick);
+  }
+  EXPECT_EQ(QV::Qt_interface::find_action("&Wire Frame")->toolTip().toStdString(), "Wire Frame");
+}
+
+TEST_F(Menus, show_all_and_hide_selected_work_in_the_focused_view) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Module_view::instance();  // hands the view rule to the Select menu
+  QV::Module_select::instance().install();
+  QV::Model& model = peptide_model();
+  QV::Model_RM_window& window = model_window(this->window());
+  window.second_view()->setFocus();
+  model.atom(2).kit().set_selected(true);
+  model.bond(0).kit().set_selected(true);
+  trigger("&Hide selected");
+  EXPECT_FALSE(atom_visual(model, 2, 1).is_shown());
+  EXPECT_FALSE(bond_visual(model, 0, 1).is_shown());
+  EXPECT_TRUE(atom_visual(model, 3, 1).is_shown());
+  EXPECT_TRUE(atom_visual(model, 2, 0).is_shown());
+  EXPECT_TRUE(bond_visual(model, 0, 0).is_shown());
+
+  window.first_view()->setFocus();
+  trigger("&Hide selected");
+  EXPECT_FALSE(atom_visual(model, 2, 0).is_shown());
+  window.second_view()->setFocus();
+  trigger("&Show all");
+  EXPECT_TRUE(atom_visual(model, 2, 1).is_shown());
+  EXPECT_TRUE(bond_visual(model, 0, 1).is_shown());
+  EXPECT_FALSE(atom_visual(model, 2, 0).is_shown());  // the upper view keeps its hidden atom
+  EXPECT_EQ(QV::Qt_interface::find_action("&Show all")->toolTip().toStdString(), "Show all atoms");
+}
+
+TEST_F(Menus, without_a_view_of_the_model_the_view_commands_fail_with_an_error_the_user_sees) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Module_view::instance().install();
+  QV::Module_select::instance().install();
+  QV::Model& model = peptide_model();
+  model.atom(0).kit().set_selected(true);
+  const int style = atom_visual(model, 0, 0).style().style();
+  // The model's window is there, but the current sub-window holds no model window.
+  QMdiSubWindow* other = window().MDI_panel->addSubWindow(new QWidget);
+  other->show();
+  window().MDI_panel->setActiveSubWindow(other);
+  ASSERT_EQ(window().current_window_widget(), other->widget());
+  // Each command reports the failure in the Warn tab.
+  std::string seen = warnings();
+  for (const char* item : {"&Wire Frame", "&Hide selected", "&Show all"}) {
+    SCOPED_TRACE(item);
+    trigger(item);
+    const std::string now = warnings();
+    ASSERT_GT(now.size(), seen.size());
+    EXPECT_NE(now.find("@ Module_view::view_index", seen.size()), std::string::npos) << now;
+    seen = now;
+  }
+  EXPECT_EQ(atom_visual(model, 0, 0).style().style(), style);
+  EXPECT_TRUE(atom_visual(model, 0, 0).is_shown());
+}
+
+TEST_F(Menus, z_viewpoint_turns_both_views_of_the_active_window_back_along_z) {
+  QV::Module_view::instance().install();
+  QV::Project::instance().current_model();
+  QV::Model_RM_window& window = model_window(this->window());
+  for (QV::Model_RM_widget* view : {window.first_view(), window.second_view()}) {
+    ASSERT_TRUE(view->scene());
+    view->scene()->turn(1, 0.7);
+  }
+  trigger("Set &Z viewpoint");
+  for (QV::Model_RM_widget* view : {window.first_view(), window.second_view()}) {
+    RMmatrix m;
+    rmNodeGetRotateMatrix(view->scene()->camera_node(), &m);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m.m[r][c], r == c ? 1.f : 0.f) << r << c;
+  }
 }
 
 }  // namespace

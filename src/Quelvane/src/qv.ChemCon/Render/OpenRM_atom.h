@@ -52,6 +52,8 @@ class OpenRM_atom : public Visual_atom {
 
   bool is_shown() const { return shown_; }
   const Visual_style& style() const { return style_; }
+  // Whether this visual draws in the view of that scene.
+  bool is_in(const OpenRM_scene* scene) const { return scene && scene_.lock().get() == scene; }
   RMnode* node() const { return node_; }
   // The node hung under the parent, or null.
   RMnode* attached_node() const { return attached_; }
