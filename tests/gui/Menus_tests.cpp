@@ -19,6 +19,8 @@
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_view.h"
+#include "Atom/Element.h"
+#include "Model/Default_builder.h"
 #include "Main_window.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
@@ -344,6 +346,10 @@ TEST_F(Menus, view_styles_change_the_focused_view_only_and_the_selection_first) 
     ASSERT_EQ(bond_visual(model, i, 0).style().style(), QV::Visual_style::Stick) << i;
   EXPECT_EQ(dynamic_cast<const QV::OpenRM_atom&>(model.atom_prototype().kit().visuals().at(0)).style().style(),
             QV::Visual_style::Stick);
+  // An atom added now is drawn as a stick in the upper view.
+  QV::Default_builder builder;
+  builder.add_atom(model, QV::Element("C"));
+  EXPECT_EQ(atom_visual(model, model.atom_count() - 1, 0).style().style(), QV::Visual_style::Stick);
 
   // Two atoms and one bond selected, the lower view focused: only they change, only there.
   window.second_view()->setFocus();
