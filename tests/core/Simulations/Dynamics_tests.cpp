@@ -1,4 +1,5 @@
 #include "Energy/List_interactions.h"
+#include "Interaction/Harmonic_potential.h"
 #include "Interaction/Composite_interaction.h"
 #include "Measures/Temperature_unit.h"
 #include "Simulations/EFRL.h"
@@ -44,6 +45,40 @@ TEST_F(Dynamics, a_harmonic_pair_follows_the_closed_form_of_velocity_verlet) {
   EXPECT_GT(std::fabs(n * theta - n * std::sqrt(w2) * h), 0.05);  // the discrete phase is not the exact one
   EXPECT_EQ(m->atom(0).position().y(), 0.0);
   EXPECT_FALSE(m->kit().interactions().locked());
+}
+
+// A spring added to the model is felt during a run like the force field's bond of the same
+// constants: whole steps follow the closed form above, and multiple time steps, which kick the
+// fast level with the stretch forces, conserve the energy of the oscillation.
+TEST_F(Dynamics, a_spring_added_to_the_model_drives_the_run_like_a_bond) {
+  const double r0 = 1.526, k = 310, x0 = 0.1;
+  {
+    std::unique_ptr<QV::Model> m = dynamic_model("Bare");  // no pair terms: the spring alone acts
+    build(*m, {{"C", CT, 0, 0, 0, 0}, {"C", CT, 0, r0 + x0, 0, 0}}, {});
+    m->kit().interactions().add(new QV::Harmonic_potential(m->atom(0), m->atom(1), r0, k));
+    QV::Model_as_md_subject subject(*m);
+    QV::Velocity_verlet method;
+    QV::MD md(subject, method);
+    const int n = 237;
+    md.set_requested_steps(n);
+    md.execute();
+    const double w2 = 4 * k / m->atom(0).dynamics_mass(), h = md.time_step();
+    const double theta = std::acos(1 - h * h * w2 / 2);
+    const double x = m->atom(1).position().x() - m->atom(0).position().x() - r0;
+    EXPECT_NEAR(x, x0 * std::cos(n * theta), 1e-10);
+    EXPECT_GT(std::fabs(x - x0), 0.01);
+  }
+  std::unique_ptr<QV::Model> m = dynamic_model("Bare");
+  build(*m, {{"C", CT, 0, 0, 0, 0}, {"C", CT, 0, r0 + x0, 0, 0}}, {});
+  m->kit().interactions().add(new QV::Harmonic_potential(m->atom(0), m->atom(1), r0, k));
+  std::vector<double> energies;
+  const double worst = energy_error(*m, state(*m), "rRESPA_4", 0.25, 400, &energies);
+  const double u0 = k * x0 * x0;
+  EXPECT_LT(worst, 0.01 * u0);
+  const std::vector<double> end = state(*m);
+  const double x = end[6] - end[0] - r0;
+  EXPECT_GT(std::fabs(x - x0), 0.01);
+  EXPECT_LT(std::fabs(x), x0 + 1e-3);
 }
 
 TEST_F(Dynamics, verlet_steps_are_position_verlet_steps) {

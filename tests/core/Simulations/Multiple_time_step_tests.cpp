@@ -167,6 +167,32 @@ TEST_F(Multiple_time_steps, a_rejected_move_rebuilds_the_lists_and_forces_of_the
   }
 }
 
+// Far above the mean the end point's weight underflows to 0 while its adapted inverse
+// temperature becomes infinite, so the acceptance ratio is not a number: the move is rejected
+// and the start configuration comes back.
+TEST_F(Multiple_time_steps, athmc_rejects_a_move_whose_acceptance_ratio_is_not_a_number) {
+  Scripted_subject subject;
+  QV::ATHMC method;
+  method.trajectory_steps = 1;
+  Target target(300);
+  QV::MD md(subject, method);
+  md.set_thermostat(target);
+  md.start();
+  method.setup_velocities();
+  method.move();
+  subject.u = 1e6;
+  const double beta_start = method.usable_beta(method.beta_adapted);
+  const double beta_end = method.usable_beta(method.adapted_beta(subject.u, method.beta_adapted));
+  ASSERT_TRUE(std::isnan(std::exp(-beta_end * method.MD_method::K()) * method.P(subject.u) *
+                         std::pow(beta_end / beta_start, method.degrees_of_freedom() / 2)));
+  const std::size_t before = subject.journal.size();
+  method.accept();
+  EXPECT_EQ(method.accepted, 0);
+  EXPECT_EQ(method.rejected, 1);
+  ASSERT_GT(subject.journal.size(), before);
+  EXPECT_EQ(subject.journal[before], "restore");
+}
+
 // With the potential energy at its mean the adapted inverse temperature is not defined (0 for a
 // new method); the velocities are then drawn at the thermostat's temperature, not at 1/0.
 TEST_F(Multiple_time_steps, athmc_without_an_adapted_beta_draws_velocities_at_the_thermostat_temperature) {

@@ -8,8 +8,9 @@ namespace QV {
 
 class Atom;
 
-// A plain spring k (L - r0)^2 between two atoms, read from the atoms' own positions. It adds its
-// force to the kits' total force only: no component vector, cache record or virial.
+// A plain spring k (L - r0)^2 between two atoms, read from the atoms' own positions, or from their
+// cache records while both have one (during dynamics). It adds its force to the kits' total force;
+// with records also to the records' total and stretch force, where dynamics reads it. No virial.
 // The atoms must outlive the spring.
 class Harmonic_potential : public Interaction_frame {
  public:

@@ -46,7 +46,9 @@ void HMC::move() {
 
 void HMC::decide(double ratio) {
   const double u = random.uniform();
-  if (u > ratio) {
+  // A ratio that is not a number (an end point whose weight underflows against an infinite
+  // inverse temperature) says nothing in the move's favour: it is rejected.
+  if (!(u <= ratio)) {
     run().restore_configuration();
     Run_lock lock(run());
     lists_and_forces();
