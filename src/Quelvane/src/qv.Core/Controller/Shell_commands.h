@@ -12,6 +12,15 @@ class Contents : public Cloneable_command {};  // open the documentation page
 class Discuss : public Cloneable_command {};   // open the discussion page
 class About : public Cloneable_command {};     // show the About dialog
 
+// The tool panels the menus open. The menu modules do not link the window library, so each
+// panel is reached through the command the front end registers for it.
+class Show_geometry : public Cloneable_command {};        // the geometry panel
+class Show_model_movement : public Cloneable_command {};  // the move-model panel
+class Show_monitor : public Cloneable_command {};         // the monitors panel
+class Show_force_field : public Cloneable_command {};     // the force-field panel
+class Show_performance : public Cloneable_command {};     // the performance panel
+class Show_profiler : public Cloneable_command {};        // the profiler panel
+
 }  // namespace QV
 
 #endif
