@@ -7,11 +7,9 @@
 #include "Factory/Default_prototypes.h"
 #include "support/Built_molecule.h"
 #include "support/Chem_data_fixture.h"
+#include "support/Lammps_run.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +61,7 @@ class AMBER_energy_against_LAMMPS : public km_test::Chem_data_fixture {
  protected:
   void SetUp() override {
     Chem_data_fixture::SetUp();
-    lmp = QStandardPaths::findExecutable("lmp");
+    lmp = km_test::lammps_program();
     if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
     QV::register_default_prototypes();
     ff = std::make_unique<QV::Force_field>(QV::Text("AMBER94"));
@@ -192,15 +190,8 @@ class AMBER_energy_against_LAMMPS : public km_test::Chem_data_fixture {
 
   // Runs LAMMPS on the folder's input and reads its four energies.
   void run_lammps(Sums& out) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(folder));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(lmp, QStringList{"-in", "in.molecule", "-log", "none", "-nocite"});
-    ASSERT_TRUE(process.waitForStarted(30000)) << process.errorString().toStdString();
-    ASSERT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-    const std::string output = process.readAll().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(process.exitCode(), 0) << output;
+    const std::string output = km_test::run_lammps(lmp, folder, "in.molecule", 120000);
+    ASSERT_FALSE(HasFailure());
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {

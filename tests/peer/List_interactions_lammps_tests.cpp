@@ -15,11 +15,9 @@
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
 #include "support/Chem_data_fixture.h"
+#include "support/Lammps_run.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +84,7 @@ class List_interactions_against_LAMMPS : public km_test::Chem_data_fixture {
  protected:
   void SetUp() override {
     Chem_data_fixture::SetUp();
-    lmp = QStandardPaths::findExecutable("lmp");
+    lmp = km_test::lammps_program();
     if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
     QV::register_default_prototypes();
     folder = km_test::make_temp_folder("km-lists-lammps-");
@@ -214,14 +212,7 @@ class List_interactions_against_LAMMPS : public km_test::Chem_data_fixture {
            << coefficients.str() << "bond_style zero\nbond_coeff *\nspecial_bonds lj/coul 0.0 0.0 0.0\nneighbor 2.0 bin\nthermo_style custom evdwl\nthermo_modify format float %.15g\nrun 0\n";
     script.close();
 
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(folder));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(lmp, QStringList{"-in", "in.liquid", "-log", "none", "-nocite"});
-    EXPECT_TRUE(process.waitForStarted(30000));
-    EXPECT_TRUE(process.waitForFinished(300000));
-    const std::string output = process.readAll().toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << output;
+    const std::string output = km_test::run_lammps(lmp, folder, "in.liquid", 300000);
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {

@@ -12,12 +12,10 @@
 #include "Model/Model_kit.h"
 #include "Model_adapter.h"
 #include "support/Gromacs_peptide.h"
+#include "support/Lammps_run.h"
 #include "support/Typed_models.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +65,7 @@ class Minimisation_against_LAMMPS : public km_test::Typed_models {
  protected:
   void SetUp() override {
     Typed_models::SetUp();
-    lmp = QStandardPaths::findExecutable("lmp");
+    lmp = km_test::lammps_program();
     if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
     folder = km_test::make_temp_folder("km-lammps-min-");
   }
@@ -260,15 +258,8 @@ class Minimisation_against_LAMMPS : public km_test::Typed_models {
   // Runs LAMMPS on the folder's input: the energies at the start and the final energy of the
   // minimisation.
   void run_lammps(Energies& start, double& minimum) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(folder));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(lmp, QStringList{"-in", "in.model", "-log", "none", "-nocite"});
-    ASSERT_TRUE(process.waitForStarted(30000)) << process.errorString().toStdString();
-    ASSERT_TRUE(process.waitForFinished(300000)) << process.errorString().toStdString();
-    const std::string output = process.readAll().toStdString();
-    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(process.exitCode(), 0) << output;
+    const std::string output = km_test::run_lammps(lmp, folder, "in.model", 300000);
+    ASSERT_FALSE(HasFailure());
     std::istringstream lines(output);
     std::string line;
     bool have_start = false, have_minimum = false;
