@@ -236,6 +236,7 @@ TEST_F(Branches, find_a_ring_only_where_the_bond_lies_in_one) {
   };
   const Case cases[] = {
       {r[0], r[1], 7, true},   // ring bond, with the substituent
+      {r[1], r[0], 7, true},   // ring bond whose excluded atom carries the substituent
       {r[3], r[4], 7, true},   // ring bond far from it
       {&m, r[0], 1, false},    // the substituent alone
       {r[0], &m, 6, false},    // the ring without the substituent: m has one bond only
@@ -252,10 +253,12 @@ TEST_F(Branches, find_a_ring_only_where_the_bond_lies_in_one) {
   }
 }
 
-TEST_F(Branches, of_atoms_in_no_molecule_never_find_a_ring) {
+TEST_F(Branches, find_a_ring_without_molecule_links) {
+  // Molecules not detected yet: the ring must be found all the same, or a change of the bond
+  // would move five of its atoms and tear it open.
   const std::vector<Atom*> r = ring_of(6);
   const QV::Branch branch(*r[0], *r[1]);
-  EXPECT_FALSE(branch.is_ring());
-  EXPECT_EQ(branch.atom_count(), 5);
+  EXPECT_TRUE(branch.is_ring());
+  EXPECT_EQ(branch.atom_count(), 6);
   EXPECT_FALSE(any_marked(r));
 }

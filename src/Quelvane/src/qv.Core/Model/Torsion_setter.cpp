@@ -253,12 +253,7 @@ void Torsion_setter::set_torsion(Atom& a1, Atom& a2, Atom& a3, Atom& a4, double 
   const Vector_3D_impl axis(a3.position().x() - centre.x(), a3.position().y() - centre.y(),
                             a3.position().z() - centre.z());
   Branch branch(a3, a2);
-  // The branch also closes a ring when one of its atoms other than a3 is bonded to a2 (proline's
-  // N-CA inside a chain): turning it would tear the ring open.
-  bool ring = branch.is_ring();
-  for (int i = 0, n = branch.atom_count(); i < n && !ring; ++i)
-    ring = &branch.atom(i) != &a3 && branch.atom(i).is_bound_to(a2);
-  if (ring) {
+  if (branch.is_ring()) {
     User::instance().error(Text("Can not rotate around the cyclic bond '") + a2.name() + "'-'" + a3.name() + "'.");
     return;
   }
