@@ -18,6 +18,7 @@
 #include "Module_edit.h"
 #include "Module_view.h"
 #include "Module_energy.h"
+#include "Module_project.h"
 #include "Module_Qt.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -113,6 +114,7 @@ void install_menu_modules() {
   // install pass.
   Module_analyse::instance();
   Module_energy::instance();
+  Module_project::instance();
   Module_Qt::instance();
   Module_view::instance();
   Module_base::instance();
