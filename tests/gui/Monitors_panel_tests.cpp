@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -101,6 +102,19 @@ class Untitled_monitor : public QV::Monitor {
   void reset() override {}
   int period() const override { return 1; }
   void set_period(int) override {}
+};
+
+// A scalar monitor that samples the number it is given.
+class Listed_values : public QV::Collect_scalar {
+ public:
+  Listed_values(QV::Atom_group& group, const QV::Text& location) : Collect_scalar(group, location) {}
+  QV::Monitor* create(QV::Atom_group& group, const QV::Text&, QV::Text location) const override {
+    return new Listed_values(group, location);
+  }
+  QV::Text class_name() const override { return "Listed_values"; }
+  QV::Text quantity() const override { return "Listed"; }
+  double value() override { return next; }
+  static inline double next = 0;
 };
 
 // The shell with the analyse, energy and compute menus installed and the shipped force fields.
@@ -299,6 +313,73 @@ TEST_F(Monitors_panel, the_rows_are_the_simulators_monitors_and_the_values_follo
   run_events(300);
   model.kit().notify(QV::Model_event::moved);
   expect_values_of(s);
+}
+
+TEST_F(Monitors_panel, value_and_average_come_from_the_running_sums_in_six_significant_digits) {
+  counter_ticks = 1000 * ticks_per_second;
+  platform::set_counter_source(&still_counter);
+  QV::Model& model = QV::Project::instance().current_model();
+  QV::Simulator& s = model.kit().current_simulator();
+  QV::register_monitor(new Listed_values(model, "Prototype"));
+  s.add_monitor("Listed_values");
+  QV::Monitor& listed = s.monitor(s.monitor_count() - 1);
+  listed.set_period(1);
+  trigger("&Monitor");
+  const int row = s.monitor_count() - 1;
+  ASSERT_EQ(panel().tableWidget->rowCount(), s.monitor_count());
+  EXPECT_EQ(cell(row, 2), "Listed");
+  struct Case {
+    std::vector<double> samples;
+    const char* value;
+    const char* average;
+  };
+  const Case cases[] = {{{1, 2, 6}, "6", "3"},
+                        {{1.0 / 3}, "0.333333", "0.333333"},
+                        {{1e-7, 3e-7}, "3e-07", "2e-07"},
+                        {{123456789, -123456789, 2}, "2", "0.666667"},
+                        {{-2.5e12}, "-2.5e+12", "-2.5e+12"}};
+  for (const Case& c : cases) {
+    listed.reset();
+    for (double x : c.samples) {
+      Listed_values::next = x;
+      listed.execute();
+    }
+    counter_ticks += ticks_per_second / 2;
+    panel().update_ready();
+    model.kit().notify(QV::Model_event::moved);
+    EXPECT_EQ(cell(row, 3), c.value) << c.samples.size();
+    EXPECT_EQ(cell(row, 4), c.average) << c.samples.size();
+    EXPECT_EQ(cell(0, 3), "") << "a monitor without samples shows nothing";
+  }
+}
+
+TEST_F(Monitors_panel, a_made_row_names_the_chosen_kind_and_makes_no_monitor) {
+  QV::Model& model = QV::Project::instance().current_model();
+  QV::Simulator& s = model.kit().current_simulator();
+  trigger("&Monitor");
+  const int rows = panel().tableWidget->rowCount();
+  panel().make_monitor();
+  EXPECT_EQ(panel().tableWidget->rowCount(), rows) << "no kind chosen";
+  QListWidget* kinds = panel().listWidget;
+  ASSERT_EQ(kinds->count(), 2);
+  EXPECT_EQ(plain(kinds->item(0)->text()), "Distance");
+  EXPECT_EQ(plain(kinds->item(1)->text()), "RDF");
+  kinds->setCurrentRow(1);
+  panel().make_monitor();
+  ASSERT_EQ(panel().tableWidget->rowCount(), rows + 1);
+  EXPECT_EQ(cell(rows, 2), "RDF");
+  auto* location = qobject_cast<QComboBox*>(panel().tableWidget->cellWidget(rows, 5));
+  ASSERT_NE(location, nullptr);
+  ASSERT_EQ(location->count(), 3);
+  EXPECT_EQ(plain(location->itemText(2)), "Simulator");
+  EXPECT_EQ(period_box(rows)->singleStep(), 1000);
+  EXPECT_EQ(s.monitor_count(), rows);
+  // Its widgets reach nothing, and the monitors' switches skip it.
+  on_box(rows)->setChecked(true);
+  period_box(rows)->setValue(7);
+  on_box(0)->setChecked(false);
+  EXPECT_FALSE(s.monitor(0).is_on());
+  EXPECT_EQ(s.monitor_count(), rows);
 }
 
 TEST_F(Monitors_panel, switching_a_row_sets_every_monitor_from_its_row) {
