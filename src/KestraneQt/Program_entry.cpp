@@ -20,6 +20,7 @@
 #include "Module_energy.h"
 #include "Module_project.h"
 #include "Module_Qt.h"
+#include "Panel.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QGLFormat>
 #include <QPalette>
+#include <QPointer>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
@@ -130,6 +132,14 @@ void install_modules() {
   install_crystal_builder_prototype();
 }
 
+void close_panels() {
+  Main_window* window = Main_window::existing();
+  if (!window) return;
+  QList<QPointer<Panel>> panels;
+  for (Panel* panel : window->findChildren<Panel*>()) panels.append(panel);
+  for (const QPointer<Panel>& panel : panels) delete panel.data();
+}
+
 int run_registered_application() {
   try {
     return Application::registered().run();
@@ -212,6 +222,7 @@ int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration
     report_start_failure();
     status = exit_failed;
   }
+  close_panels();
   Prototype_repository::instance().shutdown();
   configurations.clear();
   // The window goes before the Qt application; its log output then writes only the file.

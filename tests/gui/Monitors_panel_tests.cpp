@@ -443,6 +443,23 @@ TEST_F(Monitors_panel, a_failing_rebuild_is_reported_once_and_a_hint_during_it_o
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The graphic run closes the panels before the repository lets go of the project: a panel left
+// to the main window's end would end its subscription with a model already deleted.
+TEST_F(Monitors_panel, closing_the_panels_ends_their_subscriptions_while_the_models_live) {
+  QV::Model& model = QV::Project::instance().current_model();
+  const int listeners = model.kit().listener_count();
+  trigger("&Monitor");
+  panel().show_plot();
+  ASSERT_NE(QV::Panel_graph_plot::existing(), nullptr);
+  EXPECT_EQ(model.kit().listener_count(), listeners + 1);
+  QV::close_panels();
+  EXPECT_EQ(QV::Panel_monitors::existing(), nullptr);
+  EXPECT_EQ(QV::Panel_graph_plot::existing(), nullptr);
+  EXPECT_EQ(model.kit().listener_count(), listeners);
+  EXPECT_EQ(window().tabWidget_middle->indexOf(window().tab_Log), 0) << "the fixed tabs stay";
+  QV::close_panels();  // nothing left to close
+}
+
 TEST_F(Monitors_panel, the_hidden_plot_button_opens_one_empty_plot_panel_in_the_left_area) {
   trigger("&Monitor");
   QToolButton* plot = panel().toolButton_plot;
