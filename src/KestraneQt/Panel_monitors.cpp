@@ -135,7 +135,8 @@ Panel_monitors::Panel_monitors() : Panel("Monitor", "middle") {
   if (!platform::query_performance_frequency(frequency_) || frequency_ == 0)
     throw "Does not support a high-resolution performance counter.";
   last_refresh_ = counter_now();
-  ready_timer_ = new QTimer;
+  ready_timer_ = new QTimer(this);
+  ready_timer_->setObjectName("ready_timer");
   ready_ = true;
   setupUi(this);
   listWidget->hide();

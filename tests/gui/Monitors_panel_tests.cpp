@@ -46,6 +46,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -305,11 +306,17 @@ TEST_F(Monitors_panel, the_rows_are_the_simulators_monitors_and_the_values_follo
   expect_values_of(s);
   const std::string first_run_energy = cell(6, 3);
 
-  // A second run: the panel refreshes only after a tick of its ready timer.
+  // A second run: the panel refreshes only after a tick of its ready timer, held still here
+  // (a run may let events through).
+  QTimer* ready = panel().findChild<QTimer*>("ready_timer", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(ready->interval(), 200);
+  ready->stop();
   ASSERT_EQ(s.start(), 0);
   counter_ticks += 5 * ticks_per_second;
   model.kit().notify(QV::Model_event::moved);
   EXPECT_EQ(cell(6, 3), first_run_energy) << "no timer tick since the last refresh";
+  ready->start();
   run_events(300);
   model.kit().notify(QV::Model_event::moved);
   expect_values_of(s);
