@@ -5,6 +5,7 @@
 #include "ChemTools/Force_field.h"
 #include "Controller/Module.h"
 #include "Failure_report.h"
+#include "IO/User.h"
 #include "Measures/Monitor/Collect_scalar.h"
 #include "Measures/Monitor/Monitor.h"
 #include "Measures/Monitor/Monitor_registry.h"
@@ -178,6 +179,14 @@ class Monitors_panel : public km_test::Shell {
     clock.start();
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
+  // A scalar monitor of the given numbers, sampled at every step, last in the simulator.
+  static QV::Monitor& add_listed_values(QV::Simulator& s, QV::Model& model) {
+    QV::register_monitor(new Listed_values(model, "Prototype"));
+    s.add_monitor("Listed_values");
+    QV::Monitor& listed = s.monitor(s.monitor_count() - 1);
+    listed.set_period(1);
+    return listed;
+  }
   // Every scalar monitor with samples shows its latest sample and the average of its samples;
   // every other row shows nothing.
   static void expect_values_of(QV::Simulator& s) {
@@ -327,10 +336,7 @@ TEST_F(Monitors_panel, value_and_average_come_from_the_running_sums_in_six_signi
   platform::set_counter_source(&still_counter);
   QV::Model& model = QV::Project::instance().current_model();
   QV::Simulator& s = model.kit().current_simulator();
-  QV::register_monitor(new Listed_values(model, "Prototype"));
-  s.add_monitor("Listed_values");
-  QV::Monitor& listed = s.monitor(s.monitor_count() - 1);
-  listed.set_period(1);
+  QV::Monitor& listed = add_listed_values(s, model);
   trigger("&Monitor");
   const int row = s.monitor_count() - 1;
   ASSERT_EQ(panel().tableWidget->rowCount(), s.monitor_count());
@@ -358,6 +364,35 @@ TEST_F(Monitors_panel, value_and_average_come_from_the_running_sums_in_six_signi
     EXPECT_EQ(cell(row, 4), c.average) << c.samples.size();
     EXPECT_EQ(cell(0, 3), "") << "a monitor without samples shows nothing";
   }
+}
+
+TEST_F(Monitors_panel, hints_inside_the_busy_clock_leave_the_values_alone) {
+  std::int64_t now = 0;
+  platform::query_performance_counter(now);  // the clock's last step was on the real counter
+  counter_ticks = now;
+  platform::set_counter_source(&still_counter);
+  QV::Model& model = QV::Project::instance().current_model();
+  QV::Simulator& s = model.kit().current_simulator();
+  QV::Monitor& listed = add_listed_values(s, model);
+  Listed_values::next = 4;
+  listed.execute();
+  trigger("&Monitor");
+  const int row = s.monitor_count() - 1;
+  bool ran = false;
+  std::string inside;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    model.kit().notify(QV::Model_event::moved);
+    inside = cell(row, 3);
+  });
+  for (int i = 0; i < 3 && !ran; ++i) {
+    counter_ticks += ticks_per_second;
+    QV::User::instance().clock();
+  }
+  ASSERT_TRUE(ran) << "the busy clock let the events through";
+  EXPECT_EQ(inside, "") << "no refresh from inside the busy clock";
+  model.kit().notify(QV::Model_event::moved);
+  EXPECT_EQ(cell(row, 3), "4");
 }
 
 TEST_F(Monitors_panel, a_made_row_names_the_chosen_kind_and_makes_no_monitor) {
