@@ -18,7 +18,9 @@
 #include "Module_edit.h"
 #include "Module_view.h"
 #include "Module_energy.h"
+#include "Module_project.h"
 #include "Module_Qt.h"
+#include "Panel.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QGLFormat>
 #include <QPalette>
+#include <QPointer>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
@@ -113,6 +116,7 @@ void install_menu_modules() {
   // install pass.
   Module_analyse::instance();
   Module_energy::instance();
+  Module_project::instance();
   Module_Qt::instance();
   Module_view::instance();
   Module_base::instance();
@@ -126,6 +130,14 @@ void install_modules() {
   Module::install_all();
   // The crystal builder every model clones; filed here while no building menu files it.
   install_crystal_builder_prototype();
+}
+
+void close_panels() {
+  Main_window* window = Main_window::existing();
+  if (!window) return;
+  QList<QPointer<Panel>> panels;
+  for (Panel* panel : window->findChildren<Panel*>()) panels.append(panel);
+  for (const QPointer<Panel>& panel : panels) delete panel.data();
 }
 
 int run_registered_application() {
@@ -210,6 +222,7 @@ int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration
     report_start_failure();
     status = exit_failed;
   }
+  close_panels();
   Prototype_repository::instance().shutdown();
   configurations.clear();
   // The window goes before the Qt application; its log output then writes only the file.

@@ -43,6 +43,10 @@ void make_configurations(int argument_count, char** arguments, Array_of_own<Conf
 void install_menu_modules();
 void install_modules();
 
+// Deletes every tool panel of the main window. The graphic run does it before the repository
+// lets go of the project: the panels that follow the current model still hold its models.
+void close_panels();
+
 // Runs the registered application and returns its status; a failure that leaves the run (a
 // queued run that failed) is reported on standard output and in the log and gives exit_failed.
 int run_registered_application();
