@@ -200,8 +200,8 @@ TEST_F(Model_movement, file_add_shows_both_pages_moves_the_chosen_side_and_ok_me
 
   QV::Panel_move_model* move = QV::Panel_move_model::existing();
   QV::Panel_add_model* add = QV::Panel_add_model::existing();
-  ASSERT_NE(move, nullptr);
-  ASSERT_NE(add, nullptr);
+  ASSERT_NE(move, nullptr) << warnings();
+  ASSERT_NE(add, nullptr) << warnings();
   EXPECT_EQ(window().tabWidget_right->currentWidget(), move);
   EXPECT_EQ(window().tabWidget_middle->currentWidget(), add);
   EXPECT_EQ(plain(window().tabWidget_middle->tabText(window().tabWidget_middle->indexOf(add))), "Add");
