@@ -103,6 +103,13 @@ void guarded(const char* doing, F&& f) {
   }
 }
 
+// The width the window's two views share.
+int both_views(const Model_RM_window& window) {
+  int total = 0;
+  for (int size : window.splitter->sizes()) total += size;
+  return total;
+}
+
 }  // namespace
 
 Panel_add_model::Panel_add_model() : Panel("Add", "middle") {
@@ -169,9 +176,7 @@ void Panel_add_model::start() {
   model_ = &model;
   builder = &model.kit().add_builder();
   if (window) {
-    const QList<int> sizes = window->splitter->sizes();
-    int total = 0;
-    for (int size : sizes) total += size;
+    const int total = both_views(*window);
     const int half = total / 2;
     window->splitter->setSizes({half, total - half});
     Angle_unit quarter;
@@ -247,14 +252,12 @@ void Panel_add_model::closeEvent(QCloseEvent* event) {
   enable_file_add(true);
   // A window being destroyed has no views left to arrange.
   if (window && !window_going_) {
-    const QList<int> sizes = window->splitter->sizes();
-    int total = 0;
-    for (int size : sizes) total += size;
-    window->splitter->setSizes({total, 0});
+    window->splitter->setSizes({both_views(*window), 0});
     window->first_view()->setFocus(Qt::OtherFocusReason);
   }
   builder = nullptr;
   model_ = nullptr;
+  window = nullptr;
   QWidget::closeEvent(event);
 }
 
