@@ -187,6 +187,8 @@ void Panel_add_model::start() {
   }
   remove_overlap_from_addition(true);
   move_current(true);
+  // The builder keeps the overlap switch of its model's last addition; the box starts unchecked.
+  no_overlap(checkBox_Remove_overlaped->isChecked());
   show_panel();
 }
 

@@ -311,6 +311,26 @@ TEST_F(Model_movement, ok_removes_the_overlapping_molecules_of_the_chosen_side) 
   }
 }
 
+// The next addition's box starts unchecked, and so does what it stands for: nothing is removed.
+TEST_F(Model_movement, a_new_add_page_allows_overlap_whatever_the_last_addition_chose) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  const int atoms = model.atom_count();
+  add_water(positions(model)[0]);
+  ASSERT_NE(QV::Panel_add_model::existing(), nullptr);
+  QV::Panel_add_model::existing()->checkBox_Remove_overlaped->click();
+  QV::Panel_add_model::existing()->pushButton_OK->click();
+  settle();
+  ASSERT_EQ(model.atom_count(), atoms) << "the overlapping water was removed";
+  add_water(positions(model)[0]);
+  QV::Panel_add_model* panel = QV::Panel_add_model::existing();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->checkBox_Remove_overlaped->isChecked());
+  panel->pushButton_OK->click();
+  settle();
+  EXPECT_EQ(model.atom_count(), atoms + 3);
+}
+
 TEST_F(Model_movement, closing_the_model_window_during_an_addition_ends_it_without_touching_the_gone_model) {
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   peptide_model();
