@@ -194,8 +194,10 @@ void Panel_add_model::start() {
 
 void Panel_add_model::destroy() { close(); }
 
+// The window is no Model_RM_window any more: it is let go before anything looks at it, so the
+// close below leaves its views alone.
 void Panel_add_model::window_destroyed() {
-  window_going_ = true;
+  window = nullptr;
   destroy();
 }
 
@@ -252,8 +254,7 @@ void Panel_add_model::closeEvent(QCloseEvent* event) {
     }
   });
   enable_file_add(true);
-  // A window being destroyed has no views left to arrange.
-  if (window && !window_going_) {
+  if (window) {
     window->splitter->setSizes({both_views(*window), 0});
     window->first_view()->setFocus(Qt::OtherFocusReason);
   }

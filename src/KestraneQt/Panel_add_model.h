@@ -84,7 +84,6 @@ class Panel_add_model : public Panel, public Ui_Panel_add_model, public Dynamic_
   static void enable_file_add(bool on);
 
   Model* model_ = nullptr;
-  bool window_going_ = false;
 };
 
 }  // namespace QV
