@@ -9,6 +9,7 @@
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
+#include "Qt_model_movement.h"
 #include "Qt_show_monitor.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
@@ -29,10 +30,12 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<User_interface>(new Qt_interface);
   // Models get their windows with the 3D views; until then they are made as in the console.
   add_adopted<New_model_impl>(new New_model_Qt);
+  add_adopted<Add_model_dialog>(new Qt_add_model_dialog);
   add_adopted<Exit>(new Qt_exit);
   add_adopted<Contents>(new Qt_contents);
   add_adopted<Discuss>(new Qt_discuss);
   add_adopted<Show_monitor>(new Qt_show_monitor);
+  add_adopted<Show_model_movement>(new Qt_show_model_movement);
   add_adopted<About>(new Qt_About);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Main_window.h"
 #include "Model/Model_view.h"
+#include "Model_RM_window.h"
 #include "Project/Project.h"
 
 #include <QCloseEvent>
@@ -45,6 +46,11 @@ QWidget* Panel::active_window_widget() { return Main_window::instance().current_
 Model& Panel::current_model() {
   if (Model_view* view = dynamic_cast<Model_view*>(active_window_widget())) return view->model();
   return Project::instance().current_model();
+}
+
+Model_RM_widget* Panel::active_view_widget() {
+  auto* window = qobject_cast<Model_RM_window*>(active_window_widget());
+  return window ? window->current_widget() : nullptr;
 }
 
 bool Panel::take_player_buttons(bool on) {

@@ -11,6 +11,7 @@ class QTabWidget;
 namespace QV {
 
 class Model;
+class Model_RM_widget;
 
 // The base of every tool panel: a page docked in one of the main window's four tab areas, named
 // by its dock ("left", "right", "middle", "bottom"; any other name leaves it undocked), activated
@@ -33,6 +34,9 @@ class Panel : public QWidget, public DbC {
   static QWidget* active_window_widget();
   // The model of the active model window, else the project's current model.
   static Model& current_model();
+  // The view of the active model window that has the focus, else its first view; null when no
+  // model window is active.
+  static Model_RM_widget* active_view_widget();
 
  protected:
   // The player-button protocol of a calculation panel, called from its activate: false while a

@@ -8,7 +8,9 @@
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
+#include "Controller/Shell_commands.h"
 #include "Event/Command.h"
+#include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "Model/Cleaner.h"
 #include "Model/Model.h"
@@ -54,6 +56,13 @@ void Module_edit::install() {
     h.icon = "delete_bonds.png";
   }
   add_separator("&Edit");
+  {
+    Module_void_handle h = add(prototype<Show_model_movement>().clone());
+    h.menu = "&Edit";
+    h.item = "&Move model";
+    h.tool_bar = "Edit";
+    h.icon = "out.png";
+  }
 }
 
 void Module_edit::delete_atoms() {

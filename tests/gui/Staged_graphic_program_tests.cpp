@@ -24,10 +24,12 @@ const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
 const char* const graphic_shutdown =
     "destroy class QV::Crystal_builder *\n"
     "destroy class QV::About *\n"
+    "destroy class QV::Show_model_movement *\n"
     "destroy class QV::Show_monitor *\n"
     "destroy class QV::Discuss *\n"
     "destroy class QV::Contents *\n"
     "destroy class QV::Exit *\n"
+    "destroy class QV::Add_model_dialog *\n"
     "destroy class QV::New_model_impl *\n"
     "destroy class QV::User_interface *\n"
     "destroy class QV::User *\n"
