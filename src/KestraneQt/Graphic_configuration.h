@@ -38,6 +38,12 @@ class Graphic_configuration : public Configuration {
     void execute() override;
     Qt_About* clone() const override { return new Qt_About; }
   };
+  // Brings the force-field panel forward, making it when there is none.
+  class Qt_show_force_field : public Show_force_field {
+   public:
+    void execute() override;
+    Qt_show_force_field* clone() const override { return new Qt_show_force_field; }
+  };
 };
 
 }  // namespace QV
