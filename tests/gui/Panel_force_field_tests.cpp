@@ -181,6 +181,19 @@ TEST_F(Force_field_panel, shows_the_current_force_field_and_follows_its_replacem
   EXPECT_EQ(warnings(), "");
 }
 
+TEST_F(Force_field_panel, with_no_model_the_panel_shows_the_force_field_of_a_new_one) {
+  QV::Project& project = QV::Project::instance();
+  ASSERT_EQ(project.model_count(), 0);
+  Panel_force_field& panel = opened_panel();
+  ASSERT_EQ(project.model_count(), 1);
+  QV::Model& made = project.current_model();
+  const QV::Force_field& f = field(made);
+  EXPECT_EQ(plain(panel.label_Name->text()),
+            "<span style=\" font-size:13pt; font-style:italic;\">" + std::string(f.name.c_str()) + "</span>");
+  EXPECT_NEAR(panel.doubleSpinBox_Rm->value(), f.rough_hydrophobic[0], 5e-4);
+  EXPECT_EQ(warnings(), "");
+}
+
 TEST_F(Force_field_panel, the_boxes_keep_the_ranges_and_decimals_of_their_fields) {
   Panel_force_field& panel = opened_panel();
   const struct {
