@@ -44,6 +44,19 @@ class Graphic_configuration : public Configuration {
     void execute() override;
     Qt_show_force_field* clone() const override { return new Qt_show_force_field; }
   };
+  // Writes the summary of the project's current model into the Info tab.
+  class Qt_show_information : public Show_information {
+   public:
+    void execute() override;
+    Qt_show_information* clone() const override { return new Qt_show_information; }
+  };
+  // Turns the views of the current model, then the current view of the active model window,
+  // back to look along Z.
+  class Set_Z_viewpoint_impl : public Set_Z_viewpoint {
+   public:
+    void execute() override;
+    Set_Z_viewpoint_impl* clone() const override { return new Set_Z_viewpoint_impl; }
+  };
 };
 
 }  // namespace QV
