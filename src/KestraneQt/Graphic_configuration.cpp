@@ -32,10 +32,10 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Exit>(new Qt_exit);
   add_adopted<Contents>(new Qt_contents);
   add_adopted<Discuss>(new Qt_discuss);
-  add_adopted<About>(new Qt_About);
-  add_adopted<Show_force_field>(new Qt_show_force_field);
   add_adopted<Show_information>(new Qt_show_information);
   add_adopted<Set_Z_viewpoint>(new Set_Z_viewpoint_impl);
+  add_adopted<About>(new Qt_About);
+  add_adopted<Show_force_field>(new Qt_show_force_field);
 }
 
 void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }

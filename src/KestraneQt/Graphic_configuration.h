@@ -8,8 +8,9 @@ namespace QV {
 
 // The windowed mode ("-g", "-graphic", and the default). Registers, in this order: the null
 // protocol view, the project, the GUI user, the Qt user interface, the new-model service and the
-// prototypes of the shell's commands (exit, contents, discuss, about). Nothing touches the main
-// window while registering; the repository owns everything and releases it newest first.
+// prototypes of the shell's commands (exit, contents, discuss, show information, set Z viewpoint,
+// about, show force field). Nothing touches the main window while registering; the repository
+// owns everything and releases it newest first.
 class Graphic_configuration : public Configuration {
  public:
   Graphic_configuration(int argument_count, char** arguments);
