@@ -6,6 +6,7 @@
 #include "Modal_dialogs.h"
 #include "New_model_Qt.h"
 #include "Panel_about.h"
+#include "Panel_force_field.h"
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
@@ -35,8 +36,11 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Contents>(new Qt_contents);
   add_adopted<Discuss>(new Qt_discuss);
   add_adopted<Show_monitor>(new Qt_show_monitor);
+  add_adopted<Show_information>(new Qt_show_information);
   add_adopted<Show_model_movement>(new Qt_show_model_movement);
+  add_adopted<Set_Z_viewpoint>(new Set_Z_viewpoint_impl);
   add_adopted<About>(new Qt_About);
+  add_adopted<Show_force_field>(new Qt_show_force_field);
 }
 
 void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }
@@ -51,5 +55,7 @@ void Graphic_configuration::Qt_discuss::execute() {
 }
 
 void Graphic_configuration::Qt_About::execute() { run_modal(Panel_about::instance()); }
+
+void Graphic_configuration::Qt_show_force_field::execute() { Panel_force_field::instance().show_panel(); }
 
 }  // namespace QV

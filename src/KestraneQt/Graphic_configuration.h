@@ -8,9 +8,9 @@ namespace QV {
 
 // The windowed mode ("-g", "-graphic", and the default). Registers, in this order: the null
 // protocol view, the project, the GUI user, the Qt user interface, the new-model service and the
-// prototypes of the shell's commands (exit, contents, discuss, show monitor, about). Nothing
-// touches the main window while registering; the repository owns everything and releases it
-// newest first.
+// prototypes of the shell's commands (exit, contents, discuss, the tool panels' show commands,
+// show information, set Z viewpoint, about). Nothing touches the main window while registering;
+// the repository owns everything and releases it newest first.
 class Graphic_configuration : public Configuration {
  public:
   Graphic_configuration(int argument_count, char** arguments);
@@ -38,6 +38,25 @@ class Graphic_configuration : public Configuration {
    public:
     void execute() override;
     Qt_About* clone() const override { return new Qt_About; }
+  };
+  // Brings the force-field panel forward, making it when there is none.
+  class Qt_show_force_field : public Show_force_field {
+   public:
+    void execute() override;
+    Qt_show_force_field* clone() const override { return new Qt_show_force_field; }
+  };
+  // Writes the summary of the project's current model into the Info tab.
+  class Qt_show_information : public Show_information {
+   public:
+    void execute() override;
+    Qt_show_information* clone() const override { return new Qt_show_information; }
+  };
+  // Turns the views of the current model, then the current view of the active model window,
+  // back to look along Z.
+  class Set_Z_viewpoint_impl : public Set_Z_viewpoint {
+   public:
+    void execute() override;
+    Set_Z_viewpoint_impl* clone() const override { return new Set_Z_viewpoint_impl; }
   };
 };
 

@@ -4,6 +4,8 @@
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
+#include "Controller/Shell_commands.h"
+#include "Factory/Prototype_repository.h"
 #include "Main_window.h"
 #include "Model/Model.h"
 #include "Model/Visual_bond_composite.h"
@@ -65,7 +67,7 @@ void Module_view::install() {
   }
   add_separator("&View");
   {
-    Module_void_handle h = add(new Z_viewpoint);
+    Module_void_handle h = add(prototype<Set_Z_viewpoint>().clone());
     h.menu = "&View";
     h.item = "Set &Z viewpoint";
     h.tool_bar = "Fast View";
@@ -113,10 +115,6 @@ int Module_view::view_index(Model& model) {
   if (view && draws_in(first, 0, *view)) return 0;
   if (view && draws_in(first, 1, *view)) return 1;
   throw Flaw(no_view);
-}
-
-void Module_view::Z_viewpoint::execute() {
-  if (Model_RM_window* window = current_model_window()) window->set_z_viewpoint();
 }
 
 }  // namespace QV

@@ -13,12 +13,6 @@ class Model;
 // the view along Z.
 class Module_view : public Module {
  public:
-  // Turns the active model window's views to look along Z, X to the right and Y up.
-  class Z_viewpoint : public Command {
-   public:
-    void execute() override;
-  };
-
   // The one module; calling it keeps the module in the program's link.
   static Module_view& instance();
   ~Module_view() override;

@@ -1,10 +1,11 @@
 #include "Module_analyse.h"
 
 #include "Analyse_calculations.h"
+#include "Controller/Shell_commands.h"
 #include "Event/Command.h"
+#include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "Model/Model.h"
-#include "Model/Model_summary.h"
 #include "Project/Project.h"
 #include "Util/Program_folders.h"
 
@@ -30,8 +31,13 @@ void Module_analyse::install() {
     const char* item;
     void (Module_analyse::*member)();
   };
-  const Entry entries[] = {{"&Information", &Module_analyse::information},
-                           {"RDF", &Module_analyse::rdf},
+  {
+    // The summary goes where the running front end shows information.
+    Module_void_handle h = add(prototype<Show_information>().clone());
+    h.menu = "&Analyse";
+    h.item = "&Information";
+  }
+  const Entry entries[] = {{"RDF", &Module_analyse::rdf},
                            {"&Temperature", &Module_analyse::temperature},
                            {"Pressure", &Module_analyse::pressure},
                            {"Dipole moment", &Module_analyse::dipole_moment}};
@@ -40,12 +46,6 @@ void Module_analyse::install() {
     h.menu = "&Analyse";
     h.item = e.item;
   }
-}
-
-void Module_analyse::information() {
-  Text summary;
-  model_summary_html(summary, current_model());
-  User::instance().info(summary);
 }
 
 void Module_analyse::rdf() {

@@ -14,7 +14,6 @@ class Module_analyse : public Module {
   ~Module_analyse() override;
   void install() override;
 
-  void information();
   void rdf();
   void temperature();
   void pressure();

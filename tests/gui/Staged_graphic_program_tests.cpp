@@ -23,8 +23,11 @@ const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
 // The graphic mode's services and the engine's default prototypes, released newest first.
 const char* const graphic_shutdown =
     "destroy class QV::Crystal_builder *\n"
+    "destroy class QV::Show_force_field *\n"
     "destroy class QV::About *\n"
+    "destroy class QV::Set_Z_viewpoint *\n"
     "destroy class QV::Show_model_movement *\n"
+    "destroy class QV::Show_information *\n"
     "destroy class QV::Show_monitor *\n"
     "destroy class QV::Discuss *\n"
     "destroy class QV::Contents *\n"

@@ -20,6 +20,8 @@ class Show_monitor : public Cloneable_command {};         // the monitors panel
 class Show_force_field : public Cloneable_command {};     // the force-field panel
 class Show_performance : public Cloneable_command {};     // the performance panel
 class Show_profiler : public Cloneable_command {};        // the profiler panel
+class Show_information : public Cloneable_command {};     // the current model's summary, into the log
+class Set_Z_viewpoint : public Cloneable_command {};      // the current view looks along Z again
 
 }  // namespace QV
 

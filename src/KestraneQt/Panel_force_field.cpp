@@ -1,0 +1,102 @@
+#include "Panel_force_field.h"
+
+#include "ChemTools/Force_field.h"
+#include "ChemTools/Model_force_field.h"
+#include "Failure_report.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace QV {
+
+namespace {
+
+// The force field of the model, or null when its kit holds none (no chemistry started).
+Force_field* field_of(Model& model) {
+  Model_kit& kit = model.kit();
+  return kit.replica().has_force_field() ? &force_field(kit) : nullptr;
+}
+
+}  // namespace
+
+Panel_force_field::Panel_force_field() : Panel("FF", "right") {
+  setupUi(this);
+  comboBox_sigma->hide();
+  comboBox_epsilon->hide();
+  label_I->hide();
+  doubleSpinBox_I->hide();
+  using Box = QDoubleSpinBox;
+  const auto changed = qOverload<double>(&Box::valueChanged);
+  connect(doubleSpinBox_eps, changed, this, &Panel_force_field::set_dielectric_permittivity);
+  connect(doubleSpinBox_14_Electrostatic, changed, this, &Panel_force_field::set_14_Electrostatic);
+  connect(doubleSpinBox_14_VdW, changed, this, &Panel_force_field::set_14_VdW);
+  connect(doubleSpinBox_Rm, changed, this, &Panel_force_field::set_Rm);
+  connect(doubleSpinBox_I, changed, this, &Panel_force_field::set_I);
+  renew(Model_event::changed);
+}
+
+Panel_force_field::~Panel_force_field() = default;
+
+void Panel_force_field::renew_current_model(Model&) { renew(Model_event::changed); }
+
+void Panel_force_field::renew(Model_event::Hint) {
+  QDoubleSpinBox* const boxes[] = {doubleSpinBox_eps, doubleSpinBox_14_Electrostatic, doubleSpinBox_14_VdW,
+                                   doubleSpinBox_Rm, doubleSpinBox_I};
+  // Filling the boxes must not write their values back into the force field.
+  QSignalBlocker b0(boxes[0]), b1(boxes[1]), b2(boxes[2]), b3(boxes[3]), b4(boxes[4]);
+  const Force_field* f = field_of(current_model());
+  Text name, sigma, epsilon;
+  if (f) {
+    name = f->name;
+    sigma = f->sigma_rule;
+    epsilon = f->epsilon_rule;
+    doubleSpinBox_eps->setValue(f->dielectric);
+    doubleSpinBox_14_Electrostatic->setValue(f->scale_14_electrostatic);
+    doubleSpinBox_14_VdW->setValue(f->scale_14_van_der_Waals);
+    doubleSpinBox_Rm->setValue(f->rough_hydrophobic[0]);
+    doubleSpinBox_I->setValue(f->I_values[0]);
+  }
+  for (QDoubleSpinBox* box : boxes) box->setEnabled(f != nullptr);
+  label_Name->setText((Text("<span style=\" font-size:13pt; font-style:italic;\">") + name + "</span>").to_QString());
+  label_sigma->setText((Text("Sigma   is ") + sigma).to_QString());
+  label_epsilon->setText((Text("Epsilon is ") + epsilon).to_QString());
+}
+
+Force_field* Panel_force_field::edited_field(const char* doing) {
+  try {
+    if (Force_field* f = field_of(current_model())) return f;
+    throw Text("The current model has no force field.");
+  } catch (...) {
+    report_failure_to_user(doing);
+  }
+  return nullptr;
+}
+
+// The force-field term of the model's interactions evaluates with the model's own force field, so
+// the permittivity is written there like the other settings.
+void Panel_force_field::set_dielectric_permittivity(double value) {
+  if (Force_field* f = edited_field("Can not set the dielectric permittivity.")) f->dielectric = value;
+}
+
+void Panel_force_field::set_14_Electrostatic(double value) {
+  if (Force_field* f = edited_field("Can not set the 1-4 electrostatic scale.")) f->scale_14_electrostatic = value;
+}
+
+void Panel_force_field::set_14_VdW(double value) {
+  if (Force_field* f = edited_field("Can not set the 1-4 Van der Waals scale.")) f->scale_14_van_der_Waals = value;
+}
+
+void Panel_force_field::set_Rm(double value) {
+  if (Force_field* f = edited_field("Can not set Rm.")) f->rough_hydrophobic[0] = value;
+}
+
+void Panel_force_field::set_I(double value) {
+  if (Force_field* f = edited_field("Can not set I.")) f->I_values[0] = value;
+}
+
+}  // namespace QV

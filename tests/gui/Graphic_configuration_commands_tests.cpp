@@ -1,0 +1,74 @@
+#include "Shell_fixture.h"
+
+#include "Controller/Shell_commands.h"
+#include "Factory/Prototype_repository.h"
+#include "Graphic_configuration.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "Module_view.h"
+#include "Project/Project.h"
+#include "Qt_interface.h"
+#include "Render/OpenRM_scene.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+using km_test::Shell;
+
+namespace {
+
+// The registered command of the interface, as its front-end class, and a clone of the same class.
+template <class Interface, class Front_end>
+void expect_registered() {
+  SCOPED_TRACE(typeid(Interface).name());
+  Interface& registered = QV::prototype<Interface>();
+  EXPECT_NE(dynamic_cast<Front_end*>(&registered), nullptr);
+  std::unique_ptr<QV::Cloneable_command> clone(registered.clone());
+  EXPECT_NE(clone.get(), &registered);
+  EXPECT_NE(dynamic_cast<Front_end*>(clone.get()), nullptr);
+}
+
+TEST_F(Shell, the_panel_information_and_viewpoint_commands_are_registered) {
+  expect_registered<QV::Show_force_field, QV::Graphic_configuration::Qt_show_force_field>();
+  expect_registered<QV::Show_information, QV::Graphic_configuration::Qt_show_information>();
+  expect_registered<QV::Set_Z_viewpoint, QV::Graphic_configuration::Set_Z_viewpoint_impl>();
+}
+
+bool looks_along_z(QV::Model_RM_widget& view) {
+  RMmatrix m;
+  rmNodeGetRotateMatrix(view.scene()->camera_node(), &m);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (m.m[r][c] != (r == c ? 1.f : 0.f)) return false;
+  return true;
+}
+
+TEST_F(Shell, z_viewpoint_turns_the_current_models_views_also_when_another_sub_window_is_active) {
+  QV::Module_view::instance().install();
+  QV::Project::instance().current_model();
+  auto* model_window = dynamic_cast<QV::Model_RM_window*>(window().current_window_widget());
+  ASSERT_NE(model_window, nullptr);
+  QV::Model_RM_widget* views[] = {model_window->first_view(), model_window->second_view()};
+  for (QV::Model_RM_widget* view : views) {
+    ASSERT_TRUE(view->scene());
+    view->scene()->turn(1, 0.7);
+    ASSERT_FALSE(looks_along_z(*view));
+  }
+  QMdiSubWindow* other = window().MDI_panel->addSubWindow(new QWidget);
+  other->show();
+  window().MDI_panel->setActiveSubWindow(other);
+  ASSERT_EQ(window().current_window_widget(), other->widget());
+  QAction* entry = QV::Qt_interface::find_action("Set &Z viewpoint");
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  for (QV::Model_RM_widget* view : views) EXPECT_TRUE(looks_along_z(*view));
+  EXPECT_EQ(plain(window().warn->toPlainText()), "");
+}
+
+}  // namespace
