@@ -87,6 +87,10 @@ bool Running_child::running() {
   if (done == pid_) {
     reaped_ = true;
     wait_status_ = status;
+  } else if (done < 0) {
+    // Not our child any more: never signal a number the system may have given to another.
+    reaped_ = true;
+    wait_status_ = -1;
   }
   return !reaped_;
 }
