@@ -54,7 +54,8 @@ class X_user {
   std::string xdotool_, xclip_;
 };
 
-// The text with every character that an extended regular expression treats specially escaped.
+// The text with a backslash before each character that has a meaning of its own in an extended
+// regular expression.
 std::string regex_escaped(const std::string& text);
 
 }  // namespace km_test
