@@ -4,27 +4,63 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+
+extern char** environ;
 
 namespace km_test {
 
-Child_run run_child(const std::string& program, const std::vector<std::string>& arguments, const std::string& input) {
-  const std::string folder = make_temp_folder("km-child-");
-  const std::string in_path = folder + "in", out_path = folder + "out", err_path = folder + "err";
+namespace {
+
+// Our environment with the changes made; built before the fork, since the child may only call
+// what is safe after a fork in a process with threads.
+std::vector<std::string> changed_environment(const Environment_changes& changes) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (changes.count(entry.substr(0, entry.find('=')))) continue;
+    out.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) out.push_back(name + "=" + *value);
+  return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+}  // namespace
+
+Running_child::Running_child(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& input, const Environment_changes& environment)
+    : folder_(make_temp_folder("km-child-")) {
+  const std::string in_path = folder_ + "in", out_path = folder_ + "out", err_path = folder_ + "err";
   std::ofstream(in_path, std::ios::binary) << input;
 
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> argument_texts{program};
+  argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = pointers(argument_texts);
+  std::vector<std::string> environment_texts = changed_environment(environment);
+  std::vector<char*> envp = pointers(environment_texts);
 
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  pid_ = fork();
+  if (pid_ < 0) {
+    remove_tree(folder_);
+    throw std::runtime_error("fork failed");
+  }
+  if (pid_ == 0) {
     const int in = open(in_path.c_str(), O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -32,18 +68,72 @@ Child_run run_child(const std::string& program, const std::vector<std::string>& 
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  int wait_status = 0;
-  while (waitpid(pid, &wait_status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+}
+
+Running_child::~Running_child() {
+  end_it();
+  remove_tree(folder_);
+}
+
+bool Running_child::running() {
+  if (reaped_) return false;
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (done == pid_) {
+    reaped_ = true;
+    wait_status_ = status;
+  } else if (done < 0) {
+    // Not our child any more: never signal a number the system may have given to another.
+    reaped_ = true;
+    wait_status_ = -1;
+  }
+  return !reaped_;
+}
+
+void Running_child::end_it() {
+  if (!running()) return;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (running()) kill(pid_, SIGKILL);
+  while (waitpid(pid_, &wait_status_, 0) < 0 && errno == EINTR) {
+  }
+  reaped_ = true;
+  wait_status_ = -1;
+}
+
+Child_run Running_child::wait(double seconds) {
+  if (seconds < 0) {
+    while (!reaped_) {
+      if (waitpid(pid_, &wait_status_, 0) == pid_)
+        reaped_ = true;
+      else if (errno != EINTR)
+        throw std::runtime_error("waitpid failed");
+    }
+  } else {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    end_it();
+  }
   Child_run run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  run.out = whole_file(out_path);
-  run.err = whole_file(err_path);
-  remove_tree(folder);
+  run.status = wait_status_ != -1 && WIFEXITED(wait_status_) ? WEXITSTATUS(wait_status_) : -1;
+  run.out = whole_file(folder_ + "out");
+  run.err = whole_file(folder_ + "err");
   return run;
+}
+
+std::string Running_child::output_so_far() const { return whole_file(folder_ + "out"); }
+
+Child_run run_child(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                    const Environment_changes& environment) {
+  return Running_child(program, arguments, input, environment).wait();
 }
 
 }  // namespace km_test

@@ -1,6 +1,10 @@
 #ifndef KM_TESTS_CHILD_PROGRAM_H
 #define KM_TESTS_CHILD_PROGRAM_H
 
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +17,43 @@ struct Child_run {
   std::string err;
 };
 
+// Changes to the environment a child gets on top of ours: a name with a value is set, a name
+// without one is removed.
+using Environment_changes = std::map<std::string, std::optional<std::string>>;
+
+// A program started as a child process (no shell) that runs while the test goes on. Standard
+// input comes from the given text; standard output and error are collected through files, so
+// that a large output can not block the child. A child still running when the object goes is
+// asked to end (SIGTERM), then killed, and always reaped.
+class Running_child {
+ public:
+  Running_child(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& input = "", const Environment_changes& environment = {});
+  ~Running_child();
+  Running_child(const Running_child&) = delete;
+  Running_child& operator=(const Running_child&) = delete;
+
+  // Whether the child has not ended yet.
+  bool running();
+  // Waits for the end, at most `seconds` (for ever when negative); a child still running then is
+  // ended as by the destructor and its status is -1.
+  Child_run wait(double seconds = -1);
+  // What the child has written to its standard output so far.
+  std::string output_so_far() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  void end_it();
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int wait_status_ = 0;
+  std::string folder_;
+};
+
 // Runs the program with the arguments (no shell), feeding it the input on standard input, and
-// waits for it to end. Standard output and error are collected through files, so that a large
-// output can not block the child.
+// waits for it to end.
 Child_run run_child(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& input = "");
+                    const std::string& input = "", const Environment_changes& environment = {});
 
 }  // namespace km_test
 

@@ -1,0 +1,218 @@
+// The staged program driven as a person drives it: its own windows on an X server of the test's,
+// keys and mouse through xdotool, the Info text read back through the clipboard. A real PDB file
+// is opened through the file dialog, its energy computed (Ctrl+E), the model saved as native
+// through Save as, and the program left through File > Exit; the saved file is then read here.
+#include "Shell_fixture.h"
+#include "X_user.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Order.h"
+#include "ChemTools/Chemistry_start.h"
+#include "ChemTools/Force_field.h"
+#include "Energy_reports.h"
+#include "Factory/Prototype_repository.h"
+#include "Failure_report.h"
+#include "Model/Model.h"
+#include "Model/Model_interaction_factory.h"
+#include "Model/Model_kit.h"
+#include "Model/Replica.h"
+#include "Storable/Chemistry_link.h"
+#include "Storable/Storable.h"
+#include "Atom/Atom_impl.h"
+#include "support/Child_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
+
+// Generous: the program starts, reads and computes in a second or two on a quiet machine.
+constexpr double window_seconds = 20;
+
+// The numbers of the energy line of a text: "Energy <E> kcal/mol <E'> kJ/mol"; false without one.
+bool energy_line(const std::string& text, double& kcal, double& kj) {
+  for (std::size_t at = text.find("Energy "); at != std::string::npos; at = text.find("Energy ", at + 1))
+    if (std::sscanf(text.c_str() + at, "Energy %lg kcal/mol %lg kJ/mol", &kcal, &kj) == 2) return true;
+  return false;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// Under the leak checker of the sanitizer build: whether every leak reported at the program's
+// exit was made by a library unloaded before the check (such as the GL driver the 3D view
+// loads), which is nobody's to free here; a leak of ours names its module and frames.
+bool only_leaks_of_unloaded_libraries(const std::string& err) {
+  bool any = false;
+  for (std::size_t at = err.find(" leak of "); at != std::string::npos; at = err.find(" leak of ", at + 1)) {
+    const std::size_t frame = err.find("#1 ", at);
+    if (frame == std::string::npos) return false;
+    const std::string line = err.substr(frame, err.find('\n', frame) - frame);
+    if (line.find("(<unknown module>)") == std::string::npos) return false;
+    any = true;
+  }
+  return any;
+}
+#endif
+
+// Bonds of a model as (lower atom index, higher atom index, order).
+std::set<std::tuple<int, int, int>> bonds_of(const QV::Model& model) {
+  std::map<const QV::Atom*, int> index;
+  for (int i = 0; i < model.atom_count(); ++i) index[&model.atom(i)] = i;
+  std::set<std::tuple<int, int, int>> out;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    for (int k = 0; k < a.bound_count(); ++k) {
+      const int j = index.at(&a.bound(k));
+      QV::Order order;
+      out.insert({std::min(i, j), std::max(i, j), a.bond(k).order(order).value()});
+    }
+  }
+  return out;
+}
+
+// The staged program copied into the shell's program tree with the shipped force fields and
+// display parameters; the same engine set up here reads the files it leaves.
+class Staged_end_to_end : public km_test::Shell {
+ protected:
+  void SetUp() override {
+    Shell::SetUp();
+    for (const char* folder : {"ForceField", "Parameters"})
+      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(root() + "config");
+    QV::start_chemistry();  // as the program does after its configuration
+  }
+  void TearDown() override {
+    QV::ad_hoc = false;
+    QV::Replica::set_maker(nullptr);
+    QV::Model_interaction_factory::set_maker(nullptr);
+    QV::Chemistry_link::install(nullptr);
+    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
+    Shell::TearDown();
+  }
+  std::unique_ptr<QV::Model> read(const std::string& path) {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    try {
+      model->kit().storable().open(path.c_str(), "auto detect");
+    } catch (...) {
+      ADD_FAILURE() << path << ": " << QV::failure_in_hand().c_str();
+    }
+    return model;
+  }
+};
+
+TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_native_reads_back_equal) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
+    GTEST_SKIP() << "xdotool and xclip are not installed (tools/setup.sh)";
+  ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
+  const std::string program = root() + "bin/kestrane";
+  fs::copy_file(staged_program, program);
+  // A copy: the program may write where it read, never into the package's file.
+  const std::string pdb = root() + "Work/pept.pdb";
+  fs::copy_file(peptide, pdb);
+  const std::string saved = root() + "Work/saved peptide.qvl";
+  std::ofstream(root() + "lsan.supp") << "leak:libdbus-1.so\n";
+
+  // The screen is the test's own: windows of tests running beside it can not take the focus.
+  km_test::Private_X_server screen;
+  km_test::X_user user(screen.display());
+  km_test::Running_child run(program, {}, "",
+                             {{"DISPLAY", screen.display()},
+                              {"XAUTHORITY", std::nullopt},
+                              {"QT_QPA_PLATFORM", std::nullopt},
+                              {"XDG_CONFIG_HOME", root() + "config"},
+                              {"LSAN_OPTIONS", "suppressions=" + root() + "lsan.supp"}});
+  const auto window = [&](const std::string& title) {
+    const std::string id = user.wait_for_window("^" + title + "$", window_seconds);
+    if (id.empty())
+      ADD_FAILURE() << "no window titled /" << title << "/; shown:\n"
+                    << user.window_titles() << "program's output:\n"
+                    << run.output_so_far();
+    return id;
+  };
+
+  const std::string main = window("Kestrane Morvel");
+  ASSERT_FALSE(main.empty());
+  user.press(main, {"ctrl+o"});
+  const std::string open = window("Open file");
+  ASSERT_FALSE(open.empty());
+  user.type(open, pdb);
+  user.press(open, {"Return"});
+  // The model window's file shows in the main window's title once it is read.
+  ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(pdb) + "\\]").empty());
+
+  // The PDB carries no force-field types: Compute > Ad hoc lets the evaluation use defaults.
+  user.press(main, {"alt+c", "a"});
+  user.press(main, {"ctrl+e"});
+  // The report goes to the Info tab below the model window: select it all and copy it.
+  double kcal = 0, kj = 0;
+  std::string info;
+  for (int attempt = 0; attempt < 40 && !energy_line(info, kcal, kj); ++attempt) {
+    user.click(main, 0.5, 0.6);
+    user.press(main, {"ctrl+a", "ctrl+c"});
+    info = user.clipboard();
+  }
+  ASSERT_TRUE(energy_line(info, kcal, kj)) << "Info tab as copied:\n" << info;
+  EXPECT_TRUE(std::isfinite(kcal));
+  EXPECT_NEAR(kj, kcal * 4.184, std::fabs(kcal) * 1e-5) << info;
+
+  user.press(main, {"alt+f", "v"});  // File > Save as...
+  const std::string save = window("Save file as \\.\\.\\.");
+  ASSERT_FALSE(save.empty());
+  user.type(save, saved);
+  user.press(save, {"Return"});
+  ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(saved) + "\\]").empty());
+
+  user.press(main, {"alt+f", "x"});  // File > Exit
+  const km_test::Child_run ended = run.wait(window_seconds);
+#ifdef __SANITIZE_ADDRESS__
+  if (ended.status == 1 && only_leaks_of_unloaded_libraries(ended.err))
+    std::printf("The leak checker's report on the program's exit names only unloaded libraries.\n");
+  else
+#endif
+    EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+  // The model windows went with the window; the shutdown ran to its last release.
+  EXPECT_NE(km_test::whole_file(root() + "Report/_log.txt").find("destroy class QV::ID *\n"), std::string::npos)
+      << km_test::whole_file(root() + "Report/_log.txt");
+
+  ASSERT_TRUE(fs::exists(saved));
+  const std::unique_ptr<QV::Model> direct = read(pdb);
+  const std::unique_ptr<QV::Model> back = read(saved);
+  ASSERT_EQ(direct->atom_count(), 107);
+  ASSERT_EQ(back->atom_count(), direct->atom_count());
+  for (int i = 0; i < direct->atom_count(); ++i) {
+    const QV::Atom& a = direct->atom(i);
+    const QV::Atom& b = back->atom(i);
+    ASSERT_STREQ(a.element().symbol(), b.element().symbol()) << i;
+    ASSERT_NEAR(a.x(), b.x(), 1e-4) << i;
+    ASSERT_NEAR(a.y(), b.y(), 1e-4) << i;
+    ASSERT_NEAR(a.z(), b.z(), 1e-4) << i;
+    ASSERT_NEAR(a.charge(), b.charge(), 1e-6) << i;
+  }
+  EXPECT_GT(direct->bond_count(), 100);
+  EXPECT_EQ(bonds_of(*back), bonds_of(*direct));
+
+  // The program's energy is the engine's for the same file with Ad hoc on.
+  QV::ad_hoc = true;
+  double here = 0, here_kj = 0;
+  ASSERT_TRUE(energy_line(std::string(QV::energy_report(*direct).units.c_str()), here, here_kj));
+  EXPECT_NEAR(kcal, here, std::fabs(here) * 1e-5);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "X_user.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace km_test {
+
+namespace {
+
+// How long one step of a tool may take before it counts as hung.
+constexpr double step_seconds = 10;
+
+void pause_briefly() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+
+}  // namespace
+
+std::string program_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+Private_X_server::Private_X_server(double seconds) {
+  const std::string xvfb = program_on_path("Xvfb");
+  if (xvfb.empty()) throw std::runtime_error("Xvfb is not installed");
+  // The server writes the number of the display it took to standard output once it listens.
+  server_ = std::make_unique<Running_child>(
+      xvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const std::string out = server_->output_so_far();
+    if (out.find('\n') != std::string::npos) {
+      display_ = ":" + out.substr(0, out.find('\n'));
+      return;
+    }
+    if (!server_->running() || std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("Xvfb did not start: " + server_->wait(0).err);
+    pause_briefly();
+  }
+}
+
+X_user::X_user(const std::string& display)
+    : environment_{{"DISPLAY", display}, {"XAUTHORITY", std::nullopt}},
+      xdotool_(program_on_path("xdotool")),
+      xclip_(program_on_path("xclip")) {
+  if (xdotool_.empty() || xclip_.empty()) throw std::runtime_error("xdotool and xclip are needed");
+}
+
+Child_run X_user::run(const std::string& tool, const std::vector<std::string>& arguments, bool must_succeed) {
+  Child_run done = Running_child(tool, arguments, "", environment_).wait(step_seconds);
+  if (must_succeed && done.status != 0) {
+    std::string command = tool;
+    for (const std::string& a : arguments) command += " " + a;
+    throw std::runtime_error(command + (done.status < 0 ? " hung" : " failed") + ": " + done.err);
+  }
+  return done;
+}
+
+std::string X_user::wait_for_window(const std::string& title_pattern, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    const Child_run found = run(xdotool_, {"search", "--onlyvisible", "--name", title_pattern}, false);
+    if (found.status == 0 && !found.out.empty()) return found.out.substr(0, found.out.find('\n'));
+    pause_briefly();
+  } while (std::chrono::steady_clock::now() < deadline);
+  return "";
+}
+
+void X_user::press(const std::string& window, const std::vector<std::string>& keys) {
+  std::vector<std::string> arguments{"windowfocus", "--sync", window, "key"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  run(xdotool_, arguments);
+}
+
+void X_user::type(const std::string& window, const std::string& text) {
+  run(xdotool_, {"windowfocus", "--sync", window, "type", "--delay", "2", text});
+}
+
+void X_user::click(const std::string& window, double x_fraction, double y_fraction) {
+  std::istringstream geometry(run(xdotool_, {"getwindowgeometry", "--shell", window}).out);
+  int width = 0, height = 0;
+  std::string line;
+  while (std::getline(geometry, line)) {
+    if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
+    if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
+  }
+  if (width <= 0 || height <= 0) throw std::runtime_error("window " + window + " has no size");
+  run(xdotool_, {"mousemove", "--window", window, std::to_string(int(width * x_fraction)),
+                 std::to_string(int(height * y_fraction)), "click", "1"});
+}
+
+std::string X_user::clipboard() {
+  const Child_run held = run(xclip_, {"-o", "-selection", "clipboard"}, false);
+  return held.status == 0 ? held.out : "";
+}
+
+std::string X_user::window_titles() {
+  const Child_run found = run(xdotool_, {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}, false);
+  return found.out;
+}
+
+std::string regex_escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace km_test

@@ -1,0 +1,63 @@
+#ifndef KM_TESTS_GUI_X_USER_H
+#define KM_TESTS_GUI_X_USER_H
+
+#include "support/Child_program.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace km_test {
+
+// The full path of a program found on PATH; empty when there is none.
+std::string program_on_path(const std::string& name);
+
+// An X server of the test's own (Xvfb, display number chosen by the server): the windows that
+// other tests show at the same time on the shared screen can take neither its keyboard focus,
+// nor its clipboard, nor its window titles. Ended when the object goes.
+class Private_X_server {
+ public:
+  // Fails (std::runtime_error) when the server does not come up within `seconds`.
+  explicit Private_X_server(double seconds = 20);
+  // The display name, as DISPLAY takes it (":<number>").
+  const std::string& display() const { return display_; }
+
+ private:
+  std::unique_ptr<Running_child> server_;
+  std::string display_;
+};
+
+// A person at the keyboard, the mouse and the clipboard of an X display, through xdotool and
+// xclip. Every step that fails or hangs throws std::runtime_error with what the tool said.
+class X_user {
+ public:
+  explicit X_user(const std::string& display);
+
+  // The id of the first shown window whose whole title matches the extended regular expression,
+  // waited for up to `seconds`; empty when none came.
+  std::string wait_for_window(const std::string& title_pattern, double seconds);
+  // Gives the window the keyboard focus and presses each key (xdotool's names, "ctrl+o") in
+  // turn. There is no window manager to activate windows, so the focus is set directly.
+  void press(const std::string& window, const std::vector<std::string>& keys);
+  // Gives the window the keyboard focus and types the text.
+  void type(const std::string& window, const std::string& text);
+  // Clicks the left button at a point of the window given as fractions of its width and height.
+  void click(const std::string& window, double x_fraction, double y_fraction);
+  // The text on the clipboard; empty when nobody holds one.
+  std::string clipboard();
+  // The titles of every shown window, one a line (for failure messages).
+  std::string window_titles();
+
+ private:
+  Child_run run(const std::string& tool, const std::vector<std::string>& arguments, bool must_succeed = true);
+  Environment_changes environment_;
+  std::string xdotool_, xclip_;
+};
+
+// The text with a backslash before each character that has a meaning of its own in an extended
+// regular expression.
+std::string regex_escaped(const std::string& text);
+
+}  // namespace km_test
+
+#endif
