@@ -214,8 +214,10 @@ TEST_F(MD_run, the_views_are_refreshed_only_after_more_than_0_08_s) {
   QV::Velocity_verlet method;
   QV::MD md(subject, method);
   md.set_requested_steps(3);
+  const auto start = std::chrono::steady_clock::now();
   md.execute();
-  EXPECT_EQ(count("update"), 0);
+  // A loaded machine can stretch three tiny steps past the period; then a refresh is due.
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(80)) EXPECT_EQ(count("update"), 0);
   EXPECT_EQ(count("update final"), 1);
 
   subject.journal.clear();
