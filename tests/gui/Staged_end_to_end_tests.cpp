@@ -149,6 +149,22 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
 
   const std::string main = window("Kestrane Morvel");
   ASSERT_FALSE(main.empty());
+  // Opens a menu of the main window and chooses an entry by its key. A key pressed before the
+  // menu has popped up and taken the keyboard would go to the main window: wait for the popup (a
+  // window that was not there before) and for it to close.
+  const auto choose = [&](const std::string& menu, const std::string& entry) {
+    const std::vector<std::string> before = user.shown_windows();
+    user.press(main, {menu});
+    const std::string popup = user.wait_for_new_window(before, window_seconds);
+    if (popup.empty()) {
+      ADD_FAILURE() << "the menu " << menu << " did not pop up";
+      return false;
+    }
+    user.press(popup, {entry});
+    if (user.wait_until_hidden(popup, window_seconds)) return true;
+    ADD_FAILURE() << "the menu " << menu << " stayed open";
+    return false;
+  };
   user.press(main, {"ctrl+o"});
   const std::string open = window("Open file");
   ASSERT_FALSE(open.empty());
@@ -158,7 +174,7 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
   ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(pdb) + "\\]").empty());
 
   // The PDB carries no force-field types: Compute > Ad hoc lets the evaluation use defaults.
-  user.press(main, {"alt+c", "a"});
+  ASSERT_TRUE(choose("alt+c", "a"));
   user.press(main, {"ctrl+e"});
   // The report goes to the Info tab below the model window: select it all and copy it.
   double kcal = 0, kj = 0;
@@ -172,14 +188,14 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
   EXPECT_TRUE(std::isfinite(kcal));
   EXPECT_NEAR(kj, kcal * 4.184, std::fabs(kcal) * 1e-5) << info;
 
-  user.press(main, {"alt+f", "v"});  // File > Save as...
+  ASSERT_TRUE(choose("alt+f", "v"));  // File > Save as...
   const std::string save = window("Save file as \\.\\.\\.");
   ASSERT_FALSE(save.empty());
   user.type(save, saved);
   user.press(save, {"Return"});
   ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(saved) + "\\]").empty());
 
-  user.press(main, {"alt+f", "x"});  // File > Exit
+  ASSERT_TRUE(choose("alt+f", "x"));  // File > Exit
   const km_test::Child_run ended = run.wait(window_seconds);
 #ifdef __SANITIZE_ADDRESS__
   if (ended.status == 1 && only_leaks_of_unloaded_libraries(ended.err))

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -74,6 +75,34 @@ std::string X_user::wait_for_window(const std::string& title_pattern, double sec
     pause_briefly();
   } while (std::chrono::steady_clock::now() < deadline);
   return "";
+}
+
+std::vector<std::string> X_user::shown_windows() {
+  std::istringstream ids(run(xdotool_, {"search", "--onlyvisible", "--class", ""}, false).out);
+  std::vector<std::string> shown;
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty()) shown.push_back(id);
+  return shown;
+}
+
+std::string X_user::wait_for_new_window(const std::vector<std::string>& before, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    for (const std::string& id : shown_windows())
+      if (std::find(before.begin(), before.end(), id) == before.end()) return id;
+    pause_briefly();
+  } while (std::chrono::steady_clock::now() < deadline);
+  return "";
+}
+
+bool X_user::wait_until_hidden(const std::string& window, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    const std::vector<std::string> shown = shown_windows();
+    if (std::find(shown.begin(), shown.end(), window) == shown.end()) return true;
+    pause_briefly();
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
 }
 
 void X_user::press(const std::string& window, const std::vector<std::string>& keys) {

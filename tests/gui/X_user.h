@@ -36,6 +36,13 @@ class X_user {
   // The id of the first shown window whose whole title matches the extended regular expression,
   // waited for up to `seconds`; empty when none came.
   std::string wait_for_window(const std::string& title_pattern, double seconds);
+  // The ids of every shown window, sub-windows included.
+  std::vector<std::string> shown_windows();
+  // The first shown window whose id is not among `before`, waited for up to `seconds`; empty
+  // when none came (a popup menu has no title of its own to wait for).
+  std::string wait_for_new_window(const std::vector<std::string>& before, double seconds);
+  // Waits up to `seconds` until the window is no longer shown; false when it still is.
+  bool wait_until_hidden(const std::string& window, double seconds);
   // Gives the window the keyboard focus and presses each key (xdotool's names, "ctrl+o") in
   // turn. There is no window manager to activate windows, so the focus is set directly.
   void press(const std::string& window, const std::vector<std::string>& keys);
