@@ -9,6 +9,7 @@
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
+#include "Qt_show_geometry.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
@@ -31,6 +32,7 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Exit>(new Qt_exit);
   add_adopted<Contents>(new Qt_contents);
   add_adopted<Discuss>(new Qt_discuss);
+  add_adopted<Show_geometry>(new Qt_show_geometry);
   add_adopted<About>(new Qt_About);
 }
 

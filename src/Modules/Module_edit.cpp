@@ -8,7 +8,9 @@
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
+#include "Controller/Shell_commands.h"
 #include "Event/Command.h"
+#include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "Model/Cleaner.h"
 #include "Model/Model.h"
@@ -39,6 +41,19 @@ Module_edit::~Module_edit() = default;
 
 void Module_edit::install() {
   using Edit = Command_template<Module_edit>;
+  {
+    Module_void_handle h = add(prototype<Show_geometry>().clone());
+    h.menu = "&Edit";
+    h.item = "&Geometry";
+    h.tool_bar = "Edit";
+    h.icon = "geometry.png";
+    h.tip = "Geometry: distances, angles, dihedrals.";
+  }
+  {
+    Module_void_handle h = add(prototype<Show_geometry>().clone());
+    h.menu = "&Analyse";
+    h.item = "&Geometry";
+  }
   add_separator("&Edit");
   {
     Module_void_handle h = add(new Edit(this, &Module_edit::delete_atoms));
