@@ -490,8 +490,18 @@ TEST_F(Geometry_panel, typed_ids_types_and_positions_change_the_focused_point) {
   panel.renew();
   EXPECT_EQ(panel.slider_position, INT_MAX);
 
+  // "Atom" with an id past the last atom: the point is there but not usable.
+  focus(panel.spinBox_4);
+  panel.spinBox_4->setValue(99);
+  focus(panel.comboBox_4);
+  panel.comboBox_4->setCurrentText("Atom");
+  panel.renew();
+  EXPECT_EQ(panel.spinBox_4->palette().color(QPalette::Text), dim);
+  expect_empty_state(panel);
+  panel.comboBox_4->setCurrentText("Space position");
+
   // Without the focus on one of the boxes nothing can tell which point is meant.
-  focus(panel.doubleSpinBox_Distance_increment);
+  focus(panel.doubleSpinBox_Restrain_K_r);
   panel.set_point_type("Atom");
   EXPECT_NE(warnings().find("Wrong QComboBox."), std::string::npos) << warnings();
   panel.set_ID("1");

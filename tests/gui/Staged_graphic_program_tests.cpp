@@ -24,6 +24,7 @@ const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
 const char* const graphic_shutdown =
     "destroy class QV::Crystal_builder *\n"
     "destroy class QV::About *\n"
+    "destroy class QV::Show_geometry *\n"
     "destroy class QV::Discuss *\n"
     "destroy class QV::Contents *\n"
     "destroy class QV::Exit *\n"
