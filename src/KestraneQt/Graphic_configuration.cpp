@@ -11,6 +11,7 @@
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
 #include "Qt_model_movement.h"
+#include "Qt_show_geometry.h"
 #include "Qt_show_monitor.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
@@ -37,6 +38,7 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Discuss>(new Qt_discuss);
   add_adopted<Show_monitor>(new Qt_show_monitor);
   add_adopted<Show_information>(new Qt_show_information);
+  add_adopted<Show_geometry>(new Qt_show_geometry);
   add_adopted<Show_model_movement>(new Qt_show_model_movement);
   add_adopted<Set_Z_viewpoint>(new Set_Z_viewpoint_impl);
   add_adopted<About>(new Qt_About);

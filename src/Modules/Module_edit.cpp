@@ -41,6 +41,19 @@ Module_edit::~Module_edit() = default;
 
 void Module_edit::install() {
   using Edit = Command_template<Module_edit>;
+  {
+    Module_void_handle h = add(prototype<Show_geometry>().clone());
+    h.menu = "&Edit";
+    h.item = "&Geometry";
+    h.tool_bar = "Edit";
+    h.icon = "geometry.png";
+    h.tip = "Geometry: distances, angles, dihedrals.";
+  }
+  {
+    Module_void_handle h = add(prototype<Show_geometry>().clone());
+    h.menu = "&Analyse";
+    h.item = "&Geometry";
+  }
   add_separator("&Edit");
   {
     Module_void_handle h = add(new Edit(this, &Module_edit::delete_atoms));

@@ -7,7 +7,8 @@ namespace QV {
 
 class Model;
 
-// The Edit menu's deletions of the selected atoms or bonds of the current model.
+// The Edit menu: the geometry panel (also opened from the Analyse menu) and the deletions of the
+// selected atoms or bonds of the current model.
 class Module_edit : public Module {
  public:
   // The one module; calling it keeps the module in the program's link.

@@ -27,6 +27,7 @@ const char* const graphic_shutdown =
     "destroy class QV::About *\n"
     "destroy class QV::Set_Z_viewpoint *\n"
     "destroy class QV::Show_model_movement *\n"
+    "destroy class QV::Show_geometry *\n"
     "destroy class QV::Show_information *\n"
     "destroy class QV::Show_monitor *\n"
     "destroy class QV::Discuss *\n"

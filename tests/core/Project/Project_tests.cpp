@@ -1,4 +1,9 @@
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
 #include "Factory/Prototype_repository.h"
+#include "Measures/Measure_geometry.h"
+#include "Measures/Unit.h"
+#include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/New_model_console.h"
@@ -10,6 +15,7 @@
 #include "support/Engine_prototypes.h"
 #include "support/Flaw_description.h"
 #include "support/Recording_visuals.h"
+#include "Util/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +243,26 @@ TEST_F(Projects, the_protocol_stays_on_its_model_while_a_simulator_runs_on_it) {
   project->set_current_model(*a);
   project->set_current_model(*b);
   EXPECT_EQ(&protocol.model().kit(), &b->kit());
+}
+
+TEST_F(Projects, its_one_geometry_tool_measures_on_whichever_model_is_current) {
+  QV::Measure_geometry& tool = project->tools().geometry();
+  // Two models with atoms 0 and 1 three and five apart.
+  Model* models[2] = {new_model(), new_model()};
+  const double gaps[2] = {3, 5};
+  QV::Default_builder builder;
+  for (int m = 0; m < 2; ++m) {
+    builder.add_atom(*models[m], QV::Element("C")).set_position(1, 1, 1);
+    builder.add_atom(*models[m], QV::Element("C")).set_position(1, 1 + gaps[m], 1);
+    project->add_model(models[m]);
+  }
+  QV::Text report;
+  tool.report(report);
+  EXPECT_NEAR(tool.measure().value_in("A"), 5, 1e-12);
+  project->set_current_model(*models[0]);
+  tool.report(report);
+  EXPECT_NEAR(tool.measure().value_in("A"), 3, 1e-12);
+  EXPECT_EQ(&project->tools().geometry(), &tool);
 }
 
 TEST(Project_without_a_protocol_view, can_not_be_made) {

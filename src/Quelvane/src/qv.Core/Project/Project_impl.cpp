@@ -10,7 +10,8 @@
 
 namespace QV {
 
-Project_impl::Project_impl() : current_(&No_model::instance()) {}
+// The tools only keep the reference for later; nothing of the project is used while it is made.
+Project_impl::Project_impl() : tools_(*this), current_(&No_model::instance()) {}
 
 Project_impl::~Project_impl() {
   removed_model_listeners_.clear();

@@ -1,0 +1,564 @@
+#include "Shell_fixture.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Point_3D_impl.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Interaction/Composite_interaction.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Selection.h"
+#include "Module_edit.h"
+#include "Panel_geometry.h"
+#include "Project/Project.h"
+#include "Qt_show_geometry.h"
+#include "Storable/Storable.h"
+#include "support/Shipped_display_types.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using QV::Panel_geometry;
+using Vec = std::array<double, 3>;
+
+const double degrees_per_radian = 180 / M_PI;
+const double angstrom_per_bohr = 0.529177210903;  // CODATA 2018
+
+// Plain vector arithmetic for the reference values, apart from the engine's own measures.
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+double distance(const Vec& a, const Vec& b) { return norm(minus(a, b)); }
+// The angle at b, in degrees.
+double angle(const Vec& a, const Vec& b, const Vec& c) {
+  const Vec u = minus(a, b), v = minus(c, b);
+  return std::acos(dot(u, v) / (norm(u) * norm(v))) * degrees_per_radian;
+}
+// IUPAC dihedral a-b-c-d in degrees: positive when d is turned right-handedly about b->c from a.
+double dihedral(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
+  const Vec b1 = minus(b, a), b2 = minus(c, b), b3 = minus(d, c);
+  return std::atan2(norm(b2) * dot(b1, cross(b2, b3)), dot(cross(b1, b2), cross(b2, b3))) * degrees_per_radian;
+}
+// a - b folded into (-180, 180].
+double turned_by(double a, double b) {
+  double d = std::fmod(a - b, 360.0);
+  if (d <= -180) d += 360;
+  if (d > 180) d -= 360;
+  return d;
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+class Geometry_panel : public km_test::Shell {
+ protected:
+  void SetUp() override {
+    km_test::load_shipped_display_types();
+    Shell::SetUp();
+    window().resize(1200, 900);
+    window().show();
+    settle();
+    QV::Module_edit::instance().install();
+  }
+
+  // A bent chain C0-C1-C2-C3-H4 in one molecule and a water-like O5-H6 in another, made in
+  // the project's current model (with its window).
+  QV::Model& two_molecules() {
+    QV::Model& model = QV::Project::instance().current_model();
+    QV::Default_builder builder;
+    const struct {
+      const char* element;
+      double x, y, z;
+    } atoms[] = {{"C", 0, 1, 0},     {"C", 0, 0, 0},     {"C", 1.5, 0, 0.2},  {"C", 1.5, 1, 0.5},
+                 {"H", 2.3, 1.6, 0.1}, {"O", 6, -2, 1}, {"H", 6.9, -2.2, 1.3}};
+    for (const auto& a : atoms) builder.add_atom(model, QV::Element(a.element)).set_position(a.x, a.y, a.z);
+    QV::Molecule& chain = builder.add_molecule(model);
+    for (int i = 0; i < 5; ++i) chain.add_atom(model.atom(i));
+    for (int i = 1; i < 5; ++i) builder.add_bond(model, model.atom(i - 1), model.atom(i), QV::Order(QV::Order::Single));
+    QV::Molecule& water = builder.add_molecule(model);
+    water.add_atom(model.atom(5));
+    water.add_atom(model.atom(6));
+    builder.add_bond(model, model.atom(5), model.atom(6), QV::Order(QV::Order::Single));
+    model.kit().views().renew_visuals();
+    settle();
+    return model;
+  }
+
+  // The entry "&Geometry" of the menu with that title.
+  QAction* geometry_entry(const char* menu) {
+    for (QAction* a : window().menu(menu)->actions())
+      if (a->text() == "&Geometry") return a;
+    return nullptr;
+  }
+  Panel_geometry& open() {
+    QAction* entry = geometry_entry("&Edit");
+    if (!entry) throw std::runtime_error("no Edit > Geometry");
+    entry->trigger();
+    settle();
+    if (!Panel_geometry::existing()) throw std::runtime_error("no geometry panel");
+    return *Panel_geometry::existing();
+  }
+  // As a left click in a 3D view picks.
+  static void pick(QV::Model& model, int i) { model.kit().selection().report_atom(model.atom(i)); }
+  static Vec at(const QV::Model& model, int i) {
+    const QV::Atom& a = model.atom(i);
+    return {a.x(), a.y(), a.z()};
+  }
+  static std::vector<Vec> all(const QV::Model& model) {
+    std::vector<Vec> out;
+    for (int i = 0; i < model.atom_count(); ++i) out.push_back(at(model, i));
+    return out;
+  }
+  static void expect_unmoved(const QV::Model& model, const std::vector<Vec>& before, std::vector<int> which) {
+    for (int i : which)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(model, i)[k], before[i][k], 1e-9) << "atom " << i;
+  }
+  // Types a value into a value box and leaves it, as the user does.
+  static void type_into(QDoubleSpinBox* box, double value) {
+    box->setValue(value);
+    ASSERT_TRUE(QMetaObject::invokeMethod(box, "editingFinished"));
+  }
+  static void type_into(QLineEdit* edit, const char* text) {
+    edit->setText(text);
+    ASSERT_TRUE(QMetaObject::invokeMethod(edit, "editingFinished"));
+  }
+  void focus(QWidget* widget) {
+    QApplication::setActiveWindow(&window());
+    widget->setFocus();
+    settle();
+    ASSERT_TRUE(widget->hasFocus()) << plain(widget->objectName());
+  }
+  static QAction* unit_entry(QDoubleSpinBox* box, const char* name) {
+    for (QAction* a : box->actions())
+      if (a->text() == name) return a;
+    return nullptr;
+  }
+  static std::vector<std::string> unit_names(QDoubleSpinBox* box) {
+    std::vector<std::string> out;
+    for (QAction* a : box->actions()) out.push_back(plain(a->text()));
+    return out;
+  }
+  static void expect_empty_state(Panel_geometry& panel) {
+    for (QLineEdit* e : {panel.lineEdit_1, panel.lineEdit_2, panel.lineEdit_3, panel.lineEdit_4})
+      EXPECT_EQ(plain(e->text()), "0 0 0") << plain(e->objectName());
+    EXPECT_FALSE(panel.stackedWidget->isEnabled());
+    EXPECT_FALSE(panel.horizontalSlider->isEnabled());
+  }
+  std::string warnings() const { return plain(window().warn->toPlainText()); }
+};
+
+TEST_F(Geometry_panel, the_edit_and_analyse_entries_show_one_panel_and_a_closed_one_comes_back_with_its_defaults) {
+  QV::Model& model = two_molecules();
+  QAction* edit = geometry_entry("&Edit");
+  QAction* analyse = geometry_entry("&Analyse");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(analyse, nullptr);
+  EXPECT_EQ(plain(edit->toolTip()), "Geometry: distances, angles, dihedrals.");
+  EXPECT_FALSE(edit->icon().isNull());
+  EXPECT_TRUE(window().tool_bar("Edit")->actions().contains(edit));
+  // The entry heads the Edit menu, before the separator and the deletions.
+  const QList<QAction*> edit_menu = window().menu("&Edit")->actions();
+  const int geometry_at = edit_menu.indexOf(edit);
+  int delete_at = -1;
+  for (int i = 0; i < edit_menu.size(); ++i)
+    if (edit_menu[i]->text() == "&Delete atoms") delete_at = i;
+  ASSERT_GE(geometry_at, 0);
+  ASSERT_GT(delete_at, geometry_at + 1);
+  EXPECT_TRUE(edit_menu[geometry_at + 1]->isSeparator());
+
+  QTabWidget& right = *window().tabWidget_right;
+  const int listeners = QV::atom_listener_count();
+  edit->trigger();
+  Panel_geometry* panel = Panel_geometry::existing();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(right.currentWidget(), panel);
+  EXPECT_EQ(plain(right.tabText(right.indexOf(panel))), "Geometry");
+  EXPECT_EQ(QV::atom_listener_count(), listeners + 1);
+  EXPECT_EQ(QV::pick_mode(), 2);
+
+  // Shown again from either menu: the same panel, brought forward, no second tab.
+  QWidget* other = new QWidget;
+  right.addTab(other, "Other");
+  right.setCurrentWidget(other);
+  const int tabs = right.count();
+  analyse->trigger();
+  EXPECT_EQ(Panel_geometry::existing(), panel);
+  EXPECT_EQ(right.count(), tabs);
+  EXPECT_EQ(right.currentWidget(), panel);
+
+  // Changed, then closed: picks are plain again, one atom is kept picked, the listener is gone.
+  panel->radioButton_Dihedral_angle->setChecked(true);
+  EXPECT_EQ(QV::pick_mode(), 4);
+  panel->doubleSpinBox_Distance_increment->setValue(0.5);
+  pick(model, 1);
+  EXPECT_EQ(plain(window().status_label->text()).rfind("atom 1    C", 0), 0u) << plain(window().status_label->text());
+  ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "remove_right_panel"));
+  EXPECT_EQ(Panel_geometry::existing(), nullptr);
+  EXPECT_EQ(QV::pick_mode(), 1);
+  EXPECT_EQ(QV::atom_listener_count(), listeners);
+  pick(model, 2);
+  EXPECT_EQ(plain(window().status_label->text()).rfind("C    ", 0), 0u) << plain(window().status_label->text());
+  EXPECT_EQ(model.kit().selection().picked().size(), 1u);
+
+  analyse->trigger();
+  panel = Panel_geometry::existing();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->radioButton_Distance->isChecked());
+  EXPECT_EQ(panel->doubleSpinBox_Distance_increment->value(), 0.1);
+  EXPECT_EQ(panel->doubleSpinBox_Angle_increment->value(), 10);
+  EXPECT_EQ(QV::pick_mode(), 2);
+  EXPECT_FALSE(panel->pushButton_Make_monitor->isVisible());
+  EXPECT_EQ(right.currentWidget(), panel);
+}
+
+TEST_F(Geometry_panel, the_registered_command_shows_the_panel_and_clones_are_commands_of_their_own) {
+  QV::Show_geometry& registered = QV::prototype<QV::Show_geometry>();
+  ASSERT_NE(dynamic_cast<QV::Qt_show_geometry*>(&registered), nullptr);
+  std::unique_ptr<QV::Cloneable_command> copy(registered.clone());
+  EXPECT_NE(copy.get(), &registered);
+  EXPECT_NE(dynamic_cast<QV::Qt_show_geometry*>(copy.get()), nullptr);
+  copy->execute();
+  EXPECT_NE(Panel_geometry::existing(), nullptr);
+}
+
+TEST_F(Geometry_panel, picks_become_the_newest_point_and_every_measure_matches_the_plain_formulas) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  // A fresh tool: points 2 and 3 are atoms 2 and 3.
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), at(model, 3)), 1e-8);
+  EXPECT_EQ(plain(panel.doubleSpinBox_Distance->suffix()), " A");
+  EXPECT_EQ(plain(panel.lineEdit_3->text()), "1.5 0 0.2");
+  EXPECT_EQ(plain(panel.lineEdit_4->text()), "1.5 1 0.5");
+  EXPECT_EQ(plain(panel.label_Info->text()).rfind("C-C   (", 0), 0u) << plain(panel.label_Info->text());
+  EXPECT_EQ(panel.stackedWidget->currentIndex(), 0);
+  EXPECT_EQ(panel.horizontalSlider->minimum(), 1);
+  EXPECT_EQ(panel.horizontalSlider->maximum(), 10000);
+  EXPECT_FALSE(panel.comboBox_1->isEnabled());
+  EXPECT_FALSE(panel.lineEdit_2->isEnabled());
+  EXPECT_TRUE(panel.spinBox_3->isEnabled());
+
+  pick(model, 5);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 3), at(model, 5)), 1e-8);
+  EXPECT_EQ(panel.spinBox_4->value(), 5);
+  EXPECT_EQ(plain(panel.comboBox_4->currentText()), "Atom");
+  EXPECT_EQ(plain(panel.label_Info->text()).rfind("C-O   (", 0), 0u) << plain(panel.label_Info->text());
+  EXPECT_TRUE(panel.pushButton_Restrain->isEnabled());
+  pick(model, 6);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 5), at(model, 6)), 1e-8);
+  EXPECT_EQ(panel.slider_position, static_cast<int>(std::trunc(distance(at(model, 5), at(model, 6)) * 1000)));
+  EXPECT_EQ(model.kit().selection().picked().size(), 2u);
+  // The same atom twice: the two points name one atom, neither counts.
+  pick(model, 6);
+  expect_empty_state(panel);
+
+  panel.radioButton_Angle->setChecked(true);
+  EXPECT_EQ(QV::pick_mode(), 3);
+  EXPECT_EQ(panel.stackedWidget->currentIndex(), 1);
+  EXPECT_EQ(panel.horizontalSlider->minimum(), -180000);
+  EXPECT_EQ(panel.horizontalSlider->maximum(), 180000);
+  EXPECT_FALSE(panel.comboBox_1->isEnabled());
+  EXPECT_TRUE(panel.comboBox_2->isEnabled());
+  for (int i : {0, 1, 2}) pick(model, i);
+  EXPECT_NEAR(panel.doubleSpinBox_Angle->value(), angle(at(model, 0), at(model, 1), at(model, 2)), 1e-7);
+  EXPECT_EQ(plain(panel.doubleSpinBox_Angle->suffix()), " deg");
+  EXPECT_FALSE(panel.pushButton_Restrain->isEnabled());
+  EXPECT_EQ(model.kit().selection().picked().size(), 3u);
+
+  panel.radioButton_Dihedral_angle->setChecked(true);
+  EXPECT_EQ(QV::pick_mode(), 4);
+  EXPECT_TRUE(panel.lineEdit_1->isEnabled());
+  for (int i : {0, 1, 2, 3}) pick(model, i);
+  const double expected = dihedral(at(model, 0), at(model, 1), at(model, 2), at(model, 3));
+  EXPECT_GT(std::fabs(expected), 1);  // not flat: the sign is tested too
+  EXPECT_NEAR(panel.doubleSpinBox_Angle->value(), expected, 1e-7);
+  EXPECT_EQ(panel.slider_position, static_cast<int>(std::trunc(expected * 1000)));
+}
+
+TEST_F(Geometry_panel, a_pick_names_the_atom_by_its_place_in_the_model_whatever_number_it_carries) {
+  const char* peptide = "/usr/share/pymol/data/demo/pept.pdb";
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = QV::Project::instance().current_model();
+  // A copy: nothing here may write where the package keeps its file.
+  const std::string copy = root() + "Work/pept.pdb";
+  fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+  model.kit().storable().open(copy.c_str(), "auto detect");
+  ASSERT_GT(model.atom_count(), 40);
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().set_number(1000 + i);
+  Panel_geometry& panel = open();
+  pick(model, 7);
+  pick(model, 40);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 7), at(model, 40)), 1e-8);
+  EXPECT_EQ(panel.spinBox_3->value(), 7);
+  EXPECT_EQ(panel.spinBox_4->value(), 40);
+  EXPECT_EQ(plain(window().status_label->text()).rfind("atom 40    ", 0), 0u) << plain(window().status_label->text());
+}
+
+TEST_F(Geometry_panel, set_and_stepped_values_move_the_far_side_of_a_bond_or_the_last_molecule) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+
+  // Distance of the bonded pair 1-2: atom 2's side of the bond slides along it.
+  pick(model, 1);
+  pick(model, 2);
+  std::vector<Vec> before = all(model);
+  type_into(panel.doubleSpinBox_Distance, 2.0);
+  EXPECT_NEAR(distance(at(model, 1), at(model, 2)), 2.0, 1e-9);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), 2.0, 1e-8);
+  expect_unmoved(model, before, {0, 1, 5, 6});
+  const Vec shift = minus(at(model, 2), before[2]);
+  const Vec bond = minus(before[2], before[1]);
+  EXPECT_NEAR(dot(shift, bond) / (norm(shift) * norm(bond)), 1, 1e-9);
+  for (int i : {3, 4})
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(model, i)[k] - before[i][k], shift[k], 1e-9) << i;
+  panel.toolButton_Distance_plus->click();
+  EXPECT_NEAR(distance(at(model, 1), at(model, 2)), 2.1, 1e-9);
+
+  // Atoms of two molecules: the whole molecule of the last point moves, rigidly.
+  pick(model, 3);
+  pick(model, 5);
+  before = all(model);
+  const double d35 = distance(before[3], before[5]);
+  panel.toolButton_Distance_minus->click();
+  EXPECT_NEAR(distance(at(model, 3), at(model, 5)), d35 - 0.1, 1e-9);
+  expect_unmoved(model, before, {0, 1, 2, 3, 4});
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(model, 6)[k] - before[6][k], at(model, 5)[k] - before[5][k], 1e-9);
+
+  // The slider counts thousandths of the unit from the value last shown, beyond its own end.
+  type_into(panel.doubleSpinBox_Distance, 12.5);
+  EXPECT_NEAR(distance(at(model, 3), at(model, 5)), 12.5, 1e-9);
+  EXPECT_EQ(panel.slider_position, 12500);
+  EXPECT_EQ(panel.horizontalSlider->value(), 10000);
+  panel.horizontalSlider->setValue(9000);
+  EXPECT_NEAR(distance(at(model, 3), at(model, 5)), 9.0, 1e-9);
+  EXPECT_EQ(panel.slider_position, 9000);
+
+  // Angle 1-2-3 at atom 2: atom 3's side turns, the bond lengths stay.
+  panel.radioButton_Angle->setChecked(true);
+  for (int i : {1, 2, 3}) pick(model, i);
+  before = all(model);
+  type_into(panel.doubleSpinBox_Angle, 100);
+  EXPECT_NEAR(angle(at(model, 1), at(model, 2), at(model, 3)), 100, 1e-7);
+  EXPECT_NEAR(panel.doubleSpinBox_Angle->value(), 100, 1e-7);
+  expect_unmoved(model, before, {0, 1, 2, 5, 6});
+  EXPECT_NEAR(distance(at(model, 3), at(model, 4)), distance(before[3], before[4]), 1e-9);
+  panel.toolButton_Angle_minus->click();
+  EXPECT_NEAR(angle(at(model, 1), at(model, 2), at(model, 3)), 90, 1e-7);
+
+  // Dihedral 0-1-2-3 up by the step of 10: right-handed about 1->2, atoms 0, 1, 2 stay.
+  panel.radioButton_Dihedral_angle->setChecked(true);
+  for (int i : {0, 1, 2, 3}) pick(model, i);
+  before = all(model);
+  const double old = dihedral(before[0], before[1], before[2], before[3]);
+  panel.toolButton_Angle_plus->click();
+  const double now = dihedral(at(model, 0), at(model, 1), at(model, 2), at(model, 3));
+  EXPECT_NEAR(turned_by(now, old), 10, 1e-7);
+  EXPECT_NEAR(panel.doubleSpinBox_Angle->value(), now, 1e-7);
+  expect_unmoved(model, before, {0, 1, 2, 5, 6});
+  EXPECT_NEAR(distance(at(model, 2), at(model, 4)), distance(before[2], before[4]), 1e-9);
+}
+
+TEST_F(Geometry_panel, the_unit_menus_show_and_take_values_in_the_chosen_unit_and_the_tool_keeps_it) {
+  QV::Model& model = two_molecules();
+  Panel_geometry* panel = &open();
+  EXPECT_EQ(panel->doubleSpinBox_Distance->contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(unit_names(panel->doubleSpinBox_Distance), (std::vector<std::string>{"m", "cm", "nm", "A", "bohr"}));
+  EXPECT_EQ(unit_names(panel->doubleSpinBox_Angle), (std::vector<std::string>{"rad", "deg"}));
+
+  pick(model, 1);
+  pick(model, 2);
+  const double d12 = distance(at(model, 1), at(model, 2));
+  unit_entry(panel->doubleSpinBox_Distance, "bohr")->trigger();
+  EXPECT_NEAR(panel->doubleSpinBox_Distance->value(), d12 / angstrom_per_bohr, 1e-6);
+  EXPECT_EQ(plain(panel->doubleSpinBox_Distance->suffix()), " bohr");
+  EXPECT_NEAR(at(model, 2)[0], 1.5, 1e-12);  // showing moves nothing
+  type_into(panel->doubleSpinBox_Distance, 4.0);
+  EXPECT_NEAR(distance(at(model, 1), at(model, 2)), 4.0 * angstrom_per_bohr, 1e-6);
+  // The step is read in the new unit too.
+  panel->toolButton_Distance_plus->click();
+  EXPECT_NEAR(distance(at(model, 1), at(model, 2)), 4.1 * angstrom_per_bohr, 1e-6);
+
+  panel->radioButton_Angle->setChecked(true);
+  for (int i : {0, 1, 2}) pick(model, i);
+  unit_entry(panel->doubleSpinBox_Angle, "rad")->trigger();
+  EXPECT_NEAR(panel->doubleSpinBox_Angle->value(), angle(at(model, 0), at(model, 1), at(model, 2)) / degrees_per_radian,
+              1e-7);
+  EXPECT_EQ(plain(panel->doubleSpinBox_Angle->suffix()), " rad");
+
+  // The units belong to the tool, which outlives the panel.
+  ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "remove_right_panel"));
+  panel = &open();
+  EXPECT_EQ(plain(panel->doubleSpinBox_Distance->suffix()), " bohr");
+  EXPECT_EQ(plain(panel->doubleSpinBox_Angle->suffix()), " rad");
+}
+
+TEST_F(Geometry_panel, typed_ids_types_and_positions_change_the_focused_point) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  const QColor dim(150, 150, 100, 255), black(0, 0, 0, 255);
+
+  focus(panel.spinBox_4);
+  panel.spinBox_4->setValue(0);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), at(model, 0)), 1e-8);
+  EXPECT_EQ(panel.spinBox_4->palette().color(QPalette::Text), black);
+
+  // A mass centre of a molecule that is not there: the point is not usable.
+  panel.spinBox_4->setValue(5);
+  focus(panel.comboBox_4);
+  panel.comboBox_4->setCurrentText("Mass center");
+  panel.renew();
+  EXPECT_EQ(panel.spinBox_4->palette().color(QPalette::Text), dim);
+  EXPECT_EQ(panel.spinBox_3->palette().color(QPalette::Text), black);
+  expect_empty_state(panel);
+  focus(panel.spinBox_4);
+  panel.spinBox_4->setValue(1);
+  // Mass centres weigh by dynamics masses, where a hydrogen counts as 10.
+  const double mo = QV::Element("O").mass(), mh = 10;
+  ASSERT_LT(QV::Element("H").mass(), mh);
+  Vec centre;
+  for (int k = 0; k < 3; ++k) centre[k] = (mo * at(model, 5)[k] + mh * at(model, 6)[k]) / (mo + mh);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), centre), 1e-8);
+  EXPECT_EQ(plain(panel.comboBox_4->currentText()), "Mass center");
+  // Typed there, the mass centre takes its molecule along.
+  type_into(panel.lineEdit_4, "10 10 10");
+  for (int k = 0; k < 3; ++k) centre[k] = (mo * at(model, 5)[k] + mh * at(model, 6)[k]) / (mo + mh);
+  EXPECT_NEAR(distance(centre, {10, 10, 10}), 0, 1e-9);
+
+  // A space position from the row's edit; moving it moves no atom.
+  type_into(panel.lineEdit_4, "5 5 5");
+  focus(panel.comboBox_4);
+  panel.comboBox_4->setCurrentText("Space position");
+  panel.renew();
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), {5, 5, 5}), 1e-8);
+  const std::vector<Vec> before = all(model);
+  panel.toolButton_Distance_plus->click();
+  expect_unmoved(model, before, {0, 1, 2, 3, 4, 5, 6});
+
+  // Position texts: missing numbers are 0, text that does not read changes nothing.
+  const struct {
+    const char* text;
+    Vec expected;
+  } texts[] = {{"1 2", {1, 2, 0}}, {"3 4 5 and more", {3, 4, 5}}, {"letters", {3, 4, 5}}, {"nan 1 1", {3, 4, 5}},
+               {"1 inf 1", {3, 4, 5}}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    type_into(panel.lineEdit_4, t.text);
+    panel.renew();
+    EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), t.expected), 1e-8);
+  }
+  // An atom point moves its atom there; a number that is not finite never reaches the model.
+  type_into(panel.lineEdit_3, "7 8");
+  EXPECT_EQ(at(model, 2), (Vec{7, 8, 0}));
+  type_into(panel.lineEdit_3, "nan 8 8");
+  EXPECT_EQ(at(model, 2), (Vec{7, 8, 0}));
+
+  // So far from the other point that the slider count leaves int: it stays at the int limit.
+  type_into(panel.lineEdit_4, "1e7 0 0");
+  panel.renew();
+  EXPECT_EQ(panel.slider_position, INT_MAX);
+
+  // "Atom" with an id past the last atom: the point is there but not usable.
+  focus(panel.spinBox_4);
+  panel.spinBox_4->setValue(99);
+  focus(panel.comboBox_4);
+  panel.comboBox_4->setCurrentText("Atom");
+  panel.renew();
+  EXPECT_EQ(panel.spinBox_4->palette().color(QPalette::Text), dim);
+  expect_empty_state(panel);
+  panel.comboBox_4->setCurrentText("Space position");
+
+  // Without the focus on one of the boxes nothing can tell which point is meant.
+  focus(panel.doubleSpinBox_Restrain_K_r);
+  panel.set_point_type("Atom");
+  EXPECT_NE(warnings().find("Wrong QComboBox."), std::string::npos) << warnings();
+  panel.set_ID("1");
+  EXPECT_NE(warnings().find("Wrong SpinBox."), std::string::npos) << warnings();
+  EXPECT_EQ(plain(panel.comboBox_4->currentText()), "Space position");
+}
+
+TEST_F(Geometry_panel, fix_takes_the_distance_and_restrain_binds_the_two_atoms) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  pick(model, 1);
+  pick(model, 4);
+  ASSERT_TRUE(panel.pushButton_Restrain->isEnabled());
+  panel.toolButto_Fix->click();
+  EXPECT_NEAR(panel.doubleSpinBox_Restrain_R_eqv->value(), distance(at(model, 1), at(model, 4)), 1e-6);
+  QV::Composite_interaction& composite = model.kit().interactions();
+  const int terms = composite.term_count();
+  panel.pushButton_Restrain->click();
+  EXPECT_EQ(composite.term_count(), terms + 1);
+  EXPECT_TRUE(model.atom(1).kit().is_selected());
+  EXPECT_TRUE(model.atom(4).kit().is_selected());
+  EXPECT_FALSE(model.atom(2).kit().is_selected());
+
+  // Three points are no pair: the button is off, and the slot says why.
+  panel.radioButton_Angle->setChecked(true);
+  for (int i : {0, 1, 2}) pick(model, i);
+  EXPECT_FALSE(panel.pushButton_Restrain->isEnabled());
+  panel.restrain();
+  EXPECT_EQ(composite.term_count(), terms + 1);
+  EXPECT_NE(warnings().find("A restraint needs two atom points."), std::string::npos) << warnings();
+}
+
+TEST_F(Geometry_panel, the_panel_follows_moves_and_the_current_model) {
+  QV::Model& first = two_molecules();
+  Panel_geometry& panel = open();
+  // Moved by something else: the points shown are where the atoms are now.
+  QV::Vector_3D_impl shift(1, 2, 3);
+  first.move(shift);
+  EXPECT_EQ(plain(panel.lineEdit_3->text()), "2.5 2 3.2");
+  EXPECT_EQ(plain(panel.lineEdit_4->text()), "2.5 3 3.5");
+
+  // Another model becomes current: its atoms 2 and 3.
+  QV::Model* second = QV::prototype<QV::Model>().clone();
+  QV::Default_builder builder;
+  for (int i = 0; i < 4; ++i) builder.add_atom(*second, QV::Element("N")).set_position(0, 0, 2.0 * i * i);
+  QV::Project::instance().add_model(second);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), 10, 1e-8);
+  QV::Project::instance().set_current_model(first);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(first, 2), at(first, 3)), 1e-8);
+}
+
+TEST_F(Geometry_panel, shown_while_the_project_is_empty_it_makes_the_new_model_and_shows_nothing) {
+  ASSERT_EQ(QV::Project::instance().model_count(), 0);
+  Panel_geometry& panel = open();
+  EXPECT_EQ(QV::Project::instance().model_count(), 1);
+  expect_empty_state(panel);
+  EXPECT_EQ(plain(panel.label_Info->text()), "   ()");
+}
+
+}  // namespace
