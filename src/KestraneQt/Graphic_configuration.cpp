@@ -6,6 +6,8 @@
 #include "Modal_dialogs.h"
 #include "New_model_Qt.h"
 #include "Panel_about.h"
+#include "Panel_performance.h"
+#include "Panel_profiler.h"
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
@@ -32,6 +34,8 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Contents>(new Qt_contents);
   add_adopted<Discuss>(new Qt_discuss);
   add_adopted<About>(new Qt_About);
+  add_adopted<Show_profiler>(new Qt_show_profiler);
+  add_adopted<Show_performance>(new Qt_show_performance);
 }
 
 void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }
@@ -46,5 +50,9 @@ void Graphic_configuration::Qt_discuss::execute() {
 }
 
 void Graphic_configuration::Qt_About::execute() { run_modal(Panel_about::instance()); }
+
+void Graphic_configuration::Qt_show_profiler::execute() { Panel_profiler::instance().show_panel(); }
+
+void Graphic_configuration::Qt_show_performance::execute() { Panel_performance::instance().show_panel(); }
 
 }  // namespace QV

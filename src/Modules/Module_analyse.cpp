@@ -1,6 +1,8 @@
 #include "Module_analyse.h"
 
 #include "Analyse_calculations.h"
+#include "Controller/Shell_commands.h"
+#include "Factory/Prototype_repository.h"
 #include "Event/Command.h"
 #include "IO/User.h"
 #include "Model/Model.h"
@@ -40,6 +42,9 @@ void Module_analyse::install() {
     h.menu = "&Analyse";
     h.item = e.item;
   }
+  Module_void_handle profiler = add(prototype<Show_profiler>().clone());
+  profiler.menu = "&Analyse";
+  profiler.item = "Profiler";
 }
 
 void Module_analyse::information() {

@@ -4,6 +4,8 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Collections/Array_of.h"
+#include "Controller/Shell_commands.h"
+#include "Factory/Prototype_repository.h"
 #include "Energy_reports.h"
 #include "IO/User.h"
 #include "Model/Model.h"
@@ -85,6 +87,11 @@ void Module_energy::install() {
     Module_void_handle h = add(new Tool(this, &Module_energy::assign_ff_types));
     h.menu = "Settings";
     h.item = "Assign &FF types";
+  }
+  {
+    Module_void_handle h = add(prototype<Show_performance>().clone());
+    h.menu = "Settings";
+    h.item = "&Performance";
   }
 }
 

@@ -43,7 +43,7 @@ class Md_subject : public km_test::Dynamics_fixture {
   void TearDown() override {
     QV::Chemistry_link::install(nullptr);
     QV::Dynamics_link::set(nullptr);
-    QV::cut_large_forces = true;
+    QV::cut_large_forces_on = true;
     Dynamics_fixture::TearDown();
   }
   std::vector<std::string> fatal_reports() const {
@@ -87,7 +87,7 @@ TEST_F(Md_subject, forces_above_300_are_cut_and_the_first_cut_is_logged) {
   subject.F(5);  // later cuts stay silent
   EXPECT_EQ(log.records().size(), 1u);
 
-  QV::cut_large_forces = false;
+  QV::cut_large_forces_on = false;
   subject.F(5);
   EXPECT_EQ(model->atom(1).kit().force().y(), 600.0);
 }

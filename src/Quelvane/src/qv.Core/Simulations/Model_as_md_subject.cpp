@@ -22,7 +22,7 @@
 
 namespace QV {
 
-bool cut_large_forces = true;
+bool cut_large_forces_on = true;
 
 namespace {
 
@@ -215,8 +215,21 @@ void Model_as_md_subject::extract_long(int level) {
   }
 }
 
+int Model_as_md_subject::pair_list_entries(int list) const {
+  switch (list) {
+    case 1:
+      return list_0_.pair_count();
+    case 2:
+      return list_1_.pair_count();
+    case 3:
+      return full_list_.pair_count();
+    default:
+      return 0;
+  }
+}
+
 void Model_as_md_subject::cut_large_forces_now() {
-  if (!cut_large_forces) return;
+  if (!cut_large_forces_on) return;
   for (int i = 0, n = model_->atom_count(); i < n; ++i) {
     Atom& atom = model_->atom(i);
     const Cache_vector f = total_force(atom);
