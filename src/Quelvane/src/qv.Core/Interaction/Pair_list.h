@@ -35,13 +35,6 @@ class Pair_list {
   const Pair_block* begin() const { return blocks_.data(); }
   const Pair_block* end() const { return blocks_.data() + count_; }
   const Pair_block& block(int i) const { return blocks_[i]; }
-  // The listed pairs: the used entries of every block.
-  int pair_count() const {
-    int n = 0;
-    for (const Pair_block& b : *this)
-      for (const Pair_entry& e : b.entries) n += e.a >= 0;
-    return n;
-  }
   // A fresh block of the atom at the end.
   Pair_block& append(std::int32_t atom) {
     if (count_ == static_cast<int>(blocks_.size())) blocks_.emplace_back();
@@ -68,13 +61,6 @@ class Switching_list {
   int count() const { return static_cast<int>(blocks_.size()); }
   const Switching_block* begin() const { return blocks_.data(); }
   const Switching_block* end() const { return blocks_.data() + blocks_.size(); }
-  // The listed pairs: the used entries of every block.
-  int pair_count() const {
-    int n = 0;
-    for (const Switching_block& b : *this)
-      for (const Pair_entry& e : b.entries) n += e.a >= 0;
-    return n;
-  }
   Switching_block& append(std::int32_t atom) {
     blocks_.emplace_back();
     blocks_.back().atom = atom;
@@ -84,6 +70,16 @@ class Switching_list {
  private:
   std::vector<Switching_block> blocks_;
 };
+
+// The pairs a list holds: its entries whose partner is one of the first `atoms` records (the
+// free places of a pair list point beyond them, at the spare record).
+template <class List>
+int pair_count(const List& list, int atoms) {
+  int n = 0;
+  for (const auto& block : list)
+    for (const Pair_entry& e : block.entries) n += e.a >= 0 && e.partner < atoms;
+  return n;
+}
 
 }  // namespace QV
 

@@ -216,13 +216,14 @@ void Model_as_md_subject::extract_long(int level) {
 }
 
 int Model_as_md_subject::pair_list_entries(int list) const {
+  const int atoms = model_->atom_count();
   switch (list) {
     case 1:
-      return list_0_.pair_count();
+      return pair_count(list_0_, atoms);
     case 2:
-      return list_1_.pair_count();
+      return pair_count(list_1_, atoms);
     case 3:
-      return full_list_.pair_count();
+      return pair_count(full_list_, atoms);
     default:
       return 0;
   }
