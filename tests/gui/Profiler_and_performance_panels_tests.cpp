@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -229,21 +230,31 @@ TEST_F(Speed_panels, after_a_gradient_the_profiler_shows_the_profiles_count_time
 TEST_F(Speed_panels, the_profiler_renews_at_most_once_per_half_second_and_caps_at_99_99) {
   QV::Phase_profile& profile = QV::Phase_profile::instance();
   profile.reset();
+  // The model (and its window) the refresh asks for is made first: making it takes time.
+  QV::Project::instance().current_model();
   trigger("Profiler");
   const QV::Ui_Panel_profiler& ui = QV::Panel_profiler::existing()->ui;
-  past_the_refresh_pause();
-  profile.count = 7;
-  profile.kick = 1.25;
-  profile.run_listeners();
-  expect_form_shows_profile(ui, profile);
-
-  // A notification right after the last change leaves the form.
-  profile.count = 8;
-  profile.kick = 100;
-  profile.drift = 2.5;
-  profile.run_listeners();
-  EXPECT_EQ(ui.spinBox_N->value(), 7);
-  EXPECT_EQ(ui.doubleSpinBox_kick->value(), 1.25);
+  // A notification right after a change leaves the form. On a loaded machine the two may
+  // happen to lie 0.5 s apart: then the pair is tried again.
+  bool close_pair = false;
+  for (int attempt = 0; attempt < 5 && !close_pair; ++attempt) {
+    past_the_refresh_pause();
+    profile.count = 7;
+    profile.kick = 1.25;
+    QElapsedTimer pair;
+    pair.start();
+    profile.run_listeners();
+    expect_form_shows_profile(ui, profile);
+    profile.count = 8;
+    profile.kick = 100;
+    profile.drift = 2.5;
+    profile.run_listeners();
+    if (pair.elapsed() >= 450) continue;
+    close_pair = true;
+    EXPECT_EQ(ui.spinBox_N->value(), 7);
+    EXPECT_EQ(ui.doubleSpinBox_kick->value(), 1.25);
+  }
+  EXPECT_TRUE(close_pair) << "no two notifications came within 0.45 s";
 
   past_the_refresh_pause();
   profile.run_listeners();
