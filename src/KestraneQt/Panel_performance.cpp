@@ -130,9 +130,7 @@ Panel_performance::Panel_performance() : Panel("Performance", "right") {
 
 Panel_performance::~Panel_performance() = default;
 
-void Panel_performance::renew_current_model(Model& model) {
-  if (model.kit().has_simulators()) renew_values();
-}
+void Panel_performance::renew_current_model(Model&) { renew_values(); }
 
 MD_method* Panel_performance::integrator() {
   Model_kit& kit = current_model().kit();

@@ -65,8 +65,7 @@ class Panel_performance : public Panel,
   Panel_performance();
   ~Panel_performance() override;
 
-  // Follows the current model's integrator; a model without simulators (the null model while
-  // the project drops its last) is passed over.
+  // Shows the integrator of the model now current.
   void renew_current_model(Model& model) override;
   // Edits and moves of atoms do not touch the integrator.
   void renew(Model_event::Hint) override {}
@@ -86,7 +85,7 @@ class Panel_performance : public Panel,
   void cut_large_forces(int state);
 
  private:
-  // The current model's integrator; none when the model has no simulators.
+  // The current model's integrator; none when its kit has no simulators.
   static MD_method* integrator();
 
   QTimer timer_;  // never started: the form is renewed by the model it follows

@@ -28,6 +28,8 @@
 #include "Storable/Storable.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -424,6 +426,24 @@ TEST_F(Speed_panels, unchecking_cut_large_forces_lets_the_md_subject_keep_a_larg
   EXPECT_GT(largest_force(), QV::Model_as_md_subject::force_cap);
   p.checkBox_cut_large_forces->setChecked(true);
   EXPECT_TRUE(QV::cut_large_forces_on);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the last model window leaves the project without a model; the panel, told of the
+// null model, must not make a new one while the project is still removing the old.
+TEST_F(Speed_panels, the_performance_panel_makes_no_model_when_the_last_one_is_closed) {
+  trigger("&Performance");
+  QV::Project& project = QV::Project::instance();
+  ASSERT_EQ(project.model_count(), 1);
+  ASSERT_EQ(window().MDI_panel->subWindowList().size(), 1);
+  window().MDI_panel->closeAllSubWindows();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(project.model_count(), 0);
+  EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
+  EXPECT_NE(QV::Panel_performance::existing(), nullptr);
 }
 
 }  // namespace
