@@ -7,6 +7,8 @@
 #include "New_model_Qt.h"
 #include "Panel_about.h"
 #include "Panel_force_field.h"
+#include "Panel_performance.h"
+#include "Panel_profiler.h"
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
@@ -43,6 +45,8 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Set_Z_viewpoint>(new Set_Z_viewpoint_impl);
   add_adopted<About>(new Qt_About);
   add_adopted<Show_force_field>(new Qt_show_force_field);
+  add_adopted<Show_profiler>(new Qt_show_profiler);
+  add_adopted<Show_performance>(new Qt_show_performance);
 }
 
 void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }
@@ -59,5 +63,9 @@ void Graphic_configuration::Qt_discuss::execute() {
 void Graphic_configuration::Qt_About::execute() { run_modal(Panel_about::instance()); }
 
 void Graphic_configuration::Qt_show_force_field::execute() { Panel_force_field::instance().show_panel(); }
+
+void Graphic_configuration::Qt_show_profiler::execute() { Panel_profiler::instance().show_panel(); }
+
+void Graphic_configuration::Qt_show_performance::execute() { Panel_performance::instance().show_panel(); }
 
 }  // namespace QV

@@ -58,6 +58,18 @@ class Graphic_configuration : public Configuration {
     void execute() override;
     Set_Z_viewpoint_impl* clone() const override { return new Set_Z_viewpoint_impl; }
   };
+  // Shows the profiler panel, made on first request.
+  class Qt_show_profiler : public Show_profiler {
+   public:
+    void execute() override;
+    Qt_show_profiler* clone() const override { return new Qt_show_profiler; }
+  };
+  // Shows the performance panel, made on first request.
+  class Qt_show_performance : public Show_performance {
+   public:
+    void execute() override;
+    Qt_show_performance* clone() const override { return new Qt_show_performance; }
+  };
 };
 
 }  // namespace QV

@@ -46,6 +46,9 @@ void Module_analyse::install() {
     h.menu = "&Analyse";
     h.item = e.item;
   }
+  Module_void_handle profiler = add(prototype<Show_profiler>().clone());
+  profiler.menu = "&Analyse";
+  profiler.item = "Profiler";
 }
 
 void Module_analyse::rdf() {

@@ -6,7 +6,8 @@
 namespace QV {
 
 // The "&Analyse" menu's analyses of the current model: information, radial distribution,
-// temperature, pressure and dipole moment, reported to the user.
+// temperature, pressure and dipole moment, reported to the user; and the profiler panel, shown
+// through the registered command.
 class Module_analyse : public Module {
  public:
   // The one module; calling it keeps the module in the program's link.

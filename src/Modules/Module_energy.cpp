@@ -93,6 +93,11 @@ void Module_energy::install() {
     h.menu = "Settings";
     h.item = "&Force field";
   }
+  {
+    Module_void_handle h = add(prototype<Show_performance>().clone());
+    h.menu = "Settings";
+    h.item = "&Performance";
+  }
 }
 
 void Module_energy::stop() {

@@ -83,10 +83,10 @@ class Dynamics_run_fixture : public Dynamics_fixture {
                "bond_stretching\tb.xls\nangle_bending\ta.xls\ntorsional\tt.xls\nimproper_torsional\ti.xls\n"
                "sigma_rule\tarithmetical\nepsilon_rule\tgeometrical\nVan_der_Waals\tv.xls\ndielectric\t1\n"
                "14_electrostatic\t0.833333\n14_Van_der_Waals\t0.5\nRough_hydrophobic\t30\t0\t0\t0\n");
-    QV::cut_large_forces = false;
+    QV::cut_large_forces_on = false;
   }
   void TearDown() override {
-    QV::cut_large_forces = true;
+    QV::cut_large_forces_on = true;
     Dynamics_fixture::TearDown();
   }
   std::unique_ptr<QV::Model> dynamic_model(const char* force_field) {

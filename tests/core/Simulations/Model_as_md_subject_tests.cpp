@@ -43,7 +43,7 @@ class Md_subject : public km_test::Dynamics_fixture {
   void TearDown() override {
     QV::Chemistry_link::install(nullptr);
     QV::Dynamics_link::set(nullptr);
-    QV::cut_large_forces = true;
+    QV::cut_large_forces_on = true;
     Dynamics_fixture::TearDown();
   }
   std::vector<std::string> fatal_reports() const {
@@ -87,7 +87,7 @@ TEST_F(Md_subject, forces_above_300_are_cut_and_the_first_cut_is_logged) {
   subject.F(5);  // later cuts stay silent
   EXPECT_EQ(log.records().size(), 1u);
 
-  QV::cut_large_forces = false;
+  QV::cut_large_forces_on = false;
   subject.F(5);
   EXPECT_EQ(model->atom(1).kit().force().y(), 600.0);
 }
@@ -194,6 +194,22 @@ TEST_F(Md_subject, stored_forces_and_configurations_are_checked_against_the_atom
             std::string::npos);
   EXPECT_NE(km_test::flaw_description([&] { subject.restore_configuration(); }).find("holds 2 atoms, the model 3"),
             std::string::npos);
+}
+
+// Five atoms 3 A apart in a row: 4 pairs at 3 A, 3 at 6 A, 2 at 9 A and 1 at 12 A.
+TEST_F(Md_subject, the_pair_list_sizes_count_the_pairs_within_each_lists_reach) {
+  add_gas(*model, 5);
+  model->kit().interactions().set_member(new QV::List_interactions(*model));
+  QV::Model_as_md_subject subject(*model);
+  for (int list = 0; list <= 4; ++list) EXPECT_EQ(subject.pair_list_entries(list), 0) << "before any list";
+  subject.list(QV::MD_subject::long_again, 100.0);       // every pair
+  subject.list(QV::MD_subject::medium_list, 8.0, 0.7);   // within 8.7 A
+  subject.list(QV::MD_subject::short_list, 4.5, 0.5);    // within 5 A
+  EXPECT_EQ(subject.pair_list_entries(3), 10);
+  EXPECT_EQ(subject.pair_list_entries(2), 4 + 3);
+  EXPECT_EQ(subject.pair_list_entries(1), 4);
+  EXPECT_EQ(subject.pair_list_entries(0), 0);
+  EXPECT_EQ(subject.pair_list_entries(4), 0);
 }
 
 TEST_F(Md_subject, missing_parameters_fail_the_forces_unless_ad_hoc) {

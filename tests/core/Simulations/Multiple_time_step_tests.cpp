@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -100,6 +101,74 @@ TEST_F(Multiple_time_steps, rrespa_renews_its_three_lists_every_16_8_and_4_steps
   EXPECT_EQ(count_from(subject.journal, "F 3 8 3.5"), 1 + 2 * 33);
   EXPECT_EQ(count_from(subject.journal, "F 2 4.5 3.5"), 1 + 4 * 33);
   EXPECT_EQ(count_from(subject.journal, "F 0"), 1 + 8 * 33);
+}
+
+// The pair-list settings an edit of the integrator changes are the ones its steps use; a period
+// of 0 renews the list at every step instead of dividing by zero.
+TEST_F(Multiple_time_steps, edited_list_periods_skins_and_switch_distance_reach_the_steps) {
+  struct Row {
+    const char* id;
+    std::function<void(QV::MD_method&)> edit;
+    std::vector<std::pair<std::string, int>> counts;  // over the start and 33 steps
+  };
+  const auto respa = [](QV::MD_method& m) -> QV::rRESPA_4& { return dynamic_cast<QV::rRESPA_4&>(m); };
+  const std::vector<Row> rows = {
+      {"rRESPA_4",
+       [&](QV::MD_method& m) {
+         m.list_period = 2;
+         m.skin = 0.25;
+         respa(m).list_period_2 = 4;
+         respa(m).skin_2 = 0.75;
+         respa(m).list_period_3 = 32;
+         respa(m).skin_3 = 1.5;
+         respa(m).switch_distance = 2.5;
+       },
+       {{"list 2 4.5 0.25", 1 + 17}, {"list 3 8 0.75", 1 + 9}, {"list 4 1.5", 1 + 2}, {"F 3 8 2.5", 1 + 2 * 33}}},
+      {"rRESPA_4", [](QV::MD_method& m) { m.list_period = 0; }, {{"list 2 4.5 0.5", 1 + 33}}},
+      {"MTS_VV",
+       [](QV::MD_method& m) {
+         m.list_period = 8;
+         m.skin = 0.25;
+         dynamic_cast<QV::Multiple_time_step&>(m).switch_distance = 2;
+       },
+       {{"list 1 0.25", 1 + 5}, {"F 2 6 2", 1 + 10 * 33}}},
+      // Shuffled renews at each of the two middle substeps of its second half.
+      {"Shuffled", [](QV::MD_method& m) { m.list_period = 11; }, {{"list 4 0.5", 1 + 2 * 3}}},
+      {"Velocity_verlet",
+       [](QV::MD_method& m) {
+         m.list_period = 3;
+         m.skin = 0.25;
+       },
+       {{"list 5 0.25", 1 + 11}}},
+      {"Velocity_verlet", [](QV::MD_method& m) { m.list_period = 0; }, {{"list 5 0.5", 1 + 33}}},
+  };
+  for (const Row& row : rows) {
+    Recording_subject subject;
+    std::unique_ptr<QV::MD_method> method(QV::create_md_method(row.id));
+    row.edit(*method);
+    QV::MD md(subject, *method);
+    md.set_requested_steps(33);
+    md.execute();
+    for (const auto& count : row.counts)
+      EXPECT_EQ(count_from(subject.journal, count.first), count.second) << row.id << ": " << count.first;
+  }
+}
+
+TEST_F(Multiple_time_steps, every_method_starts_with_the_list_settings_it_had_before_they_were_editable) {
+  // rRESPA_4's first list is its level-2 list; Shuffled renews its lists every 5 steps.
+  const std::vector<std::pair<const char*, int>> periods = {{"rRESPA_4", 4}, {"HMC", 4}, {"MTS_VV", 4},
+                                                            {"Shuffled", 5}, {"Velocity_verlet", 4}, {"OPVL", 2}};
+  for (const auto& p : periods) {
+    std::unique_ptr<QV::MD_method> method(QV::create_md_method(p.first));
+    EXPECT_EQ(method->list_period, p.second) << p.first;
+    EXPECT_EQ(method->skin, 0.5) << p.first;
+  }
+  QV::rRESPA_4 respa;
+  EXPECT_EQ(respa.list_period_2, 8);
+  EXPECT_EQ(respa.list_period_3, 16);
+  EXPECT_EQ(respa.skin_2, 0.7);
+  EXPECT_EQ(respa.skin_3, 1.0);
+  EXPECT_EQ(respa.switch_distance, 3.5);
 }
 
 // A subject whose total energy follows a script: each H() answers the next value.

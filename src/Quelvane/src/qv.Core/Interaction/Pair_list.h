@@ -71,6 +71,16 @@ class Switching_list {
   std::vector<Switching_block> blocks_;
 };
 
+// The pairs a list holds: its entries whose partner is one of the first `atoms` records (the
+// free places of a pair list point beyond them, at the spare record).
+template <class List>
+int pair_count(const List& list, int atoms) {
+  int n = 0;
+  for (const auto& block : list)
+    for (const Pair_entry& e : block.entries) n += e.a >= 0 && e.partner < atoms;
+  return n;
+}
+
 }  // namespace QV
 
 #endif

@@ -105,6 +105,8 @@ class Model_kit : public DbC {
   MD_simulator& first_simulator() const { return first_simulator_(); }
   MD_simulator& second_simulator() const { return second_simulator_(); }
   MD_simulator& current_simulator() const;
+  // Whether the kit has its two simulators (the working form).
+  bool has_simulators() const { return first_simulator_.is_valid(); }
   // Makes the first (0) or the second (1) simulator current.
   void set_current_simulator(int which);
 

@@ -42,11 +42,15 @@ class MD_method : public DbC {
   // The run; not owned, null until a run takes the method.
   MD* md = nullptr;
   int step_count = 0;
-  // List period and skin of the multiple-time-step members.
+  // Period (steps) and skin (A) of the first pair list; the single-step members set their own
+  // defaults.
   int list_period = 4;
   double skin = 0.5;
 
  protected:
+  // Whether a list of the period is renewed at this step; a period below 2 renews it at every
+  // step (a period of 0 from an edit field must not divide by zero).
+  bool due(int period) const { return period < 2 || step_count % period == 0; }
   // The attached run; none fails.
   MD& run() const;
 };

@@ -22,7 +22,7 @@
 
 namespace QV {
 
-bool cut_large_forces = true;
+bool cut_large_forces_on = true;
 
 namespace {
 
@@ -215,8 +215,22 @@ void Model_as_md_subject::extract_long(int level) {
   }
 }
 
+int Model_as_md_subject::pair_list_entries(int list) const {
+  const int atoms = model_->atom_count();
+  switch (list) {
+    case 1:
+      return pair_count(list_0_, atoms);
+    case 2:
+      return pair_count(list_1_, atoms);
+    case 3:
+      return pair_count(full_list_, atoms);
+    default:
+      return 0;
+  }
+}
+
 void Model_as_md_subject::cut_large_forces_now() {
-  if (!cut_large_forces) return;
+  if (!cut_large_forces_on) return;
   for (int i = 0, n = model_->atom_count(); i < n; ++i) {
     Atom& atom = model_->atom(i);
     const Cache_vector f = total_force(atom);

@@ -17,7 +17,7 @@ class Text;
 struct Cache_vector;
 
 // Whether forces above the cap are cut after each evaluation (process-wide, on at start).
-extern bool cut_large_forces;
+extern bool cut_large_forces_on;
 
 // A whole model as the subject of molecular dynamics. Forces and positions are read and written
 // in the atoms' records of the model's interactions while these are kept (the run holds the busy
@@ -58,6 +58,10 @@ class Model_as_md_subject : public MD_subject {
   bool is_locked() override;
   void lock(bool on) override;
   void set_temperature(const Temperature_unit& temperature) override;
+
+  // The pairs in the pair list of level 2 (1, renewed most often), of level 3 (2) or of the
+  // long level (3); 0 for another number.
+  int pair_list_entries(int list) const;
 
   // Copies each atom's level force into the stored forces of the level (2, 3, or 1 and 4).
   void extract_long(int level);

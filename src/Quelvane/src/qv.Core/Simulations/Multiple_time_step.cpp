@@ -23,9 +23,9 @@ void Multiple_time_step::record(const char* text) const {
 void MTS_MD::start() {
   Run_lock lock(run());
   MD_method::start();
-  F(3, R_outer, S);
-  F(1, R_long, S);
-  F(0, R_fast, S);
+  F(3, R_outer, switch_distance);
+  F(1, R_long, switch_distance);
+  F(0, R_fast, switch_distance);
 }
 
 void MTS_MD::step() {
@@ -35,8 +35,8 @@ void MTS_MD::step() {
   const double inner = (1 - lambda) / (2 * n);
   for (int i = 0; i < n; ++i) {
     D(inner);
-    F(1, R_long, S);
-    F(0, R_fast, S);
+    F(1, R_long, switch_distance);
+    F(0, R_fast, switch_distance);
     K(1.0 / n, 1);
     K(1.0 / n, 0);
     D(inner);
@@ -44,8 +44,8 @@ void MTS_MD::step() {
   }
   record("}");
   D(lambda / 2);
-  F(3, R_outer, S);
-  F(1, R_long, S);
+  F(3, R_outer, switch_distance);
+  F(1, R_long, switch_distance);
   K(0.5, 3);
   ++step_count;
 }
@@ -53,8 +53,8 @@ void MTS_MD::step() {
 // ---------------------------------------------------------------------------------------------
 
 void MTS_velocity::lists() const {
-  L(1, list_skin);
-  L(0, R, list_skin);
+  L(1, skin);
+  L(0, R, skin);
 }
 
 void MTS_velocity::start() {
@@ -62,7 +62,7 @@ void MTS_velocity::start() {
   MD_method::start();
   lists();
   F(1);
-  F(2, R, S);
+  F(2, R, switch_distance);
   F(0);
 }
 
@@ -75,11 +75,11 @@ void MTS_VV::step() {
     K(0.5 / n, 0);
     D(1.0 / n);
     if (i == n - 1) {
-      if (due(period)) lists();
+      if (due(list_period)) lists();
       Z();
       F(1);
     }
-    F(2, R, S);
+    F(2, R, switch_distance);
     F(0);
     K(0.5 / n, 2);
     K(0.5 / n, 0);
@@ -96,7 +96,7 @@ void MTS_VP::step() {
   record("{");
   for (int i = 0; i < n; ++i) {
     D(0.5 / n);
-    F(2, R, S);
+    F(2, R, switch_distance);
     F(0);
     K(1.0 / n, 2);
     K(1.0 / n, 0);
@@ -104,10 +104,10 @@ void MTS_VP::step() {
     if (i != n - 1) record("");
   }
   record("}");
-  if (due(period)) lists();
+  if (due(list_period)) lists();
   Z();
   F(1);
-  F(2, R, S);
+  F(2, R, switch_distance);
   F(0);
   K(0.5, 1);
   ++step_count;
@@ -116,12 +116,12 @@ void MTS_VP::step() {
 // ---------------------------------------------------------------------------------------------
 
 void rRESPA_4::lists_and_forces() {
-  L(4, skin4);
-  L(3, R3, skin3);
-  L(2, R2, skin2);
+  L(4, skin_3);
+  L(3, R3, skin_2);
+  L(2, R2, skin);
   F(4);
-  F(3, R3, S);
-  F(2, R2, S);
+  F(3, R3, switch_distance);
+  F(2, R2, switch_distance);
   F(0);
 }
 
@@ -150,15 +150,15 @@ void rRESPA_4::respa_step() {
         if (i == I - 1) {
           if (k == M - 1) {
             if (j == O - 1) {
-              if (due(period4)) L(4, skin4);
-              if (due(period3)) L(3, R3, skin3);
-              if (due(period2)) L(2, R2, skin2);
+              if (due(list_period_3)) L(4, skin_3);
+              if (due(list_period_2)) L(3, R3, skin_2);
+              if (due(list_period)) L(2, R2, skin);
               Z();
               F(4);
             }
-            F(3, R3, S);
+            F(3, R3, switch_distance);
           }
-          F(2, R2, S);
+          F(2, R2, switch_distance);
         }
         F(0);
         K(0.5 / N, 0);
@@ -178,9 +178,9 @@ void rRESPA_4::respa_step() {
 // ---------------------------------------------------------------------------------------------
 
 void Shuffled::lists() const {
-  L(4, list_skin);
-  L(3, R3, list_skin);
-  L(2, R2, list_skin);
+  L(4, skin);
+  L(3, R3, skin);
+  L(2, R2, skin);
 }
 
 void Shuffled::start() {
@@ -188,8 +188,8 @@ void Shuffled::start() {
   MD_method::start();
   lists();
   F(4);
-  F(3, R3, S);
-  F(2, R2, S);
+  F(3, R3, switch_distance);
+  F(2, R2, switch_distance);
   F(0);
 }
 
@@ -206,13 +206,13 @@ void Shuffled::half(int j, bool second) const {
       if (i == I - 1) {
         if (second) {
           if (j == O - 1) {
-            if (due(period)) lists();
+            if (due(list_period)) lists();
             Z();
             F(4);
           }
-          F(3, R3, S);
+          F(3, R3, switch_distance);
         }
-        F(2, R2, S);
+        F(2, R2, switch_distance);
       }
       F(0);
       K(0.5 / N, 0);
@@ -229,7 +229,7 @@ void Shuffled::step() {
   record("{");
   for (int j = 0; j < O; ++j) {
     half(j, false);
-    F(3, R3, S);
+    F(3, R3, switch_distance);
     record("  }");
     K(0.5 / O, 3);
     K(0.5 / O, 3);

@@ -8,6 +8,10 @@ namespace QV {
 // The integrators that split the forces into levels kicked with different time steps: the cheap,
 // fast-varying forces in many inner substeps, the expensive, slowly varying ones in few outer ones.
 class Multiple_time_step : public MD_method {
+ public:
+  // The width over which the forces of one level are switched over to the next.
+  double switch_distance = 3.5;
+
  protected:
   // Shorthands of the run's subject face.
   void K(double fraction, int hint) const;
@@ -19,7 +23,6 @@ class Multiple_time_step : public MD_method {
   void Z() const;
   // One trace record, written only while the run describes.
   void record(const char* text) const;
-  bool due(int period) const { return step_count % period == 0; }
 };
 
 // Outer level 3, inner levels 1 and 0 kicked n times per step; the drift is split so that a
@@ -37,7 +40,6 @@ class MTS_MD : public Multiple_time_step {
   double R_outer = 1000000.0;
   double R_long = 8.0;
   double R_fast = 1000.0;
-  double S = 3.5;
   double lambda = 0.0048;
 };
 
@@ -48,9 +50,6 @@ class MTS_velocity : public Multiple_time_step {
 
   int n = 10;
   double R = 6.0;
-  double S = 3.5;
-  double list_skin = 0.5;
-  int period = 4;
 
  protected:
   void lists() const;
@@ -85,9 +84,10 @@ class rRESPA_4 : public Multiple_time_step {
   void step() override;
 
   int O = 2, M = 2, I = 2;
-  double R3 = 8.0, R2 = 4.5, S = 3.5;
-  double skin4 = 1.0, skin3 = 0.7, skin2 = 0.5;
-  int period4 = 16, period3 = 8, period2 = 4;
+  double R3 = 8.0, R2 = 4.5;
+  // Lists 2 (level 3) and 3 (level 4); list 1 (level 2) takes the base's list_period and skin.
+  int list_period_2 = 8, list_period_3 = 16;
+  double skin_2 = 0.7, skin_3 = 1.0;
 
  protected:
   // One step of the nested loops, under the run's busy mark.
@@ -100,6 +100,7 @@ class rRESPA_4 : public Multiple_time_step {
 // together.
 class Shuffled : public Multiple_time_step {
  public:
+  Shuffled() { list_period = 5; }
   MD_method* clone() const override { return new Shuffled; }
   Text id() const override { return "Shuffled"; }
   Text caption() const override { return "Shuffled"; }
@@ -108,9 +109,7 @@ class Shuffled : public Multiple_time_step {
   void step() override;
 
   int O = 2, M = 4, I = 2;
-  double R3 = 8.0, R2 = 4.5, S = 3.5;
-  double list_skin = 0.5;
-  int period = 5;
+  double R3 = 8.0, R2 = 4.5;
 
  private:
   void lists() const;

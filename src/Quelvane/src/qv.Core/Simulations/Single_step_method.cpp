@@ -5,10 +5,10 @@
 
 namespace QV {
 
-void Single_step_method::list() const { run().list(MD_subject::all, list_skin); }
+void Single_step_method::list() const { run().list(MD_subject::all, skin); }
 
 void Single_step_method::list_if_due() const {
-  if (step_count % period == 0) list();
+  if (due(list_period)) list();
 }
 
 void Single_step_method::forces() const { run().F(MD_subject::all); }

@@ -6,14 +6,13 @@
 namespace QV {
 
 // The integrators that take all forces (level 5) once or several times per step, with one
-// neighbour list renewed every `period` steps.
+// neighbour list renewed every `list_period` steps.
 class Single_step_method : public MD_method {
- public:
-  int period;
-  double list_skin;
-
  protected:
-  Single_step_method(int list_period_, double skin_) : period(list_period_), list_skin(skin_) {}
+  Single_step_method(int period, double list_skin) {
+    list_period = period;
+    skin = list_skin;
+  }
 
   // Shorthands of the run's subject face at level 5.
   void list() const;

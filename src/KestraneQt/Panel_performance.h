@@ -1,0 +1,96 @@
+#ifndef KESTRANE_PANEL_PERFORMANCE_H
+#define KESTRANE_PANEL_PERFORMANCE_H
+
+#include "Dynamic_singleton.h"
+#include "Panel.h"
+#include "Project/Model_singleton_view.h"
+
+#include <QTimer>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QSpinBox;
+class QVBoxLayout;
+
+namespace QV {
+
+class MD_method;
+
+// The form of the performance panel, built in code with the widgets' object names.
+struct Ui_Panel_performance {
+  QVBoxLayout* verticalLayout_3;
+  QFrame* frame;
+  QVBoxLayout* verticalLayout_2;
+  QCheckBox* checkBox_use_atom_pair_lists;
+  QGroupBox* groupBox_update_period;
+  QGridLayout* gridLayout;
+  QLabel* label_4;
+  QLabel* label_skin;
+  QLabel* label_3;
+  QSpinBox* spinBox_list_3;
+  QDoubleSpinBox* doubleSpinBox_Skin_3;
+  QLabel* label_2;
+  QSpinBox* spinBox_list_2;
+  QDoubleSpinBox* doubleSpinBox_Skin_2;
+  QLabel* label_1;
+  QSpinBox* spinBox_list;
+  QDoubleSpinBox* doubleSpinBox_Skin;
+  QHBoxLayout* horizontalLayout;
+  QLabel* label_Switch;
+  QDoubleSpinBox* doubleSpinBox_Switch;
+  QFrame* frame_2;
+  QVBoxLayout* verticalLayout;
+  QCheckBox* checkBox_cut_large_forces;
+
+  void setupUi(QWidget* form);
+};
+
+// The speed settings of molecular dynamics: whether the force field uses atom pair lists, the
+// period and skin of each pair list and the switch distance of the current model's integrator
+// (the method of its first MD simulator), and whether the MD subject cuts large forces. Every
+// field writes its value at once; the integrator is looked up anew for every edit, so an edit
+// goes to the model current at that moment. The two switches are process-wide.
+class Panel_performance : public Panel,
+                          public Model_singleton_view,
+                          public Ui_Panel_performance,
+                          public Dynamic_singleton<Panel_performance> {
+  Q_OBJECT
+
+ public:
+  Panel_performance();
+  ~Panel_performance() override;
+
+  // Shows the integrator of the model now current.
+  void renew_current_model(Model& model) override;
+  // Edits and moves of atoms do not touch the integrator.
+  void renew(Model_event::Hint) override {}
+
+ public slots:
+  // Reads the integrator and the switches back into the form; the rows the integrator lacks
+  // are hidden.
+  void renew_values();
+  void use_atom_pair_lists(int state);
+  void set_list_1(int value);
+  void set_list_2(int value);
+  void set_list_3(int value);
+  void set_Skin(double value);
+  void set_Skin_2(double value);
+  void set_Skin_3(double value);
+  void set_Switch(double value);
+  void cut_large_forces(int state);
+
+ private:
+  // The current model's integrator; none when its kit has no simulators.
+  static MD_method* integrator();
+
+  QTimer timer_;  // never started: the form is renewed by the model it follows
+};
+
+}  // namespace QV
+
+#endif
