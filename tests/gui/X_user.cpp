@@ -78,7 +78,7 @@ std::string X_user::wait_for_window(const std::string& title_pattern, double sec
 }
 
 std::vector<std::string> X_user::shown_windows() {
-  std::istringstream ids(run(xdotool_, {"search", "--onlyvisible", "--class", ""}, false).out);
+  std::istringstream ids(run(xdotool_, {"search", "--onlyvisible", "--maxdepth", "1", "--class", ""}, false).out);
   std::vector<std::string> shown;
   for (std::string id; std::getline(ids, id);)
     if (!id.empty()) shown.push_back(id);

@@ -36,7 +36,8 @@ class X_user {
   // The id of the first shown window whose whole title matches the extended regular expression,
   // waited for up to `seconds`; empty when none came.
   std::string wait_for_window(const std::string& title_pattern, double seconds);
-  // The ids of every shown window, sub-windows included.
+  // The ids of the shown top-level windows (main windows, dialogs, popup menus); the native
+  // sub-windows of a window, which may still come while it fills, are not among them.
   std::vector<std::string> shown_windows();
   // The first shown window whose id is not among `before`, waited for up to `seconds`; empty
   // when none came (a popup menu has no title of its own to wait for).
