@@ -1,4 +1,4 @@
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 
 #include "Add_builder_impl.h"
 #include "Atom/Atom.h"
@@ -45,14 +45,10 @@ const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
 
 // The shell with the File and energy menus, the shipped force fields and display parameters;
 // file dialogs are answered with the next of `choices` (file, filter), or cancelled.
-class File_commands : public km_test::Shell {
+class File_commands : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    QV::start_chemistry();
+    Chemistry_shell::SetUp();
     QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
     QV::Module_base::instance().install();
     QV::Module_energy::instance().install();
@@ -73,14 +69,9 @@ class File_commands : public km_test::Shell {
     });
   }
   void TearDown() override {
-    QV::ad_hoc = false;
     QV::Current_folder::same_folder = true;
     QV::Current_folder::with_comments = false;
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
   static void trigger(const char* item) {
     QAction* action = QV::Qt_interface::find_action(item);

@@ -1,4 +1,4 @@
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_impl.h"
@@ -64,14 +64,10 @@ const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
 
 // The shell with the analyse and energy menus installed, the shipped force fields and the
 // display parameters of the model windows.
-class Menus : public km_test::Shell {
+class Menus : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    QV::start_chemistry();  // as the program does after its configuration
+    Chemistry_shell::SetUp();
     try {
       QV::Module_analyse::instance().install();
       QV::Module_energy::instance().install();
@@ -80,13 +76,7 @@ class Menus : public km_test::Shell {
     }
   }
   void TearDown() override {
-    QV::ad_hoc = false;
-    // The chemistry's makers are process-wide: later shells start without them.
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
   // The current model, read from the peptide of Debian's pymol-data.
   QV::Model& peptide_model() {

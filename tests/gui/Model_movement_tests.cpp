@@ -1,4 +1,4 @@
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 
 #include "Add_builder_impl.h"
 #include "Atom/Atom.h"
@@ -111,14 +111,10 @@ bool is_identity(const RMmatrix& m) {
 
 // The shell with the File and Edit menus, the add builder the program files at its start, the
 // shipped force fields and display parameters; file dialogs take the next path of `choices`.
-class Model_movement : public km_test::Shell {
+class Model_movement : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    QV::start_chemistry();
+    Chemistry_shell::SetUp();
     QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
     QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
     try {
@@ -142,11 +138,7 @@ class Model_movement : public km_test::Shell {
   void TearDown() override {
     settle();
     QV::Current_folder::same_folder = true;
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
   static void trigger(const char* item) {
     QAction* action = QV::Qt_interface::find_action(item);

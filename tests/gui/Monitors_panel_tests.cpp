@@ -1,4 +1,4 @@
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 
 #include "Atom_groups/Atom_group.h"
 #include "ChemTools/Chemistry_start.h"
@@ -120,14 +120,10 @@ class Listed_values : public QV::Collect_scalar {
 };
 
 // The shell with the analyse, energy and compute menus installed and the shipped force fields.
-class Monitors_panel : public km_test::Shell {
+class Monitors_panel : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    QV::start_chemistry();
+    Chemistry_shell::SetUp();
     try {
       QV::Module_analyse::instance().install();
       QV::Module_energy::instance().install();
@@ -142,12 +138,7 @@ class Monitors_panel : public km_test::Shell {
     platform::set_counter_source(nullptr);
     delete QV::Panel_monitors::existing();
     delete QV::Panel_graph_plot::existing();
-    QV::ad_hoc = false;
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
   // The current model, read from a copy of the peptide of Debian's pymol-data.
   QV::Model& peptide_model() {

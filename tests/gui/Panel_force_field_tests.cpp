@@ -1,4 +1,4 @@
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 
 #include "Atom/Atom_impl.h"
 #include "ChemTools/Chemistry_start.h"
@@ -51,17 +51,13 @@ using QV::Panel_force_field;
 
 // The shell with the File and Compute menus installed (the File menu's install reads the fine
 // types), the shipped force fields and two capped amino acids of the residue repository.
-class Force_field_panel : public km_test::Shell {
+class Force_field_panel : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Chemistry_shell::SetUp();
     for (const char* residue : {"Alanine.qvl", "Glycine.qvl"})
       fs::copy_file(fs::path(KM_SOURCE_DIR) / "data/Repository/- Amino Acids" / residue, root() + "Work/" + residue,
                     fs::copy_options::overwrite_existing);
-    QV::start_chemistry();
     try {
       QV::Module_base::instance().install();
       QV::Module_energy::instance().install();
@@ -71,12 +67,7 @@ class Force_field_panel : public km_test::Shell {
   }
   void TearDown() override {
     delete Panel_force_field::existing();
-    QV::ad_hoc = false;
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
 
   // A new model in its own window, read from the working copy of a residue file and typed with

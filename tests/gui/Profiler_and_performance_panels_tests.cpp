@@ -1,4 +1,4 @@
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_impl.h"
@@ -60,14 +60,10 @@ void past_the_refresh_pause() { std::this_thread::sleep_for(std::chrono::millise
 
 // The shell with the Analyse and Compute menus, the shipped force fields and the display
 // parameters of the model windows.
-class Speed_panels : public km_test::Shell {
+class Speed_panels : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    QV::start_chemistry();
+    Chemistry_shell::SetUp();
     try {
       QV::Module_analyse::instance().install();
       QV::Module_energy::instance().install();
@@ -76,14 +72,9 @@ class Speed_panels : public km_test::Shell {
     }
   }
   void TearDown() override {
-    QV::ad_hoc = false;
     QV::use_pair_lists = true;
     QV::cut_large_forces_on = true;
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
   // The current model, read from a copy of the peptide of Debian's pymol-data, evaluated with
   // the AMBER94 force field and Ad hoc defaults for the types a PDB file does not give.

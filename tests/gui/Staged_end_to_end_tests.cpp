@@ -2,7 +2,7 @@
 // keys and mouse through xdotool, the Info text read back through the clipboard. A real PDB file
 // is opened through the file dialog, its energy computed (Ctrl+E), the model saved as native
 // through Save as, and the program left through File > Exit; the saved file is then read here.
-#include "Shell_fixture.h"
+#include "Chemistry_shell.h"
 #include "X_user.h"
 
 #include "Atom/Atom.h"
@@ -87,23 +87,14 @@ std::set<std::tuple<int, int, int>> bonds_of(const QV::Model& model) {
 
 // The staged program copied into the shell's program tree with the shipped force fields and
 // display parameters; the same engine set up here reads the files it leaves.
-class Staged_end_to_end : public km_test::Shell {
+class Staged_end_to_end : public km_test::Chemistry_shell {
  protected:
   void SetUp() override {
-    Shell::SetUp();
-    for (const char* folder : {"ForceField", "Parameters"})
-      fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Chemistry_shell::SetUp();
     fs::create_directories(root() + "config");
-    QV::start_chemistry();  // as the program does after its configuration
   }
   void TearDown() override {
-    QV::ad_hoc = false;
-    QV::Replica::set_maker(nullptr);
-    QV::Model_interaction_factory::set_maker(nullptr);
-    QV::Chemistry_link::install(nullptr);
-    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
-    Shell::TearDown();
+    Chemistry_shell::TearDown();
   }
   std::unique_ptr<QV::Model> read(const std::string& path) {
     std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());

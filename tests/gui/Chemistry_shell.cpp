@@ -1,0 +1,32 @@
+#include "Chemistry_shell.h"
+
+#include "Atom/Atom_impl.h"
+#include "ChemTools/Chemistry_start.h"
+#include "ChemTools/Force_field.h"
+#include "Model/Model_interaction_factory.h"
+#include "Model/Replica.h"
+#include "Storable/Chemistry_link.h"
+
+#include <filesystem>
+
+namespace km_test {
+
+void Chemistry_shell::SetUp() {
+  Shell::SetUp();
+  namespace fs = std::filesystem;
+  for (const char* folder : {"ForceField", "Parameters"})
+    fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  QV::start_chemistry();
+}
+
+void Chemistry_shell::TearDown() {
+  QV::ad_hoc = false;
+  QV::Replica::set_maker(nullptr);
+  QV::Model_interaction_factory::set_maker(nullptr);
+  QV::Chemistry_link::install(nullptr);
+  QV::Atom_impl::set_fine_type_name_lookup(nullptr);
+  Shell::TearDown();
+}
+
+}  // namespace km_test
