@@ -104,6 +104,21 @@ TEST_F(Distance_restraints, add_minus_the_gradient_to_the_kits_and_the_cache_rec
   }
 }
 
+// During a run the atoms' own positions lag behind: the energy, like the forces, is taken from
+// the records while both atoms have one.
+TEST_F(Distance_restraints, take_the_energy_from_the_cache_records_while_the_atoms_have_them) {
+  QV::Atom& a = atom("C");
+  QV::Atom& b = atom("C", 3, 0, 0);
+  QV::Distance_restraint restraint(a, b, 2.0, 10.0);
+  QV::Atom_group_cache cache(molecule({&a, &b}));
+  cache.rebuild();
+  EXPECT_DOUBLE_EQ(restraint.energy(), 5.0);  // the records start where the atoms are
+  cache.records()[1].position.x = 2.0;        // moved to the target by a step
+  EXPECT_DOUBLE_EQ(restraint.energy(), 0.0);
+  cache.empty_records();
+  EXPECT_DOUBLE_EQ(restraint.energy(), 5.0);  // without records, the atoms' positions
+}
+
 TEST_F(Distance_restraints, add_no_force_at_the_target_for_coincident_atoms_or_without_records) {
   QV::Atom& a = atom("C");
   QV::Atom& b = atom("C", 2, 0, 0);

@@ -112,4 +112,12 @@ void Atom_group_cache::store_forces() {
   }
 }
 
+Pair_separation pair_separation(Atom& first, Atom& second) {
+  Atom_cache_record* r1 = first.kit().cache_record();
+  Atom_cache_record* r2 = second.kit().cache_record();
+  if (r1 != nullptr && r2 != nullptr)
+    return {r2->position.x - r1->position.x, r2->position.y - r1->position.y, r2->position.z - r1->position.z, r1, r2};
+  return {second.x() - first.x(), second.y() - first.y(), second.z() - first.z(), nullptr, nullptr};
+}
+
 }  // namespace QV

@@ -106,6 +106,16 @@ class Atom_group_cache : public DbC {
   std::vector<std::int32_t> neighbours_;
 };
 
+// The vector from the first atom to the second. While both atoms have records (during dynamics,
+// when the records hold the current positions) it is taken between the records, which are then
+// given; otherwise between the atoms' own positions, and no record is given.
+struct Pair_separation {
+  double dx, dy, dz;
+  Atom_cache_record* first;
+  Atom_cache_record* second;
+};
+Pair_separation pair_separation(Atom& first, Atom& second);
+
 }  // namespace QV
 
 #endif

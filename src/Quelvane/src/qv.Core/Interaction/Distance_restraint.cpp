@@ -22,10 +22,10 @@ Distance_restraint* Distance_restraint::create(Atom& first, Atom& second, const 
 
 double Distance_restraint::energy() {
   if (first_ == nullptr || second_ == nullptr) QV_FLAW("The distance restraint holds no atoms.");
-  const double dx = second_->x() - first_->x();
-  const double dy = second_->y() - first_->y();
-  const double dz = second_->z() - first_->z();
-  const double e = std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - r_eqv_);
+  // During a run the atoms' own positions are renewed only now and then: the records, which the
+  // forces are taken from, hold where the atoms are.
+  const Pair_separation d = pair_separation(*first_, *second_);
+  const double e = std::fabs(std::sqrt(d.dx * d.dx + d.dy * d.dy + d.dz * d.dz) - r_eqv_);
   energy_ = k_ * e * e / (e + 1.0);
   return energy_;
 }
@@ -33,12 +33,11 @@ double Distance_restraint::energy() {
 void Distance_restraint::forces() {
   if (first_ == nullptr || second_ == nullptr) return;
   // A cache takes its kits' pointers back when it empties, so a record seen here is alive.
-  Atom_cache_record* r1 = first_->kit().cache_record();
-  Atom_cache_record* r2 = second_->kit().cache_record();
-  if (r1 == nullptr || r2 == nullptr) return;
-  const double dx = r2->position.x - r1->position.x;
-  const double dy = r2->position.y - r1->position.y;
-  const double dz = r2->position.z - r1->position.z;
+  const Pair_separation p = pair_separation(*first_, *second_);
+  if (p.first == nullptr) return;
+  Atom_cache_record* r1 = p.first;
+  Atom_cache_record* r2 = p.second;
+  const double dx = p.dx, dy = p.dy, dz = p.dz;
   const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
   const double delta = d - r_eqv_;
   const double e = std::fabs(delta);
