@@ -50,12 +50,7 @@ void Module_Qt::install() {
                            {new Minimize, "&Minimize", "Minimize windows."},
                            {new Maximize, "&Maximize", "Maximize windows."},
                            {new Normal, "&Normal", "Normal windows."}};
-  for (const Entry& e : entries) {
-    Module_void_handle h = add(e.command);
-    h.menu = "&Window";
-    h.item = e.item;
-    h.tip = e.tip;
-  }
+  for (const Entry& e : entries) add(e.command, {"&Window", e.item, "", "", "", e.tip});
 }
 
 }  // namespace QV

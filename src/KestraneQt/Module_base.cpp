@@ -31,91 +31,22 @@ Module_base::~Module_base() = default;
 
 void Module_base::install() {
   Current_folder::shared_folder = Program_folders::work().to_QString();
-  {
-    Module_void_handle h = add(new Qt_open);
-    h.menu = "&File";
-    h.item = "&Open";
-    h.shortcut = "Ctrl+O";
-    h.tool_bar = "File";
-    h.icon = "open.png";
-    h.tip = "Load model from file.";
-  }
-  {
-    Module_void_handle h = add(new New_model("New"));
-    h.menu = "&File";
-    h.item = "&New";
-    h.shortcut = "Ctrl+N";
-    h.tool_bar = "File";
-    h.icon = "new.png";
-    h.tip = "Create new model.";
-  }
-  {
-    Module_void_handle h = add(new Qt_add);
-    h.menu = "&File";
-    h.item = "&Add";
-    h.tip = "Merge models.";
-  }
-  {
-    Module_void_handle h = add(new Qt_pull_on);
-    h.menu = "&File";
-    h.item = "&Pull on";
-    h.tip = "Pull on current model.";
-  }
+  add(new Qt_open, {"&File", "&Open", "Ctrl+O", "File", "open.png", "Load model from file."});
+  add(new New_model("New"), {"&File", "&New", "Ctrl+N", "File", "new.png", "Create new model."});
+  add(new Qt_add, {"&File", "&Add", "", "", "", "Merge models."});
+  add(new Qt_pull_on, {"&File", "&Pull on", "", "", "", "Pull on current model."});
   add_separator("&File");
-  {
-    Module_bool_handle h = add(new Same_folder);
-    h.menu = "&File";
-    h.item = "The same &folder";
-    h.checked = true;
-  }
+  add(new Same_folder, {"&File", "The same &folder"}, true);
   add_separator("&File");
-  {
-    Module_void_handle h = add(new Qt_save_as);
-    h.menu = "&File";
-    h.item = "Sa&ve as...";
-  }
-  {
-    Module_void_handle h = add(new Qt_save);
-    h.menu = "&File";
-    h.item = "&Save";
-    h.shortcut = "Ctrl+S";
-    h.tool_bar = "File";
-    h.icon = "save.png";
-  }
-  {
-    Module_void_handle h = add(new Qt_save_all);
-    h.menu = "&File";
-    h.item = "Save A&ll";
-    h.tool_bar = "File";
-    h.icon = "save_all.png";
-  }
-  {
-    Module_bool_handle h = add(new Write_files_with_comments);
-    h.menu = "&File";
-    h.item = "With &comments";
-    h.checked = false;
-  }
+  add(new Qt_save_as, {"&File", "Sa&ve as..."});
+  add(new Qt_save, {"&File", "&Save", "Ctrl+S", "File", "save.png"});
+  add(new Qt_save_all, {"&File", "Save A&ll", "", "File", "save_all.png"});
+  add(new Write_files_with_comments, {"&File", "With &comments"}, false);
   add_separator("&File");
-  {
-    Module_void_handle h = add(new Close_all);
-    h.menu = "&File";
-    h.item = "&Close All";
-  }
-  {
-    Module_void_handle h = add(prototype<Exit>().clone());
-    h.menu = "&File";
-    h.item = "E&xit";
-  }
-  {
-    Module_void_handle h = add(prototype<Contents>().clone());
-    h.menu = "&Help";
-    h.item = "&Contents";
-  }
-  {
-    Module_void_handle h = add(prototype<About>().clone());
-    h.menu = "&Help";
-    h.item = "&About";
-  }
+  add(new Close_all, {"&File", "&Close All"});
+  add(prototype<Exit>().clone(), {"&File", "E&xit"});
+  add(prototype<Contents>().clone(), {"&Help", "&Contents"});
+  add(prototype<About>().clone(), {"&Help", "&About"});
   // The fine types every reader and force field names atoms by. A broken file is reported by
   // the storage part, any other failure here to the user; the install goes on either way. An
   // installation without the file has no types to read.

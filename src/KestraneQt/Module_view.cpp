@@ -57,23 +57,12 @@ void Module_view::install() {
       {&Module_view::ball_and_stick, "&Ball and Stick", "ball_and_stick.png", "Ball and Stick"},
       {&Module_view::stick, "&Stick", "stick.png", "Stick"},
       {&Module_view::cpk, "&CPK", "CPK.png", "CPK"}};
-  for (const Entry& e : entries) {
-    Module_void_handle h = add(new View(this, e.style));
-    h.menu = "&View";
-    h.item = e.item;
-    h.tool_bar = "Fast View";
-    h.icon = e.icon;
-    h.tip = e.tip;
-  }
+  for (const Entry& e : entries)
+    add(new View(this, e.style), {"&View", e.item, "", "Fast View", e.icon, e.tip});
   add_separator("&View");
-  {
-    Module_void_handle h = add(prototype<Set_Z_viewpoint>().clone());
-    h.menu = "&View";
-    h.item = "Set &Z viewpoint";
-    h.tool_bar = "Fast View";
-    h.icon = "flush_camera.png";
-    h.tip = "Setup viewpoint along Z axis. X - right. Y - up.";
-  }
+  add(prototype<Set_Z_viewpoint>().clone(),
+      {"&View", "Set &Z viewpoint", "", "Fast View", "flush_camera.png",
+       "Setup viewpoint along Z axis. X - right. Y - up."});
   add_separator("&View");
 }
 

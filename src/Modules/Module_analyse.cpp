@@ -31,24 +31,14 @@ void Module_analyse::install() {
     const char* item;
     void (Module_analyse::*member)();
   };
-  {
-    // The summary goes where the running front end shows information.
-    Module_void_handle h = add(prototype<Show_information>().clone());
-    h.menu = "&Analyse";
-    h.item = "&Information";
-  }
+  // The summary goes where the running front end shows information.
+  add(prototype<Show_information>().clone(), {"&Analyse", "&Information"});
   const Entry entries[] = {{"RDF", &Module_analyse::rdf},
                            {"&Temperature", &Module_analyse::temperature},
                            {"Pressure", &Module_analyse::pressure},
                            {"Dipole moment", &Module_analyse::dipole_moment}};
-  for (const Entry& e : entries) {
-    Module_void_handle h = add(new Analysis(this, e.member));
-    h.menu = "&Analyse";
-    h.item = e.item;
-  }
-  Module_void_handle profiler = add(prototype<Show_profiler>().clone());
-  profiler.menu = "&Analyse";
-  profiler.item = "Profiler";
+  for (const Entry& e : entries) add(new Analysis(this, e.member), {"&Analyse", e.item});
+  add(prototype<Show_profiler>().clone(), {"&Analyse", "Profiler"});
 }
 
 void Module_analyse::rdf() {

@@ -41,41 +41,15 @@ Module_edit::~Module_edit() = default;
 
 void Module_edit::install() {
   using Edit = Command_template<Module_edit>;
-  {
-    Module_void_handle h = add(prototype<Show_geometry>().clone());
-    h.menu = "&Edit";
-    h.item = "&Geometry";
-    h.tool_bar = "Edit";
-    h.icon = "geometry.png";
-    h.tip = "Geometry: distances, angles, dihedrals.";
-  }
-  {
-    Module_void_handle h = add(prototype<Show_geometry>().clone());
-    h.menu = "&Analyse";
-    h.item = "&Geometry";
-  }
+  add(prototype<Show_geometry>().clone(),
+      {"&Edit", "&Geometry", "", "Edit", "geometry.png", "Geometry: distances, angles, dihedrals."});
+  add(prototype<Show_geometry>().clone(), {"&Analyse", "&Geometry"});
   add_separator("&Edit");
-  {
-    Module_void_handle h = add(new Edit(this, &Module_edit::delete_atoms));
-    h.menu = "&Edit";
-    h.item = "&Delete atoms";
-    h.shortcut = "Delete";
-  }
-  {
-    Module_void_handle h = add(new Edit(this, &Module_edit::delete_bonds));
-    h.menu = "&Edit";
-    h.item = "Delete selected &bonds";
-    h.tool_bar = "Edit";
-    h.icon = "delete_bonds.png";
-  }
+  add(new Edit(this, &Module_edit::delete_atoms), {"&Edit", "&Delete atoms", "Delete"});
+  add(new Edit(this, &Module_edit::delete_bonds),
+      {"&Edit", "Delete selected &bonds", "", "Edit", "delete_bonds.png"});
   add_separator("&Edit");
-  {
-    Module_void_handle h = add(prototype<Show_model_movement>().clone());
-    h.menu = "&Edit";
-    h.item = "&Move model";
-    h.tool_bar = "Edit";
-    h.icon = "out.png";
-  }
+  add(prototype<Show_model_movement>().clone(), {"&Edit", "&Move model", "", "Edit", "out.png"});
 }
 
 void Module_edit::delete_atoms() {
@@ -103,43 +77,17 @@ Module_select::~Module_select() = default;
 void Module_select::install() {
   using Select = Command_template<Module_select>;
   add_separator("&Select");
-  {
-    Module_void_handle h = add(new Select(this, &Module_select::show_all));
-    h.menu = "&Select";
-    h.item = "&Show all";
-    h.tool_bar = "Select";
-    h.icon = "show.png";
-    h.tip = "Show all atoms";
-  }
-  {
-    Module_void_handle h = add(new Select(this, &Module_select::hide_selected));
-    h.menu = "&Select";
-    h.item = "&Hide selected";
-    h.tool_bar = "Select";
-    h.icon = "hide.png";
-    h.tip = "Hide selected";
-  }
-  {
-    Module_void_handle h = add(new Select(this, &Module_select::freeze));
-    h.menu = "&Select";
-    h.item = "&Freeze";
-    h.tool_bar = "Select";
-    h.icon = "freeze.png";
-    h.tip = "Freeze atom movement";
-  }
+  add(new Select(this, &Module_select::show_all),
+      {"&Select", "&Show all", "", "Select", "show.png", "Show all atoms"});
+  add(new Select(this, &Module_select::hide_selected),
+      {"&Select", "&Hide selected", "", "Select", "hide.png", "Hide selected"});
+  add(new Select(this, &Module_select::freeze),
+      {"&Select", "&Freeze", "", "Select", "freeze.png", "Freeze atom movement"});
   add_separator("&Select");
-  {
-    Module_void_handle h = add(new Select(this, &Module_select::expand_to_residue));
-    h.menu = "&Select";
-    h.item = "Expand to &Residue";
-    h.tip = "Expand selection to full Residues.";
-  }
-  {
-    Module_void_handle h = add(new Select(this, &Module_select::expand_to_molecule));
-    h.menu = "&Select";
-    h.item = "Expand to &Molecule";
-    h.tip = "Expand selection to full Molecules.";
-  }
+  add(new Select(this, &Module_select::expand_to_residue),
+      {"&Select", "Expand to &Residue", "", "", "", "Expand selection to full Residues."});
+  add(new Select(this, &Module_select::expand_to_molecule),
+      {"&Select", "Expand to &Molecule", "", "", "", "Expand selection to full Molecules."});
 }
 
 void Module_select::set_view_index(View_index rule) { view_index_rule = rule; }

@@ -40,64 +40,22 @@ Module_energy::~Module_energy() = default;
 void Module_energy::install() {
   using Tool = Command_template<Module_energy>;
   add_separator("&Compute");
-  {
-    Module_void_handle h = add(new Tool(this, &Module_energy::stop));
-    h.menu = "&Compute";
-    h.item = "Stop";
-  }
+  add(new Tool(this, &Module_energy::stop), {"&Compute", "Stop"});
   add_separator("&Analyse");
-  {
-    Module_void_handle h = add(new Tool(this, &Module_energy::intermolecular_energy));
-    h.menu = "&Analyse";
-    h.item = "Intermolecular energy";
-    h.tool_bar = "Analyse";
-    h.icon = "intermolecular.png";
-    h.tip = "Calculate intermolecular energy";
-  }
-  {
-    Module_void_handle h = add(new Tool(this, &Module_energy::energy));
-    h.menu = "&Analyse";
-    h.item = "&Energy";
-    h.shortcut = "Ctrl+E";
-    h.tool_bar = "Analyse";
-    h.icon = "energy.png";
-    h.tip = "Calculate Energy";
-  }
-  {
-    Module_void_handle h = add(new Tool(this, &Module_energy::gradient));
-    h.menu = "&Analyse";
-    h.item = "&Gradient";
-    h.shortcut = "Ctrl+G";
-    h.tip = "Calculate relative gradient";
-  }
+  add(new Tool(this, &Module_energy::intermolecular_energy),
+      {"&Analyse", "Intermolecular energy", "", "Analyse", "intermolecular.png",
+       "Calculate intermolecular energy"});
+  add(new Tool(this, &Module_energy::energy),
+      {"&Analyse", "&Energy", "Ctrl+E", "Analyse", "energy.png", "Calculate Energy"});
+  add(new Tool(this, &Module_energy::gradient),
+      {"&Analyse", "&Gradient", "Ctrl+G", "", "", "Calculate relative gradient"});
   add_separator("&Compute");
-  {
-    Module_bool_handle h = add(new Ad_hoc);
-    h.menu = "&Compute";
-    h.item = "&Ad hoc";
-    h.checked = false;
-  }
+  add(new Ad_hoc, {"&Compute", "&Ad hoc"}, false);
   add_separator("&Compute");
-  {
-    Module_void_handle h = add(new Tool(this, &Module_energy::strip));
-    h.menu = "&Build";
-    h.item = "&Strip";
-  }
-  {
-    Module_void_handle h = add(new Tool(this, &Module_energy::assign_ff_types));
-    h.menu = "Settings";
-    h.item = "Assign &FF types";
-  }
-  {
-    Module_void_handle h = add(prototype<Show_force_field>().clone());
-    h.menu = "Settings";
-    h.item = "&Force field";
-  }
-  {
-    Module_void_handle h = add(prototype<Show_performance>().clone());
-    h.menu = "Settings";
-    h.item = "&Performance";
-  }
+  add(new Tool(this, &Module_energy::strip), {"&Build", "&Strip"});
+  add(new Tool(this, &Module_energy::assign_ff_types), {"Settings", "Assign &FF types"});
+  add(prototype<Show_force_field>().clone(), {"Settings", "&Force field"});
+  add(prototype<Show_performance>().clone(), {"Settings", "&Performance"});
 }
 
 void Module_energy::stop() {

@@ -15,13 +15,7 @@ Module_project::~Module_project() = default;
 
 void Module_project::install() {
   add_separator("&Analyse");
-  {
-    Module_void_handle h = add(prototype<Show_monitor>().clone());
-    h.menu = "&Analyse";
-    h.item = "&Monitor";
-    h.tool_bar = "Analyse";
-    h.icon = "monitor.png";
-  }
+  add(prototype<Show_monitor>().clone(), {"&Analyse", "&Monitor", "", "Analyse", "monitor.png"});
   add_separator("&Analyse");
 }
 

@@ -69,6 +69,30 @@ Module_bool_handle Module::add(Command_1<bool>* command) {
   return Module_bool_handle(*this, owner);
 }
 
+namespace {
+
+void set_texts(Module_handle& h, const Menu_entry& entry) {
+  h.menu = entry.menu;
+  h.item = entry.item;
+  h.shortcut = entry.shortcut;
+  h.tool_bar = entry.tool_bar;
+  h.icon = entry.icon;
+  h.tip = entry.tip;
+}
+
+}  // namespace
+
+void Module::add(Command* command, const Menu_entry& entry) {
+  Module_void_handle h = add(command);
+  set_texts(h, entry);
+}
+
+void Module::add(Command_1<bool>* command, const Menu_entry& entry, bool checked) {
+  Module_bool_handle h = add(command);
+  set_texts(h, entry);
+  h.checked = checked;
+}
+
 void Module::add_separator(const Text& menu) { User_interface::registered().add_separator(menu); }
 
 }  // namespace QV

@@ -55,6 +55,17 @@ class Module_bool_handle : public Module_handle {
   bool checked = false;
 };
 
+// The texts of one menu command, in the order of the modules' install tables; what is left out
+// stays empty (no shortcut, not on a tool bar, no tip).
+struct Menu_entry {
+  Text menu;
+  Text item;
+  Text shortcut{};
+  Text tool_bar{};
+  Text icon{};
+  Text tip{};
+};
+
 // A named group of menu commands. Modules are static objects that list themselves when
 // constructed; once the services are registered, install_all asks each to add its commands.
 class Module {
@@ -80,6 +91,9 @@ class Module {
   // command fails with the Own failure, before any handle is made.
   Module_void_handle add(Command* command);
   Module_bool_handle add(Command_1<bool>* command);
+  // Adds a command with the texts of its entry; it is handed over before this returns.
+  void add(Command* command, const Menu_entry& entry);
+  void add(Command_1<bool>* command, const Menu_entry& entry, bool checked);
   // Asks the registered user interface for a separator in the named menu.
   void add_separator(const Text& menu);
 
