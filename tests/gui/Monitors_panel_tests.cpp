@@ -255,7 +255,9 @@ TEST_F(Monitors_panel, the_compute_module_is_listed_after_the_analyse_and_energy
   EXPECT_EQ(project->name(), QV::Text("Compute"));
   EXPECT_GT(position(project), position(&QV::Module_analyse::instance()));
   EXPECT_GT(position(project), position(&QV::Module_energy::instance()));
-  if (!edit_made_before) EXPECT_LT(position(project), position(named("Edit")));
+  if (!edit_made_before) {
+    EXPECT_LT(position(project), position(named("Edit")));
+  }
 }
 
 TEST_F(Monitors_panel, without_a_model_the_table_stays_empty_and_no_model_is_made) {
