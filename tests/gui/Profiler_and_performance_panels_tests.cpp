@@ -192,13 +192,15 @@ std::vector<std::pair<QDoubleSpinBox*, double>> shown_values(const QV::Ui_Panel_
 
 void expect_form_shows_profile(const QV::Ui_Panel_profiler& ui, const QV::Phase_profile& p) {
   EXPECT_EQ(ui.spinBox_N->value(), p.count);
+  // Six decimals, and nothing beyond the box's 99.99: off by half the last decimal at most (a
+  // value ending in 5 may round either way), with room for the binary fractions.
+  const double rounding = 5e-7 * (1 + 1e-9);
   double sum = 0;
   for (const auto& box : shown_values(ui, p)) {
-    // Six decimals, and nothing beyond the box's 99.99.
-    EXPECT_NEAR(box.first->value(), std::min(box.second, 99.99), 5e-7) << box.first->objectName().toStdString();
+    EXPECT_NEAR(box.first->value(), std::min(box.second, 99.99), rounding) << box.first->objectName().toStdString();
     sum += box.second;
   }
-  EXPECT_NEAR(ui.doubleSpinBox_Sum->value(), std::min(sum, 99.99), 5e-7);
+  EXPECT_NEAR(ui.doubleSpinBox_Sum->value(), std::min(sum, 99.99), rounding);
 }
 
 TEST_F(Speed_panels, after_a_gradient_the_profiler_shows_the_profiles_count_times_and_sum) {
