@@ -7,14 +7,16 @@
 #include "New_model_Qt.h"
 #include "Panel_about.h"
 #include "Panel_force_field.h"
+#include "Panel_geometry.h"
+#include "Panel_monitors.h"
+#include "Panel_move_model.h"
 #include "Panel_performance.h"
 #include "Panel_profiler.h"
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
 #include "Qt_model_movement.h"
-#include "Qt_show_geometry.h"
-#include "Qt_show_monitor.h"
+#include "Qt_show_panel.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
@@ -61,11 +63,5 @@ void Graphic_configuration::Qt_discuss::execute() {
 }
 
 void Graphic_configuration::Qt_About::execute() { run_modal(Panel_about::instance()); }
-
-void Graphic_configuration::Qt_show_force_field::execute() { Panel_force_field::instance().show_panel(); }
-
-void Graphic_configuration::Qt_show_profiler::execute() { Panel_profiler::instance().show_panel(); }
-
-void Graphic_configuration::Qt_show_performance::execute() { Panel_performance::instance().show_panel(); }
 
 }  // namespace QV

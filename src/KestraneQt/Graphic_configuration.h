@@ -39,12 +39,6 @@ class Graphic_configuration : public Configuration {
     void execute() override;
     Qt_About* clone() const override { return new Qt_About; }
   };
-  // Brings the force-field panel forward, making it when there is none.
-  class Qt_show_force_field : public Show_force_field {
-   public:
-    void execute() override;
-    Qt_show_force_field* clone() const override { return new Qt_show_force_field; }
-  };
   // Writes the summary of the project's current model into the Info tab.
   class Qt_show_information : public Show_information {
    public:
@@ -57,18 +51,6 @@ class Graphic_configuration : public Configuration {
    public:
     void execute() override;
     Set_Z_viewpoint_impl* clone() const override { return new Set_Z_viewpoint_impl; }
-  };
-  // Shows the profiler panel, made on first request.
-  class Qt_show_profiler : public Show_profiler {
-   public:
-    void execute() override;
-    Qt_show_profiler* clone() const override { return new Qt_show_profiler; }
-  };
-  // Shows the performance panel, made on first request.
-  class Qt_show_performance : public Show_performance {
-   public:
-    void execute() override;
-    Qt_show_performance* clone() const override { return new Qt_show_performance; }
   };
 };
 

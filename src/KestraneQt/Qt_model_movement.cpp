@@ -5,8 +5,6 @@
 
 namespace QV {
 
-void Qt_show_model_movement::execute() { Panel_move_model::instance().show_panel(); }
-
 void Qt_add_model_dialog::show() {
   Panel_move_model::instance().show_panel();
   Panel_add_model::instance().start();

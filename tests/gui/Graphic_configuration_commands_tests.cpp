@@ -8,6 +8,7 @@
 #include "Module_view.h"
 #include "Project/Project.h"
 #include "Qt_interface.h"
+#include "Qt_show_panel.h"
 #include "Render/OpenRM_scene.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ void expect_registered() {
 }
 
 TEST_F(Shell, the_panel_information_and_viewpoint_commands_are_registered) {
-  expect_registered<QV::Show_force_field, QV::Graphic_configuration::Qt_show_force_field>();
+  expect_registered<QV::Show_force_field, QV::Qt_show_force_field>();
   expect_registered<QV::Show_information, QV::Graphic_configuration::Qt_show_information>();
   expect_registered<QV::Set_Z_viewpoint, QV::Graphic_configuration::Set_Z_viewpoint_impl>();
 }

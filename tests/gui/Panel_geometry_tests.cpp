@@ -16,7 +16,7 @@
 #include "Module_edit.h"
 #include "Panel_geometry.h"
 #include "Project/Project.h"
-#include "Qt_show_geometry.h"
+#include "Qt_show_panel.h"
 #include "Storable/Storable.h"
 #include "support/Shipped_display_types.h"
 
