@@ -34,20 +34,35 @@ std::string program_on_path(const std::string& name) {
 Private_X_server::Private_X_server(double seconds) {
   const std::string xvfb = program_on_path("Xvfb");
   if (xvfb.empty()) throw std::runtime_error("Xvfb is not installed");
-  // The server writes the number of the display it took to standard output once it listens.
-  server_ = std::make_unique<Running_child>(
-      xvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    const std::string out = server_->output_so_far();
-    if (out.find('\n') != std::string::npos) {
-      display_ = ":" + out.substr(0, out.find('\n'));
-      return;
+  // Not the first free display, which a server left to choose takes: programs that run beside
+  // the test look for a display at :0 (Open MPI's hardware probe under LAMMPS does), and would
+  // lose their connection when this server ends. A high number, spread by process, that no
+  // server holds; one taken meanwhile by another server makes this one end, and the next is tried.
+  std::string why;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const int number = 400 + (static_cast<int>(getpid()) * 7 + attempt) % 2000;
+    const std::string n = std::to_string(number);
+    if (access(("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0 || access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0)
+      continue;
+    // The server writes the number of its display to standard output once it listens.
+    server_ = std::make_unique<Running_child>(
+        xvfb, std::vector<std::string>{":" + n, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      const std::string out = server_->output_so_far();
+      if (out.find('\n') != std::string::npos) {
+        display_ = ":" + out.substr(0, out.find('\n'));
+        return;
+      }
+      if (!server_->running()) {
+        why = server_->wait(0).err;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("Xvfb did not start in time");
+      pause_briefly();
     }
-    if (!server_->running() || std::chrono::steady_clock::now() > deadline)
-      throw std::runtime_error("Xvfb did not start: " + server_->wait(0).err);
-    pause_briefly();
   }
+  throw std::runtime_error("Xvfb did not start: " + why);
 }
 
 X_user::X_user(const std::string& display)

@@ -12,7 +12,7 @@ namespace km_test {
 // The full path of a program found on PATH; empty when there is none.
 std::string program_on_path(const std::string& name);
 
-// An X server of the test's own (Xvfb, display number chosen by the server): the windows that
+// An X server of the test's own (Xvfb on a high display number, never :0): the windows that
 // other tests show at the same time on the shared screen can take neither its keyboard focus,
 // nor its clipboard, nor its window titles. Ended when the object goes.
 class Private_X_server {
