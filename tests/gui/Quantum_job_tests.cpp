@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QTextBrowser>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -172,7 +173,13 @@ TEST_F(Quantum_job, EveryLineIsCopiedAndReadOnceInOrder) {
   output_file("long.txt", text);
   install_script(program, "cat ../long.txt\n");
   Panel_NWChem& panel = open();
+  // The pump lets events through between lines; one that asks for the output again meanwhile
+  // must neither take lines out of turn nor read any twice.
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, &panel, [&panel] { QMetaObject::invokeMethod(&panel, "read"); });
+  again.start(0);
   ASSERT_TRUE(run(panel, 60));
+  again.stop();
   EXPECT_EQ(job_file("NWChem-output"), text);
   const std::string messages = info();
   const size_t first = messages.find(squeezed(" E        = -76.017462284577 Hartree"));
