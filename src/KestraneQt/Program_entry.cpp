@@ -20,6 +20,7 @@
 #include "Module_energy.h"
 #include "Module_project.h"
 #include "Module_Qt.h"
+#include "Module_CP2K.h"
 #include "Module_NWChem.h"
 #include "Panel.h"
 #include "Util/Flaw.h"
@@ -123,6 +124,7 @@ void install_menu_modules() {
   Module_base::instance();
   Module_edit::instance();
   Module_select::instance();
+  Module_CP2K::instance();
   Module_NWChem::instance();
 }
 
