@@ -21,6 +21,7 @@
 #include "Module_project.h"
 #include "Module_Qt.h"
 #include "Module_CP2K.h"
+#include "Module_GAMESS.h"
 #include "Module_NWChem.h"
 #include "Panel.h"
 #include "Util/Flaw.h"
@@ -125,6 +126,7 @@ void install_menu_modules() {
   Module_edit::instance();
   Module_select::instance();
   Module_CP2K::instance();
+  Module_GAMESS::instance();
   Module_NWChem::instance();
 }
 
