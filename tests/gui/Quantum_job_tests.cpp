@@ -8,6 +8,7 @@
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/New_model.h"
+#include "Panel_CP2K.h"
 #include "Panel_NWChem.h"
 #include "Project/Project.h"
 #include "Util/Program_folders.h"
@@ -215,5 +216,29 @@ TEST_F(Quantum_job, EachRunStartsItsReaderAfreshAndIgnoresAtomsBeyondTheModel) {
   ASSERT_NE(w.find(report), std::string::npos) << w;
   EXPECT_EQ(w.find(report, w.find(report) + 1), std::string::npos);
 }
+
+TEST_F(Quantum_job, ARunningJobKeepsThePlayerButtonsAndItsPanel) {
+  install_script(program, "echo 'working'\nexec sleep 60\n");
+  Panel_NWChem& panel = open();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  // Another calculation panel shown meanwhile leaves the buttons with the running job.
+  QV::Panel_CP2K::instance().show_panel();
+  EXPECT_TRUE(window().toolButton_Stop->isEnabled());
+  EXPECT_FALSE(window().toolButton_Run->isEnabled());
+  // Closing the running job's panel is refused.
+  EXPECT_FALSE(panel.close());
+  ASSERT_EQ(Panel_NWChem::existing(), &panel);
+  window().toolButton_Stop->click();
+  QElapsedTimer clock;
+  clock.start();
+  while ((panel.running() || status() != "NWChem finished ") && clock.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(status(), "NWChem finished ");
+  EXPECT_FALSE(window().calculation_running);
+  // The job ended while its panel was hidden: no panel holds the buttons.
+  for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled());
+}
+
 
 }  // namespace
