@@ -8,12 +8,18 @@
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/New_model.h"
+#include "Module_CP2K.h"
+#include "Module_GAMESS.h"
+#include "Module_NWChem.h"
 #include "Panel_CP2K.h"
 #include "Panel_NWChem.h"
 #include "Project/Project.h"
 #include "Util/Program_folders.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QTextBrowser>
 #include <QElapsedTimer>
@@ -240,5 +246,32 @@ TEST_F(Quantum_job, ARunningJobKeepsThePlayerButtonsAndItsPanel) {
   for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled());
 }
 
+
+TEST_F(Quantum_job, ToolsMenuOpensEachQuantumPanel) {
+  QV::Module_CP2K::instance().install();
+  QV::Module_GAMESS::instance().install();
+  QV::Module_NWChem::instance().install();
+  const struct {
+    const char* item;
+    const char* tip;
+    const char* title;
+  } entries[] = {{"&CP2K", "Shell for CP2K quantum program.", "CP2K"},
+                 {"&Firefly", "Shell for Firefly quantum program.", "Firefly"},
+                 {"&NWChem", "Shell for NWChem quantum program.", "NWChem"}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.item);
+    QAction* found = nullptr;
+    for (QAction* a : window().menu("&Tools")->actions())
+      if (a->text() == e.item) found = a;
+    ASSERT_NE(found, nullptr);
+    // Only the CP2K entry stands on a tool bar ("Compute"), where its tip is shown.
+    if (std::string(e.title) == "CP2K") EXPECT_EQ(found->toolTip().toStdString(), e.tip);
+    found->trigger();
+    QWidget* current = window().tabWidget_left->currentWidget();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(window().tabWidget_left->tabText(window().tabWidget_left->currentIndex()).toStdString(), e.title);
+    EXPECT_TRUE(window().toolButton_Run->isEnabled());
+  }
+}
 
 }  // namespace
