@@ -131,6 +131,10 @@ void Quantum_panel::run() {
 }
 
 bool Quantum_panel::tune() {
+  if (running()) {
+    User::instance().error(program_.name + " is running: its input is written again once it has ended.");
+    return false;
+  }
   target_.start(&current_model());
   if (!QDir().mkpath(job_folder().to_QString())) {
     User::instance().error(Text("Can not make the job folder ") + job_folder());
@@ -161,11 +165,12 @@ bool Quantum_panel::write_job_file(const Text& name, const Text& text) {
 
 void Quantum_panel::start() {
   try {
-    target_.start(&current_model());
+    // Start during a run stops it; the running job keeps the model it writes into.
     if (running()) {
       stop();
       return;
     }
+    target_.start(&current_model());
     User::instance().info(Text("\n") + Text(QString(43, '_')));
     if (output_copy_.isOpen()) output_copy_.close();
     QDir().mkpath(job_folder().to_QString());
@@ -201,14 +206,22 @@ void Quantum_panel::start() {
 }
 
 void Quantum_panel::stop() {
-  stopped_by_user = true;
-  main_window_.calculation_running = false;
-  process_->kill();
-  if (program_.reports_stop) User::instance().info("Simulation was stopped by the user.");
+  try {
+    stopped_by_user = true;
+    main_window_.calculation_running = false;
+    process_->kill();
+    if (program_.reports_stop) User::instance().info("Simulation was stopped by the user.");
+  } catch (...) {
+    report_failure_to_user("stopping a quantum job");
+  }
 }
 
 void Quantum_panel::started() {
-  User::instance().status(program_.name + " started");
+  try {
+    User::instance().status(program_.name + " started");
+  } catch (...) {
+    report_failure_to_user("starting a quantum job");
+  }
   set_running();
 }
 

@@ -1,5 +1,6 @@
 #include "Panel_GAMESS.h"
 
+#include "Failure_report.h"
 #include "IO/User.h"
 #include "Util/Program_folders.h"
 
@@ -359,7 +360,7 @@ void Panel_GAMESS::check() {
     else pushButton_Check->setChecked(false);
   } catch (...) {
     first_line_ = run_line;
-    User::instance().error("The Firefly check could not be started.");
+    report_failure_to_user("checking the Firefly input");
   }
 }
 
@@ -369,6 +370,14 @@ void Panel_GAMESS::take_energy(double energy) {
 }
 
 void Panel_GAMESS::extrapolate() {
+  try {
+    show_extrapolation();
+  } catch (...) {
+    report_failure_to_user("extrapolating the energy");
+  }
+}
+
+void Panel_GAMESS::show_extrapolation() {
   double energy = 0;
   if (extrapolated_energy(doubleSpinBox_with_BSSE_x->value(), doubleSpinBox_with_BSSE_y->value(), doubleSpinBox_X->value(),
                           doubleSpinBox_Y->value(), doubleSpinBox_Alpha->value(), energy)) {

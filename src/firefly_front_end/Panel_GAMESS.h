@@ -113,6 +113,7 @@ class Panel_GAMESS : public Quantum_panel, public Ui_Panel_GAMESS, public Dynami
 
  private:
   void take_energy(double energy);
+  void show_extrapolation();
 
   Firefly_output_reader reader_;
   Text basis_library_;
