@@ -274,4 +274,17 @@ TEST_F(Firefly_panel, OptionsTabTakesTheButtonsAway) {
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
 }
 
+TEST_F(Firefly_panel, PathFileNamesTheProgramFolder) {
+  need_recordings();
+  // The program stands in another folder, named on the first line of path.txt (CR LF ended).
+  fs::create_directories(root() + "elsewhere");
+  fs::copy_file(source_file("tests/firefly_stand_in/firefly"), root() + "elsewhere/firefly");
+  write_file("elsewhere/recording", recorded("water_mp2") + "\n");
+  write_file("Firefly/path.txt", root() + "elsewhere\r\nsecond line\n");
+  Panel_GAMESS& panel = open();
+  run(panel);
+  EXPECT_EQ(status(), "Firefly finished NORMALLY") << warnings();
+  EXPECT_TRUE(error_boxes.empty());
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -160,6 +161,9 @@ TEST_F(Quantum_job, ResultsGoToTheModelTheJobStartedOn) {
   ASSERT_NE(&second, &water_model);
   QV::Default_builder builder;
   for (int i = 0; i < 3; ++i) builder.add_atom(second, QV::Element("C")).set_charge(0.5);
+  // Writing a new input meanwhile is refused: the running job keeps its model.
+  EXPECT_FALSE(panel.tune());
+  EXPECT_NE(warnings().find("NWChem is running"), std::string::npos) << warnings();
   write_file("Work/NWChem/go", "");
   ASSERT_TRUE(wait_for_end(panel, 20));
   const double expected[] = {-0.851226, 0.425228, 0.425998};
@@ -272,6 +276,17 @@ TEST_F(Quantum_job, ToolsMenuOpensEachQuantumPanel) {
     EXPECT_EQ(window().tabWidget_left->tabText(window().tabWidget_left->currentIndex()).toStdString(), e.title);
     EXPECT_TRUE(window().toolButton_Run->isEnabled());
   }
+}
+
+TEST_F(Quantum_job, NWChemGetsALinuxEnvironment) {
+  install_script(program, "echo \"PATH=$PATH\"\necho \"BASIS=$NWCHEM_BASIS_LIBRARY\"\necho \"NWPW=$NWCHEM_NWPW_LIBRARY\"\n");
+  Panel_NWChem& panel = open();
+  ASSERT_TRUE(run(panel));
+  const std::string output = job_file("NWChem-output");
+  const std::string path = std::string("PATH=") + getenv("PATH") + ":" + root() + "nwchem/bin\n";
+  EXPECT_NE(output.find(path), std::string::npos) << output;
+  EXPECT_NE(output.find("BASIS=/usr/share/nwchem/libraries/\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("NWPW=/usr/share/nwchem/libraryps/\n"), std::string::npos) << output;
 }
 
 }  // namespace
