@@ -20,6 +20,9 @@
 #include "Module_energy.h"
 #include "Module_project.h"
 #include "Module_Qt.h"
+#include "Module_CP2K.h"
+#include "Module_GAMESS.h"
+#include "Module_NWChem.h"
 #include "Panel.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -122,6 +125,9 @@ void install_menu_modules() {
   Module_base::instance();
   Module_edit::instance();
   Module_select::instance();
+  Module_CP2K::instance();
+  Module_GAMESS::instance();
+  Module_NWChem::instance();
 }
 
 void install_modules() {

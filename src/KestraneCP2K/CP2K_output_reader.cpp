@@ -1,0 +1,84 @@
+#include "CP2K_output_reader.h"
+
+#include "IO/User.h"
+#include "Job_target.h"
+#include "Output_words.h"
+
+#include <string>
+
+namespace QV {
+
+void CP2K_output_reader::reset() {
+  charges_block = dipole_block = abort_block_ = false;
+  charge_line_ = -3;
+  abort_message_.clear();
+}
+
+void CP2K_output_reader::read(const Text& line) {
+  if (charges_block) return read_charges(line);
+  if (dipole_block) return read_dipole(line);
+  if (abort_block_) return read_abort(line);
+  User& user = User::instance();
+  if (has(line, "RESP charges")) {
+    user.info("");
+    charges_block = true;
+    read_charges(line);
+  } else if (has(line, "Dipole moment")) {
+    user.info("");
+    user.info("Dipole moment [Debye]");
+    dipole_block = true;
+  } else if (has(line, "Total energy:")) {
+    double energy = 0;
+    if (optimisation_step_ == 0 && Output_words(line).number(2, energy)) user.info(energy_report(" E        = ", energy));
+  } else if (has(line, "[ABORT]")) {
+    abort_block_ = true;
+  } else {
+    if (has(line, "EXECUTION OF CP2K TERMINATED ABNORMALLY")) user.fatal_error(line);
+    if (has(line, "*** ERROR") || has(line, "ERROR!")) user.error(line);
+    if (has(line, "EXECUTION OF CP2K TERMINATED NORMALLY") || has(line, "PROGRAM ENDED AT")) normal_end_ = true;
+  }
+}
+
+void CP2K_output_reader::read_charges(const Text& line) {
+  if (charge_line_ >= 0) {
+    if (line.size() > 2 && line[2] == 'T') {
+      charges_block = false;
+      charge_line_ = -3;
+      return;
+    }
+    // The charge is the last word: "RESP 1 O -0.653487" as well as the older "1 O -0.653487".
+    double charge = 0;
+    if (Output_words(line).last_number(charge)) target_.set_charge(charge_line_, charge);
+    User::instance().info(line);
+  }
+  ++charge_line_;
+}
+
+void CP2K_output_reader::read_dipole(const Text& line) {
+  if (line.size() <= 2) {
+    dipole_block = false;
+    return;
+  }
+  User::instance().info(line);
+}
+
+// CP2K's error box: a frame of asterisks with a picture in its first columns and the message to
+// its right; the message is reported whole when the frame closes.
+void CP2K_output_reader::read_abort(const Text& line) {
+  const std::string text = line.c_str();
+  if (text.find_first_not_of(" *") == std::string::npos) {
+    abort_block_ = false;
+    User::instance().fatal_error(Text("CP2K stopped: ") + abort_message_);
+    abort_message_.clear();
+    return;
+  }
+  std::string message = text.size() > 11 ? text.substr(11) : "";
+  if (!message.empty() && message.back() == '*') message.pop_back();
+  const size_t first = message.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  message = message.substr(first, message.find_last_not_of(' ') - first + 1);
+  if (!abort_message_.is_blank()) abort_message_ += " ";
+  abort_message_ += message.c_str();
+}
+
+}  // namespace QV

@@ -1,0 +1,40 @@
+#ifndef KESTRANE_CP2K_OUTPUT_READER_H
+#define KESTRANE_CP2K_OUTPUT_READER_H
+
+#include "Util/Text.h"
+
+namespace QV {
+
+class Job_target;
+
+// Reads CP2K's output line by line: the total energy to the user, the RESP charges into the
+// atoms' charges, the dipole block to the user, CP2K's error box ("[ABORT]") as an abnormal end,
+// and the normal end ("PROGRAM ENDED AT", or the older marker).
+class CP2K_output_reader {
+ public:
+  CP2K_output_reader(Job_target& target, bool& normal_end, const int& optimisation_step)
+      : target_(target), normal_end_(normal_end), optimisation_step_(optimisation_step) {}
+
+  void reset();
+  void read(const Text& line);
+  bool in_block() const { return charges_block || dipole_block || abort_block_; }
+
+  bool charges_block = false;
+  bool dipole_block = false;
+
+ private:
+  void read_charges(const Text& line);
+  void read_dipole(const Text& line);
+  void read_abort(const Text& line);
+
+  Job_target& target_;
+  bool& normal_end_;
+  const int& optimisation_step_;
+  int charge_line_ = -3;
+  bool abort_block_ = false;
+  Text abort_message_;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,62 @@
+#ifndef KESTRANE_PANEL_CP2K_H
+#define KESTRANE_PANEL_CP2K_H
+
+#include "CP2K_input.h"
+#include "CP2K_output_reader.h"
+#include "Dynamic_singleton.h"
+#include "Quantum_panel.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QListWidget;
+class QSpinBox;
+class QStackedWidget;
+
+namespace QV {
+
+// The CP2K form, built in code with the widgets' object names.
+struct Ui_Panel_CP2K {
+  QComboBox* comboBox_RUNTYP;
+  QStackedWidget* stackedWidget;
+  QDoubleSpinBox* doubleSpinBox_RMIN;
+  QDoubleSpinBox* doubleSpinBox_RMAX;
+  QSpinBox* spinBox_STRIDE;
+  QComboBox* comboBox_DFT;
+  QDoubleSpinBox* doubleSpinBox_cutof;
+  QDoubleSpinBox* doubleSpinBox_cell;
+  QListWidget* listWidget_Basis;
+  QComboBox* comboBox_Calc;
+  QSpinBox* spinBox_Charge;
+
+  void setupUi(QWidget* form);
+};
+
+// Prepares, runs and reads CP2K jobs (a DFT energy, optionally with RESP charges) for the current
+// model. The program is the "cp2k" of the program tree's CP2K folder, started in the job folder
+// Work/CP2K; unless the user's environment says otherwise it runs one OpenMP thread.
+class Panel_CP2K : public Quantum_panel, public Ui_Panel_CP2K, public Dynamic_singleton<Panel_CP2K> {
+  Q_OBJECT
+
+ public:
+  Panel_CP2K();
+  ~Panel_CP2K() override;
+
+  CP2K_options options() const;
+  const CP2K_output_reader& reader() const { return reader_; }
+
+ protected:
+  bool write_input() override;
+  QStringList arguments() const override { return {"-i", "CP2K.input"}; }
+  QProcessEnvironment environment() const override;
+  QStringList scratch_files() const override;
+  void reset_reader() override { reader_.reset(); }
+  void read_line(const Text& line) override { reader_.read(line); }
+  bool in_block() const override { return reader_.in_block(); }
+
+ private:
+  CP2K_output_reader reader_;
+};
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,28 @@
+#include "Input_text.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Model/Model.h"
+
+namespace QV {
+
+Text one_input_line(const Text& text) {
+  Text result = text;
+  for (int i = 0; i < result.size(); ++i) {
+    const char c = result[i];
+    if (c == '\n' || c == '\r' || c == '"' || c == '\'') result[i] = ' ';
+  }
+  return result;
+}
+
+Text atom_lines(const Model& model, const char* comment_mark) {
+  Text lines;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const Atom& atom = model.atom(i);
+    lines += Text(" ") + atom.element().symbol() + "    " + Text(atom.x(), 15) + " " + Text(atom.y(), 15) + " " +
+             Text(atom.z(), 15) + comment_mark + Text(i + 1) + "\n";
+  }
+  return lines;
+}
+
+}  // namespace QV

@@ -1,0 +1,120 @@
+#ifndef KESTRANE_QUANTUM_PANEL_H
+#define KESTRANE_QUANTUM_PANEL_H
+
+#include "Job_target.h"
+#include "Output_lines.h"
+#include "Panel.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+class QStackedWidget;
+
+namespace QV {
+
+class Main_window;
+template <class A1>
+class Command_1;
+
+// What a quantum job panel needs to know of its program.
+struct Quantum_program {
+  Text name;               // "CP2K": started, crashed and finished texts, the job folder below Work
+  Text program_folder;     // where the program files are
+  QStringList program_files;  // tried in turn until one starts
+  Text output_copy;        // the copy of the program's output, in the job folder
+  Text input_generated;    // the status after the input was written
+  Text optimisation_page;  // the options page of a geometry optimisation
+  Text start_failure;      // the message when no program file starts
+  bool reports_stop = true;  // Stop says "Simulation was stopped by the user."
+};
+
+// The part the three quantum-program panels share: the Run tab's Stop, Tune, Run and Start
+// buttons, the child process, the output pump and the model the job writes into. The job's
+// files go into a job folder below the Work folder (made when missing); the program is started
+// with an argument list, never through a shell. Output is cut into lines as it arrives; each line
+// is copied into the output copy and handed to the program's reader once, in order: the pump
+// never runs inside itself, and the end of the process is reported only after its last line.
+class Quantum_panel : public Panel {
+  Q_OBJECT
+
+ public:
+  Quantum_panel(const Text& title, const Quantum_program& program);
+  ~Quantum_panel() override;
+
+  QProcess& process() { return *process_; }
+  const Quantum_program& program() const { return program_; }
+  // The folder of the job's input, output copy and scratch files, ending in '/'.
+  Text job_folder() const;
+  Model* job_model() const { return target_.model(); }
+  bool running() const { return process_->state() != QProcess::NotRunning; }
+
+  bool normal_end = false;
+  bool stopped_by_user = false;
+  int optimisation_step = 0;
+
+  void activate(bool on) override;
+
+ public slots:
+  void show_options(const QString& text);
+  void run();
+  // Writes the input for the current model; false (reported) when it could not be written.
+  bool tune();
+  void start();
+  void stop();
+
+ protected slots:
+  void started();
+  void finished(int exit_code, QProcess::ExitStatus exit_status);
+  void read();
+
+ protected:
+  // Writes the input into the job folder from the form and the job's model; reports and returns
+  // false when it refuses the job or could not write every line.
+  virtual bool write_input() = 0;
+  virtual QStringList arguments() const = 0;
+  virtual QProcessEnvironment environment() const { return QProcessEnvironment::systemEnvironment(); }
+  // Names of the previous run's scratch files in the job folder.
+  virtual QStringList scratch_files() const { return {}; }
+  // A new run begins: every block closed, every counter at its start.
+  virtual void reset_reader() = 0;
+  // One output line, without its line end.
+  virtual void read_line(const Text& line) = 0;
+  // True while a block is open: its lines are read without processing events in between.
+  virtual bool in_block() const = 0;
+  // The running (true) or idle state of the panel's own buttons beyond the Run tab's.
+  virtual void set_own_buttons(bool) {}
+
+  // Writes text into the job folder's file; false (reported) when it could not be written whole.
+  // A file that could not be written is removed, so no stale input is ever started.
+  bool write_job_file(const Text& name, const Text& text);
+  // Sets the options stack the run type pages live in; the page names select what show_options shows.
+  void set_options_stack(QStackedWidget* stack) { options_stack_ = stack; }
+  Job_target& target() { return target_; }
+  void set_idle();
+
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void set_running();
+  void model_removed(Model& model);
+  void hand_on(const QByteArray& line);
+  void report_end(int exit_code, QProcess::ExitStatus exit_status);
+
+  Quantum_program program_;
+  QProcess* process_;
+  QFile output_copy_;
+  Main_window& main_window_;
+  QStackedWidget* options_stack_ = nullptr;
+  Job_target target_;
+  Output_lines lines_;
+  Command_1<Model&>* removed_listener_ = nullptr;
+  bool pumping_ = false;
+  bool end_pending_ = false;
+  int pending_exit_code_ = 0;
+  QProcess::ExitStatus pending_exit_status_ = QProcess::NormalExit;
+};
+
+}  // namespace QV
+
+#endif

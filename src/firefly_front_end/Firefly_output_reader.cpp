@@ -1,0 +1,110 @@
+#include "Firefly_output_reader.h"
+
+#include "IO/User.h"
+#include "Job_target.h"
+#include "Output_words.h"
+
+namespace QV {
+
+void Firefly_output_reader::reset() {
+  coordinates_block = charges_block = moments_block = false;
+  coordinate_line_ = -2;
+  charge_line_ = -4;
+  moment_line_ = 0;
+}
+
+void Firefly_output_reader::report_energy(const char* label, double energy) {
+  User::instance().info(energy_report(label, energy));
+  if (energy_found) energy_found(energy);
+}
+
+void Firefly_output_reader::read(const Text& line) {
+  if (coordinates_block) return read_coordinates(line);
+  if (charges_block) return read_charges(line);
+  if (moments_block) return read_moments(line);
+  User& user = User::instance();
+  const Output_words words(line);
+  double energy = 0;
+  if (has(line, "EQUILIBRIUM GEOMETRY LOCATED")) {
+    user.info(line);
+  } else if (has(line, "COORDINATES OF ALL ATOMS ARE (ANGS)") || has(line, "COORDINATES OF SYMMETRY UNIQUE ATOMS (ANGS)")) {
+    coordinates_block = true;
+  } else if (has(line, "NET CHARGES:")) {
+    user.info("");
+    charges_block = true;
+    read_charges(line);
+  } else if (has(line, "MULTIPOLE MOMENTS:")) {
+    user.info("");
+    moments_block = true;
+    read_moments(line);
+  } else if (has(line, "FINAL ENERGY IS")) {
+    int iterations = 0;
+    if (optimisation_step_ == 0 && words.number(3, energy) && words.integer(5, iterations)) {
+      user.info(energy_report(" E        = ", energy) + "   after " + Text(iterations) + " iterations.");
+      if (energy_found) energy_found(energy);
+    }
+  } else if (has(line, "E(MP2)=")) {
+    if (optimisation_step_ == 0 && words.number(1, energy)) report_energy("E(MP2) = ", energy);
+  } else if (has(line, "E(MP2)")) {
+    if (optimisation_step_ == 0 && words.number(2, energy)) report_energy("E(MP2) = ", energy);
+  } else if (has(line, "E(MP3)")) {
+    if (words.number(2, energy)) report_energy("E(MP3) = ", energy);
+  } else if (has(line, "E(MP4")) {
+    if (words.number(2, energy)) report_energy("E(MP4) = ", energy);
+  } else if (has(line, "MAXIMUM GRADIENT")) {
+    double largest = 0, rms = 0;
+    words.number(3, largest);
+    words.number(7, rms);
+    Text report = "Gradient ";
+    if (optimisation_step_ != 0) report += Text(optimisation_step_) + " ";
+    user.info(report + " Max " + Text(largest) + "&nbsp;&nbsp;&nbsp; RMS " + Text(rms));
+    ++optimisation_step_;
+  } else {
+    if (has(line, "EXECUTION OF Firefly TERMINATED ABNORMALLY") || has(line, "EXECUTION OF FIREFLY TERMINATED ABNORMALLY"))
+      user.fatal_error(line);
+    if (has(line, "*** ERROR") || has(line, "ERROR!")) user.error(line);
+    if (has(line, "EXECUTION OF Firefly TERMINATED NORMALLY") || has(line, "EXECUTION OF FIREFLY TERMINATED NORMALLY"))
+      normal_end_ = true;
+  }
+}
+
+void Firefly_output_reader::read_coordinates(const Text& line) {
+  if (line.size() <= 3) {
+    coordinates_block = false;
+    coordinate_line_ = -2;
+    target_.announce_moved();
+    return;
+  }
+  if (coordinate_line_ >= 0) {
+    const Output_words words(line);
+    double x = 0, y = 0, z = 0;
+    if (words.number(2, x) && words.number(3, y) && words.number(4, z)) target_.set_position(coordinate_line_, x, y, z);
+  }
+  ++coordinate_line_;
+}
+
+void Firefly_output_reader::read_charges(const Text& line) {
+  if (charge_line_ >= 0 && line.size() > 1 && line[1] == '-') {
+    charges_block = false;
+    charge_line_ = -4;
+    return;
+  }
+  User::instance().info(line);
+  if (charge_line_ >= 0) {
+    double charge = 0;
+    if (Output_words(line).number(1, charge)) target_.set_charge(charge_line_, charge);
+  }
+  ++charge_line_;
+}
+
+void Firefly_output_reader::read_moments(const Text& line) {
+  if (moment_line_ > 3 && line.size() > 1 && line[1] == '-') {
+    moments_block = false;
+    moment_line_ = 0;
+    return;
+  }
+  User::instance().info(line);
+  ++moment_line_;
+}
+
+}  // namespace QV

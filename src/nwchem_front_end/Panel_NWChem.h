@@ -1,0 +1,64 @@
+#ifndef KESTRANE_PANEL_NWCHEM_H
+#define KESTRANE_PANEL_NWCHEM_H
+
+#include "Dynamic_singleton.h"
+#include "NWChem_input.h"
+#include "NWChem_output_reader.h"
+#include "Quantum_panel.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QStackedWidget;
+
+namespace QV {
+
+// The NWChem form, built in code with the widgets' object names.
+struct Ui_Panel_NWChem {
+  QComboBox* comboBox_RUNTYP;
+  QStackedWidget* stackedWidget;
+  QDoubleSpinBox* doubleSpinBox_probe;
+  QDoubleSpinBox* doubleSpinBox_range;
+  QDoubleSpinBox* doubleSpinBox_factor;
+  QDoubleSpinBox* doubleSpinBox_spacing;
+  QLineEdit* lineEdit_Gradient;
+  QSpinBox* spinBox_NSTEP;
+  QComboBox* comboBox_Task;
+  QListWidget* listWidget_Basis;
+  QComboBox* comboBox_Calc;
+  QSpinBox* spinBox_Charge;
+
+  void setupUi(QWidget* form);
+};
+
+// Prepares, runs and reads NWChem jobs for the current model. The program is the "nwchem" of
+// the program tree's nwchem/bin folder; it runs as one process in the job folder Work/NWChem.
+class Panel_NWChem : public Quantum_panel, public Ui_Panel_NWChem, public Dynamic_singleton<Panel_NWChem> {
+  Q_OBJECT
+
+ public:
+  Panel_NWChem();
+  ~Panel_NWChem() override;
+
+  // The form's choices as the input writer takes them.
+  NWChem_options options() const;
+  const NWChem_output_reader& reader() const { return reader_; }
+
+ protected:
+  bool write_input() override;
+  QStringList arguments() const override { return {"nwchem.nw"}; }
+  QProcessEnvironment environment() const override;
+  QStringList scratch_files() const override;
+  void reset_reader() override { reader_.reset(); }
+  void read_line(const Text& line) override { reader_.read(line); }
+  bool in_block() const override { return reader_.in_block(); }
+
+ private:
+  NWChem_output_reader reader_;
+};
+
+}  // namespace QV
+
+#endif

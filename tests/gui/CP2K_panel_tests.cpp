@@ -1,0 +1,166 @@
+// The CP2K panel's input file, the jobs it refuses, and its reader on the lines CP2K prints.
+#include "Quantum_shell.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Panel_CP2K.h"
+#include "support/Program_tree.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using QV::Panel_CP2K;
+
+std::string fixture(const char* name) {
+  return km_test::whole_file(std::string(KM_SOURCE_DIR) + "/tests/fixtures/quantum/" + name);
+}
+
+// Replaces the first occurrence of `from` in the text, which must hold it.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) throw std::runtime_error("no " + from);
+  return text.replace(at, from.size(), to);
+}
+
+class CP2K_panel : public km_test::Quantum_shell {
+ protected:
+  Panel_CP2K& open() {
+    Panel_CP2K& panel = Panel_CP2K::instance();
+    panel.show_panel();
+    return panel;
+  }
+  std::string tuned() {
+    window().toolButton_Tune->click();
+    return km_test::whole_file(root() + "Work/CP2K/CP2K.input");
+  }
+  void run_script(Panel_CP2K& panel, const std::string& output) {
+    write_file("Work/lines.txt", output);
+    install_script("CP2K/cp2k", "cat ../lines.txt\n");
+    window().toolButton_Run->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+  }
+};
+
+TEST_F(CP2K_panel, DefaultFormAndRespWriteTheWaterInputs) {
+  Panel_CP2K& panel = open();
+  EXPECT_EQ(tuned(), fixture("cp2k_water.input"));
+  EXPECT_EQ(status(), "CP2K input generated.");
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  EXPECT_EQ(tuned(), fixture("cp2k_water_resp.input"));
+}
+
+TEST_F(CP2K_panel, FormChoicesChangeTheirLinesOnly) {
+  const std::string base = fixture("cp2k_water.input");
+  const struct {
+    const char* name;
+    std::function<void(Panel_CP2K&)> choose;
+    std::vector<std::pair<std::string, std::string>> changes;  // applied to every occurrence in turn
+  } cases[] = {
+      {"Accurate", [](Panel_CP2K& p) { p.comboBox_Calc->setCurrentText("Accurate"); },
+       {{"MAX_SCF 1000 ", "MAX_SCF 10000 "}, {"EPS_SCF 1.0E-5 ", "EPS_SCF 1.0E-6 "}, {"ENERGY_GAP 0.2 ", "ENERGY_GAP 0.001 "}}},
+      {"PADE", [](Panel_CP2K& p) { p.comboBox_DFT->setCurrentText("PADE (LDA)"); },
+       {{"&XC_FUNCTIONAL BLYP", "&XC_FUNCTIONAL PADE"}, {"GTH-BLYP-q1", "GTH-PADE-q1"}, {"GTH-BLYP-q4", "GTH-PADE-q4"},
+        {"GTH-BLYP-q5", "GTH-PADE-q5"}, {"GTH-BLYP-q6", "GTH-PADE-q6"}}},
+      {"PBE, TZVP", [](Panel_CP2K& p) { p.comboBox_DFT->setCurrentText("PBE"); p.listWidget_Basis->setCurrentRow(3); },
+       {{"&XC_FUNCTIONAL BLYP", "&XC_FUNCTIONAL PBE"}, {"aug-DZVP-GTH \n      POTENTIAL GTH-BLYP-q1", "TZVP-GTH \n      POTENTIAL GTH-PBE-q1"},
+        {"aug-DZVP-GTH \n      POTENTIAL GTH-BLYP-q4", "TZVP-GTH \n      POTENTIAL GTH-PBE-q4"},
+        {"aug-DZVP-GTH \n      POTENTIAL GTH-BLYP-q5", "TZVP-GTH \n      POTENTIAL GTH-PBE-q5"},
+        {"aug-DZVP-GTH \n      POTENTIAL GTH-BLYP-q6", "TZVP-GTH \n      POTENTIAL GTH-PBE-q6"}}},
+      {"charge, cell, cutoff",
+       [](Panel_CP2K& p) {
+         p.spinBox_Charge->setValue(-2);
+         p.doubleSpinBox_cell->setValue(20.5);
+         p.doubleSpinBox_cutof->setValue(180.25);
+       },
+       {{"CHARGE 0\n", "CHARGE -2\n"}, {"ABC 20 20 20\n", "ABC 20.5 20.5 20.5\n"}, {"CUTOFF 180 ", "CUTOFF 180.25 "}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panel_CP2K* panel = &open();
+    c.choose(*panel);
+    std::string expected = base;
+    for (const auto& change : c.changes) expected = replaced(expected, change.first, change.second);
+    EXPECT_EQ(tuned(), expected);
+    panel->close();
+    delete Panel_CP2K::existing();
+  }
+}
+
+TEST_F(CP2K_panel, JobsCP2KCanNotTakeAreRefusedBeforeAnythingStarts) {
+  install_script("CP2K/cp2k", "echo started > ../ran\n");
+  Panel_CP2K& panel = open();
+  panel.listWidget_Basis->setCurrentRow(1);  // DZV-GTH
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 10));
+  EXPECT_NE(warnings().find("the basis set DZV-GTH exists for H only, and atom 1 is O"), std::string::npos) << warnings();
+  panel.listWidget_Basis->setCurrentRow(7);
+  QV::Default_builder().add_atom(water(), QV::Element("S"));
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 10));
+  EXPECT_NE(warnings().find("for H, C, N and O only, and atom 4 is S"), std::string::npos) << warnings();
+  EXPECT_EQ(km_test::whole_file(root() + "Work/ran"), "");
+  EXPECT_EQ(km_test::whole_file(root() + "Work/CP2K/CP2K.input"), "");
+}
+
+TEST_F(CP2K_panel, RespChargesOfEitherLayoutAndTheDipoleAreRead) {
+  Panel_CP2K& panel = open();
+  // CP2K 2023.1's layout ("RESP" before the atom number), then the older one without it.
+  run_script(panel,
+             " RESP charges:\n  Type |   Atom   |    Charge\n\n"
+             "  RESP       1  O    -0.653943\n  RESP       2  H     0.326966\n  RESP       3  H     0.326977\n"
+             "  Total              -0.000000\n\n"
+             "  Dipole moment [Debye]\n    X=  0.30161020E-04 Y=  0.17991252E+01 Z=  0.18957445E-04   Total=     1.79912524\n\n"
+             "  Total energy:                                               -17.19168159715141\n"
+             "  **** **** ******  **  PROGRAM ENDED AT                 2026-12-15 05:32:45.252\n");
+  const double expected[] = {-0.653943, 0.326966, 0.326977};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), expected[i]) << i;
+  EXPECT_NE(info().find("Total= 1.79912524"), std::string::npos) << info();
+  EXPECT_NE(info().find(" E = -17.1916815971514 Hartree -10787.9453798893 kcal/mol"), std::string::npos) << info();
+  EXPECT_EQ(status(), "CP2K finished NORMALLY");
+  run_script(panel, " RESP charges:\n\n\n     1  O    -0.5\n     2  H     0.25\n     3  H     0.25\n  Total  0\n");
+  const double older[] = {-0.5, 0.25, 0.25};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), older[i]) << i;
+}
+
+TEST_F(CP2K_panel, AnAbortBoxIsReportedWithItsMessage) {
+  Panel_CP2K& panel = open();
+  // The box as CP2K 2023.1 prints it for a basis set it does not have.
+  const std::string box =
+      " *******************************************************************************\n"
+      " *   ___                                                                       *\n"
+      " *  /   \\                                                                      *\n"
+      " * [ABORT]                                                                     *\n"
+      " *  \\___/   The requested basis set <DZV-GTH> for element <O> was not found in *\n"
+      " *    |                    the basis set files <GTH_BASIS_SETS>                *\n"
+      " *  O/|                                                                        *\n"
+      " * /| |                                                                        *\n"
+      " * / \\                                          aobasis/basis_set_types.F:1509 *\n"
+      " *******************************************************************************\n";
+  write_file("Work/lines.txt", box);
+  install_script("CP2K/cp2k", "cat ../lines.txt\nexit 1\n");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  ASSERT_EQ(error_boxes.size(), 1u);
+  EXPECT_EQ(error_boxes[0],
+            "CP2K stopped: The requested basis set <DZV-GTH> for element <O> was not found in the basis set files "
+            "<GTH_BASIS_SETS> aobasis/basis_set_types.F:1509");
+  EXPECT_NE(warnings().find("CP2K ended abnormally with exit status 1."), std::string::npos);
+}
+
+}  // namespace

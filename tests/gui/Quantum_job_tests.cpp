@@ -1,0 +1,292 @@
+// The job machinery the quantum panels share, driven through the NWChem panel with stand-in
+// programs (shell scripts) in place of NWChem: start failure, crash, exit status, Stop, the model
+// closed during a run, and the output pump.
+#include "Quantum_shell.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/New_model.h"
+#include "Module_CP2K.h"
+#include "Module_GAMESS.h"
+#include "Module_NWChem.h"
+#include "Panel_CP2K.h"
+#include "Panel_NWChem.h"
+#include "Project/Project.h"
+#include "Util/Program_folders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QTextBrowser>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using QV::Panel_NWChem;
+
+const char* const program = "nwchem/bin/nwchem";
+
+// Three lines of NWChem's ESP table as NWChem 7.0.2 prints them, with its header and end lines.
+const char* const esp_table =
+    "                                                  ESP   \n"
+    "                                                        \n"
+    " \n"
+    "    1 O     0.000000    0.000000    0.000000   -0.851226\n"
+    "    2 H     0.075700    0.058600    0.000000    0.425228\n"
+    "    3 H    -0.075700    0.058600    0.000000    0.425998\n"
+    "                                            ------------\n"
+    "                                               -0.000000\n";
+
+class Quantum_job : public km_test::Quantum_shell {
+ protected:
+  Panel_NWChem& open() {
+    Panel_NWChem& panel = Panel_NWChem::instance();
+    panel.show_panel();
+    return panel;
+  }
+  // Writes the script's output as a file in the tree; the script prints it with cat.
+  std::string output_file(const std::string& name, const std::string& text) const {
+    return write_file("Work/" + name, text);
+  }
+  bool run(Panel_NWChem& panel, double seconds = 20) {
+    window().toolButton_Run->click();
+    return wait_for_end(panel, seconds);
+  }
+  void expect_idle() const {
+    EXPECT_FALSE(window().calculation_running);
+    EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+    for (QToolButton* b : {window().toolButton_Tune, window().toolButton_Run, window().toolButton_Start})
+      EXPECT_TRUE(b->isEnabled());
+  }
+  std::string job_file(const char* name) const { return km_test::whole_file(root() + "Work/NWChem/" + name); }
+};
+
+TEST_F(Quantum_job, MissingProgramIsReportedAndTheButtonsReturnToIdle) {
+  Panel_NWChem& panel = open();
+  ASSERT_TRUE(run(panel));
+  ASSERT_EQ(error_boxes.size(), 1u);
+  EXPECT_EQ(error_boxes[0], "Can not start NWChem.\n\nPlease check that there are \"NWChem\" in Kestrane/NWChem folder.\n");
+  expect_idle();
+  // The input went to the job folder below Work, not to the program's folder.
+  EXPECT_NE(job_file("nwchem.nw").find("geometry"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(root() + "nwchem/bin/nwchem.nw").good());
+}
+
+TEST_F(Quantum_job, EndOfTheProcessIsReportedByHowItEnded) {
+  const struct {
+    const char* script;
+    const char* status;
+    const char* warning;  // empty: none
+  } cases[] = {
+      {"echo ' Total times  cpu:        0.6s     wall:        6.7s'\n", "NWChem finished NORMALLY", ""},
+      {"echo ' EXECUTION OF NWChem TERMINATED NORMALLY'\n", "NWChem finished NORMALLY", ""},
+      {"echo 'no end line'\n", "NWChem finished ", ""},
+      {"echo ' Total times  cpu:        0.6s'\nexit 3\n", "NWChem finished ",
+       "NWChem ended abnormally with exit status 3."},
+      {"echo ' Total SCF energy =   -1.25'\nkill -SEGV $$\n", "NWChem crashed. ",
+       "NWChem crashed. The process crashed some time after starting successfully."},
+  };
+  Panel_NWChem& panel = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    install_script(program, c.script);
+    window().warn->clear();
+    ASSERT_TRUE(run(panel));
+    EXPECT_EQ(status(), c.status);
+    if (*c.warning) EXPECT_NE(warnings().find(c.warning), std::string::npos) << warnings();
+    else EXPECT_EQ(warnings(), "");
+    expect_idle();
+  }
+  // The line printed before the crash was read.
+  EXPECT_NE(info().find(squeezed(" E        = -1.25 Hartree   -784.38701 kcal/mol")), std::string::npos) << info();
+  EXPECT_TRUE(error_boxes.empty());
+}
+
+TEST_F(Quantum_job, StopEndsTheRunAsFinishedWithoutCrashReport) {
+  install_script(program, "echo 'working'\nexec sleep 60\n");
+  Panel_NWChem& panel = open();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  EXPECT_TRUE(window().calculation_running);
+  EXPECT_TRUE(window().toolButton_Stop->isEnabled());
+  EXPECT_FALSE(window().toolButton_Start->isEnabled());
+  window().toolButton_Stop->click();
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  EXPECT_EQ(status(), "NWChem finished ");
+  EXPECT_NE(info().find("Simulation was stopped by the user."), std::string::npos);
+  EXPECT_EQ(warnings(), "");
+  expect_idle();
+}
+
+TEST_F(Quantum_job, ClosingTheModelDuringTheRunWritesNothingAnywhere) {
+  output_file("esp.txt", std::string(esp_table) + " Total times  cpu:        0.6s\n");
+  // The program waits for the test's signal before it prints its charges.
+  install_script(program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../esp.txt\n");
+  Panel_NWChem& panel = open();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  water().close();
+  QV::Model& other = QV::Project::instance().current_model();
+  QV::Default_builder builder;
+  for (int i = 0; i < 3; ++i) builder.add_atom(other, QV::Element("C")).set_charge(0.5);
+  write_file("Work/NWChem/go", "");
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(other.atom(i).charge(), 0.5);
+  EXPECT_NE(info().find("the model of the running job was closed"), std::string::npos) << info();
+  EXPECT_EQ(status(), "NWChem finished NORMALLY");
+}
+
+TEST_F(Quantum_job, ResultsGoToTheModelTheJobStartedOn) {
+  output_file("esp.txt", esp_table);
+  install_script(program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../esp.txt\n");
+  Panel_NWChem& panel = open();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  QV::Model& water_model = water();
+  // A second model becomes the current one while the job runs.
+  QV::New_model("Second").execute();
+  QV::Model& second = QV::Project::instance().current_model();
+  ASSERT_NE(&second, &water_model);
+  QV::Default_builder builder;
+  for (int i = 0; i < 3; ++i) builder.add_atom(second, QV::Element("C")).set_charge(0.5);
+  // Writing a new input meanwhile is refused: the running job keeps its model.
+  EXPECT_FALSE(panel.tune());
+  EXPECT_NE(warnings().find("NWChem is running"), std::string::npos) << warnings();
+  write_file("Work/NWChem/go", "");
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  const double expected[] = {-0.851226, 0.425228, 0.425998};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water_model.atom(i).charge(), expected[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(second.atom(i).charge(), 0.5) << i;
+}
+
+TEST_F(Quantum_job, EveryLineIsCopiedAndReadOnceInOrder) {
+  // Many lines in many chunks, a line far longer than any read buffer, LF line ends, and two
+  // energies whose reports must come in the order printed.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + " of a long output\n";
+  text += "         Total SCF energy =    -76.017462284577\n";
+  text += std::string(2000, 'x') + " end of the long line\n";
+  text += esp_table;
+  text += "         Total SCF energy =    -75.5\n";
+  text += " Total times  cpu:        0.6s     wall:        6.7s\n";
+  output_file("long.txt", text);
+  install_script(program, "cat ../long.txt\n");
+  Panel_NWChem& panel = open();
+  // The pump lets events through between lines; one that asks for the output again meanwhile
+  // must neither take lines out of turn nor read any twice.
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, &panel, [&panel] { QMetaObject::invokeMethod(&panel, "read"); });
+  again.start(0);
+  ASSERT_TRUE(run(panel, 60));
+  again.stop();
+  EXPECT_EQ(job_file("NWChem-output"), text);
+  const std::string messages = info();
+  const size_t first = messages.find(squeezed(" E        = -76.017462284577 Hartree"));
+  const size_t second = messages.find(squeezed(" E        = -75.5 Hartree"));
+  ASSERT_NE(first, std::string::npos) << messages;
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_EQ(messages.find(squeezed(" E        = -76.017462284577 Hartree"), first + 1), std::string::npos);
+  // Every digit of the charges survives the line-end cut.
+  const double expected[] = {-0.851226, 0.425228, 0.425998};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), expected[i]) << i;
+  EXPECT_EQ(status(), "NWChem finished NORMALLY");
+}
+
+TEST_F(Quantum_job, EachRunStartsItsReaderAfreshAndIgnoresAtomsBeyondTheModel) {
+  // The first run ends inside its charge table; the second prints four atom lines for a model of
+  // three atoms.
+  output_file("cut.txt", std::string(esp_table).substr(0, std::string(esp_table).find("    2 H")));
+  Panel_NWChem& panel = open();
+  install_script(program, "cat ../cut.txt\n");
+  ASSERT_TRUE(run(panel));
+  EXPECT_TRUE(panel.reader().charges_block);
+  std::string four = esp_table;
+  four.insert(four.find("                                            ----"),
+              "    4 H     1.000000    0.000000    0.000000    0.100000\n");
+  output_file("four.txt", four);
+  install_script(program, "cat ../four.txt\n");
+  ASSERT_TRUE(run(panel));
+  const double expected[] = {-0.851226, 0.425228, 0.425998};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), expected[i]) << i;
+  const std::string w = warnings();
+  const std::string report = "NWChem output names atom 4, but the model has 3 atoms";
+  ASSERT_NE(w.find(report), std::string::npos) << w;
+  EXPECT_EQ(w.find(report, w.find(report) + 1), std::string::npos);
+}
+
+TEST_F(Quantum_job, ARunningJobKeepsThePlayerButtonsAndItsPanel) {
+  install_script(program, "echo 'working'\nexec sleep 60\n");
+  Panel_NWChem& panel = open();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  // Another calculation panel shown meanwhile leaves the buttons with the running job.
+  QV::Panel_CP2K::instance().show_panel();
+  EXPECT_TRUE(window().toolButton_Stop->isEnabled());
+  EXPECT_FALSE(window().toolButton_Run->isEnabled());
+  // Closing the running job's panel is refused.
+  EXPECT_FALSE(panel.close());
+  ASSERT_EQ(Panel_NWChem::existing(), &panel);
+  window().toolButton_Stop->click();
+  QElapsedTimer clock;
+  clock.start();
+  while ((panel.running() || status() != "NWChem finished ") && clock.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(status(), "NWChem finished ");
+  EXPECT_FALSE(window().calculation_running);
+  // The job ended while its panel was hidden: no panel holds the buttons.
+  for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled());
+}
+
+
+TEST_F(Quantum_job, ToolsMenuOpensEachQuantumPanel) {
+  QV::Module_CP2K::instance().install();
+  QV::Module_GAMESS::instance().install();
+  QV::Module_NWChem::instance().install();
+  const struct {
+    const char* item;
+    const char* tip;
+    const char* title;
+  } entries[] = {{"&CP2K", "Shell for CP2K quantum program.", "CP2K"},
+                 {"&Firefly", "Shell for Firefly quantum program.", "Firefly"},
+                 {"&NWChem", "Shell for NWChem quantum program.", "NWChem"}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.item);
+    QAction* found = nullptr;
+    for (QAction* a : window().menu("&Tools")->actions())
+      if (a->text() == e.item) found = a;
+    ASSERT_NE(found, nullptr);
+    // Only the CP2K entry stands on a tool bar ("Compute"), where its tip is shown.
+    if (std::string(e.title) == "CP2K") EXPECT_EQ(found->toolTip().toStdString(), e.tip);
+    found->trigger();
+    QWidget* current = window().tabWidget_left->currentWidget();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(window().tabWidget_left->tabText(window().tabWidget_left->currentIndex()).toStdString(), e.title);
+    EXPECT_TRUE(window().toolButton_Run->isEnabled());
+  }
+}
+
+TEST_F(Quantum_job, NWChemGetsALinuxEnvironment) {
+  install_script(program, "echo \"PATH=$PATH\"\necho \"BASIS=$NWCHEM_BASIS_LIBRARY\"\necho \"NWPW=$NWCHEM_NWPW_LIBRARY\"\n");
+  Panel_NWChem& panel = open();
+  ASSERT_TRUE(run(panel));
+  const std::string output = job_file("NWChem-output");
+  const std::string path = std::string("PATH=") + getenv("PATH") + ":" + root() + "nwchem/bin\n";
+  EXPECT_NE(output.find(path), std::string::npos) << output;
+  EXPECT_NE(output.find("BASIS=/usr/share/nwchem/libraries/\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("NWPW=/usr/share/nwchem/libraryps/\n"), std::string::npos) << output;
+}
+
+}  // namespace

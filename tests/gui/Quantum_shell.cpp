@@ -1,0 +1,65 @@
+#include "Quantum_shell.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Project/Project.h"
+#include "Quantum_panel.h"
+#include "support/Shipped_display_types.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace km_test {
+
+void Quantum_shell::SetUp() {
+  load_shipped_display_types();
+  Shell::SetUp();
+  answer_dialogs([this](QDialog& dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) error_boxes.push_back(box->text().toStdString());
+    return int(QMessageBox::Ok);
+  });
+  water_ = &QV::Project::instance().current_model();
+  QV::Default_builder builder;
+  builder.add_atom(*water_, QV::Element("O")).set_position(0, 0, 0);
+  builder.add_atom(*water_, QV::Element("H")).set_position(0.757, 0.586, 0);
+  builder.add_atom(*water_, QV::Element("H")).set_position(-0.757, 0.586, 0);
+}
+
+void Quantum_shell::install_script(const std::string& relative_path, const std::string& body) const {
+  const std::string path = write_file(relative_path, "#!/bin/sh\n" + body);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+bool Quantum_shell::wait_for_end(QV::Quantum_panel& panel, double seconds) const {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < seconds * 1000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!panel.running() && !window().calculation_running && window().toolButton_Start->isEnabled()) return true;
+  }
+  return false;
+}
+
+std::string Quantum_shell::info() const { return plain(window().info->toPlainText()); }
+std::string Quantum_shell::squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && !out.empty() && out.back() == ' ') continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+std::string Quantum_shell::warnings() const { return plain(window().warn->toPlainText()); }
+std::string Quantum_shell::status() const { return plain(window().status_label->text()); }
+
+}  // namespace km_test

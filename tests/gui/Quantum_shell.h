@@ -1,0 +1,41 @@
+#ifndef KM_TESTS_GUI_QUANTUM_SHELL_H
+#define KM_TESTS_GUI_QUANTUM_SHELL_H
+
+#include "Shell_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace QV {
+class Model;
+class Quantum_panel;
+}  // namespace QV
+
+namespace km_test {
+
+// The shell with a water molecule (O at the origin, H at (±0.757, 0.586, 0)) in the project's
+// current model, for the quantum job panels. Error boxes are answered and their texts kept.
+class Quantum_shell : public Shell {
+ protected:
+  void SetUp() override;
+
+  QV::Model& water() const { return *water_; }
+  // Puts an executable script (the text after "#!/bin/sh\n") at the path below the program tree.
+  void install_script(const std::string& relative_path, const std::string& body) const;
+  // Processes events until the panel's job has ended and its buttons are idle; false on time-out.
+  bool wait_for_end(QV::Quantum_panel& panel, double seconds) const;
+  // The Info tab's text; it shows HTML, where a run of blanks is one blank: compare with squeezed().
+  std::string info() const;
+  static std::string squeezed(const std::string& text);
+  std::string warnings() const;
+  std::string status() const;
+
+  std::vector<std::string> error_boxes;
+
+ private:
+  QV::Model* water_ = nullptr;
+};
+
+}  // namespace km_test
+
+#endif

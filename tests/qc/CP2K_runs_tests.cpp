@@ -1,0 +1,88 @@
+// CP2K 2023.1 run for real from the CP2K panel, in a 10 Å cell with the smallest basis set so
+// each run takes seconds: results read into the model are compared with CP2K's own output.
+#include "Quantum_shell.h"
+
+#include "Atom/Atom.h"
+#include "Model/Model.h"
+#include "Panel_CP2K.h"
+#include "support/Program_tree.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QV::Panel_CP2K;
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string w; stream >> w;) words.push_back(w);
+  return words;
+}
+
+class CP2K_run : public km_test::Quantum_shell {
+ protected:
+  void SetUp() override {
+    Quantum_shell::SetUp();
+    const std::string cp2k = QStandardPaths::findExecutable("cp2k").toStdString();
+    if (cp2k.empty()) GTEST_SKIP() << "CP2K is not installed";
+    std::filesystem::create_symlink(cp2k, root() + "CP2K/cp2k");
+  }
+  void run(const char* run_type) {
+    Panel_CP2K& panel = Panel_CP2K::instance();
+    panel.show_panel();
+    panel.comboBox_RUNTYP->setCurrentText(run_type);
+    panel.doubleSpinBox_cell->setValue(10);
+    panel.listWidget_Basis->setCurrentRow(0);  // SZV-GTH
+    window().toolButton_Run->click();
+    ASSERT_TRUE(wait_for_end(panel, 600));
+    EXPECT_EQ(status(), "CP2K finished NORMALLY") << warnings();
+    std::istringstream output(km_test::whole_file(root() + "Work/CP2K/CP2K-output"));
+    for (std::string line; std::getline(output, line);) lines.push_back(line);
+  }
+  double printed_energy() const {
+    for (const std::string& line : lines)
+      if (line.find("Total energy:") != std::string::npos) return std::stod(words_of(line)[2]);
+    return 0;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(CP2K_run, EnergyIsReportedAsCP2KPrintsIt) {
+  run("Energy");
+  const double energy = printed_energy();
+  ASSERT_LT(energy, -16.5);  // the valence energy of water with GTH pseudopotentials, about -17 Hartree
+  char expected[200];
+  std::snprintf(expected, sizeof expected, " E = %.15g Hartree %.15g kcal/mol", energy, energy * 627.509608);
+  EXPECT_NE(info().find(expected), std::string::npos) << expected << "\n" << info();
+  EXPECT_NE(info().find("Dipole moment [Debye]"), std::string::npos);
+}
+
+TEST_F(CP2K_run, RespChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
+  run("Electrostatics");
+  std::vector<double> charges;
+  for (const std::string& line : lines)
+    if (line.rfind("  RESP ", 0) == 0) charges.push_back(std::stod(words_of(line).back()));
+  ASSERT_EQ(charges.size(), 3u);
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(water().atom(i).charge(), charges[i]) << i;
+    sum += water().atom(i).charge();
+  }
+  EXPECT_NEAR(sum, 0, 1e-6);
+  EXPECT_LT(charges[0], -0.3);
+  EXPECT_NEAR(charges[1], charges[2], 1e-3);  // the two hydrogens are mirror images
+}
+
+}  // namespace

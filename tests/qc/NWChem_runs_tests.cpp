@@ -1,0 +1,121 @@
+// NWChem 7.0.2 run for real from the NWChem panel: results read into the model are compared with
+// the numbers in NWChem's own output.
+#include "Quantum_shell.h"
+
+#include "Atom/Atom.h"
+#include "Model/Model.h"
+#include "Panel_NWChem.h"
+#include <QStandardPaths>
+#include "support/Program_tree.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QV::Panel_NWChem;
+
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string w; stream >> w;) words.push_back(w);
+  return words;
+}
+
+class NWChem_run : public km_test::Quantum_shell {
+ protected:
+  void SetUp() override {
+    Quantum_shell::SetUp();
+    const std::string nwchem = QStandardPaths::findExecutable("nwchem").toStdString();
+    if (nwchem.empty()) GTEST_SKIP() << "NWChem is not installed";
+    std::filesystem::create_symlink(nwchem, root() + "nwchem/bin/nwchem");
+  }
+  Panel_NWChem& run(const char* run_type, int basis_row, const char* method, const char* accuracy) {
+    Panel_NWChem& panel = Panel_NWChem::instance();
+    panel.show_panel();
+    panel.comboBox_RUNTYP->setCurrentText(run_type);
+    panel.listWidget_Basis->setCurrentRow(basis_row);
+    panel.comboBox_Task->setCurrentText(method);
+    panel.comboBox_Calc->setCurrentText(accuracy);
+    window().toolButton_Run->click();
+    EXPECT_TRUE(wait_for_end(panel, 300));
+    EXPECT_EQ(status(), "NWChem finished NORMALLY") << warnings();
+    return panel;
+  }
+  std::vector<std::string> output() const {
+    return lines_of(km_test::whole_file(root() + "Work/NWChem/NWChem-output"));
+  }
+};
+
+TEST_F(NWChem_run, ScfEnergyIsReportedAsNWChemPrintsIt) {
+  run("Energy", 3, "scf", "Fast");
+  double energy = 0;
+  for (const std::string& line : output())
+    if (line.find("Total SCF energy") != std::string::npos) energy = std::stod(words_of(line)[4]);
+  ASSERT_LT(energy, -75.9);  // water at the 6-31+G* level, about -76.0 Hartree
+  char expected[200];
+  std::snprintf(expected, sizeof expected, " E = %.15g Hartree %.15g kcal/mol", energy, energy * 627.509608);
+  EXPECT_NE(info().find(expected), std::string::npos) << expected << "\n" << info();
+  // A single point leaves the model where it was.
+  EXPECT_EQ(water().atom(1).x(), 0.757);
+  EXPECT_EQ(water().atom(1).y(), 0.586);
+}
+
+TEST_F(NWChem_run, EspChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
+  run("Electrostatics", 3, "scf", "Fast");
+  std::vector<double> charges;
+  std::string dipole;
+  const std::vector<std::string> lines = output();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("  ESP  ") != std::string::npos)
+      for (size_t k = i + 3; k < i + 6; ++k) charges.push_back(std::stod(words_of(lines[k])[5]));
+    if (lines[i].rfind(" Dipole moment", 0) == 0) dipole = lines[i];
+  }
+  ASSERT_EQ(charges.size(), 3u);
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(water().atom(i).charge(), charges[i]) << i;
+    sum += water().atom(i).charge();
+  }
+  EXPECT_NEAR(sum, 0, 1e-6);
+  EXPECT_LT(charges[0], -0.5);  // the oxygen carries the negative charge
+  ASSERT_FALSE(dipole.empty());
+  EXPECT_NE(info().find(squeezed(dipole)), std::string::npos) << dipole;
+}
+
+TEST_F(NWChem_run, OptimisationMovesTheAtomsToNWChemsLastGeometry) {
+  run("Optimize", 2, "scf", "Fast");
+  const std::vector<std::string> lines = output();
+  size_t last = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("Output coordinates") != std::string::npos) last = i;
+  ASSERT_GT(last, 0u);
+  for (int atom = 0; atom < 3; ++atom) {
+    const std::vector<std::string> w = words_of(lines[last + 4 + atom]);
+    EXPECT_EQ(water().atom(atom).x(), std::stod(w[3])) << atom;
+    EXPECT_EQ(water().atom(atom).y(), std::stod(w[4])) << atom;
+    EXPECT_EQ(water().atom(atom).z(), std::stod(w[5])) << atom;
+  }
+  // The geometry changed: the O-H bond of the optimised water is not the 0.9579 Å it started with.
+  const double dx = water().atom(1).x() - water().atom(0).x(), dy = water().atom(1).y() - water().atom(0).y();
+  EXPECT_GT(std::fabs(std::sqrt(dx * dx + dy * dy) - 0.95788), 1e-3);
+}
+
+}  // namespace
