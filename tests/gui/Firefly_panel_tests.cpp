@@ -58,9 +58,6 @@ class Firefly_panel : public km_test::Quantum_shell {
     window().toolButton_Run->click();
     ASSERT_TRUE(wait_for_end(panel, 30));
   }
-  void need_recordings() {
-    if (!fs::exists(recorded("water_mp2"))) GTEST_SKIP() << "no recorded Firefly output at " << KM_QC_OUTPUTS;
-  }
 };
 
 TEST_F(Firefly_panel, DefaultFormWritesTheWaterInput) {
@@ -138,7 +135,6 @@ TEST_F(Firefly_panel, FormChoicesReachTheirLines) {
 }
 
 TEST_F(Firefly_panel, WaterMp2RecordingGivesItsEnergiesToTheUserAndTheExtrapolationPage) {
-  need_recordings();
   install_stand_in("firefly", recorded("water_mp2"));
   Panel_GAMESS& panel = open();
   run(panel);
@@ -155,7 +151,6 @@ TEST_F(Firefly_panel, WaterMp2RecordingGivesItsEnergiesToTheUserAndTheExtrapolat
 }
 
 TEST_F(Firefly_panel, OnlyPcgamessStartsWithTheBasisLibraryArguments) {
-  need_recordings();
   install_stand_in("pcgamess", recorded("dvb_sp"));
   Panel_GAMESS& panel = open();
   panel.listWidget_Basis->setCurrentRow(10);
@@ -167,7 +162,6 @@ TEST_F(Firefly_panel, OnlyPcgamessStartsWithTheBasisLibraryArguments) {
 }
 
 TEST_F(Firefly_panel, OptimisationRecordingMovesTheAtomsAndNumbersItsGradients) {
-  need_recordings();
   // Divinylbenzene: the elements of the recording's atom table, all atoms at the origin.
   std::vector<std::vector<std::string>> tables;
   {
@@ -252,7 +246,6 @@ TEST_F(Firefly_panel, ExtrapolationFollowsTheTwoPointFormula) {
 }
 
 TEST_F(Firefly_panel, CheckWritesACheckInputAndRunsIt) {
-  need_recordings();
   install_stand_in("firefly", recorded("water_mp2"));
   Panel_GAMESS& panel = open();
   panel.pushButton_Check->click();
@@ -275,7 +268,6 @@ TEST_F(Firefly_panel, OptionsTabTakesTheButtonsAway) {
 }
 
 TEST_F(Firefly_panel, PathFileNamesTheProgramFolder) {
-  need_recordings();
   // The program stands in another folder, named on the first line of path.txt (CR LF ended).
   fs::create_directories(root() + "elsewhere");
   fs::copy_file(source_file("tests/firefly_stand_in/firefly"), root() + "elsewhere/firefly");
