@@ -164,8 +164,9 @@ void close_panels() {
 
 int run_registered_application() {
   try {
+    const int failures_before = Test_suite::failures_since_start();
     const int status = Application::registered().run();
-    return status == exit_normal && Test_suite::failures_since_start() > 0 ? exit_failed : status;
+    return status == exit_normal && Test_suite::failures_since_start() > failures_before ? exit_failed : status;
   } catch (...) {
     report_failure_in_hand();
     return exit_failed;

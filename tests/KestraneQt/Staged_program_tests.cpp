@@ -105,24 +105,6 @@ TEST_F(Staged_program, refuses_an_unknown_switch_before_starting_anything) {
   EXPECT_FALSE(fs::exists(root + "Report/_log.txt"));
 }
 
-TEST_F(Staged_program, refuses_the_self_test_runs_in_every_mode_for_now) {
-  const struct {
-    std::vector<std::string> arguments;
-    const char* message;
-  } cases[] = {
-      {{"-tt"}, "\"-tt\" is refused."},
-      {{"-g", "-ta"}, "\"-ta\" is refused."},
-      {{"-cs", "-tc"}, "\"-tc\" is refused."},
-      {{"-ct", "-demo"}, "\"-demo\" is refused."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    const km_test::Child_run run = run_child(program, c.arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
-}
-
 TEST_F(Staged_program, without_a_report_folder_the_log_goes_to_standard_error) {
   fs::remove(root + "Report");
   const km_test::Child_run run = run_child(program, {"-ct"});

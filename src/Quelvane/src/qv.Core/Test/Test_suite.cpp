@@ -35,7 +35,14 @@ Test_suite::Test_suite(const Text& name, Text_output* output) : output_(output),
 Test_suite::~Test_suite() { output_ = nullptr; }
 
 Array_of_own<Test_suite>& Test_suite::registry() {
+  // The four suites come first, whichever use of the registry is the first.
   static Array_of_own<Test_suite> the_registry;
+  static const bool made = [] {
+    for (const char* n : {"correctness", "performance", "demo", "temporary"})
+      the_registry.append(new Test_suite(n, default_output()));
+    return true;
+  }();
+  (void)made;
   return the_registry;
 }
 
@@ -58,8 +65,6 @@ bool Test_suite::exists(const Text& name) {
 
 Test_suite& Test_suite::get(const Text& name) {
   Array_of_own<Test_suite>& suites = registry();
-  if (suites.size() == 0)
-    for (const char* n : {"correctness", "performance", "demo", "temporary"}) create(n);
   for (int i = 0; i < suites.size(); ++i)
     if (suites.at(i).name() == name) return suites.at(i);
   QV_FLAW(Text("\"") + name + "\" unit test suite does not exist.");
