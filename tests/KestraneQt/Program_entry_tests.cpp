@@ -8,6 +8,7 @@
 #include "IO/User.h"
 #include "Program_entry.h"
 #include "Test/Test.h"
+#include "Test/Test_configurations.h"
 #include "Test/Test_module.h"
 #include "Test/Test_suite.h"
 #include "Util/Flaw.h"
@@ -218,4 +219,14 @@ TEST_F(Program_entry, the_test_module_adds_one_command_reached_by_ctrl_t_alone) 
   }
   EXPECT_EQ(banners, 2);
   EXPECT_EQ(sorts, 1);
+}
+
+TEST_F(Program_entry, a_self_test_configuration_without_a_registered_application_fails_with_the_cast_and_queues_nothing) {
+  try {
+    QV::Test_correctness_configuration configuration;
+    ADD_FAILURE() << "no Flaw";
+  } catch (const QV::Flaw& f) {
+    const std::string message = f.message().c_str();
+    EXPECT_EQ(message.rfind("'class QV::Application *' and 'void' are different types.", 0), 0u) << message;
+  }
 }
