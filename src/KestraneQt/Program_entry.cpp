@@ -24,6 +24,9 @@
 #include "Module_GAMESS.h"
 #include "Module_NWChem.h"
 #include "Panel.h"
+#include "Test/Test_configurations.h"
+#include "Test/Test_module.h"
+#include "Test/Test_suite.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
@@ -56,12 +59,11 @@ Switch_kind kind_of(const char* argument) {
   };
   static const Row rows[] = {
       {"-cs", "-console", console_switch},         {"-ct", "-consecutive", consecutive_switch},
-      {"-g", "-graphic", graphic_switch},          {"-d", "-demo", extra_switch},
-      {"-tc", "-test_correctness", extra_switch},  {"-tp", "-test_performance", extra_switch},
-      {"-tt", "-test_temporary", extra_switch},    {"-ta", "-test_all", extra_switch},
+      {"-g", "-graphic", graphic_switch},
   };
   for (const Row& row : rows)
     if (std::strcmp(argument, row.short_form) == 0 || std::strcmp(argument, row.long_form) == 0) return row.kind;
+  if (is_test_switch(argument)) return extra_switch;
   return argument[0] == '-' ? unknown_switch : not_a_switch;
 }
 
@@ -94,23 +96,42 @@ Text refusal(int argument_count, char** arguments) {
   for (int i = 1; i < argument_count; ++i) {
     const Switch_kind kind = kind_of(arguments[i]);
     if (kind == unknown_switch) reasons = reasons + "Unknown switch \"" + arguments[i] + "\".\n";
-    if (kind == extra_switch)
-      reasons = reasons + "The demo and self-test runs are not available yet: \"" + arguments[i] + "\" is refused.\n";
   }
   if (reasons.is_blank()) return reasons;
-  return reasons + "Usage: kestrane [-g | -graphic | -cs | -console | -ct | -consecutive] | install | uninstall\n";
+  return reasons +
+         "Usage: kestrane [-g | -graphic | -cs | -console | -ct | -consecutive] [-d | -demo | -tc | -test_correctness "
+         "| -tp | -test_performance | -tt | -test_temporary | -ta | -test_all]... | install | uninstall\n";
+}
+
+Text needs_console_mode(const char* argument) {
+  return Text("\"") + argument + "\" runs in a console mode only (-cs or -ct); in the graphic mode Ctrl+T runs the " +
+         "correctness self-tests. The switch is ignored.\n";
 }
 
 void make_configurations(int argument_count, char** arguments, Array_of_own<Configuration>& list) {
-  switch (mode_of(argument_count, arguments)) {
+  const Switch_kind mode = mode_of(argument_count, arguments);
+  switch (mode) {
     case console_switch:
       list.adopt(new Console_configuration(argument_count, arguments));
-      return;
+      break;
     case consecutive_switch:
       list.adopt(new Consecutive_configuration(argument_count, arguments));
-      return;
+      break;
     default:
       list.adopt(new Graphic_configuration(argument_count, arguments));
+  }
+  // One queued run per demo or self-test switch, in command-line order. The graphic mode has no
+  // queue to put them on: the start goes on without them.
+  for (int i = 1; i < argument_count; ++i) {
+    if (!is_test_switch(arguments[i])) continue;
+    if (mode == graphic_switch) {
+      const Text note = needs_console_mode(arguments[i]);
+      std::fputs(note.c_str(), stderr);
+      std::fflush(stderr);
+      log_record(note);
+      continue;
+    }
+    list.adopt(new_test_configuration(arguments[i]));
   }
 }
 
@@ -131,8 +152,9 @@ void install_menu_modules() {
 }
 
 void install_modules() {
-  // Without a reference the standard-stream module would not be linked in.
+  // Without a reference these modules would not be linked in.
   Std_streams_module::instance();
+  Test_module::instance();
   Module::install_all();
   // The crystal builder every model clones; filed here while no building menu files it.
   install_crystal_builder_prototype();
@@ -148,7 +170,9 @@ void close_panels() {
 
 int run_registered_application() {
   try {
-    return Application::registered().run();
+    const int failures_before = Test_suite::failures_since_start();
+    const int status = Application::registered().run();
+    return status == exit_normal && Test_suite::failures_since_start() > failures_before ? exit_failed : status;
   } catch (...) {
     report_failure_in_hand();
     return exit_failed;

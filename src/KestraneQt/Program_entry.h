@@ -28,14 +28,18 @@ Text settings_application_name(const char* program_path);
 int handle_installation(int argument_count, char** arguments);
 
 // Why the command line can not be run, one line per reason followed by the usage line; empty
-// when it can. Refused: a switch nobody knows and the demo and self-test switches (in every
-// mode), whose suites do not exist.
-// Arguments that are no switches are ignored.
+// when it can. Refused: a switch nobody knows. Arguments that are no switches are ignored.
 Text refusal(int argument_count, char** arguments);
+
+// What the graphic mode says (standard error and log) of a demo or self-test switch, which
+// runs in a console mode only.
+Text needs_console_mode(const char* argument);
 
 // Makes the mode configuration that the first mode switch names ("-cs"/"-console",
 // "-ct"/"-consecutive", "-g"/"-graphic"; the graphic one when none is named) and puts it on
-// the list.
+// the list; then, in a console mode, one configuration per demo or self-test switch in
+// command-line order, each queueing its run on the registered application. In the graphic mode
+// those switches are reported (needs_console_mode) and the start goes on.
 void make_configurations(int argument_count, char** arguments, Array_of_own<Configuration>& list);
 
 // Installs every module's commands through the registered user interface.
@@ -48,7 +52,8 @@ void install_modules();
 void close_panels();
 
 // Runs the registered application and returns its status; a failure that leaves the run (a
-// queued run that failed) is reported on standard output and in the log and gives exit_failed.
+// queued run that failed) is reported on standard output and in the log and gives exit_failed,
+// and so does a self-test run that counted a failed check or a crash.
 int run_registered_application();
 
 // The whole run: the start folder (the executable's), "Start at " and the folder on standard

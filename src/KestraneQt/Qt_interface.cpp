@@ -47,6 +47,9 @@ void place(QAction* action, const Module_handle& handle) {
     action->setText(handle.item.to_QString());
     window.menu(handle.menu)->addAction(action);
   }
+  // A command reached by its shortcut alone: a shortcut works only on an action that some
+  // widget shows, so the window carries it (without showing anything).
+  if (handle.menu.is_blank() && handle.icon.is_blank() && !handle.shortcut.is_blank()) window.addAction(action);
 }
 
 }  // namespace

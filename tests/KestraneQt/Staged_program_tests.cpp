@@ -105,27 +105,26 @@ TEST_F(Staged_program, refuses_an_unknown_switch_before_starting_anything) {
   EXPECT_FALSE(fs::exists(root + "Report/_log.txt"));
 }
 
-TEST_F(Staged_program, refuses_the_self_test_runs_in_every_mode_for_now) {
-  const struct {
-    std::vector<std::string> arguments;
-    const char* message;
-  } cases[] = {
-      {{"-tt"}, "\"-tt\" is refused."},
-      {{"-g", "-ta"}, "\"-ta\" is refused."},
-      {{"-cs", "-tc"}, "\"-tc\" is refused."},
-      {{"-ct", "-demo"}, "\"-demo\" is refused."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    const km_test::Child_run run = run_child(program, c.arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  }
-}
-
 TEST_F(Staged_program, without_a_report_folder_the_log_goes_to_standard_error) {
   fs::remove(root + "Report");
   const km_test::Child_run run = run_child(program, {"-ct"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("destroy class QV::ID *\n"), std::string::npos) << run.err;
+}
+
+TEST_F(Staged_program, a_self_test_run_without_its_data_names_the_tests_that_crashed_and_ends_with_a_failed_status) {
+  // The tree's data folder is empty: the input self-test finds no sample file, the table
+  // self-test no scratch folder.
+  const km_test::Child_run run = run_child(program, {"-ct", "-tc"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Info:  class QV::Input_test crash! \n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Info:  class QV::Table_test crash! \n"), std::string::npos) << run.out;
+  EXPECT_NE(log().find("Test crash:\nflaw - Can not open file " + root + "bin/../data/Tests/sample_file.txt."),
+            std::string::npos)
+      << log();
+  // The other self-tests still ran, twice: before and after the sort.
+  const std::string line = "Failed 0  Passed 26   class QV::Text_test ";
+  const std::size_t first = log().find(line);
+  ASSERT_NE(first, std::string::npos) << log();
+  EXPECT_NE(log().find(line, first + 1), std::string::npos);
 }

@@ -170,11 +170,21 @@ TEST_F(Staged_graphic_program, the_installed_folder_is_the_base_of_a_graphic_sta
   EXPECT_NE(log().find("Working folder " + fs::canonical(root).string() + "/Work/\n"), std::string::npos) << log();
 }
 
-TEST_F(Staged_graphic_program, demo_and_test_switches_are_refused_in_the_graphic_mode) {
+TEST_F(Staged_graphic_program, a_demo_or_test_switch_in_the_graphic_mode_is_reported_and_the_window_still_opens) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run the GUI tests under xvfb-run";
+  Environment_variable on_screen("QT_QPA_PLATFORM", nullptr);
+  Environment_variable quit("KESTRANE_TEST_QUIT_WHEN_SHOWN", "1");
   for (const char* s : {"-d", "-tc", "-test_all"}) {
+    SCOPED_TRACE(s);
     const km_test::Child_run run = run_child(program, {"-g", s});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(std::string("\"") + s + "\" is refused."), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Start at " + bin() + "\n\n");
+    const std::string note = std::string("\"") + s +
+                             "\" runs in a console mode only (-cs or -ct); in the graphic mode Ctrl+T runs the "
+                             "correctness self-tests. The switch is ignored.\n";
+    EXPECT_NE(run.err.find(note), std::string::npos) << run.err;
+    // No suite ran.
+    EXPECT_EQ(log().find("Test suite"), std::string::npos) << log();
   }
 }
 
