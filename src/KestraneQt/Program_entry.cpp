@@ -20,6 +20,7 @@
 #include "Module_energy.h"
 #include "Module_project.h"
 #include "Module_Qt.h"
+#include "Module_free_drawing.h"
 #include "Panel.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -122,6 +123,8 @@ void install_menu_modules() {
   Module_base::instance();
   Module_edit::instance();
   Module_select::instance();
+  // The building tools.
+  Module_free_drawing::instance();
 }
 
 void install_modules() {
