@@ -5,6 +5,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
+#include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Model_view.h"
@@ -20,6 +21,8 @@
 #include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QListWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -27,6 +30,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -291,6 +296,207 @@ TEST_F(Free_drawing, the_views_have_their_mouse_while_the_panel_lives_and_get_it
     EXPECT_EQ(hook, nullptr);
   click(view, QPoint(view.width() / 2, view.height() / 2));
   EXPECT_EQ(model.atom_count(), 4);  // no drawing any more
+}
+
+}  // namespace
+
+namespace {
+
+// Atoms and bonds as a reader would give them, then the views renewed.
+struct Sketch {
+  QV::Model& model;
+  QV::Atom& atom(const char* element, double x, double y, double z) {
+    QV::Default_builder builder;
+    QV::Atom& a = builder.add_atom(model, QV::Element(element));
+    a.set_position(x, y, z);
+    return a;
+  }
+  void bond(QV::Atom& a, QV::Atom& b, QV::Order::Value order) {
+    QV::Default_builder().add_bond(model, a, b, QV::Order(order));
+  }
+  void done() {
+    model.detect_molecules();
+    model.kit().views().renew_visuals();
+    settle();
+  }
+};
+
+int hydrogens_on(const QV::Atom& atom) {
+  int n = 0;
+  for (int i = 0; i < atom.bound_count(); ++i) n += atom.bound(i).element() == QV::Element("H");
+  return n;
+}
+
+TEST_F(Free_drawing, valence_sums_the_bond_weights_and_rounds_halves_up) {
+  QV::Model& model = new_model();
+  const struct {
+    std::vector<QV::Order::Value> orders;
+    int valence;
+  } cases[] = {
+      {{}, 0},
+      {{QV::Order::Single, QV::Order::Single, QV::Order::Single, QV::Order::Single}, 4},
+      {{QV::Order::Aromatic, QV::Order::Aromatic}, 3},  // 3.0 + 0.6
+      {{QV::Order::Aromatic, QV::Order::Single}, 3},    // 2.5 + 0.6
+      {{QV::Order::Aromatic}, 2},                       // 1.5 + 0.6
+      {{QV::Order::Double}, 2},
+      {{QV::Order::Triple, QV::Order::Single}, 4},
+      {{QV::Order::Amide, QV::Order::Unknown}, 2},
+  };
+  Sketch sketch{model};
+  for (const auto& c : cases) {
+    QV::Atom& centre = sketch.atom("C", 0, 0, 0);
+    for (QV::Order::Value order : c.orders) sketch.bond(centre, sketch.atom("C", 1, 0, 0), order);
+    EXPECT_EQ(Panel_free_drawing::valence(centre), c.valence) << c.orders.size() << " bonds";
+  }
+}
+
+TEST_F(Free_drawing, completion_follows_the_valence_rule_and_a_second_pass_adds_nothing) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  QV::Atom& lone_c = sketch.atom("C", -10, 0, 0);  // four missing: no case serves it
+  QV::Atom& lone_o = sketch.atom("O", 10, 0, 0);   // water
+  QV::Atom& amine = sketch.atom("N", 0, 10, 0);    // three single bonds: full
+  for (int k = 0; k < 3; ++k) {
+    QV::Atom& c = sketch.atom("C", 1.47 * std::cos(k * 2.1), 10 + 1.47 * std::sin(k * 2.1), 0.5);
+    sketch.bond(amine, c, QV::Order::Single);
+  }
+  QV::Atom& cl = sketch.atom("Cl", 0, -10, 0);
+  QV::Atom& c_cl = sketch.atom("C", 1.77, -10, 0);  // CH3Cl
+  sketch.bond(cl, c_cl, QV::Order::Single);
+  sketch.done();
+  const int heavy = model.atom_count();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  panel.pushButton_Add_hydrogen->click();
+  settle();
+
+  EXPECT_EQ(hydrogens_on(lone_c), 0);
+  EXPECT_EQ(hydrogens_on(lone_o), 2);
+  EXPECT_EQ(hydrogens_on(amine), 0);
+  EXPECT_EQ(hydrogens_on(cl), 0);
+  EXPECT_EQ(hydrogens_on(c_cl), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(hydrogens_on(amine.bound(i)), 3);
+  EXPECT_EQ(model.atom_count(), heavy + 2 + 3 + 9);
+  // The water's hydrogens stand as the kernel file has them, around the oxygen.
+  const double stored[2][3] = {{0.57974, 0.76267, 0}, {-0.88340, 0.37062, 0}};
+  for (int i = 0; i < 2; ++i) {
+    const QV::Atom& h = lone_o.bound(i);
+    EXPECT_NEAR(h.x() - lone_o.x(), stored[i][0], 1e-6);
+    EXPECT_NEAR(h.y() - lone_o.y(), stored[i][1], 1e-6);
+    EXPECT_NEAR(h.z() - lone_o.z(), stored[i][2], 1e-6);
+  }
+
+  const int complete = model.atom_count();
+  panel.pushButton_Add_hydrogen->click();
+  settle();
+  EXPECT_EQ(model.atom_count(), complete);
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    EXPECT_TRUE(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(a.z()));
+  }
+}
+
+TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogens_away_from_their_neighbours) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  // Ethylene as two carbons and a double bond.
+  QV::Atom& c1 = sketch.atom("C", 0, 0, 0);
+  QV::Atom& c2 = sketch.atom("C", 1.33, 0, 0);
+  sketch.bond(c1, c2, QV::Order::Double);
+  // A benzene ring of aromatic bonds, in the plane z = 5.
+  QV::Atom* ring[6];
+  for (int k = 0; k < 6; ++k) ring[k] = &sketch.atom("C", 1.39 * std::cos(k * M_PI / 3), 1.39 * std::sin(k * M_PI / 3), 5);
+  for (int k = 0; k < 6; ++k) sketch.bond(*ring[k], *ring[(k + 1) % 6], QV::Order::Aromatic);
+  sketch.done();
+  Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+  settle();
+
+  for (QV::Atom* c : {&c1, &c2}) {
+    ASSERT_EQ(hydrogens_on(*c), 2);
+    const QV::Atom& other = c == &c1 ? c2 : c1;
+    const QV::Atom &h1 = c->bound(1), &h2 = c->bound(2);
+    // The water kernel's two hydrogens, their bisector turned straight away from the partner.
+    const double hch = angle_degrees(h1, *c, h2);
+    EXPECT_NEAR(hch, 104.5, 1);
+    EXPECT_NEAR(angle_degrees(other, *c, h1), 180 - hch / 2, 0.5);
+    EXPECT_NEAR(angle_degrees(other, *c, h2), 180 - hch / 2, 0.5);
+  }
+  for (QV::Atom* c : ring) {
+    ASSERT_EQ(hydrogens_on(*c), 1);
+    const QV::Atom& h = c->bound(2);
+    EXPECT_NEAR(h.z(), 5, 1e-6) << "the hydrogen leaves the ring's plane";
+    // Outside the ring: farther from the ring's centre than its carbon.
+    EXPECT_GT(std::hypot(h.x(), h.y()), std::hypot(c->x(), c->y()) + 0.5);
+  }
+  EXPECT_EQ(model.molecule_count(), 2);
+}
+
+TEST_F(Free_drawing, a_kernel_replaces_the_model_and_one_that_can_not_be_read_leaves_it_as_it_was) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  sketch.atom("Na", 0, 0, 0);
+  sketch.done();
+  const QV::Text name = model.kit().file_name;
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+
+  panel.toolButton_Benzene->click();
+  settle();
+  std::map<std::string, int> formula;
+  for (int i = 0; i < model.atom_count(); ++i) ++formula[model.atom(i).element().symbol()];
+  EXPECT_EQ(formula, (std::map<std::string, int>{{"C", 6}, {"H", 6}}));
+  EXPECT_EQ(std::string(model.kit().file_name.c_str()), std::string(name.c_str()));
+
+  // A broken kernel file: the model keeps its benzene and the user is told.
+  write_file("data/Kernels/Furan.qvl", "this is no model\n");
+  fs::remove(root() + "data/Kernels/NH3.qvl");
+  for (QToolButton* button : {panel.toolButton_Furan, panel.toolButton_NH3}) {
+    window().warn->clear();
+    button->click();
+    settle();
+    EXPECT_EQ(model.atom_count(), 12);
+    EXPECT_NE(window().warn->toPlainText().toStdString().find("Can not read the kernel"), std::string::npos);
+  }
+
+  // Removing the hydrogens keeps the ring; a second removal changes nothing.
+  panel.pushButton_Remove_hydrogen->click();
+  EXPECT_EQ(model.atom_count(), 6);
+  EXPECT_EQ(model.bond_count(), 6);
+  const QV::Atom* first = &model.atom(0);
+  panel.pushButton_Remove_hydrogen->click();
+  EXPECT_EQ(model.atom_count(), 6);
+  EXPECT_EQ(&model.atom(0), first);
+}
+
+TEST_F(Free_drawing, the_element_list_and_buttons_and_the_bond_box_set_the_drawing_choices) {
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  EXPECT_EQ(std::string(panel.element.symbol()), "C");
+  EXPECT_TRUE(panel.toolButton_C->isChecked());
+  EXPECT_EQ(panel.bond_order, QV::Order(QV::Order::Single));
+  EXPECT_EQ(panel.listWidget->count(), QV::Element::count);
+  EXPECT_EQ(panel.listWidget->item(6)->text().toStdString(), "C");
+
+  const struct {
+    const char* symbol;
+    QToolButton* checked;  // null: no letter button
+  } choices[] = {{"O", panel.toolButton_O}, {"Fe", nullptr}, {"H", panel.toolButton_H}};
+  for (const auto& c : choices) {
+    QListWidgetItem* item = panel.listWidget->findItems(c.symbol, Qt::MatchExactly).front();
+    panel.listWidget->setCurrentItem(item);
+    emit panel.listWidget->itemClicked(item);
+    EXPECT_EQ(std::string(panel.element.symbol()), c.symbol);
+    for (QToolButton* letter : {panel.toolButton_C, panel.toolButton_O, panel.toolButton_N, panel.toolButton_H})
+      EXPECT_EQ(letter->isChecked(), letter == c.checked) << c.symbol;
+    EXPECT_TRUE(item->isSelected());
+  }
+  panel.toolButton_N->click();
+  EXPECT_EQ(std::string(panel.element.symbol()), "N");
+  EXPECT_TRUE(panel.listWidget->selectedItems().isEmpty());
+
+  for (const auto& [text, order] : {std::pair<const char*, QV::Order::Value>{"Aromatic", QV::Order::Aromatic},
+                                    {"Triple", QV::Order::Triple}, {"Double", QV::Order::Double},
+                                    {"Single", QV::Order::Single}}) {
+    panel.comboBox_Bond->setCurrentText(text);
+    EXPECT_EQ(panel.bond_order, QV::Order(order)) << text;
+  }
 }
 
 }  // namespace
