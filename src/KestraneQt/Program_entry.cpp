@@ -20,6 +20,7 @@
 #include "Module_energy.h"
 #include "Module_project.h"
 #include "Module_Qt.h"
+#include "Module_build.h"
 #include "Module_free_drawing.h"
 #include "Panel.h"
 #include "Util/Flaw.h"
@@ -125,13 +126,15 @@ void install_menu_modules() {
   Module_select::instance();
   // The building tools.
   Module_free_drawing::instance();
+  Module_build::instance();
 }
 
 void install_modules() {
   // Without a reference the standard-stream module would not be linked in.
   Std_streams_module::instance();
   Module::install_all();
-  // The crystal builder every model clones; filed here while no building menu files it.
+  // The crystal builder every model clones: the Build menu files it; the modes without that
+  // menu need it as well.
   install_crystal_builder_prototype();
 }
 
