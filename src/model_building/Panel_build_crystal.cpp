@@ -2,7 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom_groups/Arbitrary_atom_group.h"
-#include "Failure_report.h"
+#include "Guarded_call.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "IO/User.h"
 #include "Model/Crystal_builder.h"
@@ -212,15 +212,6 @@ void Ui_Panel_build_crystal::setupUi(QWidget* panel) {
 namespace QV {
 
 namespace {
-
-template <class F>
-void guarded(const char* doing, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    report_failure_to_user(doing);
-  }
-}
 
 const char* const angle_message = "Alpha, beta and gamma should be less than sum of two others and greater then 0.";
 

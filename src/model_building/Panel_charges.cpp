@@ -4,7 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Selected_atoms.h"
-#include "Failure_report.h"
+#include "Guarded_call.h"
 #include "Measures/Bond_length.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -95,15 +95,6 @@ void Ui_Panel_charges::setupUi(QWidget* panel) {
 namespace QV {
 
 namespace {
-
-template <class F>
-void guarded(const char* doing, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    report_failure_to_user(doing);
-  }
-}
 
 bool is(const Atom& atom, int element) { return atom.element().number() == element; }
 

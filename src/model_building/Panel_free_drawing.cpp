@@ -6,7 +6,7 @@
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecular_detector.h"
-#include "Failure_report.h"
+#include "Guarded_call.h"
 #include "IO/User.h"
 #include "Model/Cleaner.h"
 #include "Model/Model.h"
@@ -176,17 +176,6 @@ void Ui_Panel_free_drawing::retranslateUi(QWidget* panel) {
 namespace QV {
 
 namespace {
-
-// Runs a slot's or handler's work; a failure is reported, never let out into Qt.
-template <class F>
-auto guarded(const char* doing, F&& f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (...) {
-    report_failure_to_user(doing);
-    return decltype(f())();
-  }
-}
 
 const Visual_style ball_and_stick(2);
 

@@ -6,7 +6,7 @@
 #include "Atom_groups/Molecule.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
-#include "Failure_report.h"
+#include "Guarded_call.h"
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
@@ -90,15 +90,6 @@ void Ui_Panel_sequence::setupUi(QWidget* panel) {
 namespace QV {
 
 namespace {
-
-template <class F>
-void guarded(const char* doing, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    report_failure_to_user(doing);
-  }
-}
 
 bool short_alias_chosen(const QComboBox* box) { return box->currentIndex() == 0; }
 

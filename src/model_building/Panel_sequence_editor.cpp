@@ -1,6 +1,6 @@
 #include "Panel_sequence_editor.h"
 
-#include "Failure_report.h"
+#include "Guarded_call.h"
 #include "Model/Model_impl.h"
 #include "Panel_sequence.h"
 #include "Storable/Quelvane_file.h"
@@ -61,15 +61,6 @@ void Ui_Panel_sequence_editor::setupUi(QWidget* panel) {
 namespace QV {
 
 namespace {
-
-template <class F>
-void guarded(const char* doing, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    report_failure_to_user(doing);
-  }
-}
 
 QString base_name(const QString& file) { return file.section('.', 0, 0); }
 
