@@ -430,6 +430,28 @@ TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogen
   EXPECT_EQ(model.molecule_count(), 2);
 }
 
+TEST_F(Free_drawing, neighbours_in_a_line_give_the_hydrogen_a_place_and_never_an_undefined_coordinate) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  // A middle carbon between two aromatic partners on one line: the side to turn to is undefined.
+  QV::Atom& left = sketch.atom("C", -1.4, 0, 0);
+  QV::Atom& middle = sketch.atom("C", 0, 0, 0);
+  QV::Atom& right = sketch.atom("C", 1.4, 0, 0);
+  sketch.bond(left, middle, QV::Order::Aromatic);
+  sketch.bond(middle, right, QV::Order::Aromatic);
+  sketch.done();
+  Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+  settle();
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    ASSERT_TRUE(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(a.z())) << i;
+  }
+  ASSERT_EQ(hydrogens_on(middle), 1);
+  const QV::Atom& h = middle.bound(2);
+  EXPECT_GT(distance(h, left), 1.0);
+  EXPECT_GT(distance(h, right), 1.0);
+}
+
 TEST_F(Free_drawing, a_kernel_replaces_the_model_and_one_that_can_not_be_read_leaves_it_as_it_was) {
   QV::Model& model = new_model();
   Sketch sketch{model};
