@@ -1,6 +1,6 @@
 #include "Panel_move_model.h"
 
-#include "Failure_report.h"
+#include "Guarded_call.h"
 #include "Model/Add_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -118,16 +118,6 @@ using Slot = void (Panel_move_model::*)();
 void wire(Panel_move_model* panel, QToolButton* button, const char* icon, Slot slot) {
   button->setIcon(QIcon((Program_folders::icon() + icon).to_QString()));
   QObject::connect(button, &QToolButton::clicked, panel, slot);
-}
-
-// Runs a press or an edit; a failure is reported, never let out into Qt.
-template <class F>
-void guarded(const char* doing, F&& f) {
-  try {
-    f();
-  } catch (...) {
-    report_failure_to_user(doing);
-  }
 }
 
 // A Length_unit keeps metres; the builder keeps angstrom.

@@ -23,6 +23,8 @@
 #include "Module_CP2K.h"
 #include "Module_GAMESS.h"
 #include "Module_NWChem.h"
+#include "Module_build.h"
+#include "Module_free_drawing.h"
 #include "Panel.h"
 #include "Test/Test_configurations.h"
 #include "Test/Test_module.h"
@@ -146,6 +148,9 @@ void install_menu_modules() {
   Module_base::instance();
   Module_edit::instance();
   Module_select::instance();
+  // The building tools.
+  Module_free_drawing::instance();
+  Module_build::instance();
   Module_CP2K::instance();
   Module_GAMESS::instance();
   Module_NWChem::instance();
@@ -156,7 +161,8 @@ void install_modules() {
   Std_streams_module::instance();
   Test_module::instance();
   Module::install_all();
-  // The crystal builder every model clones; filed here while no building menu files it.
+  // The crystal builder every model clones: the Build menu files it; the modes without that
+  // menu need it as well.
   install_crystal_builder_prototype();
 }
 

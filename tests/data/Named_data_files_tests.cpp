@@ -16,11 +16,12 @@ namespace fs = std::filesystem;
 const fs::path source = KM_SOURCE_DIR;
 
 // Names in the code that are not files of data/: the name a new model carries until it is
-// saved, and the suffixes that are joined to a force-field name. Tables (".xls") are left to
+// saved, the suffixes that are joined to a force-field name and the patterns that list a folder's
+// files ("*.qvl"). Tables (".xls") are left to
 // the force-field data tests: most table names in the code are results the program writes
 // into its Report folder.
 bool not_a_data_file(const std::string& name) {
-  return name == "New.qvl" || name[0] == '_' || name[0] == '.';
+  return name == "New.qvl" || name[0] == '_' || name[0] == '.' || name[0] == '*';
 }
 
 std::set<std::string> named_in_sources() {

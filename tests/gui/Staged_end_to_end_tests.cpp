@@ -140,20 +140,9 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
 
   const std::string main = window("Kestrane Morvel");
   ASSERT_FALSE(main.empty());
-  // Opens a menu of the main window and chooses an entry by its key. A key pressed before the
-  // menu has popped up and taken the keyboard would go to the main window: wait for the popup (a
-  // window that was not there before) and for it to close.
   const auto choose = [&](const std::string& menu, const std::string& entry) {
-    const std::vector<std::string> before = user.shown_windows();
-    user.press(main, {menu});
-    const std::string popup = user.wait_for_new_window(before, window_seconds);
-    if (popup.empty()) {
-      ADD_FAILURE() << "the menu " << menu << " did not pop up";
-      return false;
-    }
-    user.press(popup, {entry});
-    if (user.wait_until_hidden(popup, window_seconds)) return true;
-    ADD_FAILURE() << "the menu " << menu << " stayed open";
+    if (user.choose(main, menu, entry, window_seconds)) return true;
+    ADD_FAILURE() << "the menu " << menu << " did not pop up or stayed open";
     return false;
   };
   user.press(main, {"ctrl+o"});
@@ -220,6 +209,82 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
   double here = 0, here_kj = 0;
   ASSERT_TRUE(energy_line(std::string(QV::energy_report(*direct).units.c_str()), here, here_kj));
   EXPECT_NEAR(kcal, here, std::fabs(here) * 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Staged_end_to_end, a_kernel_opened_drawn_on_with_the_mouse_and_saved_as_native_reads_back_with_the_new_atom) {
+  if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
+    GTEST_SKIP() << "xdotool and xclip are not installed (tools/setup.sh)";
+  ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
+  const std::string program = root() + "bin/kestrane";
+  fs::copy_file(staged_program, program);
+  fs::copy(fs::path(KM_SOURCE_DIR) / "data/Kernels", root() + "data/Kernels", fs::copy_options::recursive);
+  const std::string kernel = root() + "Work/Benzene.qvl";
+  fs::copy_file(root() + "data/Kernels/Benzene.qvl", kernel);
+  const std::string saved = root() + "Work/drawn on benzene.qvl";
+  std::ofstream(root() + "lsan.supp") << "leak:libdbus-1.so\n";
+
+  km_test::Private_X_server screen;
+  km_test::X_user user(screen.display());
+  km_test::Running_child run(program, {}, "",
+                             {{"DISPLAY", screen.display()},
+                              {"XAUTHORITY", std::nullopt},
+                              {"QT_QPA_PLATFORM", std::nullopt},
+                              {"XDG_CONFIG_HOME", root() + "config"},
+                              {"LSAN_OPTIONS", "suppressions=" + root() + "lsan.supp"}});
+  const auto window = [&](const std::string& title) {
+    const std::string id = user.wait_for_window("^" + title + "$", window_seconds);
+    if (id.empty())
+      ADD_FAILURE() << "no window titled /" << title << "/; shown:\n"
+                    << user.window_titles() << "program's output:\n"
+                    << run.output_so_far();
+    return id;
+  };
+  const std::string main = window("Kestrane Morvel");
+  ASSERT_FALSE(main.empty());
+  user.press(main, {"ctrl+o"});
+  const std::string open = window("Open file");
+  ASSERT_FALSE(open.empty());
+  user.type(open, kernel);
+  user.press(open, {"Return"});
+  ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(kernel) + "\\]").empty());
+
+  // Build > Free drawing, then a Shift+Ctrl click on empty space of the model's view: one carbon.
+  ASSERT_TRUE(user.choose(main, "alt+b", "f", window_seconds));
+  user.click(main, 0.12, 0.3, "shift+ctrl");
+
+  ASSERT_TRUE(user.choose(main, "alt+f", "v", window_seconds));  // File > Save as...
+  const std::string save = window("Save file as \\.\\.\\.");
+  ASSERT_FALSE(save.empty());
+  user.type(save, saved);
+  user.press(save, {"Return"});
+  ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(saved) + "\\]").empty());
+  ASSERT_TRUE(user.choose(main, "alt+f", "x", window_seconds));  // File > Exit
+  const km_test::Child_run ended = run.wait(window_seconds);
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+#endif
+
+  ASSERT_TRUE(fs::exists(saved));
+  const std::unique_ptr<QV::Model> direct = read(kernel);
+  const std::unique_ptr<QV::Model> back = read(saved);
+  ASSERT_EQ(direct->atom_count(), 12);
+  ASSERT_EQ(back->atom_count(), 13) << "the click drew no atom, or more than one";
+  for (int i = 0; i < direct->atom_count(); ++i) {
+    const QV::Atom& a = direct->atom(i);
+    const QV::Atom& b = back->atom(i);
+    ASSERT_STREQ(a.element().symbol(), b.element().symbol()) << i;
+    ASSERT_NEAR(a.x(), b.x(), 1e-4) << i;
+    ASSERT_NEAR(a.y(), b.y(), 1e-4) << i;
+    ASSERT_NEAR(a.z(), b.z(), 1e-4) << i;
+  }
+  EXPECT_EQ(bonds_of(*back), bonds_of(*direct));
+  EXPECT_STREQ(back->atom(12).element().symbol(), "C");
+  EXPECT_EQ(back->atom(12).bound_count(), 0);
+  EXPECT_EQ(back->molecule_count(), 2);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ void X_user::type(const std::string& window, const std::string& text) {
   run(xdotool_, {"windowfocus", "--sync", window, "type", "--delay", "2", text});
 }
 
-void X_user::click(const std::string& window, double x_fraction, double y_fraction) {
+void X_user::click(const std::string& window, double x_fraction, double y_fraction, const std::string& held_keys) {
   std::istringstream geometry(run(xdotool_, {"getwindowgeometry", "--shell", window}).out);
   int width = 0, height = 0;
   std::string line;
@@ -139,8 +139,22 @@ void X_user::click(const std::string& window, double x_fraction, double y_fracti
     if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
   }
   if (width <= 0 || height <= 0) throw std::runtime_error("window " + window + " has no size");
-  run(xdotool_, {"mousemove", "--window", window, std::to_string(int(width * x_fraction)),
-                 std::to_string(int(height * y_fraction)), "click", "1"});
+  std::vector<std::string> steps = {"mousemove", "--window", window, std::to_string(int(width * x_fraction)),
+                                    std::to_string(int(height * y_fraction)), "click", "1"};
+  if (!held_keys.empty()) {
+    steps.insert(steps.begin(), {"keydown", held_keys});
+    steps.insert(steps.end(), {"keyup", held_keys});
+  }
+  run(xdotool_, steps);
+}
+
+bool X_user::choose(const std::string& window, const std::string& menu, const std::string& entry, double seconds) {
+  const std::vector<std::string> before = shown_windows();
+  press(window, {menu});
+  const std::string popup = wait_for_new_window(before, seconds);
+  if (popup.empty()) return false;
+  press(popup, {entry});
+  return wait_until_hidden(popup, seconds);
 }
 
 std::string X_user::clipboard() {

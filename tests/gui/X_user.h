@@ -47,10 +47,16 @@ class X_user {
   // Gives the window the keyboard focus and presses each key (xdotool's names, "ctrl+o") in
   // turn. There is no window manager to activate windows, so the focus is set directly.
   void press(const std::string& window, const std::vector<std::string>& keys);
+  // Opens a menu of the window by its key ("alt+f") and chooses an entry by its key. A key
+  // pressed before the menu has popped up and taken the keyboard would go to the window: it waits
+  // for the popup (a window that was not there before) and for it to close. False when the menu
+  // did not pop up or stayed open.
+  bool choose(const std::string& window, const std::string& menu, const std::string& entry, double seconds);
   // Gives the window the keyboard focus and types the text.
   void type(const std::string& window, const std::string& text);
-  // Clicks the left button at a point of the window given as fractions of its width and height.
-  void click(const std::string& window, double x_fraction, double y_fraction);
+  // Clicks the left button at a point of the window given as fractions of its width and height,
+  // with the keys (xdotool's names, "shift+ctrl") held down during the click when given.
+  void click(const std::string& window, double x_fraction, double y_fraction, const std::string& held_keys = "");
   // The text on the clipboard; empty when nobody holds one.
   std::string clipboard();
   // The titles of every shown window, one a line (for failure messages).

@@ -2,6 +2,7 @@
 #include "Model_RM_window.h"
 #include "New_model_Qt.h"
 #include "Shell_fixture.h"
+#include "View_projection.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
@@ -100,24 +101,7 @@ class Model_window : public km_test::Shell {
     for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().set_style(QV::Visual_style(style));
   }
 
-  // Where an atom's centre lands in the view (pixels, y down), through the view's camera.
-  static QPoint projected(Model_RM_widget& view, const QV::Atom& atom) {
-    RMcamera3D* camera = nullptr;
-    rmNodeGetSceneCamera3D(view.camera_node(), &camera);
-    const float fov = rmCamera3DGetFOV(camera);
-    rmCamera3DDelete(camera);
-    RMmatrix m;
-    rmNodeGetCompositeModelMatrix(view.camera_node(), &m);
-    const RMvertex3D p = {float(atom.x()), float(atom.y()), float(atom.z())};
-    RMvertex3D q;
-    rmPointMatrixTransform(&p, &m, &q);
-    const double depth = view.camera_distance() - q.z;
-    const double t = std::tan(fov * M_PI / 360.0);
-    const double w = view.width(), h = view.height();
-    const double x = w / 2 + q.x / (depth * t * (w / h)) * w / 2;
-    const double y = h / 2 - q.y / (depth * t) * h / 2;
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-  }
+  static QPoint projected(Model_RM_widget& view, const QV::Atom& atom) { return km_test::projected(view, atom); }
 
   // The view's next frame as drawn, read before any buffer swap.
   struct Swap_access : QGLWidget {

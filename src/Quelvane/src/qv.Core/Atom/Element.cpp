@@ -147,4 +147,11 @@ Element::Element(const char* symbol) : index_(find(symbol)) {
 
 bool Element::is_element(const char* symbol) { return find(symbol) >= 0; }
 
+Element Element::from_number(int number) {
+  if (number < 0 || number >= count) QV_FLAW(Text(number) + " - no such element row");
+  Element element;
+  element.index_ = number;
+  return element;
+}
+
 }  // namespace QV

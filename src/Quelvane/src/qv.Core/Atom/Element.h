@@ -16,6 +16,8 @@ class Element {
 
   // True when some row has exactly this symbol (case-sensitive); never fails.
   static bool is_element(const char* symbol);
+  // The element of the row (0 to count - 1); any other number fails.
+  static Element from_number(int number);
 
   const char* symbol() const { return rows_[index_].symbol; }
   double mass() const { return rows_[index_].mass; }                      // amu

@@ -1,0 +1,544 @@
+#include "Panel_build_crystal.h"
+
+#include "Atom/Atom.h"
+#include "Atom_groups/Arbitrary_atom_group.h"
+#include "Guarded_call.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "IO/User.h"
+#include "Model/Crystal_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/No_model.h"
+#include "Model/Selection.h"
+#include "Project/Project.h"
+#include "Util/Numeric_tolerances.h"
+#include "Util/Text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString tr(const char* text) { return QApplication::translate("Panel_build_crystal", text, nullptr); }
+
+QLineEdit* field(QWidget* parent, QGridLayout* grid, const char* name, int row, int column) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  grid->addWidget(edit, row, column);
+  return edit;
+}
+
+QLabel* label(QWidget* parent, QGridLayout* grid, const char* name, const char* text, int row, int column,
+              Qt::Alignment alignment = Qt::Alignment()) {
+  auto* l = new QLabel(tr(text), parent);
+  l->setObjectName(name);
+  l->setAlignment(alignment);
+  grid->addWidget(l, row, column);
+  return l;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->addItems(items);
+  return box;
+}
+
+}  // namespace
+
+void Ui_Panel_build_crystal::setupUi(QWidget* panel) {
+  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_build_crystal");
+  panel->setWindowTitle(tr("Form"));
+  verticalLayout_3 = new QVBoxLayout(panel);
+  verticalLayout_3->setObjectName("verticalLayout_3");
+  pushButton_From_Fractional_to_Cartesian = new QPushButton(tr("From Fractional to Cartesian"), panel);
+  pushButton_From_Fractional_to_Cartesian->setObjectName("pushButton_From_Fractional_to_Cartesian");
+  pushButton_From_Fractional_to_Cartesian->hide();
+  verticalLayout_3->addWidget(pushButton_From_Fractional_to_Cartesian);
+  checkBox_Use_PBC = new QCheckBox(tr("Crystal cell = Periodic box"), panel);
+  checkBox_Use_PBC->setObjectName("checkBox_Use_PBC");
+  checkBox_Use_PBC->setChecked(true);
+  verticalLayout_3->addWidget(checkBox_Use_PBC);
+
+  frame_Lattice = new QFrame(panel);
+  frame_Lattice->setObjectName("frame_Lattice");
+  auto* lattice = new QVBoxLayout(frame_Lattice);
+  auto* row_2 = new QHBoxLayout();
+  checkBox_Show_border = new QCheckBox(tr("Show border"), frame_Lattice);
+  checkBox_Show_border->setObjectName("checkBox_Show_border");
+  checkBox_Show_border->setEnabled(false);
+  comboBox_border_style = combo(frame_Lattice, "comboBox_border_style", {});
+  comboBox_border_style->setEnabled(false);
+  row_2->addWidget(checkBox_Show_border);
+  row_2->addWidget(comboBox_border_style);
+  lattice->addLayout(row_2);
+  auto* row_3 = new QHBoxLayout();
+  textLabel_Crystal_system = new QLabel(tr("Crystal system"), frame_Lattice);
+  textLabel_Crystal_system->setObjectName("textLabel_Crystal_system");
+  comboBox_Crystal_system = combo(frame_Lattice, "comboBox_Crystal_system",
+                                  {"Cubic", "Tetragonal", "Rhombohedral", "Orthorhombic", "Monoclinic", "Triclinic"});
+  row_3->addWidget(textLabel_Crystal_system);
+  row_3->addWidget(comboBox_Crystal_system);
+  lattice->addLayout(row_3);
+
+  groupBox = new QGroupBox(tr("Lattice parameters"), frame_Lattice);
+  groupBox->setObjectName("groupBox");
+  auto* grid_5 = new QGridLayout(groupBox);
+  label(groupBox, grid_5, "textLabel5", "a", 0, 0);
+  lineEdit_mod_a = field(groupBox, grid_5, "lineEdit_mod_a", 0, 1);
+  label(groupBox, grid_5, "textLabel5_2", "  alpha", 0, 2);
+  lineEdit_alpha = field(groupBox, grid_5, "lineEdit_alpha", 0, 3);
+  label(groupBox, grid_5, "textLabel_mod_b", "b", 1, 0);
+  lineEdit_mod_b = field(groupBox, grid_5, "lineEdit_mod_b", 1, 1);
+  label(groupBox, grid_5, "textLabel6_2", "  beta", 1, 2);
+  lineEdit_beta = field(groupBox, grid_5, "lineEdit_beta", 1, 3);
+  label(groupBox, grid_5, "textLabel", "c", 2, 0);
+  lineEdit_mod_c = field(groupBox, grid_5, "lineEdit_mod_c", 2, 1);
+  label(groupBox, grid_5, "textLabel7_2", "  gamma", 2, 2);
+  lineEdit_gamma = field(groupBox, grid_5, "lineEdit_gamma", 2, 3);
+  lattice->addWidget(groupBox);
+
+  groupBox_Lattice_vectors = new QGroupBox(tr("Lattice vectors"), frame_Lattice);
+  groupBox_Lattice_vectors->setObjectName("groupBox_Lattice_vectors");
+  groupBox_Lattice_vectors->hide();
+  auto* grid_7 = new QGridLayout(groupBox_Lattice_vectors);
+  label(groupBox_Lattice_vectors, grid_7, "textLabel5_3", "a", 0, 0);
+  lineEdit_ax = field(groupBox_Lattice_vectors, grid_7, "lineEdit_ax", 0, 1);
+  lineEdit_ay = field(groupBox_Lattice_vectors, grid_7, "lineEdit_ay", 0, 2);
+  lineEdit_az = field(groupBox_Lattice_vectors, grid_7, "lineEdit_az", 0, 3);
+  label(groupBox_Lattice_vectors, grid_7, "textLabel6_3", "b", 1, 0);
+  lineEdit_bx = field(groupBox_Lattice_vectors, grid_7, "lineEdit_bx", 1, 1);
+  lineEdit_by = field(groupBox_Lattice_vectors, grid_7, "lineEdit_by", 1, 2);
+  lineEdit_bz = field(groupBox_Lattice_vectors, grid_7, "lineEdit_bz", 1, 3);
+  label(groupBox_Lattice_vectors, grid_7, "textLabel7_3", "c", 2, 0);
+  lineEdit_cx = field(groupBox_Lattice_vectors, grid_7, "lineEdit_cx", 2, 1);
+  lineEdit_cy = field(groupBox_Lattice_vectors, grid_7, "lineEdit_cy", 2, 2);
+  lineEdit_cz = field(groupBox_Lattice_vectors, grid_7, "lineEdit_cz", 2, 3);
+  label(groupBox_Lattice_vectors, grid_7, "textLabel2_3", "x", 3, 1, Qt::AlignCenter);
+  label(groupBox_Lattice_vectors, grid_7, "textLabel3_3", "y", 3, 2, Qt::AlignCenter);
+  label(groupBox_Lattice_vectors, grid_7, "textLabel4_3", "z", 3, 3, Qt::AlignCenter);
+  lattice->addWidget(groupBox_Lattice_vectors);
+  verticalLayout_3->addWidget(frame_Lattice);
+
+  frame = new QFrame(panel);
+  frame->setObjectName("frame");
+  auto* frame_layout = new QVBoxLayout(frame);
+  groupBox_ = new QGroupBox(tr("Cell copies"), frame);
+  groupBox_->setObjectName("groupBox_");
+  auto* copies = new QVBoxLayout(groupBox_);
+  auto* horizontalLayout_4 = new QHBoxLayout();
+  checkBox_same_abc = new QCheckBox("=", groupBox_);
+  checkBox_same_abc->setObjectName("checkBox_same_abc");
+  checkBox_same_abc->setChecked(true);
+  horizontalLayout_4->addWidget(checkBox_same_abc);
+  copies->addLayout(horizontalLayout_4);
+  auto* grid_11 = new QGridLayout();
+  lineEdit_a_copies = field(groupBox_, grid_11, "lineEdit_a_copies", 0, 0);
+  lineEdit_a_copies->setText("1");
+  lineEdit_b_copies = field(groupBox_, grid_11, "lineEdit_b_copies", 0, 1);
+  lineEdit_c_copies = field(groupBox_, grid_11, "lineEdit_c_copies", 0, 2);
+  label(groupBox_, grid_11, "textLabel2", "a", 1, 0, Qt::AlignCenter);
+  label(groupBox_, grid_11, "textLabel3", "b", 1, 1, Qt::AlignCenter);
+  label(groupBox_, grid_11, "textLabel4", "c", 1, 2, Qt::AlignCenter);
+  copies->addLayout(grid_11);
+  auto* horizontalLayout_5 = new QHBoxLayout();
+  pushButton_Apply = new QPushButton(tr("Apply"), groupBox_);
+  pushButton_Apply->setObjectName("pushButton_Apply");
+  pushButton_Select = new QPushButton(tr("Select"), groupBox_);
+  pushButton_Select->setObjectName("pushButton_Select");
+  horizontalLayout_5->addWidget(pushButton_Apply);
+  horizontalLayout_5->addWidget(pushButton_Select);
+  copies->addLayout(horizontalLayout_5);
+  frame_layout->addWidget(groupBox_);
+  verticalLayout_3->addWidget(frame);
+
+  checkBox_FCC = new QCheckBox(tr("Close Packed"), panel);
+  checkBox_FCC->setObjectName("checkBox_FCC");
+  verticalLayout_3->addWidget(checkBox_FCC);
+  frame_FCC = new QFrame(panel);
+  frame_FCC->setObjectName("frame_FCC");
+  frame_FCC->hide();
+  auto* fcc = new QVBoxLayout(frame_FCC);
+  auto* horizontalLayout = new QHBoxLayout();
+  auto* type_label = new QLabel(tr("Type"), frame_FCC);
+  type_label->setObjectName("label");
+  comboBox_Type = combo(frame_FCC, "comboBox_Type", {"Face-centered cubic", "NaCl", "CaF2", "ZnS", "Cu2O", "BiF3", "?"});
+  horizontalLayout->addWidget(type_label);
+  horizontalLayout->addWidget(comboBox_Type);
+  fcc->addLayout(horizontalLayout);
+  auto* groupBox_3 = new QGroupBox(tr("Octahedral holes"), frame_FCC);
+  groupBox_3->setObjectName("groupBox_3");
+  auto* octahedral = new QHBoxLayout(groupBox_3);
+  comboBox_Octahedral_holes = combo(groupBox_3, "comboBox_Octahedral_holes", {"Empty", "Filled"});
+  comboBox_Octahedral_from = combo(groupBox_3, "comboBox_Octahedral_from", {});
+  octahedral->addWidget(comboBox_Octahedral_holes);
+  octahedral->addWidget(comboBox_Octahedral_from);
+  fcc->addWidget(groupBox_3);
+  auto* groupBox_4 = new QGroupBox(tr("Tetrahedral holes"), frame_FCC);
+  groupBox_4->setObjectName("groupBox_4");
+  auto* tetrahedral = new QHBoxLayout(groupBox_4);
+  comboBox_Tetrahedral_holes =
+      combo(groupBox_4, "comboBox_Tetrahedral_holes", {"Empty", "Filled", "1/2 Filled", "1/4 Filled"});
+  comboBox_Tetrahedral_from = combo(groupBox_4, "comboBox_Tetrahedral_from", {});
+  tetrahedral->addWidget(comboBox_Tetrahedral_holes);
+  tetrahedral->addWidget(comboBox_Tetrahedral_from);
+  fcc->addWidget(groupBox_4);
+  verticalLayout_3->addWidget(frame_FCC);
+  checkBox_Elaborated = new QCheckBox(tr("Full control"), panel);
+  checkBox_Elaborated->setObjectName("checkBox_Elaborated");
+  verticalLayout_3->addWidget(checkBox_Elaborated);
+  verticalLayout_3->addStretch();
+}
+
+namespace QV {
+
+namespace {
+
+const char* const angle_message = "Alpha, beta and gamma should be less than sum of two others and greater then 0.";
+
+QString shown(double value) { return QString::number(value, 'g', 6); }
+
+// Whether the three angles (degrees) span a cell: each strictly between 0 and 180, each at most
+// the sum of the other two, and the cell's third edge keeps a height above the ab plane.
+bool angles_admit_cell(double alpha, double beta, double gamma) {
+  for (double angle : {alpha, beta, gamma})
+    if (!(std::fabs(angle) >= sqrt_machine_epsilon && angle > 0 && angle < 180)) return false;
+  if (!(alpha + beta >= gamma && beta + gamma >= alpha && alpha + gamma >= beta)) return false;
+  const double to_rad = 3.141592653589793 / 180;
+  const double ca = std::cos(alpha * to_rad), cb = std::cos(beta * to_rad), cg = std::cos(gamma * to_rad);
+  const double sg = std::sin(gamma * to_rad);
+  if (!(std::fabs(sg) > sqrt_machine_epsilon)) return false;
+  const double cy = (ca - cb * cg) / sg;
+  return 1 - cb * cb - cy * cy > sqrt_machine_epsilon;
+}
+
+bool same(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a) + std::fabs(b)); }
+
+}  // namespace
+
+Panel_build_crystal::Panel_build_crystal() : Panel("Crystal", "right") {
+  setupUi(this);
+  checkBox_Show_border->hide();
+  comboBox_border_style->hide();
+  checkBox_FCC->hide();
+  QLineEdit* parameters[6] = {lineEdit_mod_a, lineEdit_mod_b, lineEdit_mod_c, lineEdit_alpha, lineEdit_beta, lineEdit_gamma};
+  QLineEdit* vectors[9] = {lineEdit_ax, lineEdit_ay, lineEdit_az, lineEdit_bx, lineEdit_by,
+                           lineEdit_bz, lineEdit_cx, lineEdit_cy, lineEdit_cz};
+  std::copy(parameters, parameters + 6, parameters_);
+  std::copy(vectors, vectors + 9, vectors_);
+
+  connect(pushButton_From_Fractional_to_Cartesian, &QPushButton::clicked, this,
+          &Panel_build_crystal::from_fractional_to_cartesian);
+  connect(comboBox_Crystal_system, &QComboBox::currentTextChanged, this, &Panel_build_crystal::update_panel);
+  connect(comboBox_Type, &QComboBox::currentTextChanged, this, &Panel_build_crystal::set_FCC_Type);
+  connect(checkBox_Use_PBC, &QCheckBox::stateChanged, this, &Panel_build_crystal::set_use_PBC);
+  for (QLineEdit* edit : parameters_)
+    connect(edit, &QLineEdit::editingFinished, this, QOverload<>::of(&Panel_build_crystal::accept_lattice_paramiters));
+  for (QLineEdit* edit : vectors_)
+    connect(edit, &QLineEdit::textChanged, this, &Panel_build_crystal::accept_lattice_vectors);
+  for (QLineEdit* edit : {lineEdit_c_copies, lineEdit_a_copies, lineEdit_b_copies})
+    connect(edit, &QLineEdit::editingFinished, this, &Panel_build_crystal::accept_number_of_copies);
+  connect(pushButton_Apply, &QPushButton::clicked, this, &Panel_build_crystal::apply);
+  connect(pushButton_Select, &QPushButton::clicked, this, &Panel_build_crystal::select);
+  connect(checkBox_same_abc, &QCheckBox::stateChanged, this, &Panel_build_crystal::update_panel);
+  connect(checkBox_FCC, &QCheckBox::stateChanged, this, &Panel_build_crystal::set_close_packed);
+  connect(checkBox_Elaborated, &QCheckBox::stateChanged, this, &Panel_build_crystal::set_full_control);
+
+  for (int i = 0; i < 3; ++i) parameters_[i]->setValidator(new QDoubleValidator(0, 1000, 15, this));
+  for (int i = 3; i < 6; ++i) parameters_[i]->setValidator(new QDoubleValidator(-180, 180, 15, this));
+  for (QLineEdit* edit : vectors_) edit->setValidator(new QDoubleValidator(this));
+  for (QLineEdit* edit : {lineEdit_a_copies, lineEdit_b_copies, lineEdit_c_copies})
+    edit->setValidator(new QIntValidator(1, 100, this));
+  update_panel();
+}
+
+Panel_build_crystal::~Panel_build_crystal() = default;
+
+Crystal_builder& Panel_build_crystal::crystal_builder() {
+  return Project::instance().current_model().kit().crystal_builder();
+}
+
+void Panel_build_crystal::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  guarded("Showing the crystal panel", [&] {
+    Project& project = Project::instance();
+    renew_current_model(project.model_count() > 0 ? project.current_model() : No_model::instance());
+  });
+}
+
+void Panel_build_crystal::renew_current_model(Model& model) {
+  guarded("Following the current model", [&] {
+    const bool none = &model == &No_model::instance();
+    setEnabled(!none);
+    if (!none) update_panel();
+  });
+}
+
+void Panel_build_crystal::renew(Model_event::Hint hint) {
+  if ((hint == Model_event::changed && !busy_) || hint == Model_event::moved) update_panel();
+}
+
+void Panel_build_crystal::renew() { renew(Model_event::changed); }
+
+void Panel_build_crystal::set_field(QLineEdit* field, double value) {
+  if (field == editing_) return;
+  field->setText(std::fabs(value) > sqrt_machine_epsilon ? shown(value) : QString("0"));
+}
+
+bool Panel_build_crystal::field_value(QLineEdit* field, double present, double& value) const {
+  const QString text = field->text().trimmed();
+  // A field that still shows the present value, rounded as the panel shows it, means it.
+  if (text == shown(present) || (text == "0" && std::fabs(present) <= sqrt_machine_epsilon)) {
+    value = present;
+    return true;
+  }
+  bool ok = false;
+  value = QLocale::c().toDouble(text, &ok);
+  return ok && std::isfinite(value);
+}
+
+void Panel_build_crystal::show_cell() {
+  Crystal_builder& builder = crystal_builder();
+  const double parameters[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
+                                builder.alpha(),    builder.beta(),     builder.gamma()};
+  for (int i = 0; i < 6; ++i) set_field(parameters_[i], parameters[i]);
+  const Vector_3D* vectors[3] = {&builder.vector_a(), &builder.vector_b(), &builder.vector_c()};
+  for (int i = 0; i < 3; ++i) {
+    set_field(vectors_[3 * i], vectors[i]->x());
+    set_field(vectors_[3 * i + 1], vectors[i]->y());
+    set_field(vectors_[3 * i + 2], vectors[i]->z());
+  }
+  lineEdit_a_copies->setText(QString::number(builder.copies_a()));
+  lineEdit_b_copies->setText(QString::number(builder.copies_b()));
+  lineEdit_c_copies->setText(QString::number(builder.copies_c()));
+}
+
+// The crystal system's constraints on the present cell: applied to the cell only when they change
+// it, from the full-precision values.
+void Panel_build_crystal::constrain_to_system() {
+  Crystal_builder& builder = crystal_builder();
+  double p[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
+                 builder.alpha(),    builder.beta(),     builder.gamma()};
+  const double before[6] = {p[0], p[1], p[2], p[3], p[4], p[5]};
+  const QString system = comboBox_Crystal_system->currentText();
+  bool enabled[6] = {true, false, false, false, false, false};
+  if (system == "Cubic") {
+    p[1] = p[2] = p[0];
+    p[3] = p[4] = p[5] = 90;
+  } else if (system == "Tetragonal") {
+    p[1] = p[0];
+    p[3] = p[4] = p[5] = 90;
+    enabled[2] = true;
+  } else if (system == "Rhombohedral") {
+    p[1] = p[2] = p[0];
+    enabled[3] = enabled[4] = enabled[5] = true;
+  } else if (system == "Orthorhombic") {
+    p[3] = p[4] = p[5] = 90;
+    enabled[1] = enabled[2] = true;
+  } else if (system == "Monoclinic") {
+    p[4] = p[5] = 90;
+    enabled[1] = enabled[2] = enabled[3] = true;
+  } else {
+    for (bool& e : enabled) e = true;
+  }
+  for (int i = 0; i < 6; ++i) parameters_[i]->setEnabled(enabled[i]);
+  bool changed = false;
+  for (int i = 0; i < 6; ++i) changed = changed || !same(p[i], before[i]);
+  if (!changed) return;
+  if (!angles_admit_cell(p[3], p[4], p[5])) p[3] = p[4] = p[5] = 90;
+  builder.set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+}
+
+void Panel_build_crystal::fill_model_lists() {
+  Project& project = Project::instance();
+  auto base_name = [](Model& model) { return QFileInfo(model.kit().file_name.to_QString()).fileName().section('.', 0, 0); };
+  bool same_list = comboBox_Octahedral_from->count() == project.model_count();
+  for (int i = 0; i < project.model_count() && same_list; ++i)
+    same_list = comboBox_Octahedral_from->findText(base_name(project.model(i))) >= 0;
+  if (same_list) return;
+  for (QComboBox* box : {comboBox_Octahedral_from, comboBox_Tetrahedral_from}) {
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (int i = 0; i < project.model_count(); ++i) box->addItem(base_name(project.model(i)));
+    if (project.model_count() > 0) box->setCurrentText(base_name(project.current_model()));
+  }
+}
+
+void Panel_build_crystal::update_panel() {
+  static bool updating = false;
+  if (updating) return;
+  updating = true;
+  guarded("Showing the crystal cell", [&] {
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QLineEdit* edit : parameters_) quiet.emplace_back(new QSignalBlocker(edit));
+    for (QLineEdit* edit : vectors_) quiet.emplace_back(new QSignalBlocker(edit));
+    for (QWidget* w : std::initializer_list<QWidget*>{lineEdit_a_copies, lineEdit_b_copies, lineEdit_c_copies,
+                                                      checkBox_Use_PBC, checkBox_Show_border})
+      quiet.emplace_back(new QSignalBlocker(w));
+    Crystal_builder& builder = crystal_builder();
+    checkBox_Use_PBC->setChecked(builder.uses_PBC());
+    checkBox_Show_border->setChecked(builder.show_border());
+    const bool full = checkBox_Elaborated->isChecked();
+    pushButton_From_Fractional_to_Cartesian->setVisible(full);
+    groupBox_Lattice_vectors->setVisible(full);
+    frame_FCC->setVisible(checkBox_FCC->isChecked());
+    constrain_to_system();
+    show_cell();
+    const bool same_counts = checkBox_same_abc->isChecked();
+    if (same_counts) {
+      lineEdit_b_copies->setText(lineEdit_a_copies->text());
+      lineEdit_c_copies->setText(lineEdit_a_copies->text());
+    }
+    lineEdit_b_copies->setEnabled(!same_counts);
+    lineEdit_c_copies->setEnabled(!same_counts);
+    const QString octahedral = comboBox_Octahedral_holes->currentText();
+    const QString tetrahedral = comboBox_Tetrahedral_holes->currentText();
+    QString type = "?";
+    if (octahedral == "Empty" && tetrahedral == "Empty") type = "Face-centered cubic";
+    else if (octahedral == "Filled" && tetrahedral == "Empty") type = "NaCl";
+    else if (octahedral == "Empty" && tetrahedral == "Filled") type = "CaF2";
+    else if (octahedral == "Empty" && tetrahedral == "1/2 Filled") type = "ZnS";
+    else if (octahedral == "Empty" && tetrahedral == "1/4 Filled") type = "Cu2O";
+    else if (octahedral == "Filled" && tetrahedral == "Filled") type = "BiF3";
+    comboBox_Type->setCurrentText(type);
+    fill_model_lists();
+  });
+  updating = false;
+}
+
+void Panel_build_crystal::from_fractional_to_cartesian() {
+  guarded("Converting fractional coordinates", [] { crystal_builder().fractional_to_cartesian(); });
+}
+
+void Panel_build_crystal::set_FCC_Type(const QString& type) {
+  const struct {
+    const char *type, *octahedral, *tetrahedral;
+  } holes[] = {{"Face-centered cubic", "Empty", "Empty"}, {"NaCl", "Filled", "Empty"},
+               {"CaF2", "Empty", "Filled"},               {"ZnS", "Empty", "1/2 Filled"},
+               {"Cu2O", "Empty", "1/4 Filled"},           {"BiF3", "Filled", "Filled"}};
+  for (const auto& h : holes)
+    if (type == h.type) {
+      comboBox_Octahedral_holes->setCurrentText(h.octahedral);
+      comboBox_Tetrahedral_holes->setCurrentText(h.tetrahedral);
+      return;
+    }
+}
+
+void Panel_build_crystal::set_use_PBC(int state) {
+  guarded("Coupling the periodic box", [&] { crystal_builder().set_use_PBC(state != 0); });
+  update_panel();
+}
+
+void Panel_build_crystal::accept_lattice_paramiters() { accept_lattice_paramiters(QString()); }
+
+void Panel_build_crystal::accept_lattice_paramiters(const QString& mode) {
+  guarded("Setting the lattice parameters", [&] {
+    Crystal_builder& builder = crystal_builder();
+    const double present[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
+                               builder.alpha(),    builder.beta(),     builder.gamma()};
+    double p[6];
+    for (int i = 0; i < 6; ++i)
+      if (!field_value(parameters_[i], present[i], p[i])) p[i] = present[i];
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(p[i]) < sqrt_machine_epsilon) p[i] = 10;
+    if (!angles_admit_cell(p[3], p[4], p[5])) {
+      User::instance().error(angle_message);
+      p[3] = p[4] = p[5] = 90;
+    }
+    bool changed = false;
+    for (int i = 0; i < 6; ++i) changed = changed || !same(p[i], present[i]);
+    if (changed) builder.set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+  });
+  if (mode != "silent") update_panel();
+}
+
+void Panel_build_crystal::accept_lattice_vectors(const QString& text) {
+  auto* typed = qobject_cast<QLineEdit*>(sender());
+  guarded("Setting the lattice vectors", [&] {
+    Crystal_builder& builder = crystal_builder();
+    const Vector_3D* present[3] = {&builder.vector_a(), &builder.vector_b(), &builder.vector_c()};
+    double v[9];
+    for (int i = 0; i < 3; ++i) {
+      const double now[3] = {present[i]->x(), present[i]->y(), present[i]->z()};
+      for (int k = 0; k < 3; ++k)
+        if (!field_value(vectors_[3 * i + k], now[k], v[3 * i + k])) return;  // half-typed: wait for more
+    }
+    if (std::fabs(v[0]) < sqrt_machine_epsilon || std::fabs(v[4]) < sqrt_machine_epsilon ||
+        std::fabs(v[8]) < sqrt_machine_epsilon)
+      return;
+    builder.set_lattice_vectors(Vector_3D_impl(v[0], v[1], v[2]), Vector_3D_impl(v[3], v[4], v[5]),
+                                Vector_3D_impl(v[6], v[7], v[8]));
+  });
+  if (text == "silent") return;
+  // The field under the user's cursor keeps what is typed into it.
+  editing_ = typed;
+  update_panel();
+  editing_ = nullptr;
+}
+
+void Panel_build_crystal::accept_number_of_copies() {
+  busy_ = true;
+  guarded("Setting the cell copies", [&] {
+    Crystal_builder& builder = crystal_builder();
+    // An empty or unreadable field keeps its present count: no count below 1 reaches the builder.
+    auto count = [](QLineEdit* edit, int present) {
+      bool ok = false;
+      const int n = QLocale::c().toInt(edit->text().trimmed(), &ok);
+      return ok && n >= 1 && n <= 100 ? n : present;
+    };
+    int na = count(lineEdit_a_copies, builder.copies_a());
+    int nb = count(lineEdit_b_copies, builder.copies_b());
+    int nc = count(lineEdit_c_copies, builder.copies_c());
+    if (na == builder.copies_a() && nb == builder.copies_b() && nc == builder.copies_c()) {
+      select();
+      return;
+    }
+    if (checkBox_same_abc->isChecked()) nb = nc = na;
+    builder.set_copies(na, nb, nc);
+    select();
+  });
+  update_panel();
+  busy_ = false;
+}
+
+void Panel_build_crystal::set_close_packed(int) { update_panel(); }
+void Panel_build_crystal::set_full_control(int) { update_panel(); }
+
+void Panel_build_crystal::apply() {
+  guarded("Applying the cell copies", [] {
+    crystal_builder().apply();
+    Project::instance().current_model().kit().selection().deselect_all();
+  });
+  update_panel();
+}
+
+void Panel_build_crystal::select() {
+  guarded("Selecting the cell copies", [] {
+    Crystal_builder& builder = crystal_builder();
+    Selection& selection = builder.model().kit().selection();
+    selection.deselect_all();
+    Arbitrary_atom_group& copies = builder.copy_atoms();
+    for (int i = 0; i < copies.atom_count(); ++i) selection.select_atom(copies.atom(i), true);
+  });
+}
+
+}  // namespace QV

@@ -1,0 +1,126 @@
+#ifndef KESTRANE_PANEL_BUILD_CRYSTAL_H
+#define KESTRANE_PANEL_BUILD_CRYSTAL_H
+
+#include "Dynamic_singleton.h"
+#include "Panel.h"
+#include "Project/Model_singleton_view.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The form of the crystal panel: crystal system, lattice parameters and vectors, cell copies.
+class Ui_Panel_build_crystal {
+ public:
+  QVBoxLayout* verticalLayout_3 = nullptr;
+  QPushButton* pushButton_From_Fractional_to_Cartesian = nullptr;
+  QCheckBox* checkBox_Use_PBC = nullptr;
+  QFrame* frame_Lattice = nullptr;
+  QCheckBox* checkBox_Show_border = nullptr;
+  QComboBox* comboBox_border_style = nullptr;
+  QLabel* textLabel_Crystal_system = nullptr;
+  QComboBox* comboBox_Crystal_system = nullptr;
+  QGroupBox* groupBox = nullptr;
+  QLineEdit* lineEdit_mod_a = nullptr;
+  QLineEdit* lineEdit_mod_b = nullptr;
+  QLineEdit* lineEdit_mod_c = nullptr;
+  QLineEdit* lineEdit_alpha = nullptr;
+  QLineEdit* lineEdit_beta = nullptr;
+  QLineEdit* lineEdit_gamma = nullptr;
+  QGroupBox* groupBox_Lattice_vectors = nullptr;
+  QLineEdit* lineEdit_ax = nullptr;
+  QLineEdit* lineEdit_ay = nullptr;
+  QLineEdit* lineEdit_az = nullptr;
+  QLineEdit* lineEdit_bx = nullptr;
+  QLineEdit* lineEdit_by = nullptr;
+  QLineEdit* lineEdit_bz = nullptr;
+  QLineEdit* lineEdit_cx = nullptr;
+  QLineEdit* lineEdit_cy = nullptr;
+  QLineEdit* lineEdit_cz = nullptr;
+  QFrame* frame = nullptr;
+  QGroupBox* groupBox_ = nullptr;
+  QCheckBox* checkBox_same_abc = nullptr;
+  QLineEdit* lineEdit_a_copies = nullptr;
+  QLineEdit* lineEdit_b_copies = nullptr;
+  QLineEdit* lineEdit_c_copies = nullptr;
+  QPushButton* pushButton_Apply = nullptr;
+  QPushButton* pushButton_Select = nullptr;
+  QCheckBox* checkBox_FCC = nullptr;
+  QFrame* frame_FCC = nullptr;
+  QComboBox* comboBox_Type = nullptr;
+  QComboBox* comboBox_Octahedral_holes = nullptr;
+  QComboBox* comboBox_Octahedral_from = nullptr;
+  QComboBox* comboBox_Tetrahedral_holes = nullptr;
+  QComboBox* comboBox_Tetrahedral_from = nullptr;
+  QCheckBox* checkBox_Elaborated = nullptr;
+
+  void setupUi(QWidget* panel);
+};
+
+namespace QV {
+
+class Crystal_builder;
+class Model;
+
+// The "Crystal" page of the right tab area: the cell of the project's current model through that
+// model's crystal builder. The crystal system constrains the lattice parameters; the copies make
+// a block of cells that "Apply" turns into the new cell. The panel writes the cell only when the
+// user or the crystal system changes it, at full precision: showing the panel or moving atoms
+// leaves the cell as it is.
+class Panel_build_crystal : public Panel,
+                            public Model_singleton_view,
+                            public Ui_Panel_build_crystal,
+                            public Dynamic_singleton<Panel_build_crystal> {
+  Q_OBJECT
+
+ public:
+  Panel_build_crystal();
+  ~Panel_build_crystal() override;
+
+  void renew_current_model(Model& model) override;
+  void renew(Model_event::Hint hint) override;
+  static Crystal_builder& crystal_builder();
+
+ public slots:
+  void renew();
+  void update_panel();
+  void from_fractional_to_cartesian();
+  void set_FCC_Type(const QString& type);
+  void set_use_PBC(int state);
+  void accept_lattice_paramiters(const QString& mode);
+  void accept_lattice_paramiters();
+  void accept_lattice_vectors(const QString& text);
+  void accept_number_of_copies();
+  void set_close_packed(int state);
+  void set_full_control(int state);
+  void apply();
+  void select();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void show_cell();
+  void constrain_to_system();
+  void set_field(QLineEdit* field, double value);
+  // The field's value: the present full-precision value when the field still shows it as the
+  // panel wrote it, else what the field holds; false when the text is no number.
+  bool field_value(QLineEdit* field, double present, double& value) const;
+  void fill_model_lists();
+
+  bool busy_ = false;
+  // The vector field the user is typing into: a refresh leaves its text alone.
+  QLineEdit* editing_ = nullptr;
+  QLineEdit* parameters_[6] = {};
+  QLineEdit* vectors_[9] = {};
+};
+
+}  // namespace QV
+
+#endif

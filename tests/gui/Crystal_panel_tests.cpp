@@ -1,0 +1,248 @@
+#include "Chemistry_shell.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Crystal_builder_impl.h"
+#include "Geometry/Vector_3D.h"
+#include "Model/Box_impl.h"
+#include "Model/Crystal_builder.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/New_model.h"
+#include "Panel_build_crystal.h"
+#include "Project/Project.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QV::Panel_build_crystal;
+
+class Crystal_panel : public km_test::Chemistry_shell {
+ protected:
+  void SetUp() override {
+    Chemistry_shell::SetUp();
+    QV::install_crystal_builder_prototype();
+  }
+  void TearDown() override {
+    delete Panel_build_crystal::existing();
+    Chemistry_shell::TearDown();
+  }
+
+  static QV::Model& new_model() {
+    QV::New_model command("Crystal");
+    command.execute();
+    return QV::Project::instance().current_model();
+  }
+  static void add_atom(QV::Model& model, const char* element, double x, double y, double z) {
+    QV::Default_builder builder;
+    builder.add_atom(model, QV::Element(element)).set_position(x, y, z);
+  }
+  // Types into the field and leaves it, as the user does.
+  static void enter(QLineEdit* field, const char* text) {
+    field->setText(text);
+    emit field->editingFinished();
+  }
+  std::string warnings() const { return window().warn->toPlainText().toStdString(); }
+  static int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  static const QV::Box_impl& box(QV::Model& model) { return model.kit().box(); }
+};
+
+// The minimum-image distance in a cubic cell of edge L.
+double periodic_distance(const QV::Atom& a, const QV::Atom& b, double L) {
+  double d2 = 0;
+  for (double d : {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()}) {
+    d -= L * std::round(d / L);
+    d2 += d * d;
+  }
+  return std::sqrt(d2);
+}
+
+TEST_F(Crystal_panel, rock_salt_from_its_conventional_cell_in_fractional_coordinates) {
+  QV::Model& model = new_model();
+  // The conventional rock-salt cell: sodium on the face-centred lattice, chloride shifted by a/2.
+  const double na[4][3] = {{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}};
+  for (const auto& f : na) {
+    add_atom(model, "Na", f[0], f[1], f[2]);
+    add_atom(model, "Cl", std::fmod(f[0] + 0.5, 1.0), f[1], f[2]);
+  }
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.show_panel();
+  ASSERT_EQ(panel.comboBox_Crystal_system->currentText().toStdString(), "Cubic");
+  enter(panel.lineEdit_mod_a, "5.64");
+  EXPECT_EQ(panel.lineEdit_mod_b->text().toStdString(), "5.64");
+  panel.checkBox_Elaborated->setChecked(true);
+  ASSERT_TRUE(panel.pushButton_From_Fractional_to_Cartesian->isVisibleTo(&panel));
+  panel.pushButton_From_Fractional_to_Cartesian->click();
+  enter(panel.lineEdit_a_copies, "3");
+  ASSERT_EQ(model.atom_count(), 216);
+  EXPECT_EQ(panel.lineEdit_c_copies->text().toStdString(), "3");
+  panel.pushButton_Apply->click();
+
+  const double L = 3 * 5.64;
+  for (const QV::Vector_3D* v : {&box(model).a(), &box(model).b(), &box(model).c()})
+    EXPECT_NEAR(std::sqrt(v->x() * v->x() + v->y() * v->y() + v->z() * v->z()), L, 1e-9);
+  EXPECT_EQ(panel.lineEdit_a_copies->text().toStdString(), "1");
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    int unlike = 0, like_near = 0;
+    for (int j = 0; j < model.atom_count(); ++j) {
+      if (i == j) continue;
+      const double d = periodic_distance(a, model.atom(j), L);
+      ASSERT_GT(d, 2.8) << i << " " << j;  // no overlapping copies
+      if (std::fabs(d - 5.64 / 2) < 1e-6) (a.element() == model.atom(j).element() ? like_near : unlike)++;
+    }
+    EXPECT_EQ(unlike, 6) << "atom " << i;
+    EXPECT_EQ(like_near, 0) << "atom " << i;
+  }
+}
+
+// Gemmi's orthogonalisation of the fractional point in the cell, run by the system's Python.
+std::vector<double> gemmi_cartesian(const double cell[6], const double f[3]) {
+  char command[512];
+  std::snprintf(command, sizeof command,
+                "/usr/bin/python3 -c \"import gemmi; p = gemmi.UnitCell(%.17g, %.17g, %.17g, %.17g, %.17g, %.17g)"
+                ".orthogonalize(gemmi.Fractional(%.17g, %.17g, %.17g)); print(repr(p.x), repr(p.y), repr(p.z))\"",
+                cell[0], cell[1], cell[2], cell[3], cell[4], cell[5], f[0], f[1], f[2]);
+  std::vector<double> out(3, NAN);
+  FILE* pipe = popen(command, "r");
+  if (!pipe) return out;
+  if (std::fscanf(pipe, "%lf %lf %lf", &out[0], &out[1], &out[2]) != 3) out.assign(3, NAN);
+  pclose(pipe);
+  return out;
+}
+
+TEST_F(Crystal_panel, a_triclinic_cell_turns_fractional_coordinates_into_gemmis_cartesian_ones) {
+  QV::Model& model = new_model();
+  const double fractional[3][3] = {{0.1, 0.2, 0.3}, {0.75, -0.4, 0.95}, {1.5, 0.5, -0.25}};
+  for (const auto& f : fractional) add_atom(model, "C", f[0], f[1], f[2]);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.checkBox_Elaborated->setChecked(true);
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  const char* texts[6] = {"5.1", "6.3", "7.2", "78.3", "95.4", "104.7"};
+  QLineEdit* fields[6] = {panel.lineEdit_mod_a, panel.lineEdit_mod_b, panel.lineEdit_mod_c,
+                          panel.lineEdit_alpha, panel.lineEdit_beta,  panel.lineEdit_gamma};
+  for (int i = 0; i < 6; ++i) enter(fields[i], texts[i]);
+  EXPECT_TRUE(warnings().empty()) << warnings();
+  panel.pushButton_From_Fractional_to_Cartesian->click();
+
+  const double cell[6] = {5.1, 6.3, 7.2, 78.3, 95.4, 104.7};
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<double> expected = gemmi_cartesian(cell, fractional[i]);
+    ASSERT_TRUE(std::isfinite(expected[0])) << "gemmi did not answer";
+    EXPECT_NEAR(model.atom(i).x(), expected[0], 1e-9);
+    EXPECT_NEAR(model.atom(i).y(), expected[1], 1e-9);
+    EXPECT_NEAR(model.atom(i).z(), expected[2], 1e-9);
+  }
+}
+
+TEST_F(Crystal_panel, angles_that_admit_no_cell_are_refused_with_the_message_and_right_angles_kept) {
+  QV::Model& model = new_model();
+  add_atom(model, "C", 0, 0, 0);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  enter(panel.lineEdit_mod_a, "10");
+  enter(panel.lineEdit_mod_b, "11");
+  enter(panel.lineEdit_mod_c, "12");
+  const struct {
+    const char *alpha, *beta, *gamma;
+  } refused[] = {{"130", "130", "130"}, {"100", "30", "40"}, {"0", "90", "90"}, {"180", "90", "90"}, {"-60", "90", "90"}};
+  for (const auto& angles : refused) {
+    window().warn->clear();
+    panel.lineEdit_alpha->setText(angles.alpha);
+    panel.lineEdit_beta->setText(angles.beta);
+    enter(panel.lineEdit_gamma, angles.gamma);
+    EXPECT_EQ(occurrences(warnings(), "Alpha, beta and gamma should be less than sum of two others and greater then 0."), 1)
+        << angles.alpha << " " << angles.beta << " " << angles.gamma << ": " << warnings();
+    QV::Crystal_builder& builder = model.kit().crystal_builder();
+    for (double angle : {builder.alpha(), builder.beta(), builder.gamma()}) EXPECT_NEAR(angle, 90, 1e-9);
+    EXPECT_NEAR(builder.length_c(), 12, 1e-9);
+    EXPECT_TRUE(std::isfinite(box(model).c().z()));
+    EXPECT_EQ(panel.lineEdit_alpha->text().toStdString(), "90");
+  }
+}
+
+TEST_F(Crystal_panel, showing_the_panel_and_moving_atoms_leave_a_cell_that_fits_the_system_exactly_as_it_was) {
+  QV::Model& model = new_model();
+  add_atom(model, "C", 1, 2, 3);
+  const double edge = 12.3456789012345;
+  model.kit().crystal_builder().set_lattice_parameters(edge, edge, edge, 90, 90, 90);
+  const double before[3] = {box(model).a().x(), box(model).b().y(), box(model).c().z()};
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.show_panel();
+  model.atom(0).set_position(2, 2, 2);
+  model.kit().notify(QV::Model_event::moved);
+  enter(panel.lineEdit_mod_b, panel.lineEdit_mod_b->text().toStdString().c_str());  // left as shown
+  EXPECT_EQ(box(model).a().x(), before[0]);
+  EXPECT_EQ(box(model).b().y(), before[1]);
+  EXPECT_EQ(box(model).c().z(), before[2]);
+  EXPECT_EQ(panel.lineEdit_mod_a->text().toStdString(), "12.3457");
+
+  // The cubic system makes a 20 x 30 x 40 cell a 20 A cube when the panel is shown.
+  model.kit().crystal_builder().set_lattice_parameters(20, 30, 40, 90, 90, 90);
+  panel.update_panel();
+  EXPECT_DOUBLE_EQ(model.kit().crystal_builder().length_b(), 20);
+  EXPECT_DOUBLE_EQ(model.kit().crystal_builder().length_c(), 20);
+}
+
+TEST_F(Crystal_panel, copy_fields_that_hold_no_count_keep_the_present_counts) {
+  QV::Model& model = new_model();
+  add_atom(model, "Ar", 0, 0, 0);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.checkBox_same_abc->setChecked(false);
+  panel.lineEdit_a_copies->setText("2");
+  panel.lineEdit_b_copies->setText("");
+  enter(panel.lineEdit_c_copies, "3");
+  QV::Crystal_builder& builder = model.kit().crystal_builder();
+  EXPECT_EQ(builder.copies_a(), 2);
+  EXPECT_EQ(builder.copies_b(), 1);
+  EXPECT_EQ(builder.copies_c(), 3);
+  EXPECT_EQ(model.atom_count(), 6);
+  EXPECT_EQ(panel.lineEdit_b_copies->text().toStdString(), "1");
+  EXPECT_TRUE(warnings().empty()) << warnings();
+  // The copies are selected; entering the same counts again only selects them again.
+  int selected = 0;
+  for (int i = 0; i < model.atom_count(); ++i) selected += model.atom(i).kit().is_selected();
+  EXPECT_EQ(selected, 5);
+}
+
+TEST_F(Crystal_panel, a_lattice_vector_field_keeps_what_is_typed_into_it) {
+  QV::Model& model = new_model();
+  add_atom(model, "C", 0, 0, 0);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.checkBox_Elaborated->setChecked(true);
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  panel.lineEdit_ax->setText("5");
+  panel.lineEdit_by->setText("6");
+  panel.lineEdit_cz->setText("7");
+  panel.lineEdit_cx->setText("");
+  panel.lineEdit_cx->setText("1.");
+  EXPECT_EQ(panel.lineEdit_cx->text().toStdString(), "1.");
+  panel.lineEdit_cx->setText("1.0");
+  EXPECT_EQ(panel.lineEdit_cx->text().toStdString(), "1.0");
+  const QV::Vector_3D& c = box(model).c();
+  EXPECT_NEAR(c.x(), 1, 1e-9);
+  EXPECT_NEAR(c.z(), 7, 1e-9);
+  EXPECT_EQ(panel.lineEdit_mod_c->text().toStdString(), "7.07107");
+  EXPECT_EQ(panel.lineEdit_beta->text().toStdString(), "81.8699");
+}
+
+}  // namespace

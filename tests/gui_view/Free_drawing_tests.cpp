@@ -1,0 +1,524 @@
+#include "Chemistry_shell.h"
+#include "View_projection.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Model_view.h"
+#include "Model/New_model.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "Panel_free_drawing.h"
+#include "Project/Project.h"
+#include "support/Shipped_display_types.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QListWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using QV::Model_RM_widget;
+using QV::Panel_free_drawing;
+
+const Qt::KeyboardModifiers draw_keys = Qt::ShiftModifier | Qt::ControlModifier;
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+double distance(const QV::Atom& a, const QV::Atom& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y(), a.z() - b.z());
+}
+
+double angle_degrees(const QV::Atom& a, const QV::Atom& centre, const QV::Atom& b) {
+  const double u[3] = {a.x() - centre.x(), a.y() - centre.y(), a.z() - centre.z()};
+  const double v[3] = {b.x() - centre.x(), b.y() - centre.y(), b.z() - centre.z()};
+  const double c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
+  return std::acos(c) * 180 / M_PI;
+}
+
+class Free_drawing : public km_test::Chemistry_shell {
+ protected:
+  void SetUp() override {
+    km_test::load_shipped_display_types();
+    Chemistry_shell::SetUp();
+    fs::copy(fs::path(KM_SOURCE_DIR) / "data/Kernels", root() + "data/Kernels",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    window().resize(1000, 800);
+    window().show();
+    settle();
+  }
+  void TearDown() override {
+    delete Panel_free_drawing::existing();
+    Chemistry_shell::TearDown();
+  }
+
+  QV::Model& new_model() {
+    QV::New_model command("Drawn");
+    command.execute();
+    settle();
+    return QV::Project::instance().current_model();
+  }
+  static Model_RM_widget& view_of(QV::Model& model) {
+    return *dynamic_cast<QV::Model_RM_window&>(model.kit().views().at(0)).first_view();
+  }
+
+  // Angstrom per pixel in the plane the drawing puts new atoms into.
+  static double angstrom_per_pixel(Model_RM_widget& view) {
+    QMouseEvent probe(QEvent::MouseMove, QPoint(0, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    const Model_RM_widget::Shift s = view.mouse_shift_to_model(&probe, 100, 0);
+    return std::hypot(s.shift[0], s.shift[1], s.shift[2]) / 100;
+  }
+
+  // A Shift+Ctrl drag with the left button: press, one move to the end, release there.
+  static void drag(Model_RM_widget& view, QPoint from, QPoint to, Qt::KeyboardModifiers keys = draw_keys) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, keys);
+    QApplication::sendEvent(&view, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, keys);
+    QApplication::sendEvent(&view, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, keys);
+    QApplication::sendEvent(&view, &release);
+    settle();
+  }
+  static void click(Model_RM_widget& view, QPoint at, Qt::KeyboardModifiers keys = draw_keys) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, keys);
+    QApplication::sendEvent(&view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, keys);
+    QApplication::sendEvent(&view, &release);
+    settle();
+  }
+  // Two carbons 1.5 A apart, bonded, drawn across the middle of the view.
+  void draw_pair(Model_RM_widget& view) {
+    const QPoint centre(view.width() / 2, view.height() / 2);
+    const int half = int(std::lround(0.75 / angstrom_per_pixel(view)));
+    drag(view, centre - QPoint(half, 0), centre + QPoint(half, 0));
+  }
+};
+
+TEST_F(Free_drawing, ethanol_drawn_with_the_mouse_and_completed_has_tetrahedral_hydrogens) {
+  QV::Model& model = new_model();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  panel.show_panel();
+  settle();
+  Model_RM_widget& view = view_of(model);
+  const QPoint centre(view.width() / 2, view.height() / 2);
+
+  // C-C: a drag through empty space, 1.53 A long.
+  const double scale = angstrom_per_pixel(view);
+  ASSERT_GT(scale, 0);
+  drag(view, centre - QPoint(int(std::lround(0.765 / scale)), 0), centre + QPoint(int(std::lround(0.765 / scale)), 0));
+  ASSERT_EQ(model.atom_count(), 2);
+  ASSERT_EQ(model.bond_count(), 1);
+  EXPECT_NEAR(distance(model.atom(0), model.atom(1)), 1.53, 2 * scale);
+
+  // C-O: from the second carbon, 1.43 A at 110 degrees to the C-C bond.
+  panel.toolButton_O->click();
+  const double per_pixel = angstrom_per_pixel(view);
+  const QPoint c2 = km_test::projected(view, model.atom(1));
+  const QPoint c1 = km_test::projected(view, model.atom(0));
+  const double back = std::atan2(c1.y() - c2.y(), c1.x() - c2.x()), turn = 110 * M_PI / 180;
+  const QPoint o = c2 + QPoint(int(std::lround(1.43 / per_pixel * std::cos(back + turn))),
+                               int(std::lround(1.43 / per_pixel * std::sin(back + turn))));
+  drag(view, c2, o);
+  ASSERT_EQ(model.atom_count(), 3);
+  ASSERT_EQ(model.bond_count(), 2);
+  EXPECT_EQ(std::string(model.atom(2).element().symbol()), "O");
+  EXPECT_TRUE(model.atom(2).is_bound_to(model.atom(1)));
+  EXPECT_NEAR(angle_degrees(model.atom(0), model.atom(1), model.atom(2)), 110, 3);
+
+  panel.pushButton_Add_hydrogen->click();
+  settle();
+
+  std::map<std::string, int> formula;
+  for (int i = 0; i < model.atom_count(); ++i) ++formula[model.atom(i).element().symbol()];
+  EXPECT_EQ(formula, (std::map<std::string, int>{{"C", 2}, {"H", 6}, {"O", 1}}));
+  EXPECT_EQ(model.molecule_count(), 1);
+  int c_h = 0, h_c_h = 0;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& c = model.atom(i);
+    if (!(c.element() == QV::Element("C"))) continue;
+    for (int j = 0; j < c.bound_count(); ++j) {
+      const QV::Atom& h = c.bound(j);
+      if (!(h.element() == QV::Element("H"))) continue;
+      ++c_h;
+      EXPECT_NEAR(distance(c, h), 1.09, 0.02);
+      for (int k = j + 1; k < c.bound_count(); ++k)
+        if (c.bound(k).element() == QV::Element("H")) {
+          ++h_c_h;
+          EXPECT_NEAR(angle_degrees(h, c, c.bound(k)), 109.5, 2);
+        }
+    }
+  }
+  EXPECT_EQ(c_h, 5);
+  EXPECT_EQ(h_c_h, 4);  // three on the methyl group, one on the methylene
+  for (int i = 0; i < model.atom_count(); ++i)
+    for (int j = i + 1; j < model.atom_count(); ++j)
+      EXPECT_GT(distance(model.atom(i), model.atom(j)), 0.9) << i << " " << j;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Free_drawing, a_click_in_space_adds_one_atom_of_the_chosen_element_and_charge) {
+  QV::Model& model = new_model();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  panel.toolButton_N->click();
+  panel.doubleSpinBox_Charge->setValue(-0.25);
+  Model_RM_widget& view = view_of(model);
+  click(view, QPoint(view.width() / 2, view.height() / 2));
+  ASSERT_EQ(model.atom_count(), 1);
+  EXPECT_EQ(model.bond_count(), 0);
+  EXPECT_EQ(model.molecule_count(), 1);
+  EXPECT_EQ(std::string(model.atom(0).element().symbol()), "N");
+  EXPECT_DOUBLE_EQ(model.atom(0).charge(), -0.25);
+  EXPECT_FALSE(panel.drawing());
+}
+
+TEST_F(Free_drawing, clicks_on_an_atom_and_on_a_bond_change_them_and_add_nothing) {
+  QV::Model& model = new_model();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  Model_RM_widget& view = view_of(model);
+  draw_pair(view);
+  ASSERT_EQ(model.atom_count(), 2);
+
+  panel.toolButton_N->click();
+  panel.doubleSpinBox_Charge->setValue(-0.5);
+  click(view, km_test::projected(view, model.atom(0)));
+  ASSERT_EQ(model.atom_count(), 2);
+  EXPECT_EQ(std::string(model.atom(0).element().symbol()), "N");
+  EXPECT_DOUBLE_EQ(model.atom(0).charge(), -0.5);
+  EXPECT_EQ(std::string(model.atom(1).element().symbol()), "C");
+
+  panel.comboBox_Bond->setCurrentText("Double");
+  const QPoint middle = (km_test::projected(view, model.atom(0)) + km_test::projected(view, model.atom(1))) / 2;
+  click(view, middle);
+  ASSERT_EQ(model.atom_count(), 2);
+  ASSERT_EQ(model.bond_count(), 1);
+  QV::Order order;
+  model.bond(0).order(order);
+  EXPECT_EQ(order, QV::Order(QV::Order::Double));
+}
+
+TEST_F(Free_drawing, a_drag_from_an_atom_grows_a_bonded_atom_or_a_copy_and_onto_an_atom_bonds_the_two) {
+  QV::Model& model = new_model();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  Model_RM_widget& view = view_of(model);
+  panel.toolButton_O->click();
+  panel.doubleSpinBox_Charge->setValue(0.3);
+  draw_pair(view);  // two oxygens
+  ASSERT_EQ(model.atom_count(), 2);
+
+  // With "Clone" the new atom copies the atom it grows from, not the panel's choices.
+  panel.toolButton_H->click();
+  panel.pushButton_Clone->setChecked(true);
+  const double step = 1.2 / angstrom_per_pixel(view);
+  const QPoint from = km_test::projected(view, model.atom(1));
+  drag(view, from, from + QPoint(0, int(std::lround(step))));
+  ASSERT_EQ(model.atom_count(), 3);
+  EXPECT_EQ(std::string(model.atom(2).element().symbol()), "O");
+  EXPECT_DOUBLE_EQ(model.atom(2).charge(), 0.3);
+  EXPECT_TRUE(model.atom(2).is_bound_to(model.atom(1)));
+
+  // From one atom onto another: a bond, no atom.
+  panel.pushButton_Clone->setChecked(false);
+  drag(view, km_test::projected(view, model.atom(0)), km_test::projected(view, model.atom(2)));
+  EXPECT_EQ(model.atom_count(), 3);
+  EXPECT_EQ(model.bond_count(), 3);
+  EXPECT_TRUE(model.atom(0).is_bound_to(model.atom(2)));
+  EXPECT_EQ(model.molecule_count(), 1);
+}
+
+TEST_F(Free_drawing, a_gesture_whose_atoms_another_tool_deleted_ends_without_touching_them) {
+  QV::Model& model = new_model();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  Model_RM_widget& view = view_of(model);
+  const QPoint centre(view.width() / 2, view.height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, draw_keys);
+  QApplication::sendEvent(&view, &press);
+  ASSERT_EQ(model.atom_count(), 2);
+  ASSERT_TRUE(panel.drawing());
+  model.clear();  // as a deletion from another tool does, between press and release
+  QMouseEvent move(QEvent::MouseMove, centre + QPoint(40, 0), Qt::NoButton, Qt::LeftButton, draw_keys);
+  QApplication::sendEvent(&view, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre + QPoint(40, 0), Qt::LeftButton, Qt::NoButton, draw_keys);
+  QApplication::sendEvent(&view, &release);
+  settle();
+  EXPECT_FALSE(panel.drawing());
+  EXPECT_EQ(model.atom_count(), 0);
+  EXPECT_EQ(model.bond_count(), 0);
+}
+
+TEST_F(Free_drawing, the_views_have_their_mouse_while_the_panel_lives_and_get_it_back_when_it_closes) {
+  QV::Model& model = new_model();
+  Model_RM_widget& view = view_of(model);
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  EXPECT_NE(Model_RM_widget::press_handler, nullptr);
+  // A plain left press is consumed: it only clears the picked atoms; a Ctrl-only release
+  // abandons a gesture and keeps what the press made.
+  draw_pair(view);
+  ASSERT_EQ(model.atom_count(), 2);
+  QMouseEvent press(QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton, draw_keys);
+  QApplication::sendEvent(&view, &press);
+  ASSERT_EQ(model.atom_count(), 4);
+  const int molecules = model.molecule_count();
+  QMouseEvent release(QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &release);
+  EXPECT_FALSE(panel.drawing());
+  EXPECT_EQ(model.atom_count(), 4);
+  EXPECT_EQ(model.molecule_count(), molecules);  // not detected anew
+
+  panel.close();
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Panel_free_drawing::existing(), nullptr);
+  for (auto* hook : {Model_RM_widget::press_handler, Model_RM_widget::release_handler,
+                     Model_RM_widget::double_click_handler, Model_RM_widget::move_handler})
+    EXPECT_EQ(hook, nullptr);
+  click(view, QPoint(view.width() / 2, view.height() / 2));
+  EXPECT_EQ(model.atom_count(), 4);  // no drawing any more
+}
+
+}  // namespace
+
+namespace {
+
+// Atoms and bonds as a reader would give them, then the views renewed.
+struct Sketch {
+  QV::Model& model;
+  QV::Atom& atom(const char* element, double x, double y, double z) {
+    QV::Default_builder builder;
+    QV::Atom& a = builder.add_atom(model, QV::Element(element));
+    a.set_position(x, y, z);
+    return a;
+  }
+  void bond(QV::Atom& a, QV::Atom& b, QV::Order::Value order) {
+    QV::Default_builder().add_bond(model, a, b, QV::Order(order));
+  }
+  void done() {
+    model.detect_molecules();
+    model.kit().views().renew_visuals();
+    settle();
+  }
+};
+
+int hydrogens_on(const QV::Atom& atom) {
+  int n = 0;
+  for (int i = 0; i < atom.bound_count(); ++i) n += atom.bound(i).element() == QV::Element("H");
+  return n;
+}
+
+TEST_F(Free_drawing, valence_sums_the_bond_weights_and_rounds_halves_up) {
+  QV::Model& model = new_model();
+  const struct {
+    std::vector<QV::Order::Value> orders;
+    int valence;
+  } cases[] = {
+      {{}, 0},
+      {{QV::Order::Single, QV::Order::Single, QV::Order::Single, QV::Order::Single}, 4},
+      {{QV::Order::Aromatic, QV::Order::Aromatic}, 3},  // 3.0 + 0.6
+      {{QV::Order::Aromatic, QV::Order::Single}, 3},    // 2.5 + 0.6
+      {{QV::Order::Aromatic}, 2},                       // 1.5 + 0.6
+      {{QV::Order::Double}, 2},
+      {{QV::Order::Triple, QV::Order::Single}, 4},
+      {{QV::Order::Amide, QV::Order::Unknown}, 2},
+  };
+  Sketch sketch{model};
+  for (const auto& c : cases) {
+    QV::Atom& centre = sketch.atom("C", 0, 0, 0);
+    for (QV::Order::Value order : c.orders) sketch.bond(centre, sketch.atom("C", 1, 0, 0), order);
+    EXPECT_EQ(Panel_free_drawing::valence(centre), c.valence) << c.orders.size() << " bonds";
+  }
+}
+
+TEST_F(Free_drawing, completion_follows_the_valence_rule_and_a_second_pass_adds_nothing) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  QV::Atom& lone_c = sketch.atom("C", -10, 0, 0);  // four missing: no case serves it
+  QV::Atom& lone_o = sketch.atom("O", 10, 0, 0);   // water
+  QV::Atom& amine = sketch.atom("N", 0, 10, 0);    // three single bonds: full
+  for (int k = 0; k < 3; ++k) {
+    QV::Atom& c = sketch.atom("C", 1.47 * std::cos(k * 2.1), 10 + 1.47 * std::sin(k * 2.1), 0.5);
+    sketch.bond(amine, c, QV::Order::Single);
+  }
+  QV::Atom& cl = sketch.atom("Cl", 0, -10, 0);
+  QV::Atom& c_cl = sketch.atom("C", 1.77, -10, 0);  // CH3Cl
+  sketch.bond(cl, c_cl, QV::Order::Single);
+  sketch.done();
+  const int heavy = model.atom_count();
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  panel.pushButton_Add_hydrogen->click();
+  settle();
+
+  EXPECT_EQ(hydrogens_on(lone_c), 0);
+  EXPECT_EQ(hydrogens_on(lone_o), 2);
+  EXPECT_EQ(hydrogens_on(amine), 0);
+  EXPECT_EQ(hydrogens_on(cl), 0);
+  EXPECT_EQ(hydrogens_on(c_cl), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(hydrogens_on(amine.bound(i)), 3);
+  EXPECT_EQ(model.atom_count(), heavy + 2 + 3 + 9);
+  // The water's hydrogens stand as the kernel file has them, around the oxygen.
+  const double stored[2][3] = {{0.57974, 0.76267, 0}, {-0.88340, 0.37062, 0}};
+  for (int i = 0; i < 2; ++i) {
+    const QV::Atom& h = lone_o.bound(i);
+    EXPECT_NEAR(h.x() - lone_o.x(), stored[i][0], 1e-6);
+    EXPECT_NEAR(h.y() - lone_o.y(), stored[i][1], 1e-6);
+    EXPECT_NEAR(h.z() - lone_o.z(), stored[i][2], 1e-6);
+  }
+
+  const int complete = model.atom_count();
+  panel.pushButton_Add_hydrogen->click();
+  settle();
+  EXPECT_EQ(model.atom_count(), complete);
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    EXPECT_TRUE(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(a.z()));
+  }
+}
+
+TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogens_away_from_their_neighbours) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  // Ethylene as two carbons and a double bond.
+  QV::Atom& c1 = sketch.atom("C", 0, 0, 0);
+  QV::Atom& c2 = sketch.atom("C", 1.33, 0, 0);
+  sketch.bond(c1, c2, QV::Order::Double);
+  // A benzene ring of aromatic bonds, in the plane z = 5.
+  QV::Atom* ring[6];
+  for (int k = 0; k < 6; ++k) ring[k] = &sketch.atom("C", 1.39 * std::cos(k * M_PI / 3), 1.39 * std::sin(k * M_PI / 3), 5);
+  for (int k = 0; k < 6; ++k) sketch.bond(*ring[k], *ring[(k + 1) % 6], QV::Order::Aromatic);
+  sketch.done();
+  Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+  settle();
+
+  for (QV::Atom* c : {&c1, &c2}) {
+    ASSERT_EQ(hydrogens_on(*c), 2);
+    const QV::Atom& other = c == &c1 ? c2 : c1;
+    const QV::Atom &h1 = c->bound(1), &h2 = c->bound(2);
+    // The water kernel's two hydrogens, their bisector turned straight away from the partner.
+    const double hch = angle_degrees(h1, *c, h2);
+    EXPECT_NEAR(hch, 104.5, 1);
+    EXPECT_NEAR(angle_degrees(other, *c, h1), 180 - hch / 2, 0.5);
+    EXPECT_NEAR(angle_degrees(other, *c, h2), 180 - hch / 2, 0.5);
+  }
+  for (QV::Atom* c : ring) {
+    ASSERT_EQ(hydrogens_on(*c), 1);
+    const QV::Atom& h = c->bound(2);
+    EXPECT_NEAR(h.z(), 5, 1e-6) << "the hydrogen leaves the ring's plane";
+    // Outside the ring: farther from the ring's centre than its carbon.
+    EXPECT_GT(std::hypot(h.x(), h.y()), std::hypot(c->x(), c->y()) + 0.5);
+  }
+  EXPECT_EQ(model.molecule_count(), 2);
+}
+
+TEST_F(Free_drawing, neighbours_in_a_line_give_the_hydrogen_a_place_and_never_an_undefined_coordinate) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  // A middle carbon between two aromatic partners on one line: the side to turn to is undefined.
+  QV::Atom& left = sketch.atom("C", -1.4, 0, 0);
+  QV::Atom& middle = sketch.atom("C", 0, 0, 0);
+  QV::Atom& right = sketch.atom("C", 1.4, 0, 0);
+  sketch.bond(left, middle, QV::Order::Aromatic);
+  sketch.bond(middle, right, QV::Order::Aromatic);
+  sketch.done();
+  Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+  settle();
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& a = model.atom(i);
+    ASSERT_TRUE(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(a.z())) << i;
+  }
+  ASSERT_EQ(hydrogens_on(middle), 1);
+  const QV::Atom& h = middle.bound(2);
+  EXPECT_GT(distance(h, left), 1.0);
+  EXPECT_GT(distance(h, right), 1.0);
+}
+
+TEST_F(Free_drawing, a_kernel_replaces_the_model_and_one_that_can_not_be_read_leaves_it_as_it_was) {
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  sketch.atom("Na", 0, 0, 0);
+  sketch.done();
+  const QV::Text name = model.kit().file_name;
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+
+  panel.toolButton_Benzene->click();
+  settle();
+  std::map<std::string, int> formula;
+  for (int i = 0; i < model.atom_count(); ++i) ++formula[model.atom(i).element().symbol()];
+  EXPECT_EQ(formula, (std::map<std::string, int>{{"C", 6}, {"H", 6}}));
+  EXPECT_EQ(std::string(model.kit().file_name.c_str()), std::string(name.c_str()));
+
+  // A broken kernel file: the model keeps its benzene and the user is told.
+  write_file("data/Kernels/Furan.qvl", "this is no model\n");
+  fs::remove(root() + "data/Kernels/NH3.qvl");
+  for (QToolButton* button : {panel.toolButton_Furan, panel.toolButton_NH3}) {
+    window().warn->clear();
+    button->click();
+    settle();
+    EXPECT_EQ(model.atom_count(), 12);
+    EXPECT_NE(window().warn->toPlainText().toStdString().find("Can not read the kernel"), std::string::npos);
+  }
+
+  // Removing the hydrogens keeps the ring; a second removal changes nothing.
+  panel.pushButton_Remove_hydrogen->click();
+  EXPECT_EQ(model.atom_count(), 6);
+  EXPECT_EQ(model.bond_count(), 6);
+  const QV::Atom* first = &model.atom(0);
+  panel.pushButton_Remove_hydrogen->click();
+  EXPECT_EQ(model.atom_count(), 6);
+  EXPECT_EQ(&model.atom(0), first);
+}
+
+TEST_F(Free_drawing, the_element_list_and_buttons_and_the_bond_box_set_the_drawing_choices) {
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  EXPECT_EQ(std::string(panel.element.symbol()), "C");
+  EXPECT_TRUE(panel.toolButton_C->isChecked());
+  EXPECT_EQ(panel.bond_order, QV::Order(QV::Order::Single));
+  EXPECT_EQ(panel.listWidget->count(), QV::Element::count);
+  EXPECT_EQ(panel.listWidget->item(6)->text().toStdString(), "C");
+
+  const struct {
+    const char* symbol;
+    QToolButton* checked;  // null: no letter button
+  } choices[] = {{"O", panel.toolButton_O}, {"Fe", nullptr}, {"H", panel.toolButton_H}};
+  for (const auto& c : choices) {
+    QListWidgetItem* item = panel.listWidget->findItems(c.symbol, Qt::MatchExactly).front();
+    panel.listWidget->setCurrentItem(item);
+    emit panel.listWidget->itemClicked(item);
+    EXPECT_EQ(std::string(panel.element.symbol()), c.symbol);
+    for (QToolButton* letter : {panel.toolButton_C, panel.toolButton_O, panel.toolButton_N, panel.toolButton_H})
+      EXPECT_EQ(letter->isChecked(), letter == c.checked) << c.symbol;
+    EXPECT_TRUE(item->isSelected());
+  }
+  panel.toolButton_N->click();
+  EXPECT_EQ(std::string(panel.element.symbol()), "N");
+  EXPECT_TRUE(panel.listWidget->selectedItems().isEmpty());
+
+  for (const auto& [text, order] : {std::pair<const char*, QV::Order::Value>{"Aromatic", QV::Order::Aromatic},
+                                    {"Triple", QV::Order::Triple}, {"Double", QV::Order::Double},
+                                    {"Single", QV::Order::Single}}) {
+    panel.comboBox_Bond->setCurrentText(text);
+    EXPECT_EQ(panel.bond_order, QV::Order(order)) << text;
+  }
+}
+
+}  // namespace
