@@ -35,26 +35,29 @@ enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
 // and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth.
 const char* const shading = R"(
 uniform bool lit;
-uniform float lights[8];
+uniform int light_count;
+uniform int light_index[8];
 uniform int fog;
 uniform bool local_viewer;
 vec4 shade(vec3 p, vec3 n, vec4 c) {
   vec4 colour = c;
   if (lit) {
-    vec3 sum = gl_FrontMaterial.emission.rgb + c.rgb * gl_LightModel.ambient.rgb;
+    vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
     vec3 view = local_viewer ? -normalize(p) : vec3(0.0, 0.0, 1.0);
-    for (int i = 0; i < 8; ++i) {
-      if (lights[i] == 0.0) continue;
+    for (int k = 0; k < 8; ++k) {
+      if (k >= light_count) break;
+      int i = light_index[k];
       vec3 l = normalize(gl_LightSource[i].position.xyz);
       float nl = dot(n, l);
-      sum += c.rgb * gl_LightSource[i].ambient.rgb;
+      ambient += gl_LightSource[i].ambient.rgb;
       if (nl > 0.0) {
-        sum += nl * c.rgb * gl_LightSource[i].diffuse.rgb;
+        diffuse += nl * gl_LightSource[i].diffuse.rgb;
         float nh = max(dot(n, normalize(l + view)), 0.0);
         float power = gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0;
-        sum += power * gl_FrontMaterial.specular.rgb * gl_LightSource[i].specular.rgb;
+        specular += power * gl_LightSource[i].specular.rgb;
       }
     }
+    vec3 sum = gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb;
     colour = vec4(clamp(sum, 0.0, 1.0), c.a);
   }
   if (fog != 0) {
@@ -292,7 +295,8 @@ bool Rm_impostors::build_program(Program& program, const char* vertex, const cha
   program.id = id;
   program.scale = f_->glGetUniformLocation(id, "scale");
   program.lit = f_->glGetUniformLocation(id, "lit");
-  program.lights = f_->glGetUniformLocation(id, "lights");
+  program.light_count = f_->glGetUniformLocation(id, "light_count");
+  program.light_index = f_->glGetUniformLocation(id, "light_index");
   program.fog = f_->glGetUniformLocation(id, "fog");
   program.local_viewer = f_->glGetUniformLocation(id, "local_viewer");
   program.cull_back = f_->glGetUniformLocation(id, "cull_back");
@@ -448,9 +452,13 @@ void Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glUseProgram(program.id);
   f_->glUniform1f(program.scale, scale);
   f_->glUniform1i(program.lit, l.lit ? 1 : 0);
-  float on[8];
-  for (int k = 0; k < 8; ++k) on[k] = l.lights[k] ? 1.0f : 0.0f;
-  f_->glUniform1fv(program.lights, 8, on);
+  // Only the enabled lights are visited.
+  GLint index[8] = {};
+  GLint count = 0;
+  for (int k = 0; k < 8; ++k)
+    if (l.lights[k]) index[count++] = k;
+  f_->glUniform1i(program.light_count, count);
+  f_->glUniform1iv(program.light_index, 8, index);
   f_->glUniform1i(program.fog, l.fog_mode);
   f_->glUniform1i(program.local_viewer, l.local_viewer ? 1 : 0);
   if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);

@@ -79,7 +79,7 @@ class Rm_impostors {
   };
   struct Program {
     unsigned int id = 0;
-    int scale = -1, lit = -1, lights = -1, fog = -1, local_viewer = -1, cull_back = -1;
+    int scale = -1, lit = -1, light_count = -1, light_index = -1, fog = -1, local_viewer = -1, cull_back = -1;
   };
 
   bool build_program(Program& program, const char* vertex, const char* fragment);
