@@ -81,6 +81,7 @@ class Drawer : public Rm_visitor {
     // Batches group by the node whose lights and fog are in force and the node whose model-view
     // places them (the root is both until a node says otherwise).
     const bool top = scopes_.empty();
+    projection_ = s.projection;
     if (top || node.scene) scopes_.push_back(&node);
     if (top || node.scene || node.has_transform) {
       frames_.push_back(&node);
@@ -251,7 +252,13 @@ class Drawer : public Rm_visitor {
       l.fog_mode = fog_mode_;
       l.local_viewer = local_viewer_;
       l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
-      impostors_->draw(i, l, float(scale_of(m->second)));
+      if (impostors_->draw(i, l, float(scale_of(m->second)))) continue;
+      // Shaders for this lighting do not build here: the batch's primitives as meshes.
+      set_frustum(projection_);
+      for (const RMprimitive* p : impostors_->primitives_of(i))
+        p->kind == RM_SPHERES ? draw_spheres(*p, b.state, m->second) : draw_cylinders(*p, b.state, m->second);
+      applied_valid_ = false;
+      cache_.begin_frame();
     }
     // The impostors set culling and vertex arrays of their own: what was applied must be set anew.
     applied_valid_ = false;
@@ -386,6 +393,7 @@ class Drawer : public Rm_visitor {
   std::vector<Resolved_state> states_;
   std::vector<const RMnode*> scopes_, frames_;
   std::unordered_map<const RMnode*, RMmatrix> frame_modelview_;
+  RMmatrix projection_;
   int lights_on_ = 0;
   std::array<bool, 8> light_enabled_{};
   int fog_mode_ = 0;

@@ -32,40 +32,36 @@ static_assert(sizeof(Cylinder_vertex) == 36, "packed cylinder vertex");
 enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
 
 // The fixed-function lighting of one directional light per enabled slot, the colour as ambient
-// and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth.
+// and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
+// lights are on, the viewer, fog mode and lighting are compiled in (LIGHTS, VIEW, FOG, LIT): a
+// software rasteriser then runs no branch and no indexing per pixel that a frame holds fixed.
 const char* const shading = R"(
-uniform bool lit;
-uniform int light_count;
-uniform int light_index[8];
-uniform int fog;
-uniform bool local_viewer;
+#define LIGHT(i) { \
+  vec3 l = normalize(gl_LightSource[i].position.xyz); \
+  float nl = dot(n, l); \
+  ambient += gl_LightSource[i].ambient.rgb; \
+  if (nl > 0.0) { \
+    diffuse += nl * gl_LightSource[i].diffuse.rgb; \
+    float nh = max(dot(n, normalize(l + VIEW)), 0.0); \
+    specular += (gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0) * \
+                gl_LightSource[i].specular.rgb; \
+  } }
 vec4 shade(vec3 p, vec3 n, vec4 c) {
   vec4 colour = c;
-  if (lit) {
-    vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
-    vec3 view = local_viewer ? -normalize(p) : vec3(0.0, 0.0, 1.0);
-    for (int k = 0; k < 8; ++k) {
-      if (k >= light_count) break;
-      int i = light_index[k];
-      vec3 l = normalize(gl_LightSource[i].position.xyz);
-      float nl = dot(n, l);
-      ambient += gl_LightSource[i].ambient.rgb;
-      if (nl > 0.0) {
-        diffuse += nl * gl_LightSource[i].diffuse.rgb;
-        float nh = max(dot(n, normalize(l + view)), 0.0);
-        float power = gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0;
-        specular += power * gl_LightSource[i].specular.rgb;
-      }
-    }
-    vec3 sum = gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb;
-    colour = vec4(clamp(sum, 0.0, 1.0), c.a);
-  }
-  if (fog != 0) {
-    float z = abs(p.z);
-    float f = fog == 1 ? (gl_Fog.end - z) * gl_Fog.scale
-            : fog == 2 ? exp(-gl_Fog.density * z) : exp(-(gl_Fog.density * z) * (gl_Fog.density * z));
-    colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(f, 0.0, 1.0));
-  }
+#if LIT
+  vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
+  LIGHTS
+  colour.rgb = clamp(gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb,
+                     0.0, 1.0);
+#endif
+#if FOG == 1
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(p.z)) * gl_Fog.scale, 0.0, 1.0));
+#elif FOG == 2
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-gl_Fog.density * abs(p.z)), 0.0, 1.0));
+#elif FOG == 3
+  float e = gl_Fog.density * abs(p.z);
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-e * e), 0.0, 1.0));
+#endif
   return colour;
 }
 // Writes the depth of an eye-space point; false when it lies in front of the near plane.
@@ -254,7 +250,7 @@ Rm_impostors::Rm_impostors() = default;
 // Buffers and programs die with their context when release was not called in it.
 Rm_impostors::~Rm_impostors() = default;
 
-bool Rm_impostors::build_program(Program& program, const char* vertex, const char* fragment) {
+bool Rm_impostors::build_program(Program& program, const std::string& header, const char* vertex, const char* fragment) {
   auto compile = [this](GLenum type, const std::string& source) -> GLuint {
     const GLuint shader = f_->glCreateShader(type);
     const char* text = source.c_str();
@@ -269,7 +265,7 @@ bool Rm_impostors::build_program(Program& program, const char* vertex, const cha
     return shader;
   };
   const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, std::string("#version 120\n") + shading + fragment);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, "#version 120\n" + header + shading + fragment);
   if (!vs || !fs) {
     if (vs) f_->glDeleteShader(vs);
     if (fs) f_->glDeleteShader(fs);
@@ -294,11 +290,6 @@ bool Rm_impostors::build_program(Program& program, const char* vertex, const cha
   }
   program.id = id;
   program.scale = f_->glGetUniformLocation(id, "scale");
-  program.lit = f_->glGetUniformLocation(id, "lit");
-  program.light_count = f_->glGetUniformLocation(id, "light_count");
-  program.light_index = f_->glGetUniformLocation(id, "light_index");
-  program.fog = f_->glGetUniformLocation(id, "fog");
-  program.local_viewer = f_->glGetUniformLocation(id, "local_viewer");
   program.cull_back = f_->glGetUniformLocation(id, "cull_back");
   return true;
 }
@@ -313,8 +304,11 @@ bool Rm_impostors::ready() {
     return false;
   const QSurfaceFormat format = c->format();
   if (format.profile() == QSurfaceFormat::CoreProfile) return false;  // the shaders read fixed-function state
-  ok_ = build_program(spheres_, sphere_vertex, sphere_fragment) &&
-        build_program(cylinders_, cylinder_vertex, cylinder_fragment);
+  // The common case compiles now, so that a context whose GLSL fails falls back at once.
+  Rm_impostor_lighting usual;
+  usual.lit = true;
+  usual.lights[0] = usual.lights[1] = true;
+  ok_ = programs(usual) != nullptr;
   return ok_;
 }
 
@@ -393,6 +387,13 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   b.vertex_count += per * std::size_t(items);
 }
 
+std::vector<const RMprimitive*> Rm_impostors::primitives_of(std::size_t i) const {
+  std::vector<const RMprimitive*> list;
+  for (const Record& r : records_)
+    if (r.batch == i) list.push_back(r.primitive);
+  return list;
+}
+
 const std::vector<std::size_t>& Rm_impostors::batches_of(const RMnode* scope) const {
   static const std::vector<std::size_t> none;
   auto it = by_scope_.find(scope);
@@ -443,24 +444,38 @@ void Rm_impostors::refresh_changed() {
   content_ = rm_content_stamp();
 }
 
-void Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale) {
+const Rm_impostors::Program_pair* Rm_impostors::programs(const Rm_impostor_lighting& l) {
+  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2;
+  for (int k = 0; k < 8; ++k)
+    if (l.lit && l.lights[k]) key |= 1 << (4 + k);
+  auto it = programs_.find(key);
+  if (it != programs_.end()) return it->second.spheres.id ? &it->second : nullptr;
+  Program_pair& pair = programs_[key];
+  std::string header = "#define LIT " + std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
+                       "\n#define VIEW " + (l.local_viewer ? "(-normalize(p))" : "vec3(0.0, 0.0, 1.0)") + "\n#define LIGHTS";
+  for (int k = 0; k < 8; ++k)
+    if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
+  header += "\n";
+  if (!build_program(pair.spheres, header, sphere_vertex, sphere_fragment) ||
+      !build_program(pair.cylinders, header, cylinder_vertex, cylinder_fragment)) {
+    for (Program* p : {&pair.spheres, &pair.cylinders})
+      if (p->id) f_->glDeleteProgram(p->id);
+    pair = Program_pair();
+    return nullptr;
+  }
+  return &pair;
+}
+
+bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale) {
   Batch& b = batches_[i];
   if (!b.sent) send(b);
-  if (b.vertex_count == 0) return;
+  if (b.vertex_count == 0) return true;
+  const Program_pair* pair = programs(l);
+  if (!pair) return false;
   const bool spheres = b.kind == RM_SPHERES;
-  const Program& program = spheres ? spheres_ : cylinders_;
+  const Program& program = spheres ? pair->spheres : pair->cylinders;
   f_->glUseProgram(program.id);
   f_->glUniform1f(program.scale, scale);
-  f_->glUniform1i(program.lit, l.lit ? 1 : 0);
-  // Only the enabled lights are visited.
-  GLint index[8] = {};
-  GLint count = 0;
-  for (int k = 0; k < 8; ++k)
-    if (l.lights[k]) index[count++] = k;
-  f_->glUniform1i(program.light_count, count);
-  f_->glUniform1iv(program.light_index, 8, index);
-  f_->glUniform1i(program.fog, l.fog_mode);
-  f_->glUniform1i(program.local_viewer, l.local_viewer ? 1 : 0);
   if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);
 
   const GLsizei stride = GLsizei(vertex_size(b.kind));
@@ -499,6 +514,7 @@ void Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glDisableVertexAttribArray(at_centre);
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   f_->glUseProgram(0);
+  return true;
 }
 
 void Rm_impostors::end() {
@@ -516,11 +532,10 @@ void Rm_impostors::release() {
   clear_batches();
   if (!spare_buffers_.empty()) f_->glDeleteBuffers(GLsizei(spare_buffers_.size()), spare_buffers_.data());
   spare_buffers_.clear();
-  for (Program* p : {&spheres_, &cylinders_})
-    if (p->id) {
-      f_->glDeleteProgram(p->id);
-      p->id = 0;
-    }
+  for (auto& entry : programs_)
+    for (Program* p : {&entry.second.spheres, &entry.second.cylinders})
+      if (p->id) f_->glDeleteProgram(p->id);
+  programs_.clear();
   root_ = nullptr;
   tried_ = ok_ = false;
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 class QOpenGLFunctions;
@@ -63,8 +64,10 @@ class Rm_impostors {
   const std::vector<std::size_t>& batches_of(const RMnode* scope) const;
   const Batch& batch(std::size_t i) const { return batches_[i]; }
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
-  // length scale.
-  void draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale);
+  // length scale. False when the shaders for this lighting do not build (nothing drawn).
+  bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale);
+  // The primitives of a batch, for drawing them another way.
+  std::vector<const RMprimitive*> primitives_of(std::size_t i) const;
   // Ends a frame: the batches now describe the tree.
   void end();
   // Deletes programs and buffers (the context must be current).
@@ -79,17 +82,22 @@ class Rm_impostors {
   };
   struct Program {
     unsigned int id = 0;
-    int scale = -1, lit = -1, light_count = -1, light_index = -1, fog = -1, local_viewer = -1, cull_back = -1;
+    int scale = -1, cull_back = -1;
+  };
+  struct Program_pair {
+    Program spheres, cylinders;
   };
 
-  bool build_program(Program& program, const char* vertex, const char* fragment);
+  // The programs for a lighting (made on first use); null when they do not build.
+  const Program_pair* programs(const Rm_impostor_lighting& l);
+  bool build_program(Program& program, const std::string& header, const char* vertex, const char* fragment);
   void send(Batch& b);
   void refresh_changed();
   void clear_batches();
 
   QOpenGLFunctions* f_ = nullptr;
   bool tried_ = false, ok_ = false;
-  Program spheres_, cylinders_;
+  std::map<int, Program_pair> programs_;
   std::vector<Batch> batches_;
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
