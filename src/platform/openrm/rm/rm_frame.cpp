@@ -159,6 +159,12 @@ class Drawer : public Rm_visitor {
       glLightfv(id, GL_DIFFUSE, &l->diffuse.r);
       glLightfv(id, GL_SPECULAR, &l->specular.r);
       const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, 0.0f};  // a direction
+      // Where OpenGL keeps it: in eye space, unit length (the impostors read it so).
+      RMvertex3D eye{0.0f, 0.0f, 0.0f};
+      for (int k = 0; k < 3; ++k)
+        (&eye.x)[k] = l->xyz.x * s.incoming.m[0][k] + l->xyz.y * s.incoming.m[1][k] + l->xyz.z * s.incoming.m[2][k];
+      rmVertex3DNormalize(&eye);
+      light_direction_[i] = eye;
       glLightfv(id, GL_POSITION, position);
       glEnable(id);
       light_enabled_[i] = true;
@@ -248,7 +254,11 @@ class Drawer : public Rm_visitor {
       load(m->second);
       Rm_impostor_lighting l;
       l.lit = lighting_;
-      for (std::size_t k = 0; k < 8; ++k) l.lights[k] = light_enabled_[k];
+      for (std::size_t k = 0; k < 8; ++k) {
+        l.lights[k] = light_enabled_[k];
+        l.directions[k][0] = light_direction_[k].x, l.directions[k][1] = light_direction_[k].y;
+        l.directions[k][2] = light_direction_[k].z;
+      }
       l.fog_mode = fog_mode_;
       l.local_viewer = local_viewer_;
       l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
@@ -396,6 +406,7 @@ class Drawer : public Rm_visitor {
   RMmatrix projection_;
   int lights_on_ = 0;
   std::array<bool, 8> light_enabled_{};
+  std::array<RMvertex3D, 8> light_direction_{};
   int fog_mode_ = 0;
   bool local_viewer_ = false;
   RMmatrix loaded_;

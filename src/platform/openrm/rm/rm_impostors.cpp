@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -33,16 +34,17 @@ enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
 
 // The fixed-function lighting of one directional light per enabled slot, the colour as ambient
 // and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
-// lights are on, the viewer, fog mode and lighting are compiled in (LIGHTS, VIEW, FOG, LIT): a
+// lights are on, the viewer, fog mode and lighting are compiled in (LIGHTS, HALF, FOG, LIT): a
 // software rasteriser then runs no branch and no indexing per pixel that a frame holds fixed.
 const char* const shading = R"(
+uniform vec3 light_l[8];  // unit directions in eye space
+uniform vec3 light_h[8];  // unit half vectors of the infinite viewer
 #define LIGHT(i) { \
-  vec3 l = normalize(gl_LightSource[i].position.xyz); \
-  float nl = dot(n, l); \
+  float nl = dot(n, light_l[i]); \
   ambient += gl_LightSource[i].ambient.rgb; \
   if (nl > 0.0) { \
     diffuse += nl * gl_LightSource[i].diffuse.rgb; \
-    float nh = max(dot(n, normalize(l + VIEW)), 0.0); \
+    float nh = max(dot(n, HALF(i)), 0.0); \
     specular += (gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0) * \
                 gl_LightSource[i].specular.rgb; \
   } }
@@ -291,6 +293,8 @@ bool Rm_impostors::build_program(Program& program, const std::string& header, co
   program.id = id;
   program.scale = f_->glGetUniformLocation(id, "scale");
   program.cull_back = f_->glGetUniformLocation(id, "cull_back");
+  program.light_l = f_->glGetUniformLocation(id, "light_l");
+  program.light_h = f_->glGetUniformLocation(id, "light_h");
   return true;
 }
 
@@ -452,7 +456,7 @@ const Rm_impostors::Program_pair* Rm_impostors::programs(const Rm_impostor_light
   if (it != programs_.end()) return it->second.spheres.id ? &it->second : nullptr;
   Program_pair& pair = programs_[key];
   std::string header = "#define LIT " + std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
-                       "\n#define VIEW " + (l.local_viewer ? "(-normalize(p))" : "vec3(0.0, 0.0, 1.0)") + "\n#define LIGHTS";
+                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") + "\n#define LIGHTS";
   for (int k = 0; k < 8; ++k)
     if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
   header += "\n";
@@ -476,6 +480,17 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   const Program& program = spheres ? pair->spheres : pair->cylinders;
   f_->glUseProgram(program.id);
   f_->glUniform1f(program.scale, scale);
+  if (program.light_l >= 0) {
+    float half[8][3];
+    for (int k = 0; k < 8; ++k) {
+      const float* d = l.directions[k];
+      const float h[3] = {d[0], d[1], d[2] + 1.0f};
+      const float n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+      for (int c = 0; c < 3; ++c) half[k][c] = n > 0.0f ? h[c] / n : 0.0f;
+    }
+    f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
+    if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
+  }
   if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);
 
   const GLsizei stride = GLsizei(vertex_size(b.kind));

@@ -25,6 +25,7 @@ class QOpenGLFunctions;
 struct Rm_impostor_lighting {
   bool lit = false;           // lighting on (else the colours show as they are)
   bool lights[8] = {};        // which lights are enabled
+  float directions[8][3] = {};  // their unit directions in eye space
   int fog_mode = 0;           // 0 none, 1 linear, 2 exp, 3 exp2
   bool local_viewer = false;  // the light model's local viewer
   bool cull_back = false;     // back faces hidden (the inside of an open cylinder)
@@ -82,7 +83,7 @@ class Rm_impostors {
   };
   struct Program {
     unsigned int id = 0;
-    int scale = -1, cull_back = -1;
+    int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
   };
   struct Program_pair {
     Program spheres, cylinders;
