@@ -92,7 +92,8 @@ void open_file(benchmark::State& state) {
 }
 BENCHMARK(open_file)->Arg(0)->Arg(1)->ArgName("water")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Frames of an opened model in a display style (0 CPK, 1 stick, 2 ball and stick, 3 wire frame).
+// Frames of an opened model in a display style (0 CPK, 1 stick, 2 ball and stick, 3 wire frame),
+// drawn with ray-cast impostors (1) or from meshes only (0, as before impostors existed).
 void turn_opened(benchmark::State& state) {
   const std::string path = file_of(int(state.range(0)));
   QV::Program_folders::base() = KM_STAGE_DIR "/";
@@ -104,6 +105,7 @@ void turn_opened(benchmark::State& state) {
   for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().visuals().set_style(QV::Visual_style(int(state.range(1))));
   for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().set_style(QV::Visual_style(int(state.range(1))));
   QV::Model_RM_widget& view = *window_of(model).first_view();
+  rmPipeSetImpostors(view.pipe(), state.range(2) ? RM_TRUE : RM_FALSE);
   view.updateGL();
   QV::Angle_unit degree;
   degree.set_value(1.0, "deg");
@@ -118,8 +120,8 @@ void turn_opened(benchmark::State& state) {
   close_model(model);
 }
 BENCHMARK(turn_opened)
-    ->ArgsProduct({{0, 1}, {2, 0, 1, 3}})
-    ->ArgNames({"water", "style"})
+    ->ArgsProduct({{0, 1}, {2, 0, 1, 3}, {0, 1}})
+    ->ArgNames({"water", "style", "impostors"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

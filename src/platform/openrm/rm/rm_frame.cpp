@@ -250,6 +250,13 @@ class Drawer : public Rm_visitor {
       const Rm_impostors::Batch& b = impostors_->batch(i);
       auto m = frame_modelview_.find(b.frame);
       if (m == frame_modelview_.end()) continue;
+      if (b.kind == RM_LINES) {
+        apply(b.state, b.lit);
+        set_normals(b.state.normalize ? GL_NORMALIZE : 0);
+        load(m->second);
+        impostors_->draw_lines(i);
+        continue;
+      }
       apply(b.state, true);
       load(m->second);
       Rm_impostor_lighting l;

@@ -27,7 +27,15 @@ struct Cylinder_vertex {
   unsigned char colour[4];
   signed char corner[4];  // along the axis (0 or 1), then across (-1 or 1) twice
 };
+// Segments keep the fixed-function pipeline: only their data moves into buffers.
+// Their colours stay floats: the views brighten wires beyond 1 so that ambient light alone shows them.
+struct Line_vertex {
+  float position[3];
+  float normal[3];
+  float colour[4];
+};
 static_assert(sizeof(Sphere_vertex) == 24, "packed sphere vertex");
+static_assert(sizeof(Line_vertex) == 40, "packed line vertex");
 static_assert(sizeof(Cylinder_vertex) == 36, "packed cylinder vertex");
 
 enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
@@ -210,6 +218,21 @@ const RMcolor4D& colour_or(const RMprimitive& p, int item, int vertex, const Rm_
 // The vertices of one primitive's items, written at out (vertex_size bytes each).
 void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out) {
   const int n = p.item_count();
+  if (p.kind == RM_LINES) {
+    // Lit when they have normals (zero normals give the ambient part only).
+    const bool lit = !p.normals.empty();
+    auto* v = reinterpret_cast<Line_vertex*>(out);
+    for (int i = 0; i < 2 * n; ++i) {
+      const RMvertex3D& at = p.vertices[std::size_t(i)];
+      const RMvertex3D normal = std::size_t(i) < p.normals.size() ? p.normals[std::size_t(i)] : RMvertex3D{0, 0, 0};
+      const RMcolor4D* c = p.colour_of(i / 2, i);
+      const RMcolor4D& colour = c ? *c : lit ? s.diffuse : s.unlit;
+      const Line_vertex out_vertex{
+          {at.x, at.y, at.z}, {normal.x, normal.y, normal.z}, {colour.r, colour.g, colour.b, colour.a}};
+      std::memcpy(v++, &out_vertex, sizeof out_vertex);
+    }
+    return;
+  }
   if (p.kind == RM_SPHERES) {
     static const signed char corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     auto* v = reinterpret_cast<Sphere_vertex*>(out);
@@ -242,8 +265,10 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
 // The six faces of a box of corners 0..7, counter-clockwise seen from outside.
 const int box_faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
 
-std::size_t vertices_per_item(RMenum kind) { return kind == RM_SPHERES ? 4 : 8; }
-std::size_t vertex_size(RMenum kind) { return kind == RM_SPHERES ? sizeof(Sphere_vertex) : sizeof(Cylinder_vertex); }
+std::size_t vertices_per_item(RMenum kind) { return kind == RM_SPHERES ? 4 : kind == RM_LINES ? 2 : 8; }
+std::size_t vertex_size(RMenum kind) {
+  return kind == RM_SPHERES ? sizeof(Sphere_vertex) : kind == RM_LINES ? sizeof(Line_vertex) : sizeof(Cylinder_vertex);
+}
 
 }  // namespace
 
@@ -317,6 +342,7 @@ bool Rm_impostors::ready() {
 }
 
 bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) {
+  if (p.kind == RM_LINES) return true;
   if (s.front_mode != RM_FILL || s.shader == RM_SHADER_FLAT) return false;
   if (p.kind == RM_SPHERES) {
     if (p.model_flag != RM_SPHERES_512) return false;  // coarser levels show their facets
@@ -325,6 +351,12 @@ bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) {
   } else {
     return false;
   }
+  // Impostor colours are bytes: a colour beyond 0..1 (lit brighter than its material) keeps meshes.
+  const bool plain_colours = std::all_of(p.colours.begin(), p.colours.end(), [](const RMcolor4D& c) {
+    return c.r >= 0.0f && c.r <= 1.0f && c.g >= 0.0f && c.g <= 1.0f && c.b >= 0.0f && c.b <= 1.0f && c.a >= 0.0f &&
+           c.a <= 1.0f;
+  });
+  if (!plain_colours) return false;
   if (p.radii.empty()) return true;
   return std::all_of(p.radii.begin(), p.radii.end(), [](float r) { return r > 0.0f; });
 }
@@ -356,10 +388,12 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   if (!building_) return;
   const int items = p.item_count();
   if (items == 0) return;
+  const bool lit = p.kind != RM_LINES || !p.normals.empty();
   std::size_t index = last_batch_;
   // Consecutive primitives nearly always share a batch (atoms of one view): test that first.
   auto same = [&](const Batch& b) {
-    return b.scope == scope && b.frame == frame && b.kind == p.kind && std::memcmp(&b.state, &s, sizeof s) == 0;
+    return b.scope == scope && b.frame == frame && b.kind == p.kind && b.lit == lit &&
+           std::memcmp(&b.state, &s, sizeof s) == 0;
   };
   if (index >= batches_.size() || !same(batches_[index])) {
     index = batches_.size();
@@ -371,6 +405,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       b.scope = scope;
       b.frame = frame;
       b.kind = p.kind;
+      b.lit = lit;
       b.state = s;
       batches_.push_back(std::move(b));
       list.push_back(index);
@@ -468,6 +503,27 @@ const Rm_impostors::Program_pair* Rm_impostors::programs(const Rm_impostor_light
     return nullptr;
   }
   return &pair;
+}
+
+void Rm_impostors::draw_lines(std::size_t i) {
+  Batch& b = batches_[i];
+  if (!b.sent) send(b);
+  if (b.vertex_count == 0) return;
+  const GLsizei stride = sizeof(Line_vertex);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, nullptr);
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Line_vertex, colour)));
+  if (b.lit) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Line_vertex, normal)));
+  } else {
+    glDisableClientState(GL_NORMAL_ARRAY);
+  }
+  glDrawArrays(GL_LINES, 0, GLsizei(b.vertex_count));
+  glDisableClientState(GL_COLOR_ARRAY);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale) {

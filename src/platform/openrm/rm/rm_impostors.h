@@ -5,6 +5,8 @@
 // is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
 // surface, its depth and the fixed-function lighting and fog of the context.
 //
+// Segments are batched the same way and drawn by the fixed-function pipeline.
+//
 // Geometry lives in buffer objects of the pipe's context between frames. Primitives are gathered
 // into batches that share the node whose model-view places them, the node whose lights and fog
 // are in force, and the render state; a turn of the model changes a matrix only. While the
@@ -37,6 +39,7 @@ class Rm_impostors {
     const RMnode* scope = nullptr;  // the node with the scene parameters in force
     const RMnode* frame = nullptr;  // the node whose model-view places the items
     RMenum kind = RM_SPHERES;
+    bool lit = true;  // segments: they have normals
     Rm_resolved_state state;
     std::vector<unsigned char> vertices;  // pending upload (emptied once sent)
     std::vector<std::uint32_t> indices;
@@ -53,8 +56,9 @@ class Rm_impostors {
   // Compiles the shaders on first use in the current context; false where the context lacks
   // GLSL or buffer objects, or a shader fails (the caller then draws meshes).
   bool ready();
-  // Whether a primitive is drawn this way under a state: finest spheres and smooth cylinders,
-  // filled and smoothly shaded, with no zero radius (drawn as a point by the meshes).
+  // Whether a primitive is drawn from batches under a state: segments, and as impostors the
+  // finest spheres and smooth cylinders, filled and smoothly shaded, with no zero radius (drawn
+  // as a point by the meshes).
   static bool suits(const RMprimitive& p, const Rm_resolved_state& s);
 
   // Starts a frame of the tree under root. True when the batches are built anew during this
@@ -67,6 +71,9 @@ class Rm_impostors {
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
   // length scale. False when the shaders for this lighting do not build (nothing drawn).
   bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale);
+  // Draws a batch of segments through the fixed-function pipeline, with the state, model-view
+  // and normal handling already set; leaves the colour array off.
+  void draw_lines(std::size_t i);
   // The primitives of a batch, for drawing them another way.
   std::vector<const RMprimitive*> primitives_of(std::size_t i) const;
   // Ends a frame: the batches now describe the tree.

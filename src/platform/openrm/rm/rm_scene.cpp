@@ -79,7 +79,18 @@ RMenum rmPrimitiveSetNormal3D(RMprimitive* p, int n, const RMvertex3D* v, RMenum
 }
 
 RMenum rmPrimitiveSetColor4D(RMprimitive* p, int n, const RMcolor4D* c, RMenum copy, void (*release)(void*)) {
-  return p ? copy_in(p, p->colours, n, c, copy, release) : RM_WHACKED;
+  if (!p || n < 0 || (n > 0 && !c)) return RM_WHACKED;
+  // A sphere or cylinder colour beyond 0..1 (brighter than its material) is drawn another way
+  // than a plain one.
+  auto bright = [](const RMcolor4D* first, const RMcolor4D* last) {
+    return std::any_of(first, last, [](const RMcolor4D& k) {
+      return !(k.r >= 0.0f && k.r <= 1.0f && k.g >= 0.0f && k.g <= 1.0f && k.b >= 0.0f && k.b <= 1.0f && k.a >= 0.0f &&
+               k.a <= 1.0f);
+    });
+  };
+  if (p->kind != RM_LINES && (bright(c, c + n) || bright(p->colours.data(), p->colours.data() + p->colours.size())))
+    rm_structure_changed();
+  return copy_in(p, p->colours, n, c, copy, release);
 }
 
 RMenum rmPrimitiveSetRadii(RMprimitive* p, int n, const float* r, RMenum copy, void (*release)(void*)) {
