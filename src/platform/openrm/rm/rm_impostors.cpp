@@ -352,10 +352,7 @@ bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) {
     return false;
   }
   // Impostor colours are bytes: a colour beyond 0..1 (lit brighter than its material) keeps meshes.
-  const bool plain_colours = std::all_of(p.colours.begin(), p.colours.end(), [](const RMcolor4D& c) {
-    return c.r >= 0.0f && c.r <= 1.0f && c.g >= 0.0f && c.g <= 1.0f && c.b >= 0.0f && c.b <= 1.0f && c.a >= 0.0f &&
-           c.a <= 1.0f;
-  });
+  const bool plain_colours = std::all_of(p.colours.begin(), p.colours.end(), rm_plain_colour);
   if (!plain_colours) return false;
   if (p.radii.empty()) return true;
   return std::all_of(p.radii.begin(), p.radii.end(), [](float r) { return r > 0.0f; });

@@ -83,10 +83,7 @@ RMenum rmPrimitiveSetColor4D(RMprimitive* p, int n, const RMcolor4D* c, RMenum c
   // A sphere or cylinder colour beyond 0..1 (brighter than its material) is drawn another way
   // than a plain one.
   auto bright = [](const RMcolor4D* first, const RMcolor4D* last) {
-    return std::any_of(first, last, [](const RMcolor4D& k) {
-      return !(k.r >= 0.0f && k.r <= 1.0f && k.g >= 0.0f && k.g <= 1.0f && k.b >= 0.0f && k.b <= 1.0f && k.a >= 0.0f &&
-               k.a <= 1.0f);
-    });
+    return !std::all_of(first, last, rm_plain_colour);
   };
   if (p->kind != RM_LINES && (bright(c, c + n) || bright(p->colours.data(), p->colours.data() + p->colours.size())))
     rm_structure_changed();

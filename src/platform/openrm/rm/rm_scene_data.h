@@ -120,6 +120,12 @@ struct RMnode {
   RMmatrix local_matrix() const;
 };
 
+// Whether every channel of a colour lies within 0..1 (a material colour, not one lit beyond it).
+inline bool rm_plain_colour(const RMcolor4D& c) {
+  return c.r >= 0.0f && c.r <= 1.0f && c.g >= 0.0f && c.g <= 1.0f && c.b >= 0.0f && c.b <= 1.0f && c.a >= 0.0f &&
+         c.a <= 1.0f;
+}
+
 // Change stamps, so that a pipe keeping geometry in GPU buffers knows what to send again.
 // The structure stamp moves whenever the tree, a node's render state or transform presence, or
 // a primitive's tessellation changes (cached batches are then rebuilt); a primitive's data
