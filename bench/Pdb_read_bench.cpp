@@ -24,33 +24,10 @@
 
 namespace {
 
-// Writes the water box of that many atoms as a PDB file in the benchmark's folder, which also
-// serves as the program folder (the storage part writes its timings into its Report folder).
-std::string water_file(int atoms) {
-  const char* temporary = std::getenv("TMPDIR");
-  const std::string folder = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/km-bench/";
-  std::filesystem::create_directories(folder + "Report");
-  QV::Program_folders::base() = folder.c_str();
-  const std::string path = folder + "water-" + std::to_string(atoms) + ".pdb";
-  std::unique_ptr<QV::Model> model = km_bench::water(atoms).new_model();
-  // Named like a water file from elsewhere: O, H1, H2 of residue HOH, one residue per molecule.
-  for (int i = 0; i < model->atom_count(); ++i) {
-    auto* attributes = new QV::Pdb_attributes;
-    attributes->set_name(i % 3 == 0 ? "O" : i % 3 == 1 ? "H1" : "H2");
-    attributes->set_residue_name("HOH");
-    attributes->set_residue_number(i / 3 + 1);
-    model->atom(i).kit().set_pdb_attributes(attributes);
-  }
-  model->kit().file_name = path.c_str();
-  QV::Pdb_file file(*model);
-  file.write(false);
-  return path;
-}
-
 // The reader alone, through a standard builder.
 void read_pdb(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
-  const std::string path = water_file(atoms);
+  const std::string path = km_bench::water_file(atoms);
   for (auto _ : state) {
     std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
     QV::Pdb_file file(*model);
@@ -67,7 +44,7 @@ void read_pdb(benchmark::State& state) {
 // What a user waits for: the model's storage part reads the file, detects bonds and molecules.
 void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
-  const std::string path = water_file(atoms);
+  const std::string path = km_bench::water_file(atoms);
   for (auto _ : state) {
     std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
     model->load(path.c_str(), "auto detect");

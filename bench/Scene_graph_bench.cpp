@@ -18,7 +18,13 @@
 
 namespace {
 
-// Atoms on a cubic lattice of 1.5 angstrom, each bonded to its neighbour along x.
+// The display styles as the views draw them (numbers of the View menu).
+enum Style { cpk = 0, stick = 1, ball_and_stick = 2, wire_frame = 3 };
+
+// Atoms on a cubic lattice of 1.5 angstrom, each bonded to its neighbour along x, in a style:
+// ball and stick (spheres of 0.2857 of the carbon radius, one cylinder of 0.3 per bond), CPK
+// (spheres of the carbon radius 1.7, no bonds), stick (spheres and two half cylinders of 0.3),
+// wire frame (one lit segment of width 2 per bond, no spheres).
 struct Scene {
   RMnode* root = nullptr;
   RMnode* camera = nullptr;
@@ -27,7 +33,7 @@ struct Scene {
   double fit_distance = 0;
   int level = 4;
 
-  Scene(int atoms, int width, int height) {
+  Scene(int atoms, int width, int height, Style style = ball_and_stick) {
     root = node("Root");
     camera = node("Camera");
     RMnode* scene = node("Scene");
@@ -64,27 +70,43 @@ struct Scene {
     level = lod <= 0 ? RM_SPHERES_8 : lod == 1 ? RM_SPHERES_32 : lod == 2 ? RM_SPHERES_128 : RM_SPHERES_512;
 
     visuals.reserve(std::size_t(2 * atoms));
-    const RMcolor4D carbon{0.56f, 0.56f, 0.56f, 1}, stick{0.58f, 0.6f, 0.5f, 1};
+    const RMcolor4D carbon{0.56f, 0.56f, 0.56f, 1}, bond_colour{0.58f, 0.6f, 0.5f, 1};
+    const float radius = style == cpk ? 1.7f : style == stick ? 0.3f : 1.7f * 0.2857142857142857f;
     for (int i = 0; i < atoms; ++i) {
-      RMnode* a = node("Atom");
-      RMprimitive* sphere = rmPrimitiveNew(RM_SPHERES);
-      rmPrimitiveSetModelFlag(sphere, level);
-      const float radius = 1.7f * 0.2857142857142857f;
-      rmPrimitiveSetRadii(sphere, 1, &radius, RM_COPY_DATA, nullptr);
-      rmPrimitiveSetVertex3D(sphere, 1, &at[std::size_t(i)], RM_COPY_DATA, nullptr);
-      rmPrimitiveSetColor4D(sphere, 1, &carbon, RM_COPY_DATA, nullptr);
-      rmNodeAddPrimitive(a, sphere);
-      rmNodeSetClientData(a, this, nullptr);
-      rmNodeAddChild(object, a);
-      visuals.push_back(a);
-      if (i % side == side - 1 || i + 1 >= atoms) continue;
+      if (style != wire_frame) {
+        RMnode* a = node("Atom");
+        RMprimitive* sphere = rmPrimitiveNew(RM_SPHERES);
+        rmPrimitiveSetModelFlag(sphere, level);
+        rmPrimitiveSetRadii(sphere, 1, &radius, RM_COPY_DATA, nullptr);
+        rmPrimitiveSetVertex3D(sphere, 1, &at[std::size_t(i)], RM_COPY_DATA, nullptr);
+        rmPrimitiveSetColor4D(sphere, 1, &carbon, RM_COPY_DATA, nullptr);
+        rmNodeAddPrimitive(a, sphere);
+        rmNodeSetClientData(a, this, nullptr);
+        rmNodeAddChild(object, a);
+        visuals.push_back(a);
+      }
+      if (style == cpk || i % side == side - 1 || i + 1 >= atoms) continue;
       RMnode* b = node("Bond");
-      RMprimitive* cylinder = rmPrimitiveNew(RM_CYLINDERS);
-      rmPrimitiveSetModelFlag(cylinder, RM_CYLINDERS_32);
-      const float r = 0.3f;
-      rmPrimitiveSetRadii(cylinder, 1, &r, RM_COPY_DATA, nullptr);
-      rmPrimitiveSetVertex3D(cylinder, 2, &at[std::size_t(i)], RM_COPY_DATA, nullptr);
-      rmPrimitiveSetColor4D(cylinder, 1, &stick, RM_COPY_DATA, nullptr);
+      const RMvertex3D& p = at[std::size_t(i)];
+      const RMvertex3D& q = at[std::size_t(i + 1)];
+      const RMvertex3D m{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+      const RMvertex3D halves[4] = {p, m, m, q};
+      const RMcolor4D ends[2] = {carbon, bond_colour};
+      RMprimitive* cylinder = rmPrimitiveNew(style == wire_frame ? RM_LINES : RM_CYLINDERS);
+      if (style == wire_frame) {
+        const RMvertex3D zero[2] = {};
+        rmPrimitiveSetVertex3D(cylinder, 2, &p, RM_COPY_DATA, nullptr);
+        rmPrimitiveSetNormal3D(cylinder, 2, zero, RM_COPY_DATA, nullptr);
+        rmPrimitiveSetColor4D(cylinder, 1, &bond_colour, RM_COPY_DATA, nullptr);
+        rmNodeSetLineWidth(b, RM_LINEWIDTH_2);
+      } else {
+        rmPrimitiveSetModelFlag(cylinder, RM_CYLINDERS_32);
+        const float r[2] = {0.3f, 0.3f};
+        const int n = style == stick ? 2 : 1;
+        rmPrimitiveSetRadii(cylinder, n, r, RM_COPY_DATA, nullptr);
+        rmPrimitiveSetVertex3D(cylinder, 2 * n, n == 2 ? halves : &p, RM_COPY_DATA, nullptr);
+        rmPrimitiveSetColor4D(cylinder, n, n == 2 ? ends : &bond_colour, RM_COPY_DATA, nullptr);
+      }
       rmNodeAddPrimitive(b, cylinder);
       rmNodeSetClientData(b, this, nullptr);
       rmNodeAddChild(object, b);
@@ -195,7 +217,9 @@ Gl& gl() {
   return instance;
 }
 
-// Frames of a scene turning a little each frame, as while the mouse rotates it.
+// Frames of a scene turning a little each frame, as while the mouse rotates it: atoms, style
+// (0 CPK, 1 stick, 2 ball and stick, 3 wire frame) and drawing (1 ray-cast impostors where the
+// context has shaders, 0 meshes only, as before they existed).
 void draw_frames(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
@@ -203,11 +227,15 @@ void draw_frames(benchmark::State& state) {
     return;
   }
   const int atoms = int(state.range(0));
-  Scene scene(atoms, 800, 600);
+  Scene scene(atoms, 800, 600, Style(state.range(1)));
   RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
   rmPipeSetWindowSize(pipe, 800, 600);
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
+  rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
+  // The first frame fills the buffers (build_and_show times it); the turns follow.
+  rmFrame(pipe, scene.root);
+  glFinish();
   const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
   RMmatrix turn, rotation;
   rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
@@ -227,6 +255,41 @@ void draw_frames(benchmark::State& state) {
   rmPipeClose(pipe);
   rmPipeDelete(pipe);
 }
-BENCHMARK(draw_frames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(draw_frames)
+    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {0, 1}})
+    ->ArgNames({"atoms", "style", "impostors"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A scene shown for the first time: the scene built (as the views build it on an open) and its
+// first frame drawn, with buffers to fill.
+void build_and_show(benchmark::State& state) {
+  Gl& g = gl();
+  if (!g.ok) {
+    state.SkipWithError("no OpenGL context (run under xvfb-run)");
+    return;
+  }
+  const int atoms = int(state.range(0));
+  for (auto _ : state) {
+    Scene scene(atoms, 800, 600);
+    RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+    rmPipeSetWindowSize(pipe, 800, 600);
+    rmPipeSetContext(pipe, nullptr);
+    rmPipeMakeCurrent(pipe);
+    rmPipeSetImpostors(pipe, state.range(1) ? RM_TRUE : RM_FALSE);
+    rmFrame(pipe, scene.root);
+    glFinish();
+    state.PauseTiming();
+    rmPipeClose(pipe);
+    rmPipeDelete(pipe);
+    state.ResumeTiming();
+  }
+  state.counters["atoms"] = atoms;
+}
+BENCHMARK(build_and_show)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"atoms", "impostors"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

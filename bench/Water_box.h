@@ -9,8 +9,16 @@
 #include "Factory/Prototype_repository.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Pdb_attributes.h"
+#include "Storable/Pdb_file.h"
+#include "Util/Program_folders.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <map>
 #include <memory>
 #include <random>
@@ -87,6 +95,29 @@ inline Water_box& water(int atoms) {
   std::unique_ptr<Water_box>& box = made[atoms];
   if (!box) box.reset(new Water_box(atoms));
   return *box;
+}
+
+// Writes the water box of that many atoms as a PDB file in the benchmark's folder, which also
+// serves as the program folder (the storage part writes its timings into its Report folder).
+inline std::string water_file(int atoms) {
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string folder = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/km-bench/";
+  std::filesystem::create_directories(folder + "Report");
+  QV::Program_folders::base() = folder.c_str();
+  const std::string path = folder + "water-" + std::to_string(atoms) + ".pdb";
+  std::unique_ptr<QV::Model> model = km_bench::water(atoms).new_model();
+  // Named like a water file from elsewhere: O, H1, H2 of residue HOH, one residue per molecule.
+  for (int i = 0; i < model->atom_count(); ++i) {
+    auto* attributes = new QV::Pdb_attributes;
+    attributes->set_name(i % 3 == 0 ? "O" : i % 3 == 1 ? "H1" : "H2");
+    attributes->set_residue_name("HOH");
+    attributes->set_residue_number(i / 3 + 1);
+    model->atom(i).kit().set_pdb_attributes(attributes);
+  }
+  model->kit().file_name = path.c_str();
+  QV::Pdb_file file(*model);
+  file.write(false);
+  return path;
 }
 
 }  // namespace km_bench

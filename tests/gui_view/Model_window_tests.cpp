@@ -20,6 +20,7 @@
 #include "Model/Selection.h"
 #include "Model/View_atom_type_manager.h"
 #include "Model/Visual_style.h"
+#include "Storable/Storable.h"
 #include "Project/Project.h"
 #include "Render/OpenRM_atom.h"
 #include "Render/OpenRM_scene.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -190,6 +192,139 @@ TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_a
     EXPECT_GT(c.red() + c.green() + c.blue(), 3 * 60);
     EXPECT_FALSE(std::abs(c.red() - 170) <= 3 && std::abs(c.blue() - 144) <= 3);
   }
+}
+
+namespace {
+
+// The same frame drawn with meshes and with ray-cast spheres and cylinders, compared over the
+// pixels where either shows the model (not the background of the corner). Tolerance: a pixel
+// counts as apart when a channel differs by more than 40 of 255 (where a mesh facet cuts the
+// exact silhouette or an exact highlight is sharper than per-vertex lighting); at most 6 % of
+// the model's pixels may be apart, the mean absolute difference per channel stays below 6 of
+// 255, and the mean signed difference of each channel within 1.5 of 255 (no shading drift:
+// lights, material and fog as before).
+struct Picture_difference {
+  double mean = 0;         // per channel, over the model's pixels
+  double bias[3] = {};     // impostors minus meshes, per channel
+  double share_apart = 0;  // of the model's pixels
+  bool identical = true;
+};
+
+Picture_difference compare(const QImage& a, const QImage& b) {
+  Picture_difference d;
+  const QColor background = a.pixelColor(2, 2);
+  double sum = 0;
+  long apart = 0, drawn = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      if (p == background && q == background) continue;
+      ++drawn;
+      const int dr = std::abs(p.red() - q.red()), dg = std::abs(p.green() - q.green()),
+                db = std::abs(p.blue() - q.blue());
+      sum += dr + dg + db;
+      d.bias[0] += q.red() - p.red(), d.bias[1] += q.green() - p.green(), d.bias[2] += q.blue() - p.blue();
+      if (std::max({dr, dg, db}) > 40) ++apart;
+      if (dr + dg + db) d.identical = false;
+    }
+  if (drawn == 0) return d;
+  d.mean = sum / (3.0 * drawn);
+  for (double& b : d.bias) b /= double(drawn);
+  d.share_apart = double(apart) / drawn;
+  return d;
+}
+
+class Model_window_pictures : public Model_window {
+ protected:
+  // Both ways of drawing the view's current scene, meshes first.
+  static std::pair<QImage, QImage> both(Model_RM_widget& view) {
+    rmPipeSetImpostors(view.pipe(), RM_FALSE);
+    const QImage meshes = frame(view);
+    rmPipeSetImpostors(view.pipe(), RM_TRUE);
+    const QImage impostors = frame(view);
+    return {meshes, impostors};
+  }
+  static void expect_same_picture(const std::pair<QImage, QImage>& pictures, const QString& name, bool surfaces) {
+    ASSERT_FALSE(pictures.first.isNull());
+    ASSERT_EQ(pictures.first.size(), pictures.second.size());
+    pictures.first.save(QString(KM_BUILD_DIR "/view_%1_meshes.png").arg(name));
+    pictures.second.save(QString(KM_BUILD_DIR "/view_%1_impostors.png").arg(name));
+    const Picture_difference d = compare(pictures.first, pictures.second);
+    EXPECT_LT(d.mean, 6.0);
+    EXPECT_LT(d.share_apart, 0.06);
+    for (double b : d.bias) EXPECT_LT(std::abs(b), 1.5);
+    // Exact surfaces never match a tessellation bit for bit: a frame of spheres or cylinders that
+    // comes out identical was not ray-cast at all.
+    if (surfaces) EXPECT_FALSE(d.identical);
+  }
+  // zoom brings the camera closer than the fit, so that atoms span many pixels.
+  void check_every_style(QV::Model& model, const char* name, double zoom) {
+    Model_RM_window& w = window_of(model);
+    Model_RM_widget& view = *w.first_view();
+    const char* names[] = {"cpk", "stick", "ball_and_stick", "wire_frame", "wire_frame_cpk"};
+    for (int style = 0; style < 5; ++style) {
+      SCOPED_TRACE(names[style]);
+      set_style(model, style);
+      w.fit_to_screen();
+      view.set_camera_distance(view.camera_distance() * zoom);
+      settle();
+      expect_same_picture(both(view), QString("%1_%2").arg(name, names[style]), style != QV::Visual_style::Wire_frame);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(Model_window_pictures, ethane_looks_the_same_drawn_from_meshes_or_ray_cast_in_every_style) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  check_every_style(model, "ethane", 0.3);
+}
+
+TEST_F(Model_window_pictures, a_peptide_looks_the_same_drawn_from_meshes_or_ray_cast_in_every_style) {
+  const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+  if (!std::filesystem::exists(peptide)) GTEST_SKIP() << peptide << " missing (Debian package pymol-data)";
+  QV::Model& model = new_model("peptide");
+  // A copy: nothing here may write where the package keeps its file.
+  const std::string copy = root() + "Work/pept.pdb";
+  std::filesystem::create_directories(root() + "Work");
+  std::filesystem::copy_file(peptide, copy, std::filesystem::copy_options::overwrite_existing);
+  model.kit().storable().open(copy.c_str(), "auto detect");
+  settle();
+  ASSERT_GT(model.atom_count(), 50);
+  check_every_style(model, "peptide", 0.5);
+}
+
+// Kept buffers follow the model: a selected (recoloured) atom, a moved atom and a new style
+// show the same as a frame drawn from meshes, after frames drawn from the buffers before.
+TEST_F(Model_window_pictures, colour_position_and_style_changes_reach_the_kept_buffers) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_window& w = window_of(model);
+  Model_RM_widget& view = *w.first_view();
+  set_style(model, QV::Visual_style::Ball_and_stick);
+  w.fit_to_screen();
+  view.set_camera_distance(view.camera_distance() * 0.3);
+  settle();
+  const QImage before = both(view).second;
+  model.kit().selection().select_atom(model.atom(0), true);
+  settle();
+  const auto selected = both(view);
+  expect_same_picture(selected, "ethane_selected", true);
+  EXPECT_GT(compare(before, selected.second).share_apart, 0.001) << "the selected colour never showed";
+
+  QV::Atom& hydrogen = model.atom(3);
+  hydrogen.set_position(hydrogen.x(), hydrogen.y() + 0.6, hydrogen.z());
+  hydrogen.kit().visuals().renew_geometry();
+  for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().renew_geometry();
+  settle();
+  const auto moved = both(view);
+  expect_same_picture(moved, "ethane_moved", true);
+  EXPECT_GT(compare(selected.second, moved.second).share_apart, 0.001) << "the move never showed";
+
+  set_style(model, QV::Visual_style::Stick);
+  settle();
+  expect_same_picture(both(view), "ethane_restyled", true);
 }
 
 TEST_F(Model_window, an_oxygen_is_drawn_red_and_a_nitrogen_blue) {

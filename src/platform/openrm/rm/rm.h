@@ -2,7 +2,8 @@
 #define KM_PLATFORM_RM_H
 
 // The scene-graph kit of the 3D views: a C-style interface of nodes, primitives, cameras, lights,
-// fog, a render pipe and picking, on plain fixed-function OpenGL.
+// fog, a render pipe and picking, on plain OpenGL of the compatibility profile (fixed function,
+// with spheres and cylinders ray-cast in GLSL where the context has it).
 //
 // The scene is plain data. Nodes, primitives, cameras, lights and fog exist without any OpenGL
 // context; only rmFrame touches OpenGL, and only when a context is current. Picking (rmFramePick)
@@ -364,6 +365,13 @@ RMenum rmPipeMakeCurrent(RMpipe* p);
 // this says (under Mesa they draw faster than display lists), so frames look the same either way.
 RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on);
 RMenum rmPipeGetDisplayListEnable(const RMpipe* p);
+
+// Whether spheres of the finest level and cylinders of 32 or more facets are ray-cast in shaders
+// (on by default; where the context has no GLSL or a shader fails they are drawn from meshes
+// anyway). Off draws every sphere and cylinder from meshes; the picture is the same within the
+// difference between a tessellated and an exact surface.
+RMenum rmPipeSetImpostors(RMpipe* p, RMenum on);
+RMenum rmPipeGetImpostors(const RMpipe* p);
 
 // ---- Frames and picking ----
 // Renders the tree under root through the pipe into its current context. RM_WHACKED when the pipe

@@ -1,8 +1,11 @@
-// The frame call: the only code of the kit that touches OpenGL (fixed function, compatibility
-// profile). Spheres and cylinders are drawn from the pipe's shared unit meshes, one transform per
-// item; render state is set only when it changes.
+// The frame call: the only code of the kit that touches OpenGL (compatibility profile). Spheres
+// and cylinders are ray-cast impostors in batches kept in GPU buffers where the context has GLSL,
+// otherwise (and for coarse levels of detail) drawn from the pipe's shared unit meshes, one
+// transform per item; render state is set only when it changes.
 
 #include "rm_gl_cache.h"
+#include "rm_impostors.h"
+#include "rm_resolved_state.h"
 #include "rm_pipe_data.h"
 #include "rm_view.h"
 
@@ -13,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #ifndef GL_RESCALE_NORMAL
@@ -24,37 +28,7 @@
 
 namespace {
 
-// Every inherited field resolved to a value.
-struct Resolved_state {
-  RMcolor4D diffuse{0.8f, 0.8f, 0.8f, 1.0f};
-  RMcolor4D specular{0.0f, 0.0f, 0.0f, 1.0f};
-  RMcolor4D emissive{0.0f, 0.0f, 0.0f, 1.0f};
-  RMcolor4D unlit{1.0f, 1.0f, 1.0f, 1.0f};
-  float specular_exponent = 0.0f;
-  int normalize = 0;  // int, not bool: the struct has no padding, so it compares with memcmp
-  RMenum shader = RM_SHADER_SMOOTH;
-  RMenum front_mode = RM_FILL, back_mode = RM_FILL;
-  RMenum cull = RM_CULL_NONE;
-  RMenum front_face = RM_CCW;
-  RMenum line_style = RM_LINES_SOLID;
-  RMenum line_width = RM_LINEWIDTH_1;
-
-  void merge(const Rm_render_state& s) {
-    if (s.diffuse) diffuse = *s.diffuse;
-    if (s.specular) specular = *s.specular;
-    if (s.emissive) emissive = *s.emissive;
-    if (s.unlit) unlit = *s.unlit;
-    if (s.specular_exponent) specular_exponent = *s.specular_exponent;
-    if (s.normalize) normalize = *s.normalize ? 1 : 0;
-    if (s.shader) shader = *s.shader;
-    if (s.front_mode) front_mode = *s.front_mode;
-    if (s.back_mode) back_mode = *s.back_mode;
-    if (s.cull) cull = *s.cull;
-    if (s.front_face) front_face = *s.front_face;
-    if (s.line_style) line_style = *s.line_style;
-    if (s.line_width) line_width = *s.line_width;
-  }
-};
+using Resolved_state = Rm_resolved_state;
 
 GLenum gl_polygon_mode(RMenum m) { return m == RM_POINT ? GL_POINT : m == RM_LINE ? GL_LINE : GL_FILL; }
 
@@ -100,9 +74,19 @@ bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, RMmatrix
 
 class Drawer : public Rm_visitor {
  public:
-  explicit Drawer(Rm_gl_cache& cache) : cache_(cache) { states_.emplace_back(); }
+  // impostors, when given, has begun the frame.
+  Drawer(Rm_gl_cache& cache, Rm_impostors* impostors) : cache_(cache), impostors_(impostors) { states_.emplace_back(); }
 
   bool enter(const RMnode& node, const Rm_view_state& s) override {
+    // Batches group by the node whose lights and fog are in force and the node whose model-view
+    // places them (the root is both until a node says otherwise).
+    const bool top = scopes_.empty();
+    projection_ = s.projection;
+    if (top || node.scene) scopes_.push_back(&node);
+    if (top || node.scene || node.has_transform) {
+      frames_.push_back(&node);
+      if (impostors_) frame_modelview_[&node] = s.modelview;
+    }
     // Most nodes (atoms, bonds) set no state of their own: they share their parent's.
     if (node.state) {
       Resolved_state state = states_.back();
@@ -131,13 +115,22 @@ class Drawer : public Rm_visitor {
   }
 
   void leave(const RMnode& node) override {
+    if (!frames_.empty() && frames_.back() == &node) frames_.pop_back();
+    if (!scopes_.empty() && scopes_.back() == &node) {
+      draw_impostors(node);
+      scopes_.pop_back();
+    }
     states_.pop_back();
     const Rm_scene_parameters* scene = node.scene.get();
     if (!scene) return;
-    if (scene->fog) glDisable(GL_FOG);
+    if (scene->fog) {
+      glDisable(GL_FOG);
+      fog_mode_ = 0;
+    }
     for (std::size_t i = 0; i < scene->lights.size(); ++i)
       if (scene->lights[i]) {
         glDisable(GLenum(GL_LIGHT0 + i));
+        light_enabled_[i] = false;
         --lights_on_;
       }
   }
@@ -166,11 +159,19 @@ class Drawer : public Rm_visitor {
       glLightfv(id, GL_DIFFUSE, &l->diffuse.r);
       glLightfv(id, GL_SPECULAR, &l->specular.r);
       const float position[4] = {l->xyz.x, l->xyz.y, l->xyz.z, 0.0f};  // a direction
+      // Where OpenGL keeps it: in eye space, unit length (the impostors read it so).
+      RMvertex3D eye{0.0f, 0.0f, 0.0f};
+      for (int k = 0; k < 3; ++k)
+        (&eye.x)[k] = l->xyz.x * s.incoming.m[0][k] + l->xyz.y * s.incoming.m[1][k] + l->xyz.z * s.incoming.m[2][k];
+      rmVertex3DNormalize(&eye);
+      light_direction_[i] = eye;
       glLightfv(id, GL_POSITION, position);
       glEnable(id);
+      light_enabled_[i] = true;
       ++lights_on_;
     }
     if (const RMlightModel* m = scene.light_model.get()) {
+      local_viewer_ = m->local_viewer;
       glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &m->ambient.r);
       glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, m->two_sided ? GL_TRUE : GL_FALSE);
       glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, m->local_viewer ? GL_TRUE : GL_FALSE);
@@ -184,6 +185,7 @@ class Drawer : public Rm_visitor {
     glFogf(GL_FOG_START, f.start);
     glFogf(GL_FOG_END, f.end);
     glEnable(GL_FOG);
+    fog_mode_ = f.mode == GL_LINEAR ? 1 : f.mode == GL_EXP ? 2 : f.mode == GL_EXP2 ? 3 : 0;
   }
 
   void load(const RMmatrix& m) {
@@ -239,7 +241,52 @@ class Drawer : public Rm_visitor {
     glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
   }
 
+  // The batches of a scope, drawn while its lights and fog are still in force.
+  void draw_impostors(const RMnode& scope) {
+    if (!impostors_) return;
+    const auto& batches = impostors_->batches_of(&scope);
+    if (batches.empty()) return;
+    for (std::size_t i : batches) {
+      const Rm_impostors::Batch& b = impostors_->batch(i);
+      auto m = frame_modelview_.find(b.frame);
+      if (m == frame_modelview_.end()) continue;
+      if (b.kind == RM_LINES) {
+        apply(b.state, b.lit);
+        set_normals(b.state.normalize ? GL_NORMALIZE : 0);
+        load(m->second);
+        impostors_->draw_lines(i);
+        continue;
+      }
+      apply(b.state, true);
+      load(m->second);
+      Rm_impostor_lighting l;
+      l.lit = lighting_;
+      for (std::size_t k = 0; k < 8; ++k) {
+        l.lights[k] = light_enabled_[k];
+        l.directions[k][0] = light_direction_[k].x, l.directions[k][1] = light_direction_[k].y;
+        l.directions[k][2] = light_direction_[k].z;
+      }
+      l.fog_mode = fog_mode_;
+      l.local_viewer = local_viewer_;
+      l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
+      if (impostors_->draw(i, l, float(scale_of(m->second)))) continue;
+      // Shaders for this lighting do not build here: the batch's primitives as meshes.
+      set_frustum(projection_);
+      for (const RMprimitive* p : impostors_->primitives_of(i))
+        p->kind == RM_SPHERES ? draw_spheres(*p, b.state, m->second) : draw_cylinders(*p, b.state, m->second);
+      applied_valid_ = false;
+      cache_.begin_frame();
+    }
+    // The impostors set culling and vertex arrays of their own: what was applied must be set anew.
+    applied_valid_ = false;
+    cache_.begin_frame();
+  }
+
   void draw(const RMprimitive& p, const Resolved_state& s, const Rm_view_state& view) {
+    if (impostors_ && Rm_impostors::suits(p, s)) {
+      impostors_->add(p, scopes_.back(), frames_.back(), s);
+      return;
+    }
     switch (p.kind) {
       case RM_SPHERES:
         set_frustum(view.projection);
@@ -359,8 +406,16 @@ class Drawer : public Rm_visitor {
   }
 
   Rm_gl_cache& cache_;
+  Rm_impostors* impostors_;
   std::vector<Resolved_state> states_;
+  std::vector<const RMnode*> scopes_, frames_;
+  std::unordered_map<const RMnode*, RMmatrix> frame_modelview_;
+  RMmatrix projection_;
   int lights_on_ = 0;
+  std::array<bool, 8> light_enabled_{};
+  std::array<RMvertex3D, 8> light_direction_{};
+  int fog_mode_ = 0;
+  bool local_viewer_ = false;
   RMmatrix loaded_;
   bool loaded_valid_ = false;
   Resolved_state applied_;
@@ -401,9 +456,18 @@ RMenum rmFrame(RMpipe* p, RMnode* root) {
   glEnable(GL_COLOR_MATERIAL);
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 
+  Rm_impostors* impostors = nullptr;
+  if (p->impostors_on) {
+    if (!p->impostors) p->impostors = std::make_unique<Rm_impostors>();
+    if (p->impostors->ready()) {
+      impostors = p->impostors.get();
+      impostors->begin(root);
+    }
+  }
   p->cache->begin_frame();
-  Drawer drawer(*p->cache);
+  Drawer drawer(*p->cache, impostors);
   rm_walk(*root, p->width, p->height, drawer);
+  if (impostors) impostors->end();
   p->cache->end_frame();
 
   glMatrixMode(GL_PROJECTION);

@@ -1,6 +1,7 @@
 // The render pipe: binds to the OpenGL context Qt makes current and keeps the window size.
 
 #include "rm_gl_cache.h"
+#include "rm_impostors.h"
 #include "rm_pipe_data.h"
 
 #include <QOpenGLContext>
@@ -14,16 +15,23 @@ void RMpipe::bind_context(QOpenGLContext* c) {
   if (c == context) return;
   QObject::disconnect(context_watch);
   cache.reset();  // the old context's buffer names mean nothing in another one
+  impostors.reset();
   context = c;
   if (!c) return;
   // A context that dies takes its buffers with it; a later one at the same address must not be
   // mistaken for it. The signal comes directly, with the context still there to release them in.
   context_watch = QObject::connect(c, &QOpenGLContext::aboutToBeDestroyed, [this] {
-    if (cache && QOpenGLContext::currentContext() == context) cache->release();
+    if (QOpenGLContext::currentContext() == context) release_gl();
     cache.reset();
+    impostors.reset();
     QObject::disconnect(context_watch);
     context = nullptr;
   });
+}
+
+void RMpipe::release_gl() {
+  if (cache) cache->release();
+  if (impostors) impostors->release();
 }
 
 RMenum rmInit() {
@@ -44,7 +52,7 @@ RMpipe* rmPipeNew(RMenum target) {
 RMenum rmPipeClose(RMpipe* p) {
   if (!p) return RM_WHACKED;
   // GL names can only be released in their own context; when it is not current they go with it.
-  if (p->cache && p->context && QOpenGLContext::currentContext() == p->context) p->cache->release();
+  if (p->context && QOpenGLContext::currentContext() == p->context) p->release_gl();
   p->bind_context(nullptr);
   p->surface = nullptr;
   p->open = false;
@@ -126,4 +134,15 @@ RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on) {
 RMenum rmPipeGetDisplayListEnable(const RMpipe* p) {
   if (!p) return RM_WHACKED;
   return p->display_lists ? RM_TRUE : RM_FALSE;
+}
+
+RMenum rmPipeSetImpostors(RMpipe* p, RMenum on) {
+  if (!p || (on != RM_TRUE && on != RM_FALSE)) return RM_WHACKED;
+  p->impostors_on = on == RM_TRUE;
+  return RM_CHILL;
+}
+
+RMenum rmPipeGetImpostors(const RMpipe* p) {
+  if (!p) return RM_WHACKED;
+  return p->impostors_on ? RM_TRUE : RM_FALSE;
 }

@@ -11,6 +11,7 @@
 class QOpenGLContext;
 class QSurface;
 class Rm_gl_cache;
+class Rm_impostors;
 
 struct RMpipe {
   RMenum target = RM_PIPE_NOPLATFORM;
@@ -24,10 +25,14 @@ struct RMpipe {
   bool display_lists = false;
   bool open = true;
   std::unique_ptr<Rm_gl_cache> cache;     // shared tessellations in the bound context
+  std::unique_ptr<Rm_impostors> impostors;  // shaders and batched geometry in the bound context
+  bool impostors_on = true;
   QMetaObject::Connection context_watch;  // forgets the context (and its buffers) when it goes
 
   // Binds a context (null unbinds), dropping what belonged to the previous one.
   void bind_context(QOpenGLContext* c);
+  // Deletes the GL objects of the bound context (it must be current) and forgets them.
+  void release_gl();
 
   RMpipe();
   ~RMpipe();

@@ -7,6 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
+// ---- Change stamps ----
+
+namespace {
+std::uint64_t structure_stamp = 1;
+std::uint64_t content_stamp = 1;
+}  // namespace
+
+std::uint64_t rm_structure_stamp() { return structure_stamp; }
+void rm_structure_changed() { ++structure_stamp; }
+std::uint64_t rm_content_stamp() { return content_stamp; }
+void rm_content_changed(RMprimitive& p) { p.revision = ++content_stamp; }
+
 // ---- Primitives ----
 
 int RMprimitive::item_count() const {
@@ -51,7 +63,9 @@ RMenum rmPrimitiveGetType(const RMprimitive* p) { return p ? p->kind : RM_WHACKE
 template <class T>
 static RMenum copy_in(RMprimitive* p, std::vector<T>& into, int n, const T* data, RMenum copy, void (*release)(void*)) {
   if (!p || n < 0 || (n > 0 && !data)) return RM_WHACKED;
+  if (into.size() != std::size_t(n)) rm_structure_changed();  // item counts shape the buffers
   into.assign(data, data + n);
+  rm_content_changed(*p);
   if (copy == RM_DONT_COPY_DATA && release) release(const_cast<T*>(data));
   return RM_CHILL;
 }
@@ -65,7 +79,15 @@ RMenum rmPrimitiveSetNormal3D(RMprimitive* p, int n, const RMvertex3D* v, RMenum
 }
 
 RMenum rmPrimitiveSetColor4D(RMprimitive* p, int n, const RMcolor4D* c, RMenum copy, void (*release)(void*)) {
-  return p ? copy_in(p, p->colours, n, c, copy, release) : RM_WHACKED;
+  if (!p || n < 0 || (n > 0 && !c)) return RM_WHACKED;
+  // A sphere or cylinder colour beyond 0..1 (brighter than its material) is drawn another way
+  // than a plain one.
+  auto bright = [](const RMcolor4D* first, const RMcolor4D* last) {
+    return !std::all_of(first, last, rm_plain_colour);
+  };
+  if (p->kind != RM_LINES && (bright(c, c + n) || bright(p->colours.data(), p->colours.data() + p->colours.size())))
+    rm_structure_changed();
+  return copy_in(p, p->colours, n, c, copy, release);
 }
 
 RMenum rmPrimitiveSetRadii(RMprimitive* p, int n, const float* r, RMenum copy, void (*release)(void*)) {
@@ -73,6 +95,9 @@ RMenum rmPrimitiveSetRadii(RMprimitive* p, int n, const float* r, RMenum copy, v
   for (int i = 0; i < n; ++i)
     if (!(r[i] >= 0.0f) || !std::isfinite(r[i]))
       return RM_WHACKED;  // a negative or NaN radius would draw and pick nonsense
+  // A zero radius draws a point rather than a surface: how the primitive is drawn changes.
+  auto has_zero = [](const float* first, const float* last) { return std::find(first, last, 0.0f) != last; };
+  if (has_zero(r, r + n) || has_zero(p->radii.data(), p->radii.data() + p->radii.size())) rm_structure_changed();
   return copy_in(p, p->radii, n, r, copy, release);
 }
 
@@ -90,6 +115,7 @@ static bool valid_model_flag(RMenum kind, int flag) {
 
 RMenum rmPrimitiveSetModelFlag(RMprimitive* p, int flag) {
   if (!p || !valid_model_flag(p->kind, flag)) return RM_WHACKED;
+  if (p->model_flag != flag) rm_structure_changed();
   p->model_flag = flag;
   return RM_CHILL;
 }
@@ -136,12 +162,18 @@ void RMnode::compact() {
 }
 
 Rm_render_state& RMnode::own_state() {
+  // Render state is baked into the batches of a pipe's GPU buffers.
+  rm_structure_changed();
   if (!state) state = std::make_unique<Rm_render_state>();
   return *state;
 }
 
 Rm_scene_parameters& RMnode::own_scene() {
-  if (!scene) scene = std::make_unique<Rm_scene_parameters>();
+  // A node with scene parameters opens its own group of batches.
+  if (!scene) {
+    rm_structure_changed();
+    scene = std::make_unique<Rm_scene_parameters>();
+  }
   return *scene;
 }
 
@@ -176,11 +208,13 @@ RMnode* rmNodeNew(const char* name, RMenum dims, RMenum opacity) {
 
 static void detach_from_parent(RMnode* n) {
   if (!n->parent) return;
+  rm_structure_changed();
   n->parent->take_child(n);
 }
 
 // Deletes one node that is already off its parent; its children are detached and stay alive.
 static void delete_detached(RMnode* n) {
+  rm_structure_changed();
   for (RMnode* child : n->children)
     if (child) child->parent = nullptr;
   n->children.clear();
@@ -231,6 +265,7 @@ RMenum rmNodeAddChild(RMnode* parent, RMnode* child) {
   for (const RMnode* a = parent->parent; a; a = a->parent)
     if (a == child) return RM_WHACKED;  // would close a cycle
   parent->add_child(child);
+  rm_structure_changed();
   return RM_CHILL;
 }
 
@@ -247,6 +282,7 @@ RMenum rmNodeRemoveAllChildren(RMnode* n) {
     if (child) child->parent = nullptr;
   n->children.clear();
   n->holes = 0;
+  rm_structure_changed();
   return RM_CHILL;
 }
 
@@ -264,6 +300,7 @@ RMenum rmNodeAddPrimitive(RMnode* n, RMprimitive* p) {
   if (!n || !p || p->owner) return RM_WHACKED;  // a primitive belongs to one node
   n->primitives.push_back(p);
   p->owner = n;
+  rm_structure_changed();
   return RM_CHILL;
 }
 
@@ -295,6 +332,7 @@ RMenum rmNodeSetRotateMatrix(RMnode* n, const RMmatrix* m) {
     for (float v : row)
       if (!std::isfinite(v)) return RM_WHACKED;
   n->rotate = *m;
+  if (!n->has_transform) rm_structure_changed();  // the node now places its subtree
   n->has_transform = true;
   return RM_CHILL;
 }
@@ -308,6 +346,7 @@ RMenum rmNodeGetRotateMatrix(const RMnode* n, RMmatrix* m) {
 static RMenum set_vector(RMnode* n, RMvertex3D RMnode::*field, const RMvertex3D* v) {
   if (!n || !finite(v)) return RM_WHACKED;
   n->*field = *v;
+  if (!n->has_transform) rm_structure_changed();
   n->has_transform = true;
   return RM_CHILL;
 }

@@ -53,6 +53,7 @@ struct RMprimitive {
   std::vector<RMcolor4D> colours;
   std::vector<float> radii;
   RMnode* owner = nullptr;  // the node holding it, which deletes it
+  std::uint64_t revision = 0;  // content stamp of its last data change (rm_content_changed)
 
   // Items: spheres (one per vertex), cylinders and segments (one per vertex pair).
   int item_count() const;
@@ -118,6 +119,22 @@ struct RMnode {
   // The node's own transform as a matrix (row vectors).
   RMmatrix local_matrix() const;
 };
+
+// Whether every channel of a colour lies within 0..1 (a material colour, not one lit beyond it).
+inline bool rm_plain_colour(const RMcolor4D& c) {
+  return c.r >= 0.0f && c.r <= 1.0f && c.g >= 0.0f && c.g <= 1.0f && c.b >= 0.0f && c.b <= 1.0f && c.a >= 0.0f &&
+         c.a <= 1.0f;
+}
+
+// Change stamps, so that a pipe keeping geometry in GPU buffers knows what to send again.
+// The structure stamp moves whenever the tree, a node's render state or transform presence, or
+// a primitive's tessellation changes (cached batches are then rebuilt); a primitive's data
+// (vertices, normals, colours, radii) moves its own revision only. Moving a transform, the
+// camera, lights or fog moves neither: they are read at every frame.
+std::uint64_t rm_structure_stamp();
+void rm_structure_changed();
+std::uint64_t rm_content_stamp();
+void rm_content_changed(RMprimitive& p);
 
 struct RMpick {
   RMnode* node = nullptr;

@@ -1,0 +1,151 @@
+// Opening a file and showing it in the workbench, as File > Open does once a file is chosen: a
+// new model window with its two views, the file read into the model, the views fitted, and the
+// first frame drawn (events processed as the event loop would, then the GL work finished). The
+// window is closed again between runs. Then ordinary frames of the opened model: the first
+// view turned a little per frame, drawn and finished.
+//
+// Files: Debian's 1tii.pdb (pymol-data) and a box of 100 000 water atoms written by the
+// program's own PDB writer to $TMPDIR/km-bench/water-100000.pdb, which bench/view_peers.py
+// opens in PyMOL for comparison. Runs under xvfb-run on the staged program tree (build/stage).
+#include "Graphic_configuration.h"
+#include "Main_window.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "Factory/Prototype_repository.h"
+#include "Measures/Angle_unit.h"
+#include "Model/Model.h"
+#include "Model/Visual_style.h"
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Model/Model_kit.h"
+#include "Model/Model_view_composite.h"
+#include "Model/New_model.h"
+#include "Project/Project.h"
+#include "Storable/Storable.h"
+#include "Util/Program_folders.h"
+#include "../Water_box.h"
+#include "rm/rm.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* const tii = "/usr/share/pymol/data/demo/1tii.pdb";
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+QV::Model_RM_window& window_of(QV::Model& model) {
+  return dynamic_cast<QV::Model_RM_window&>(model.kit().views().at(0));
+}
+
+// What Open does with a chosen file, up to the first frame on screen.
+QV::Model& open_and_show(const std::string& path) {
+  QV::New_model(path.c_str()).execute();
+  QV::Model& model = QV::Project::instance().current_model();
+  model.kit().storable().open(path.c_str(), "auto detect");
+  model.kit().views().fit_to_screen();
+  settle();
+  QV::Model_RM_widget& view = *window_of(model).first_view();
+  view.makeCurrent();
+  glFinish();
+  return model;
+}
+
+void close_model(QV::Model& model) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window_of(model).parentWidget())) sub->close();
+  settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string file_of(int which) { return which == 0 ? std::string(tii) : km_bench::water_file(100000); }
+
+void open_file(benchmark::State& state) {
+  const std::string path = file_of(int(state.range(0)));
+  QV::Program_folders::base() = KM_STAGE_DIR "/";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("file missing (pymol-data not installed?)");
+    return;
+  }
+  int atoms = 0;
+  for (auto _ : state) {
+    QV::Model& model = open_and_show(path);
+    state.PauseTiming();
+    atoms = model.atom_count();
+    close_model(model);
+    state.ResumeTiming();
+  }
+  state.counters["atoms"] = atoms;
+}
+BENCHMARK(open_file)->Arg(0)->Arg(1)->ArgName("water")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames of an opened model in a display style (0 CPK, 1 stick, 2 ball and stick, 3 wire frame),
+// drawn with ray-cast impostors (1) or from meshes only (0, as before impostors existed).
+void turn_opened(benchmark::State& state) {
+  const std::string path = file_of(int(state.range(0)));
+  QV::Program_folders::base() = KM_STAGE_DIR "/";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("file missing (pymol-data not installed?)");
+    return;
+  }
+  QV::Model& model = open_and_show(path);
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().visuals().set_style(QV::Visual_style(int(state.range(1))));
+  for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().set_style(QV::Visual_style(int(state.range(1))));
+  QV::Model_RM_widget& view = *window_of(model).first_view();
+  rmPipeSetImpostors(view.pipe(), state.range(2) ? RM_TRUE : RM_FALSE);
+  view.updateGL();
+  QV::Angle_unit degree;
+  degree.set_value(1.0, "deg");
+  for (auto _ : state) {
+    view.right_Y_view(degree);  // draws the frame
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["atoms"] = model.atom_count();
+  state.counters["width"] = view.width();
+  state.counters["height"] = view.height();
+  close_model(model);
+}
+BENCHMARK(turn_opened)
+    ->ArgsProduct({{0, 1}, {2, 0, 1, 3}, {0, 1}})
+    ->ArgNames({"water", "style", "impostors"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "The view benchmark needs an X server with GL (run it under xvfb-run).\n");
+    return 1;
+  }
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  static char program[] = KM_STAGE_DIR "/bin/kestrane";
+  static char* arguments[] = {program, nullptr};
+  QV::Program_folders::set_start_folder(KM_STAGE_DIR "/bin");
+  QV::Program_folders::base() = KM_STAGE_DIR "/";
+  QV::Graphic_configuration configuration(1, arguments);
+  QV::Main_window& window = QV::Main_window::instance();
+  window.resize(1000, 800);
+  window.show();
+  settle();
+  benchmark::RunSpecifiedBenchmarks();
+  delete QV::Main_window::existing();
+  QV::Prototype_repository::instance().shutdown();
+  return 0;
+}

@@ -1,0 +1,609 @@
+// Ray-cast sphere and cylinder impostors (GLSL 1.20 of the compatibility profile, which reads
+// the context's lights, material and fog as the fixed-function pipeline set them).
+
+#include "rm_impostors.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Per vertex: centre (or first end) and radius, the second end for cylinders, colour, corner.
+struct Sphere_vertex {
+  float centre[4];
+  unsigned char colour[4];
+  signed char corner[4];
+};
+struct Cylinder_vertex {
+  float a[4];
+  float b[3];
+  unsigned char colour[4];
+  signed char corner[4];  // along the axis (0 or 1), then across (-1 or 1) twice
+};
+// Segments keep the fixed-function pipeline: only their data moves into buffers.
+// Their colours stay floats: the views brighten wires beyond 1 so that ambient light alone shows them.
+struct Line_vertex {
+  float position[3];
+  float normal[3];
+  float colour[4];
+};
+static_assert(sizeof(Sphere_vertex) == 24, "packed sphere vertex");
+static_assert(sizeof(Line_vertex) == 40, "packed line vertex");
+static_assert(sizeof(Cylinder_vertex) == 36, "packed cylinder vertex");
+
+enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
+
+// The fixed-function lighting of one directional light per enabled slot, the colour as ambient
+// and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
+// lights are on, the viewer, fog mode and lighting are compiled in (LIGHTS, HALF, FOG, LIT): a
+// software rasteriser then runs no branch and no indexing per pixel that a frame holds fixed.
+const char* const shading = R"(
+uniform vec3 light_l[8];  // unit directions in eye space
+uniform vec3 light_h[8];  // unit half vectors of the infinite viewer
+#define LIGHT(i) { \
+  float nl = dot(n, light_l[i]); \
+  ambient += gl_LightSource[i].ambient.rgb; \
+  if (nl > 0.0) { \
+    diffuse += nl * gl_LightSource[i].diffuse.rgb; \
+    float nh = max(dot(n, HALF(i)), 0.0); \
+    specular += (gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0) * \
+                gl_LightSource[i].specular.rgb; \
+  } }
+vec4 shade(vec3 p, vec3 n, vec4 c) {
+  vec4 colour = c;
+#if LIT
+  vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
+  LIGHTS
+  colour.rgb = clamp(gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb,
+                     0.0, 1.0);
+#endif
+#if FOG == 1
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(p.z)) * gl_Fog.scale, 0.0, 1.0));
+#elif FOG == 2
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-gl_Fog.density * abs(p.z)), 0.0, 1.0));
+#elif FOG == 3
+  float e = gl_Fog.density * abs(p.z);
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-e * e), 0.0, 1.0));
+#endif
+  return colour;
+}
+// Writes the depth of an eye-space point; false when it lies in front of the near plane.
+bool depth_of(vec3 p) {
+  vec4 clip = gl_ProjectionMatrix * vec4(p, 1.0);
+  float z = clip.z / clip.w;
+  if (z < -1.0) return false;
+  gl_FragDepth = (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
+  return true;
+}
+)";
+
+// A quad facing the eye through the sphere's centre, large enough for the cone of rays that
+// touches the sphere; each fragment intersects its ray with the sphere.
+const char* const sphere_vertex = R"(#version 120
+attribute vec4 centre;
+attribute vec4 colour;
+attribute vec2 corner;
+uniform float scale;
+varying vec3 centre_eye;
+varying float radius_eye;
+varying vec3 point_eye;
+varying vec4 material;
+void main() {
+  vec3 c = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
+  float r = centre.w * scale;
+  float d = length(c);
+  vec3 w = d > 0.0 ? c / d : vec3(0.0, 0.0, -1.0);
+  vec3 other = abs(w.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+  vec3 u = normalize(cross(w, other));
+  vec3 v = cross(w, u);
+  // With the eye inside, the culled inside faces of a mesh show nothing either.
+  float h = d > r ? d * r / sqrt(d * d - r * r) : 0.0;
+  vec3 p = c + h * (corner.x * u + corner.y * v);
+  centre_eye = c;
+  radius_eye = r;
+  point_eye = p;
+  material = colour;
+  gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
+}
+)";
+
+const char* const sphere_fragment = R"(
+varying vec3 centre_eye;
+varying float radius_eye;
+varying vec3 point_eye;
+varying vec4 material;
+void main() {
+  vec3 d = normalize(point_eye);
+  float b = dot(d, centre_eye);
+  float disc = b * b - (dot(centre_eye, centre_eye) - radius_eye * radius_eye);
+  if (disc < 0.0) discard;
+  vec3 p = (b - sqrt(disc)) * d;
+  if (!depth_of(p)) discard;
+  gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+}
+)";
+
+// The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
+// fragment intersects its ray with the open cylinder: the outside, else the inside through an
+// open end unless back faces are culled.
+const char* const cylinder_vertex = R"(#version 120
+attribute vec4 centre;
+attribute vec3 end;
+attribute vec4 colour;
+attribute vec3 corner;
+uniform float scale;
+varying vec3 a_eye;
+varying vec3 axis_eye;
+varying float length_eye;
+varying float radius_eye;
+varying vec3 point_eye;
+varying vec4 material;
+void main() {
+  vec3 a = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
+  vec3 b = (gl_ModelViewMatrix * vec4(end, 1.0)).xyz;
+  float r = centre.w * scale;
+  float len = length(b - a);
+  if (!(len > 0.0)) {
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // nothing to draw
+    return;
+  }
+  vec3 w = (b - a) / len;
+  vec3 other = abs(w.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+  vec3 u = normalize(cross(w, other));
+  vec3 v = cross(w, u);
+  vec3 p = a + corner.x * (b - a) + r * (corner.y * u + corner.z * v);
+  a_eye = a;
+  axis_eye = w;
+  length_eye = len;
+  radius_eye = r;
+  point_eye = p;
+  material = colour;
+  gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
+}
+)";
+
+const char* const cylinder_fragment = R"(
+uniform bool cull_back;
+varying vec3 a_eye;
+varying vec3 axis_eye;
+varying float length_eye;
+varying float radius_eye;
+varying vec3 point_eye;
+varying vec4 material;
+void main() {
+  vec3 d = normalize(point_eye);
+  vec3 w = normalize(axis_eye);
+  vec3 x = -a_eye;
+  vec3 dp = d - dot(d, w) * w;
+  vec3 xp = x - dot(x, w) * w;
+  float qa = dot(dp, dp);
+  float qb = 2.0 * dot(dp, xp);
+  float qc = dot(xp, xp) - radius_eye * radius_eye;
+  float disc = qb * qb - 4.0 * qa * qc;
+  if (qa <= 0.0 || disc < 0.0) discard;
+  float root = sqrt(disc);
+  float t = (-qb - root) / (2.0 * qa);
+  float s = dot(x + t * d, w);
+  if (s < 0.0 || s > length_eye) {
+    if (cull_back) discard;
+    t = (-qb + root) / (2.0 * qa);
+    s = dot(x + t * d, w);
+    if (s < 0.0 || s > length_eye) discard;
+  }
+  vec3 p = t * d;
+  if (t <= 0.0 || !depth_of(p)) discard;
+  vec3 n = normalize(p - a_eye - s * w);
+  gl_FragColor = shade(p, n, material);
+}
+)";
+
+unsigned char channel(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void put_colour(unsigned char* out, const RMcolor4D& c) {
+  out[0] = channel(c.r), out[1] = channel(c.g), out[2] = channel(c.b), out[3] = channel(c.a);
+}
+
+const RMcolor4D& colour_or(const RMprimitive& p, int item, int vertex, const Rm_resolved_state& s) {
+  const RMcolor4D* c = p.colour_of(item, vertex);
+  return c ? *c : s.diffuse;
+}
+
+// The vertices of one primitive's items, written at out (vertex_size bytes each).
+void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out) {
+  const int n = p.item_count();
+  if (p.kind == RM_LINES) {
+    // Lit when they have normals (zero normals give the ambient part only).
+    const bool lit = !p.normals.empty();
+    auto* v = reinterpret_cast<Line_vertex*>(out);
+    for (int i = 0; i < 2 * n; ++i) {
+      const RMvertex3D& at = p.vertices[std::size_t(i)];
+      const RMvertex3D normal = std::size_t(i) < p.normals.size() ? p.normals[std::size_t(i)] : RMvertex3D{0, 0, 0};
+      const RMcolor4D* c = p.colour_of(i / 2, i);
+      const RMcolor4D& colour = c ? *c : lit ? s.diffuse : s.unlit;
+      const Line_vertex out_vertex{
+          {at.x, at.y, at.z}, {normal.x, normal.y, normal.z}, {colour.r, colour.g, colour.b, colour.a}};
+      std::memcpy(v++, &out_vertex, sizeof out_vertex);
+    }
+    return;
+  }
+  if (p.kind == RM_SPHERES) {
+    static const signed char corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    auto* v = reinterpret_cast<Sphere_vertex*>(out);
+    for (int i = 0; i < n; ++i) {
+      const RMvertex3D& c = p.vertices[std::size_t(i)];
+      Sphere_vertex proto{{c.x, c.y, c.z, p.radius_of(i)}, {}, {0, 0, 0, 0}};
+      put_colour(proto.colour, colour_or(p, i, i, s));
+      for (const auto& k : corners) {
+        proto.corner[0] = k[0], proto.corner[1] = k[1];
+        std::memcpy(v++, &proto, sizeof proto);
+      }
+    }
+    return;
+  }
+  auto* v = reinterpret_cast<Cylinder_vertex*>(out);
+  for (int i = 0; i < n; ++i) {
+    const RMvertex3D& a = p.vertices[std::size_t(2 * i)];
+    const RMvertex3D& b = p.vertices[std::size_t(2 * i + 1)];
+    Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b.x, b.y, b.z}, {}, {0, 0, 0, 0}};
+    put_colour(proto.colour, colour_or(p, i, 2 * i, s));
+    for (int k = 0; k < 8; ++k) {  // corner k: x = bit 0, y = bit 1, along the axis = bit 2
+      proto.corner[0] = static_cast<signed char>((k >> 2) & 1);
+      proto.corner[1] = static_cast<signed char>(k & 1 ? 1 : -1);
+      proto.corner[2] = static_cast<signed char>(k & 2 ? 1 : -1);
+      std::memcpy(v++, &proto, sizeof proto);
+    }
+  }
+}
+
+// The six faces of a box of corners 0..7, counter-clockwise seen from outside.
+const int box_faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+
+std::size_t vertices_per_item(RMenum kind) { return kind == RM_SPHERES ? 4 : kind == RM_LINES ? 2 : 8; }
+std::size_t vertex_size(RMenum kind) {
+  return kind == RM_SPHERES ? sizeof(Sphere_vertex) : kind == RM_LINES ? sizeof(Line_vertex) : sizeof(Cylinder_vertex);
+}
+
+}  // namespace
+
+Rm_impostors::Rm_impostors() = default;
+
+// Buffers and programs die with their context when release was not called in it.
+Rm_impostors::~Rm_impostors() = default;
+
+bool Rm_impostors::build_program(Program& program, const std::string& header, const char* vertex, const char* fragment) {
+  auto compile = [this](GLenum type, const std::string& source) -> GLuint {
+    const GLuint shader = f_->glCreateShader(type);
+    const char* text = source.c_str();
+    f_->glShaderSource(shader, 1, &text, nullptr);
+    f_->glCompileShader(shader);
+    GLint ok = 0;
+    f_->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      f_->glDeleteShader(shader);
+      return 0;
+    }
+    return shader;
+  };
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, "#version 120\n" + header + shading + fragment);
+  if (!vs || !fs) {
+    if (vs) f_->glDeleteShader(vs);
+    if (fs) f_->glDeleteShader(fs);
+    return false;
+  }
+  const GLuint id = f_->glCreateProgram();
+  f_->glAttachShader(id, vs);
+  f_->glAttachShader(id, fs);
+  // The centre takes slot 0, which the compatibility profile needs enabled to draw at all.
+  f_->glBindAttribLocation(id, at_centre, "centre");
+  f_->glBindAttribLocation(id, at_colour, "colour");
+  f_->glBindAttribLocation(id, at_corner, "corner");
+  f_->glBindAttribLocation(id, at_end, "end");
+  f_->glLinkProgram(id);
+  f_->glDeleteShader(vs);  // kept alive by the program
+  f_->glDeleteShader(fs);
+  GLint ok = 0;
+  f_->glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    f_->glDeleteProgram(id);
+    return false;
+  }
+  program.id = id;
+  program.scale = f_->glGetUniformLocation(id, "scale");
+  program.cull_back = f_->glGetUniformLocation(id, "cull_back");
+  program.light_l = f_->glGetUniformLocation(id, "light_l");
+  program.light_h = f_->glGetUniformLocation(id, "light_h");
+  return true;
+}
+
+bool Rm_impostors::ready() {
+  if (tried_) return ok_;
+  tried_ = true;
+  QOpenGLContext* c = QOpenGLContext::currentContext();
+  if (!c || c->isOpenGLES()) return false;
+  f_ = c->functions();
+  if (!f_->hasOpenGLFeature(QOpenGLFunctions::Shaders) || !f_->hasOpenGLFeature(QOpenGLFunctions::Buffers))
+    return false;
+  const QSurfaceFormat format = c->format();
+  if (format.profile() == QSurfaceFormat::CoreProfile) return false;  // the shaders read fixed-function state
+  // The common case compiles now, so that a context whose GLSL fails falls back at once.
+  Rm_impostor_lighting usual;
+  usual.lit = true;
+  usual.lights[0] = usual.lights[1] = true;
+  ok_ = programs(usual) != nullptr;
+  return ok_;
+}
+
+bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) {
+  if (p.kind == RM_LINES) return true;
+  if (s.front_mode != RM_FILL || s.shader == RM_SHADER_FLAT) return false;
+  if (p.kind == RM_SPHERES) {
+    if (p.model_flag != RM_SPHERES_512) return false;  // coarser levels show their facets
+  } else if (p.kind == RM_CYLINDERS) {
+    if ((p.model_flag & 0xFF) < 32) return false;
+  } else {
+    return false;
+  }
+  // Impostor colours are bytes: a colour beyond 0..1 (lit brighter than its material) keeps meshes.
+  const bool plain_colours = std::all_of(p.colours.begin(), p.colours.end(), rm_plain_colour);
+  if (!plain_colours) return false;
+  if (p.radii.empty()) return true;
+  return std::all_of(p.radii.begin(), p.radii.end(), [](float r) { return r > 0.0f; });
+}
+
+void Rm_impostors::clear_batches() {
+  for (Batch& b : batches_) {
+    if (b.vertex_buffer) spare_buffers_.push_back(b.vertex_buffer);
+    if (b.index_buffer) spare_buffers_.push_back(b.index_buffer);
+  }
+  batches_.clear();
+  by_scope_.clear();
+  records_.clear();
+  last_batch_ = std::size_t(-1);
+}
+
+bool Rm_impostors::begin(const RMnode* root) {
+  if (root == root_ && structure_ == rm_structure_stamp()) {
+    if (content_ != rm_content_stamp()) refresh_changed();
+    building_ = false;
+    return false;
+  }
+  clear_batches();
+  root_ = root;
+  building_ = true;
+  return true;
+}
+
+void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* frame, const Rm_resolved_state& s) {
+  if (!building_) return;
+  const int items = p.item_count();
+  if (items == 0) return;
+  const bool lit = p.kind != RM_LINES || !p.normals.empty();
+  std::size_t index = last_batch_;
+  // Consecutive primitives nearly always share a batch (atoms of one view): test that first.
+  auto same = [&](const Batch& b) {
+    return b.scope == scope && b.frame == frame && b.kind == p.kind && b.lit == lit &&
+           std::memcmp(&b.state, &s, sizeof s) == 0;
+  };
+  if (index >= batches_.size() || !same(batches_[index])) {
+    index = batches_.size();
+    auto& list = by_scope_[scope];
+    for (std::size_t i : list)
+      if (same(batches_[i])) index = i;
+    if (index == batches_.size()) {
+      Batch b;
+      b.scope = scope;
+      b.frame = frame;
+      b.kind = p.kind;
+      b.lit = lit;
+      b.state = s;
+      batches_.push_back(std::move(b));
+      list.push_back(index);
+    }
+    last_batch_ = index;
+  }
+  Batch& b = batches_[index];
+  const std::size_t per = vertices_per_item(p.kind), size = vertex_size(p.kind);
+  records_.push_back(Record{&p, index, b.vertex_count, items});
+  b.vertices.resize((b.vertex_count + per * std::size_t(items)) * size);
+  encode(p, s, b.vertices.data() + b.vertex_count * size);
+  if (p.kind == RM_CYLINDERS)
+    for (int i = 0; i < items; ++i) {
+      const auto base = std::uint32_t(b.vertex_count + 8 * std::size_t(i));
+      for (const auto& face : box_faces)
+        for (int k : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + std::uint32_t(face[k]));
+    }
+  b.vertex_count += per * std::size_t(items);
+}
+
+std::vector<const RMprimitive*> Rm_impostors::primitives_of(std::size_t i) const {
+  std::vector<const RMprimitive*> list;
+  for (const Record& r : records_)
+    if (r.batch == i) list.push_back(r.primitive);
+  return list;
+}
+
+const std::vector<std::size_t>& Rm_impostors::batches_of(const RMnode* scope) const {
+  static const std::vector<std::size_t> none;
+  auto it = by_scope_.find(scope);
+  return it == by_scope_.end() ? none : it->second;
+}
+
+void Rm_impostors::send(Batch& b) {
+  auto buffer = [this]() -> GLuint {
+    if (!spare_buffers_.empty()) {
+      const GLuint name = spare_buffers_.back();
+      spare_buffers_.pop_back();
+      return name;
+    }
+    GLuint name = 0;
+    f_->glGenBuffers(1, &name);
+    return name;
+  };
+  if (!b.vertex_buffer) b.vertex_buffer = buffer();
+  f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
+  f_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size()), b.vertices.data(), GL_STATIC_DRAW);
+  std::vector<unsigned char>().swap(b.vertices);
+  if (b.kind == RM_CYLINDERS) {
+    if (!b.index_buffer) b.index_buffer = buffer();
+    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
+    f_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(std::uint32_t)), b.indices.data(),
+                     GL_STATIC_DRAW);
+    b.index_count = b.indices.size();
+    std::vector<std::uint32_t>().swap(b.indices);
+  }
+  b.sent = true;
+}
+
+void Rm_impostors::refresh_changed() {
+  std::vector<unsigned char> scratch;
+  GLuint bound = 0;
+  for (const Record& r : records_) {
+    const RMprimitive& p = *r.primitive;
+    if (p.revision <= content_) continue;
+    Batch& b = batches_[r.batch];
+    if (!b.sent || p.item_count() != r.items) continue;  // a count change moved the structure stamp
+    const std::size_t size = vertex_size(p.kind);
+    scratch.resize(vertices_per_item(p.kind) * std::size_t(r.items) * size);
+    encode(p, b.state, scratch.data());
+    if (bound != b.vertex_buffer) f_->glBindBuffer(GL_ARRAY_BUFFER, bound = b.vertex_buffer);
+    f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first_vertex * size), GLsizeiptr(scratch.size()), scratch.data());
+  }
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  content_ = rm_content_stamp();
+}
+
+const Rm_impostors::Program_pair* Rm_impostors::programs(const Rm_impostor_lighting& l) {
+  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2;
+  for (int k = 0; k < 8; ++k)
+    if (l.lit && l.lights[k]) key |= 1 << (4 + k);
+  auto it = programs_.find(key);
+  if (it != programs_.end()) return it->second.spheres.id ? &it->second : nullptr;
+  Program_pair& pair = programs_[key];
+  std::string header = "#define LIT " + std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
+                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") + "\n#define LIGHTS";
+  for (int k = 0; k < 8; ++k)
+    if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
+  header += "\n";
+  if (!build_program(pair.spheres, header, sphere_vertex, sphere_fragment) ||
+      !build_program(pair.cylinders, header, cylinder_vertex, cylinder_fragment)) {
+    for (Program* p : {&pair.spheres, &pair.cylinders})
+      if (p->id) f_->glDeleteProgram(p->id);
+    pair = Program_pair();
+    return nullptr;
+  }
+  return &pair;
+}
+
+void Rm_impostors::draw_lines(std::size_t i) {
+  Batch& b = batches_[i];
+  if (!b.sent) send(b);
+  if (b.vertex_count == 0) return;
+  const GLsizei stride = sizeof(Line_vertex);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, nullptr);
+  glColorPointer(4, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Line_vertex, colour)));
+  if (b.lit) {
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Line_vertex, normal)));
+  } else {
+    glDisableClientState(GL_NORMAL_ARRAY);
+  }
+  glDrawArrays(GL_LINES, 0, GLsizei(b.vertex_count));
+  glDisableClientState(GL_COLOR_ARRAY);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale) {
+  Batch& b = batches_[i];
+  if (!b.sent) send(b);
+  if (b.vertex_count == 0) return true;
+  const Program_pair* pair = programs(l);
+  if (!pair) return false;
+  const bool spheres = b.kind == RM_SPHERES;
+  const Program& program = spheres ? pair->spheres : pair->cylinders;
+  f_->glUseProgram(program.id);
+  f_->glUniform1f(program.scale, scale);
+  if (program.light_l >= 0) {
+    float half[8][3];
+    for (int k = 0; k < 8; ++k) {
+      const float* d = l.directions[k];
+      const float h[3] = {d[0], d[1], d[2] + 1.0f};
+      const float n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+      for (int c = 0; c < 3; ++c) half[k][c] = n > 0.0f ? h[c] / n : 0.0f;
+    }
+    f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
+    if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
+  }
+  if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);
+
+  const GLsizei stride = GLsizei(vertex_size(b.kind));
+  f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
+  f_->glEnableVertexAttribArray(at_centre);
+  f_->glEnableVertexAttribArray(at_colour);
+  f_->glEnableVertexAttribArray(at_corner);
+  if (spheres) {
+    f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(Sphere_vertex, colour)));
+    f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Sphere_vertex, corner)));
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+  } else {
+    f_->glEnableVertexAttribArray(at_end);
+    f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    f_->glVertexAttribPointer(at_end, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Cylinder_vertex, b)));
+    f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(Cylinder_vertex, colour)));
+    f_->glVertexAttribPointer(at_corner, 3, GL_BYTE, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Cylinder_vertex, corner)));
+    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
+    // Only the far faces of each box: one fragment per pixel, wherever the eye is.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CCW);
+    glDrawElements(GL_TRIANGLES, GLsizei(b.index_count), GL_UNSIGNED_INT, nullptr);
+    f_->glDisableVertexAttribArray(at_end);
+    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  f_->glDisableVertexAttribArray(at_corner);
+  f_->glDisableVertexAttribArray(at_colour);
+  f_->glDisableVertexAttribArray(at_centre);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  f_->glUseProgram(0);
+  return true;
+}
+
+void Rm_impostors::end() {
+  if (!building_) return;
+  // Batches of scopes that drew nothing this frame (none should be left) are sent now.
+  for (Batch& b : batches_)
+    if (!b.sent) send(b);
+  structure_ = rm_structure_stamp();
+  content_ = rm_content_stamp();
+  building_ = false;
+}
+
+void Rm_impostors::release() {
+  if (!f_ || QOpenGLContext::currentContext() == nullptr) return;
+  clear_batches();
+  if (!spare_buffers_.empty()) f_->glDeleteBuffers(GLsizei(spare_buffers_.size()), spare_buffers_.data());
+  spare_buffers_.clear();
+  for (auto& entry : programs_)
+    for (Program* p : {&entry.second.spheres, &entry.second.cylinders})
+      if (p->id) f_->glDeleteProgram(p->id);
+  programs_.clear();
+  root_ = nullptr;
+  tried_ = ok_ = false;
+}

@@ -1,0 +1,119 @@
+#ifndef KM_PLATFORM_RM_IMPOSTORS_H
+#define KM_PLATFORM_RM_IMPOSTORS_H
+
+// Spheres and cylinders ray-cast in a fragment shader instead of rasterised from meshes: a sphere
+// is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
+// surface, its depth and the fixed-function lighting and fog of the context.
+//
+// Segments are batched the same way and drawn by the fixed-function pipeline.
+//
+// Geometry lives in buffer objects of the pipe's context between frames. Primitives are gathered
+// into batches that share the node whose model-view places them, the node whose lights and fog
+// are in force, and the render state; a turn of the model changes a matrix only. While the
+// scene's structure stamp stays the same, a frame sends again only the primitives whose data
+// changed since the last one.
+
+#include "rm_resolved_state.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class QOpenGLFunctions;
+
+// What the context has in force when a batch is drawn.
+struct Rm_impostor_lighting {
+  bool lit = false;           // lighting on (else the colours show as they are)
+  bool lights[8] = {};        // which lights are enabled
+  float directions[8][3] = {};  // their unit directions in eye space
+  int fog_mode = 0;           // 0 none, 1 linear, 2 exp, 3 exp2
+  bool local_viewer = false;  // the light model's local viewer
+  bool cull_back = false;     // back faces hidden (the inside of an open cylinder)
+};
+
+class Rm_impostors {
+ public:
+  struct Batch {
+    const RMnode* scope = nullptr;  // the node with the scene parameters in force
+    const RMnode* frame = nullptr;  // the node whose model-view places the items
+    RMenum kind = RM_SPHERES;
+    bool lit = true;  // segments: they have normals
+    Rm_resolved_state state;
+    std::vector<unsigned char> vertices;  // pending upload (emptied once sent)
+    std::vector<std::uint32_t> indices;
+    std::size_t vertex_count = 0, index_count = 0;
+    unsigned int vertex_buffer = 0, index_buffer = 0;
+    bool sent = false;
+  };
+
+  Rm_impostors();
+  ~Rm_impostors();
+  Rm_impostors(const Rm_impostors&) = delete;
+  Rm_impostors& operator=(const Rm_impostors&) = delete;
+
+  // Compiles the shaders on first use in the current context; false where the context lacks
+  // GLSL or buffer objects, or a shader fails (the caller then draws meshes).
+  bool ready();
+  // Whether a primitive is drawn from batches under a state: segments, and as impostors the
+  // finest spheres and smooth cylinders, filled and smoothly shaded, with no zero radius (drawn
+  // as a point by the meshes).
+  static bool suits(const RMprimitive& p, const Rm_resolved_state& s);
+
+  // Starts a frame of the tree under root. True when the batches are built anew during this
+  // frame's walk (add); false when those of the last frame still hold, with changed data sent.
+  bool begin(const RMnode* root);
+  void add(const RMprimitive& p, const RMnode* scope, const RMnode* frame, const Rm_resolved_state& s);
+  // The batches of a scope node, in the order they were made.
+  const std::vector<std::size_t>& batches_of(const RMnode* scope) const;
+  const Batch& batch(std::size_t i) const { return batches_[i]; }
+  // Draws a batch with the model-view and material already loaded; scale is the model-view's
+  // length scale. False when the shaders for this lighting do not build (nothing drawn).
+  bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale);
+  // Draws a batch of segments through the fixed-function pipeline, with the state, model-view
+  // and normal handling already set; leaves the colour array off.
+  void draw_lines(std::size_t i);
+  // The primitives of a batch, for drawing them another way.
+  std::vector<const RMprimitive*> primitives_of(std::size_t i) const;
+  // Ends a frame: the batches now describe the tree.
+  void end();
+  // Deletes programs and buffers (the context must be current).
+  void release();
+
+ private:
+  struct Record {
+    const RMprimitive* primitive;
+    std::size_t batch;
+    std::size_t first_vertex;  // in the batch
+    int items;
+  };
+  struct Program {
+    unsigned int id = 0;
+    int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
+  };
+  struct Program_pair {
+    Program spheres, cylinders;
+  };
+
+  // The programs for a lighting (made on first use); null when they do not build.
+  const Program_pair* programs(const Rm_impostor_lighting& l);
+  bool build_program(Program& program, const std::string& header, const char* vertex, const char* fragment);
+  void send(Batch& b);
+  void refresh_changed();
+  void clear_batches();
+
+  QOpenGLFunctions* f_ = nullptr;
+  bool tried_ = false, ok_ = false;
+  std::map<int, Program_pair> programs_;
+  std::vector<Batch> batches_;
+  std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
+  std::vector<Record> records_;
+  std::vector<unsigned int> spare_buffers_;  // buffer names of dropped batches, reused
+  const RMnode* root_ = nullptr;
+  std::uint64_t structure_ = 0, content_ = 0;
+  bool building_ = false;
+  std::size_t last_batch_ = std::size_t(-1);
+};
+
+#endif
