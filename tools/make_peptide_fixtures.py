@@ -51,12 +51,21 @@ SIDE_CHAINS = {
                  ("CE2", ("CB", "CG", "CD2"), 1.409, 107.2, 180), ("CE3", ("CB", "CG", "CD2"), 1.398, 133.9, 0),
                  ("CZ2", ("CG", "CD2", "CE2"), 1.394, 122.4, 180), ("CZ3", ("CG", "CD2", "CE3"), 1.382, 118.7, 180),
                  ("CH2", ("CD2", "CE2", "CZ2"), 1.368, 117.5, 0)],
+    "ARG": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
+                 ("NE", ("CB", "CG", "CD"), 1.460, 112.0, 180), ("CZ", ("CG", "CD", "NE"), 1.329, 124.2, 180),
+                 ("NH1", ("CD", "NE", "CZ"), 1.326, 120.0, 0), ("NH2", ("CD", "NE", "CZ"), 1.326, 120.0, 180)],
+    "GLN": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("CD", ("CA", "CB", "CG"), 1.516, 112.6, 180),
+                 ("OE1", ("CB", "CG", "CD"), 1.231, 120.8, 0), ("NE2", ("CB", "CG", "CD"), 1.328, 116.4, 180)],
+    "ASN": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.231, 120.8, -60),
+                 ("ND2", ("CA", "CB", "CG"), 1.328, 116.4, 120)],
 }
 
 # name: residues between the caps, (phi, psi) of a beta strand, phi of proline fixed.
 PEPTIDES = {
     "ace_ala_nme": ["ALA"],
     "ace_10mer_nme": ["ALA", "PRO", "PHE", "LYS", "HIE", "GLU", "TRP", "ASP", "SER", "LYS"],
+    # The amide and guanidinium NH2 groups, whose impropers have wildcards next to hydrogens.
+    "ace_rqn_nme": ["ARG", "GLN", "ASN", "ALA", "ARG"],
 }
 PHI, PSI, PRO_PHI = -120.0, 130.0, -65.0
 # Each heavy atom is then moved by up to this much (A) in each axis, the same way on every run,

@@ -304,6 +304,9 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
     return;
   }
   if (!check_readable(file_name)) return;
+  // A model that had atoms has its cell already, fitted when it was read or set up by the user:
+  // a file merged into it keeps that cell.
+  const bool had_atoms = model_->atom_count() > 0;
   model_->clear_names();
   bool whole = true;
   std::unique_ptr<Model_file> used = read_file(*model_, file_name, detected, whole);
@@ -311,7 +314,7 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
     delete type_;
     type_ = used.release();
   }
-  if (whole) fit_cell_around_atoms(*model_);
+  if (whole && !had_atoms) fit_cell_around_atoms(*model_);
   model_->kit().views().renew_visuals();
 }
 
