@@ -152,6 +152,25 @@ def pdb2gmx(heavy, force_field, pdb, top):
         f.writelines(lines)
 
 
+# Peptides whose every atom, hydrogens included, is moved after pdb2gmx by up to 0.06 A (a fixed
+# random sequence), so that no group pdb2gmx made flat stays flat: an improper whose outer atoms
+# are taken in another order then gives another energy.
+MOVED_AFTER = {"ace_rqn_nme"}
+
+
+def move_every_atom(pdb, seed):
+    rng = np.random.default_rng(seed)
+    with open(pdb) as f:
+        lines = f.readlines()
+    with open(pdb, "w") as f:
+        for line in lines:
+            if line.startswith(("ATOM", "HETATM")):
+                shift = rng.uniform(-0.06, 0.06, 3)
+                xyz = [float(line[30 + 8 * k:38 + 8 * k]) + shift[k] for k in range(3)]
+                line = line[:30] + "%8.3f%8.3f%8.3f" % tuple(xyz) + line[54:]
+            f.write(line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "tests", "fixtures", "peptides"))
@@ -167,6 +186,8 @@ def main():
                 named = os.path.join(work, "heavy.pdb")
                 write_pdb(named, [(renamed.get(r, r), n, a, p) for r, n, a, p in atoms])
                 pdb2gmx(named, force_field, base + ".pdb", base + ".top")
+            if name in MOVED_AFTER:
+                move_every_atom(base + ".pdb", 20260)
 
 
 if __name__ == "__main__":
