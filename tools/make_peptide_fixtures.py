@@ -51,12 +51,21 @@ SIDE_CHAINS = {
                  ("CE2", ("CB", "CG", "CD2"), 1.409, 107.2, 180), ("CE3", ("CB", "CG", "CD2"), 1.398, 133.9, 0),
                  ("CZ2", ("CG", "CD2", "CE2"), 1.394, 122.4, 180), ("CZ3", ("CG", "CD2", "CE3"), 1.382, 118.7, 180),
                  ("CH2", ("CD2", "CE2", "CZ2"), 1.368, 117.5, 0)],
+    "ARG": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
+                 ("NE", ("CB", "CG", "CD"), 1.460, 112.0, 180), ("CZ", ("CG", "CD", "NE"), 1.329, 124.2, 180),
+                 ("NH1", ("CD", "NE", "CZ"), 1.326, 120.0, 0), ("NH2", ("CD", "NE", "CZ"), 1.326, 120.0, 180)],
+    "GLN": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("CD", ("CA", "CB", "CG"), 1.516, 112.6, 180),
+                 ("OE1", ("CB", "CG", "CD"), 1.231, 120.8, 0), ("NE2", ("CB", "CG", "CD"), 1.328, 116.4, 180)],
+    "ASN": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.231, 120.8, -60),
+                 ("ND2", ("CA", "CB", "CG"), 1.328, 116.4, 120)],
 }
 
 # name: residues between the caps, (phi, psi) of a beta strand, phi of proline fixed.
 PEPTIDES = {
     "ace_ala_nme": ["ALA"],
     "ace_10mer_nme": ["ALA", "PRO", "PHE", "LYS", "HIE", "GLU", "TRP", "ASP", "SER", "LYS"],
+    # The amide and guanidinium NH2 groups, whose impropers have wildcards next to hydrogens.
+    "ace_rqn_nme": ["ARG", "GLN", "ASN", "ALA", "ARG"],
 }
 PHI, PSI, PRO_PHI = -120.0, 130.0, -65.0
 # Each heavy atom is then moved by up to this much (A) in each axis, the same way on every run,
@@ -143,6 +152,25 @@ def pdb2gmx(heavy, force_field, pdb, top):
         f.writelines(lines)
 
 
+# Peptides whose every atom, hydrogens included, is moved after pdb2gmx by up to 0.06 A (a fixed
+# random sequence), so that no group pdb2gmx made flat stays flat: an improper whose outer atoms
+# are taken in another order then gives another energy.
+MOVED_AFTER = {"ace_rqn_nme"}
+
+
+def move_every_atom(pdb, seed):
+    rng = np.random.default_rng(seed)
+    with open(pdb) as f:
+        lines = f.readlines()
+    with open(pdb, "w") as f:
+        for line in lines:
+            if line.startswith(("ATOM", "HETATM")):
+                shift = rng.uniform(-0.06, 0.06, 3)
+                xyz = [float(line[30 + 8 * k:38 + 8 * k]) + shift[k] for k in range(3)]
+                line = line[:30] + "%8.3f%8.3f%8.3f" % tuple(xyz) + line[54:]
+            f.write(line)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "tests", "fixtures", "peptides"))
@@ -158,6 +186,8 @@ def main():
                 named = os.path.join(work, "heavy.pdb")
                 write_pdb(named, [(renamed.get(r, r), n, a, p) for r, n, a, p in atoms])
                 pdb2gmx(named, force_field, base + ".pdb", base + ".top")
+            if name in MOVED_AFTER:
+                move_every_atom(base + ".pdb", 20260)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,11 @@ its reader reads it: atoms with the fine type "<block>_<atom>" of data/ForceFiel
 bonds of the topology, the three residues (leading cap, residue, trailing cap) and their joints,
 "@Alias" (three-letter code) and "@Short_alias" (one-letter code).
 
+Every file is then relaxed under amber94's bond and angle terms alone (OpenMM, Reference platform)
+with its conformation held (one heavy-atom torsion about each bond outside rings, and proline's
+phi): hydrogens come to their force-field rest lengths and rings close at the force field's lengths
+and angles, where standard geometry and pdb2gmx's 1 A hydrogens leave them strained.
+
 Joints (stub, terminal, directional): the leading cap (N of X, C, CH3), the residue's first
 (C of ACE, N, CA) and last (N of NME, C, CA), the trailing cap (C of X, N, CH3). The directional
 atoms stand on opposite sides of the joined bond, so a join makes a trans peptide.
@@ -55,7 +60,7 @@ SIDE_CHAINS = {
     "ILE": CB + [("CG1", ("N", "CA", "CB"), 1.530, 110.4, -60), ("CG2", ("N", "CA", "CB"), 1.527, 110.5, 180),
                  ("CD1", ("CA", "CB", "CG1"), 1.513, 113.8, 180)],
     "LEU": CB + [("CG", ("N", "CA", "CB"), 1.530, 116.3, -60), ("CD1", ("CA", "CB", "CG"), 1.524, 110.7, 180),
-                 ("CD2", ("CA", "CB", "CG"), 1.525, 110.7, 60)],
+                 ("CD2", ("CA", "CB", "CG"), 1.525, 110.7, -60)],
     "MET": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("SD", ("CA", "CB", "CG"), 1.807, 112.7, 180),
                  ("CE", ("CB", "CG", "SD"), 1.789, 100.8, 180)],
     "ASN": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.231, 120.8, -60),
@@ -71,8 +76,8 @@ SIDE_CHAINS = {
     "ARG": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
                  ("NE", ("CB", "CG", "CD"), 1.460, 112.0, 180), ("CZ", ("CG", "CD", "NE"), 1.329, 124.2, 180),
                  ("NH1", ("CD", "NE", "CZ"), 1.326, 120.0, 0), ("NH2", ("CD", "NE", "CZ"), 1.326, 120.0, 180)],
-    "PHE": CB + [("CG", ("N", "CA", "CB"), 1.502, 113.8, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.7, 90),
-                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.7, -90), ("CE1", ("CB", "CG", "CD1"), 1.389, 120.0, 180),
+    "PHE": CB + [("CG", ("N", "CA", "CB"), 1.502, 113.8, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.0, 90),
+                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.0, -90), ("CE1", ("CB", "CG", "CD1"), 1.389, 120.0, 180),
                  ("CE2", ("CB", "CG", "CD2"), 1.389, 120.0, 180), ("CZ", ("CG", "CD1", "CE1"), 1.389, 120.0, 0)],
     "TYR": CB + [("CG", ("N", "CA", "CB"), 1.512, 114.0, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.8, 90),
                  ("CD2", ("CA", "CB", "CG"), 1.389, 120.8, -90), ("CE1", ("CB", "CG", "CD1"), 1.382, 121.2, 180),
@@ -237,8 +242,74 @@ def write_pdb(path, atoms):
         out.write("TER\nEND\n")
 
 
+def relaxed(work, places, hold):
+    """The places after a minimisation under amber94's bond and angle terms alone (OpenMM,
+    Reference platform), the torsions of hold (0-based quadruples) held where they are: every
+    bond and angle, ring closures and hydrogens included, comes to its force-field rest value as
+    far as the rings allow, and the conformation stays the one built."""
+    import openmm
+    from openmm import app, unit
+    top = app.GromacsTopFile(os.path.join(work, "out.top"), includeDir="/usr/share/gromacs/top")
+    system = top.createSystem(nonbondedMethod=app.NoCutoff, constraints=None)
+    for k in reversed(range(system.getNumForces())):
+        if not isinstance(system.getForce(k), (openmm.HarmonicBondForce, openmm.HarmonicAngleForce)):
+            system.removeForce(k)
+    held = openmm.CustomTorsionForce("k*(1-cos(theta-theta0))")
+    held.addGlobalParameter("k", 1.0e5)
+    held.addPerTorsionParameter("theta0")
+    for a, b, c, d in hold:
+        held.addTorsion(a, b, c, d, [math.radians(dihedral(places[a], places[b], places[c], places[d]))])
+    system.addForce(held)
+    context = openmm.Context(system, openmm.VerletIntegrator(0.001), openmm.Platform.getPlatformByName("Reference"))
+    context.setPositions([openmm.Vec3(*(p * 0.1)) for p in places])
+    openmm.LocalEnergyMinimizer.minimize(context, 1.0e-6, 0)
+    state = context.getState(getPositions=True)
+    return [np.array(v) * 10.0 for v in state.getPositions(asNumpy=True).value_in_unit(unit.nanometer)]
+
+
+def held_torsions(rows, bonds):
+    """One torsion over heavy atoms about each bond between heavy atoms outside rings, and
+    proline's phi: holding them keeps the conformation (backbone, side chains,
+    sugar-phosphate) as built."""
+    heavy = [r[2][0] != "H" for r in rows]
+    near = {i: set() for i in range(len(rows))}
+    for i, j in bonds:
+        near[i].add(j)
+        near[j].add(i)
+
+    def in_ring(b, c):
+        seen, todo = {b}, [x for x in near[b] if x != c]
+        while todo:
+            x = todo.pop()
+            if x == c:
+                return True
+            if x not in seen:
+                seen.add(x)
+                todo += [y for y in near[x] if y not in seen and not (x == b and y == c)]
+        return False
+
+    # Backbone atoms first, so that phi, psi, omega and the strand's torsions are the ones held.
+    backbone = ["N", "CA", "C", "CH3", "P", "O5'", "C5'", "C4'", "C3'", "O3'"]
+    rank = lambda x: (backbone.index(rows[x][2]) if rows[x][2] in backbone else len(backbone), x)
+    on_backbone = lambda x: rows[x][2] in backbone
+    quads = []
+    for b, c in bonds:
+        if not (heavy[b] and heavy[c]):
+            continue
+        a = sorted((x for x in near[b] if x != c and heavy[x]), key=rank)
+        d = sorted((x for x in near[c] if x != b and heavy[x]), key=rank)
+        # About a ring bond only proline's phi is held: its ring closes around it.
+        if in_ring(b, c) and not ({rows[b][2], rows[c][2]} == {"N", "CA"} and a and d and on_backbone(a[0]) and
+                                  on_backbone(d[0])):
+            continue
+        if a and d:
+            quads.append((a[0], b, c, d[0]))
+    return quads
+
+
 def pdb2gmx(atoms):
-    """[(residue, number, name, type, charge, position)], [(i, j)] as pdb2gmx gives them."""
+    """[(residue, number, name, type, charge, position)], [(i, j)] as pdb2gmx gives them, the
+    positions relaxed with the conformation held (see relaxed, held_torsions)."""
     with tempfile.TemporaryDirectory() as work:
         heavy = os.path.join(work, "heavy.pdb")
         write_pdb(heavy, atoms)
@@ -261,8 +332,9 @@ def pdb2gmx(atoms):
                     rows.append((w[3], int(w[2]), w[4], w[1], float(w[6])))
                 elif section == "bonds" and len(w) >= 2:
                     bonds.append((int(w[0]) - 1, int(w[1]) - 1))
-    if len(rows) != len(places):
-        sys.exit("pdb2gmx's topology and coordinates disagree")
+        if len(rows) != len(places):
+            sys.exit("pdb2gmx's topology and coordinates disagree")
+        places = relaxed(work, places, held_torsions(rows, bonds))
     return [r + (p,) for r, p in zip(rows, places)], bonds
 
 

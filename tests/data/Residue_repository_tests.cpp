@@ -1,6 +1,7 @@
 #include "Add_builder_impl.h"
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Atom_groups/Molecular_group.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
@@ -214,6 +215,54 @@ TEST_F(Residue_repository, the_conformations_set_phi_psi_and_omega_that_measure_
       EXPECT_NEAR(turn(psi, conformation.psi), 0, 1) << conformation.file << " " << sequence[r - 1];
       EXPECT_NEAR(turn(omega, 180), 0, 1) << conformation.file << " " << sequence[r - 1];
     }
+  }
+}
+
+// A residue inserted inside a real chain joins it on both sides as a trans peptide with the
+// files' own phi and psi, and the rest of the chain stays clear of it: inside the chain, after
+// the leading cap and before the trailing one.
+TEST_F(Residue_repository, a_residue_inserted_inside_a_chain_joins_both_neighbours_without_a_clash) {
+  struct Case {
+    const char* chain;
+    int after;  // the residue the new one follows; 0 is the leading cap
+    char inserted;
+  };
+  const Case cases[] = {{"ACDE", 2, 'W'}, {"ACDE", 0, 'W'}, {"GSLF", 3, 'P'}, {"KLMN", 1, 'R'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chain) + " + " + c.inserted + " after " + std::to_string(c.after));
+    model.reset(QV::prototype<QV::Model>().clone());
+    build_chain(c.chain);
+    ASSERT_EQ(editor().insert_residue(0, c.after, residue_file(c.inserted).c_str()), 1);
+    ASSERT_EQ(reports(), "");
+    std::string order = c.chain;
+    order.insert(static_cast<std::size_t>(c.after), 1, c.inserted);
+    QV::Molecule& m = chain();
+    ASSERT_EQ(m.residue_count(), static_cast<int>(order.size()) + 2);
+    for (int r = 1; r <= static_cast<int>(order.size()); ++r) {
+      QV::Residue& before = m.residue(r - 1);
+      QV::Residue& here = m.residue(r);
+      QV::Residue& after = m.residue(r + 1);
+      ASSERT_STREQ(QV::Aminoacid_name::one_letter(here.alias()).c_str(), std::string(1, order[r - 1]).c_str());
+      const double phi = dihedral(atom(before, "C"), atom(here, "N"), atom(here, "CA"), atom(here, "C"));
+      const double psi = dihedral(atom(here, "N"), atom(here, "CA"), atom(here, "C"), atom(after, "N"));
+      const double omega = dihedral(atom(before, r == 1 ? "CH3" : "CA"), atom(before, "C"), atom(here, "N"), atom(here, "CA"));
+      const double next_omega = dihedral(atom(here, "CA"), atom(here, "C"), atom(after, "N"),
+                                         atom(after, r == static_cast<int>(order.size()) ? "CH3" : "CA"));
+      EXPECT_NEAR(turn(phi, order[r - 1] == 'P' ? -65 : -120), 0, 1) << order[r - 1];
+      EXPECT_NEAR(turn(psi, 130), 0, 1) << order[r - 1];
+      EXPECT_NEAR(turn(omega, 180), 0, 1) << order[r - 1];
+      EXPECT_NEAR(turn(next_omega, 180), 0, 1) << order[r - 1];
+    }
+    // Atoms not bonded to each other, nor through a common neighbour, are no closer than 2 A.
+    for (int i = 0; i < model->atom_count(); ++i)
+      for (int k = i + 1; k < model->atom_count(); ++k) {
+        QV::Atom& a = model->atom(i);
+        QV::Atom& b = model->atom(k);
+        if (a.element().number() == 1 || b.element().number() == 1 || a.is_bound_to(b)) continue;
+        bool common = false;
+        for (int n = 0; n < a.bound_count() && !common; ++n) common = a.bound(n).is_bound_to(b);
+        if (!common) EXPECT_GT(distance(a, b), 2.0) << fine(a) << " " << fine(b);
+      }
   }
 }
 

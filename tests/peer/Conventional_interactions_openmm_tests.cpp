@@ -133,6 +133,12 @@ TEST_F(Conventional_against_OpenMM, capped_ten_residues_with_proline_aromatics_c
   compare("ace_10mer_nme", "amber94", "AMBER94", {});
 }
 
+// The NH2 groups of Arg, Gln and Asn: their impropers match rows with wildcards, whose outer
+// atoms go in the building blocks' order (the heavy atom first).
+TEST_F(Conventional_against_OpenMM, capped_arginine_glutamine_and_asparagine_under_amber94) {
+  compare("ace_rqn_nme", "amber94", "AMBER94", {});
+}
+
 TEST_F(Conventional_against_OpenMM, capped_alanine_under_opls) {
   compare("ace_ala_nme", "oplsaa", "OPLS", {"--rb-constants"});
 }

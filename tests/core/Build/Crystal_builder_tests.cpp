@@ -341,6 +341,28 @@ TEST_F(Crystal_builders, a_model_read_without_a_cell_gets_its_cell_fitted) {
   EXPECT_FALSE(model->kit().boundary_conditions().is_periodic());
 }
 
+// A cell set up for a model with atoms stays when a file is merged into it; a model with no
+// atoms gets its cell fitted around what it reads.
+TEST_F(Crystal_builders, a_file_merged_into_a_model_keeps_the_cell_set_up_for_it) {
+  const std::string file = write("Work/water.hin",
+                                 "mol 1\natom 1 - O ** - -0.8 0 0 0 2 2 s 3 s\natom 2 - H ** - 0.4 0.96 0 0 1 1 s\n"
+                                 "atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 s\nendmol 1\n");
+  atom("Na", 0, 0, 0);
+  atom("Cl", 2.82, 0, 0);
+  model->kit().box().set_lattice_parameters(5.64, 5.64, 5.64, 90, 90, 90);
+  const double origin = model->kit().box().origin().x();
+  model->load(file.c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 5);
+  const QV::Box& box = model->kit().box();
+  for (double length : {box.a_length(), box.b_length(), box.c_length()}) EXPECT_NEAR(length, 5.64, 1e-12);
+  EXPECT_EQ(box.origin().x(), origin);
+
+  QV::Model& empty = other_model();
+  empty.kit().box().set_lattice_parameters(5.64, 5.64, 5.64, 90, 90, 90);
+  empty.load(file.c_str(), "auto detect");
+  EXPECT_NEAR(empty.kit().box().a_length(), 4.2, 1e-9);  // as the cell fitted on an open
+}
+
 // A file that gives a periodic cell keeps it; without the building tools (no crystal builder
 // filed) a read leaves the box alone.
 TEST_F(Crystal_builders, a_read_cell_is_kept_and_no_cell_is_fitted_without_a_crystal_builder) {

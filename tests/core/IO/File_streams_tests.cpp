@@ -1,14 +1,20 @@
 #include "IO/File_input.h"
 #include "IO/File_ptr.h"
+#include "IO/File_replacement.h"
 #include "IO/File_text_output.h"
 #include "Util/Flaw.h"
 #include "support/Log_capture.h"
 #include "support/Program_tree.h"
 #include "support/Flaw_description.h"
 
+#include "support/File_size_limit.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -45,6 +51,63 @@ TEST_F(File_streams, file_text_output_writes_exactly_what_it_is_given) {
   EXPECT_EQ(read_file(path), "a %s bline\nmore\n");
   { QV::File_text_output out(path.c_str(), "w"); }
   EXPECT_EQ(read_file(path), "");
+}
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(File_streams, a_write_that_fails_is_reported_on_close_and_never_replaces_the_old_file) {
+  const std::string path = write_file("Work/kept.txt", "the old contents\n");
+  ::chmod(path.c_str(), 0640);
+  const std::string long_line(5000, 'x');
+  {
+    km_test::File_size_limit limit(1000);
+    QV::File_replacement file(path.c_str());
+    file.output().print_line(long_line.c_str());
+    EXPECT_EQ(km_test::flaw_description([&] { file.commit(); }).rfind("Can not write file ", 0), 0u);
+  }
+  EXPECT_EQ(read_file(path), "the old contents\n");
+  EXPECT_EQ(folder_entries(root() + "Work"), std::vector<std::string>{"kept.txt"});
+
+  // Without a commit nothing changes either.
+  { QV::File_replacement(path.c_str()).output().print("half"); }
+  EXPECT_EQ(read_file(path), "the old contents\n");
+  EXPECT_EQ(folder_entries(root() + "Work"), std::vector<std::string>{"kept.txt"});
+
+  // A whole write replaces the file, keeps its permissions and leaves a link to it a link.
+  const std::string link = root() + "Work/link.txt";
+  std::filesystem::create_symlink(path, link);
+  {
+    QV::File_replacement file(link.c_str());
+    file.output().print_line("new");
+    file.commit();
+  }
+  EXPECT_EQ(read_file(path), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  struct stat written {};
+  ASSERT_EQ(::stat(path.c_str(), &written), 0);
+  EXPECT_EQ(written.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder_entries(root() + "Work"), (std::vector<std::string>{"kept.txt", "link.txt"}));
+}
+
+TEST_F(File_streams, a_device_is_written_in_place_and_its_write_errors_are_reported) {
+  QV::File_replacement full("/dev/full");
+  full.output().print_line("lost");
+  EXPECT_EQ(km_test::flaw_description([&] { full.commit(); }).rfind("Can not write file /dev/full: ", 0), 0u);
+
+  QV::File_text_output out("/dev/full", "w");
+  out.print_line("lost");
+  out.flush();
+  EXPECT_TRUE(out.failed());
+  EXPECT_THROW(out.close(), QV::Flaw);
+
+  const std::string no_folder = root() + "Nowhere/out.txt";
+  EXPECT_EQ(km_test::flaw_description([&] { QV::File_replacement file(no_folder.c_str()); }),
+            "Can not open file " + no_folder + ".");
 }
 
 TEST_F(File_streams, words_numbers_and_the_rest_of_a_line) {

@@ -88,6 +88,17 @@ TEST_F(Geometry_tool, the_report_has_seven_lines_with_units) {
                "C-O-N    (C-O-)\nlength   angle  \n   A      rad   \n1 1.5708 \n\n bohr     deg   \n1.88973 90 \n");
 }
 
+// The description names the atoms by their element symbols, whatever names the atoms carry.
+TEST_F(Geometry_tool, the_description_names_the_atoms_by_element) {
+  atom("C").set_name("4");
+  atom("O", 1.23, 0, 0).set_name("5");
+  model->atom(0).kit().set_mot_type_name("CT");
+  model->atom(1).kit().set_mot_type_name("O");
+  Text out("before: ");
+  tool.describe(out);
+  EXPECT_STREQ(out.c_str(), "before: C-O   (CT-O)");
+}
+
 TEST_F(Geometry_tool, setting_distance_angle_and_dihedral_moves_only_the_far_side) {
   chain();
   const auto start = positions();
@@ -119,6 +130,34 @@ TEST_F(Geometry_tool, unbonded_points_move_the_molecule_of_the_last_point) {
   tool.set_measure_value(5);
   EXPECT_NEAR(distance(0, 5), 5, 1e-9);
   unmoved(before, {0, 1, 2, 3, 4});
+}
+
+// A set that would carry the fixed side along (a bond in a ring, unbonded atoms of one
+// molecule) is refused, naming the atoms by element and position, and nothing moves.
+TEST_F(Geometry_tool, a_set_that_can_not_change_the_value_is_refused_and_moves_nothing) {
+  chain();
+  bond(*a[4], *a[0]);  // A-B-C-D-E closes into a ring
+  struct Case {
+    std::vector<int> atoms;
+    double value;
+    std::string report;
+  };
+  const Case cases[] = {
+      {{1, 2}, 2.0, "error: Can not set the distance: the bond C 2 - C 3 lies in a ring.\nNothing was moved."},
+      {{0, 1, 2, 3}, 120, "error: Can not set the dihedral angle: the bond C 2 - C 3 lies in a ring.\nNothing was moved."},
+      {{1, 3}, 4.5,
+       "error: Can not set the distance: C 2 and C 4 are in one molecule with no bond between C 2 and C 4.\nNothing was "
+       "moved."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    const auto before = positions();
+    user->reports.clear();
+    points(c.atoms);
+    tool.set_measure_value(c.value);
+    unmoved(before, {0, 1, 2, 3, 4, 5});
+    EXPECT_EQ(user->reports, std::vector<std::string>{c.report});
+  }
 }
 
 TEST_F(Geometry_tool, coincident_points_use_the_last_nonzero_direction_and_never_nan) {

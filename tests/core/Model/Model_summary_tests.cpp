@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,13 +57,40 @@ TEST_F(Model_summaries, like_molecules_share_one_row_with_their_mean_charge) {
                    "&nbsp;&nbsp;&nbsp; gamma=120</td>"),
             std::string::npos)
       << s;
-  // Dynamics masses: hydrogen counts as 10, so one water is O + 20 (the first molecule's row
-  // shows the molecule's own mass).
   EXPECT_NE(s.find("<p>30 atoms &nbsp;&nbsp;&nbsp;20 bonds &nbsp;&nbsp;&nbsp;10 molecules</p>"), std::string::npos) << s;
   EXPECT_NE(s.find("<tr><td><h3>H<sub>2</sub>O</h3></td><td>10 molecules</td><td>"), std::string::npos) << s;
   EXPECT_NE(s.find(" Dalton</td><td>0 electrons</td></tr></table>"), std::string::npos) << s;
   EXPECT_EQ(s.find("Force Field"), std::string::npos) << "no force field, no row";
   EXPECT_EQ(s.find("<tr><td><h3>", s.find("<tr><td><h3>") + 1), std::string::npos) << "one kind";
+}
+
+// Masses are chemical: the atoms' standard atomic weights (IUPAC: H 1.008, C 12.011, N 14.007,
+// O 15.999), not the dynamics masses that count hydrogen as 10.
+TEST_F(Model_summaries, the_masses_are_the_chemical_ones) {
+  struct Case {
+    const char* elements;
+    double mass;  // from the IUPAC weights
+  };
+  const Case cases[] = {{"OHH", 2 * 1.008 + 15.999},
+                        {"CHHHH", 12.011 + 4 * 1.008},
+                        // ACE-ALA-NME, C6H12N2O2
+                        {"CCCCCCHHHHHHHHHHHHNNOO", 6 * 12.011 + 12 * 1.008 + 2 * 14.007 + 2 * 15.999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elements);
+    model->clear();
+    std::vector<QV::Atom*> atoms;
+    for (const char* e = c.elements; *e != '\0'; ++e) atoms.push_back(&atom(std::string(1, *e).c_str(), atoms.size(), 0, 0));
+    molecule(atoms);
+    const std::string s = summary();
+    const std::string total = "<tr><td>Mass</td><td>";
+    const std::size_t at = s.find(total);
+    ASSERT_NE(at, std::string::npos) << s;
+    EXPECT_NEAR(std::stod(s.substr(at + total.size())), c.mass, 0.01) << s;
+    const std::string kind = " molecules</td><td>";
+    const std::size_t row = s.find(kind);
+    ASSERT_NE(row, std::string::npos) << s;
+    EXPECT_NEAR(std::stod(s.substr(row + kind.size())), c.mass, 0.01) << s;
+  }
 }
 
 }  // namespace

@@ -142,6 +142,42 @@ TEST_F(Pdb_files, writing_numbers_residues_and_molecules_and_keeps_every_field_i
   EXPECT_STREQ(back.atom(2).element().symbol(), "H");
 }
 
+// Chains and insertion codes a file gave its atoms are written back in their columns, so a
+// protein read and written keeps its chains and residues 184 and 184A apart.
+TEST_F(Pdb_files, chain_ids_and_insertion_codes_are_written_back_where_they_were_read) {
+  struct Case {
+    const char* chain;      // column 22
+    const char* number;     // columns 23-26
+    const char* insertion;  // column 27
+  };
+  const Case cases[] = {{"A", " 184", " "}, {"A", " 184", "A"}, {"B", " 184", " "}, {" ", "   7", "B"}, {"z", "9999", " "}};
+  std::string text;
+  for (const Case& c : cases)
+    text += record({{1, "ATOM"}, {7, "    1"}, {14, "CA"}, {18, "GLY"}, {22, c.chain}, {23, c.number},
+                    {27, c.insertion}, {31, "   1.000"}, {39, "   2.000"}, {47, "   3.000"}, {77, " C"}}) +
+            "\n";
+  model->load_replacing(write("Work/chains.pdb", text).c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 5);
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 5u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(lines[i].substr(21, 6), std::string(c.chain) + c.number + c.insertion) << lines[i];
+  }
+  QV::Model& back = read_text(read(path("Work/out.pdb")));
+  ASSERT_EQ(back.atom_count(), 5);
+  EXPECT_EQ(back.atom(1).kit().pdb().insertion_code(), 'A');
+  EXPECT_EQ(back.atom(0).kit().pdb().insertion_code(), -1);
+  EXPECT_EQ(back.atom(2).kit().pdb().chain_id(), 'B');
+  EXPECT_EQ(back.atom(3).kit().pdb().chain_id(), -1);
+  EXPECT_EQ(back.atom(3).kit().pdb().insertion_code(), 'B');
+
+  // An atom the program made itself has neither.
+  model->clear();
+  atom("C", 1, 2, 3);
+  EXPECT_EQ(written_lines().at(0).substr(21, 6), "      ");
+}
+
 TEST_F(Pdb_files, serial_numbers_past_five_digits_wrap_instead_of_running_into_the_record_name) {
   for (int i = 0; i < 100001; ++i) atom("C", i % 7, i % 11, i % 13);
   const std::vector<std::string> lines = written_lines();

@@ -18,9 +18,12 @@
 #include "Util/Flaw.h"
 #include "support/Flaw_description.h"
 
+#include "support/File_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <regex>
 
 namespace {
@@ -114,7 +117,8 @@ TEST_F(Storables, save_failures_are_reported_and_never_pass_for_saved) {
   QV::Text written("untouched");
   EXPECT_FALSE(storable().save(path("Work/model").c_str(), "auto detect", &written));
   EXPECT_EQ(user->reports.back(), "error: Can not detect type of file " + path("Work/model") + ".\nFile does not saved.");
-  EXPECT_STREQ(model->kit().file_name.c_str(), path("Work/model").c_str());
+  // A failed save leaves the model's name as it was.
+  EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
 
   // The output can not be opened: the folder does not exist.
   const std::string missing = path("No/such/folder/model.qvl");
@@ -125,7 +129,108 @@ TEST_F(Storables, save_failures_are_reported_and_never_pass_for_saved) {
   // A name the native format refuses.
   EXPECT_FALSE(storable().save(path("Work/model.QVL").c_str(), "auto detect"));
   EXPECT_NE(user->reports.back().find("is a wrong file name."), std::string::npos);
-  EXPECT_FALSE(storable().write(false));  // the model's name is still the refused one
+  EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
+}
+
+// A save that can not write everything says so in every format, keeps the file that was there
+// and the model's name and type; a later Save goes where the model came from.
+TEST_F(Storables, a_save_that_hits_a_write_error_fails_and_keeps_the_old_file_and_name) {
+  build_sample();
+  for (int i = 0; i < 40; ++i) atom("C", i, 0, 0);
+  const std::string mine = saved_sample();
+  const std::string kept = read(mine);
+  for (const char* extension : {"qvl", "hin", "pdb", "xyz"}) {
+    SCOPED_TRACE(extension);
+    const std::string old_file = write(std::string("Work/old.") + extension, "the user's file\n");
+    user->reports.clear();
+    {
+      km_test::File_size_limit limit(200);
+      EXPECT_FALSE(storable().save(old_file.c_str(), "auto detect"));
+    }
+    EXPECT_EQ(read(old_file), "the user's file\n");
+    ASSERT_EQ(user->reports.size(), 1u);
+    EXPECT_EQ(user->reports[0].rfind("error: Can not save file " + old_file + ".\n", 0), 0u) << user->reports[0];
+    EXPECT_NE(user->reports[0].find("Can not write file "), std::string::npos) << user->reports[0];
+    EXPECT_STREQ(storable().file_name().c_str(), mine.c_str());
+    EXPECT_STREQ(storable().file_type().title().c_str(), "Quelvane");
+
+    // A link to a full device: written in place, and the failure is reported.
+    const std::string full = path(std::string("Work/full.") + extension);
+    std::filesystem::create_symlink("/dev/full", full);
+    EXPECT_FALSE(storable().save(full.c_str(), "auto detect"));
+    EXPECT_TRUE(std::filesystem::is_symlink(full));
+    EXPECT_STREQ(storable().file_name().c_str(), mine.c_str());
+  }
+  // Nothing but the files the test made is left in the folder.
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path("Work"))) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"sample.qvl", "old.qvl", "old.hin", "old.pdb", "old.xyz", "full.qvl",
+                                          "full.hin", "full.pdb", "full.xyz"}));
+  EXPECT_TRUE(storable().write(false));
+  EXPECT_NE(read(mine), kept);  // the forty carbons went where the model came from
+  EXPECT_NE(read(mine).find("@Table Atoms"), std::string::npos);
+}
+
+// A folder whose name looks like a model file and a compressed file are refused with a reason;
+// the model stays as it was.
+TEST_F(Storables, a_folder_or_a_compressed_file_is_refused_and_the_model_stays) {
+  build_sample();
+  std::filesystem::create_directories(path("Work/folder.pdb"));
+  const std::string gz = write("Work/1abc.pdb.gz", std::string("\x1f\x8b\x08\x00", 4) + "packed");
+  const std::string folder = path("Work/folder.pdb");
+  struct Case {
+    std::string file;
+    std::string report;
+  };
+  const Case cases[] = {{folder, "error: Cannot open file " + folder + ": it is a folder."},
+                        {gz, "error: Cannot open file " + gz + ": it is compressed (gzip); unpack it first."}};
+  for (const Case& c : cases) {
+    user->reports.clear();
+    model->load_replacing(c.file.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
+    EXPECT_EQ(user->reports, std::vector<std::string>{c.report});
+    user->reports.clear();
+    model->load(c.file.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_EQ(user->reports, std::vector<std::string>{c.report});
+  }
+}
+
+// HyperChem and Mol2 files that break off leave the model as it was, as native files do.
+TEST_F(Storables, a_broken_hyperchem_or_mol2_file_leaves_the_model_as_it_was) {
+  const char* const files[][2] = {
+      {"Work/broken.hin", "mol 1\natom 1 - O ** - 0 0 0 0 0\natom 2 - Q ** - 0 1 0 0 0\nendmol 1\n"},
+      {"Work/broken.mol2", "@<TRIPOS>MOLECULE\nm\n2\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n1 A 0 0 0 C.3\n2 B 1 0 0 XX\n"},
+  };
+  build_sample();
+  for (const auto& f : files) {
+    SCOPED_TRACE(f[0]);
+    user->reports.clear();
+    const std::string p = write(f[0], f[1]);
+    model->load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
+    ASSERT_EQ(user->reports.size(), 1u);
+    EXPECT_EQ(user->reports[0].rfind("error: ", 0), 0u);
+  }
+}
+
+// The timings are a report: a Report folder that is gone does not stop a file from opening, and
+// the user hears of it once.
+TEST_F(Storables, an_unwritable_timings_file_does_not_stop_an_open) {
+  const std::string p = saved_sample();
+  std::filesystem::remove_all(path("Report"));
+  for (int i = 0; i < 2; ++i) {
+    QV::Model& other = other_model();
+    other.load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(elements(other), "NCCONCCOOHH");
+  }
+  std::vector<std::string> told;
+  for (const std::string& r : user->reports)
+    if (r.rfind("status: ", 0) != 0) told.push_back(r);
+  EXPECT_EQ(told, std::vector<std::string>{"warning: The read timings are not recorded: can not write " +
+                                           path("Report/Storable.txt") + "."});
 }
 
 TEST_F(Storables, a_file_that_can_not_be_read_leaves_the_model_as_it_was) {

@@ -90,6 +90,39 @@ TEST_F(Xyz_files, the_writer_fills_exactly_its_columns_and_reads_them_back) {
   for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("error", 0), std::string::npos) << r;
 }
 
+// The file holds only the symbol: an element whose symbol would read back as another one (or
+// as none) refuses the save, naming the atoms, and nothing is written.
+TEST_F(Xyz_files, a_model_with_atoms_whose_symbols_do_not_read_back_is_not_saved) {
+  atom("C");
+  atom("Unknown", 1, 0, 0);
+  atom("Dummy", 2, 0, 0);
+  const std::string out = write("Work/out.xyz", "kept\n");
+  EXPECT_FALSE(model->save(out.c_str(), "auto detect"));
+  EXPECT_EQ(read(out), "kept\n");
+  ASSERT_EQ(user->reports.size(), 1u);
+  EXPECT_NE(user->reports[0].find("The XYZ format can not hold the atoms Unknown (atom 2), Dummy (atom 3)"),
+            std::string::npos)
+      << user->reports[0];
+  // Each element alone: the ones whose symbols read back as themselves are saved and read back.
+  struct Case {
+    const char* symbol;
+    bool saved;
+  };
+  const Case cases[] = {{"H", true},     {"Hg", true},  {"Cl", true},   {"Ns", true},    {"Lp", true},
+                        {"Bead", false}, {"One", false}, {"Any", false}, {"Dummy", false}, {"Unknown", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    model->clear();
+    atom(c.symbol, 1, 2, 3);
+    user->reports.clear();
+    EXPECT_EQ(model->save(out.c_str(), "auto detect"), c.saved);
+    if (!c.saved) continue;
+    QV::Model& back = read_text(read(out));
+    ASSERT_EQ(back.atom_count(), 1);
+    EXPECT_STREQ(back.atom(0).element().symbol(), c.symbol);
+  }
+}
+
 TEST_F(Xyz_files, a_comment_stays_on_its_atoms_line) {
   QV::Atom& o = atom("O", 1, 2, 3);
   o.kit().set_comment("first line\nsecond line");

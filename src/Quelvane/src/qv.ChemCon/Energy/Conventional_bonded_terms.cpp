@@ -182,8 +182,9 @@ void Conventional_interactions::angle_term(Atom_cache_record& a, Pass pass) {
 
 // The three neighbours go to the row's places 1, 2 and 4 in the one way the row admits that is
 // least by these keys, place by place: the atom's index where the row names a type, element then
-// index where the row has a wildcard. So the term does not depend on the order of the bonds,
-// and the ties a wildcard leaves are broken as the AMBER tools break them.
+// index where the row has a wildcard, hydrogen after every heavy element. So the term does not
+// depend on the order of the bonds, and the ties a wildcard leaves are broken as the building
+// blocks list them (an NH2 group's improper is C-H-N-H, heavy atom first).
 bool Conventional_interactions::improper_atoms(Atom_cache_record& a, Atom_cache_record* four[4], int& periodicity,
                                                double& barrier) {
   if (neighbour_count(a.index) != 3) return false;
@@ -197,7 +198,8 @@ bool Conventional_interactions::improper_atoms(Atom_cache_record& a, Atom_cache_
     return atom_type == row_type || atom_type == wildcard || row_type == wildcard;
   };
   auto key = [&](const Atom_cache_record& r, int place) {
-    const long long element = row->types[place] == wildcard ? r.atom->element().number() : 0;
+    const int number = r.atom->element().number();
+    const long long element = row->types[place] != wildcard ? 0 : number == 1 ? Element::count : number;
     return element * (1LL << 32) + r.index;
   };
   int order[3] = {0, 1, 2};

@@ -23,23 +23,6 @@ bool is_backbone_type_name(const char* name) {
          (std::strcmp(name, "C_alpha") == 0 || std::strcmp(name, "C_amide") == 0 || std::strcmp(name, "N_amide") == 0);
 }
 
-// Rodrigues' rotation of p about the unit axis k through the origin. False, with out untouched,
-// when k is not a unit vector within the tolerance.
-bool rotated(const Vector_3D& k, const Vector_3D_impl& p, double angle, Vector_3D_impl& out) {
-  const double q = k.squared_length();
-  const double t = sqrt_machine_epsilon;
-  if (!(q > 1 - t && q < 1 + t)) return false;
-  const Vector_3D_impl axis(k);
-  const double along = axis.dot(p);
-  Vector_3D_impl across;
-  axis.cross_into(p, across);
-  const double c = std::cos(angle), s = std::sin(angle);
-  out.set_x(axis.x() * along + (p.x() - axis.x() * along) * c + across.x() * s);
-  out.set_y(axis.y() * along + (p.y() - axis.y() * along) * c + across.y() * s);
-  out.set_z(axis.z() * along + (p.z() - axis.z() * along) * c + across.z() * s);
-  return true;
-}
-
 }  // namespace
 
 Atom_impl::Atom_impl() : Atom_impl(Element()) {}
@@ -96,7 +79,7 @@ void Atom_impl::transform(const Vector_3D& axis, const Point_3D& centre, double 
     k.scale(1.0 / length);
     const Vector_3D_impl relative(position_.x() - centre.x(), position_.y() - centre.y(), position_.z() - centre.z());
     Vector_3D_impl turned;
-    if (rotated(k, relative, angle, turned))
+    if (rodrigues_rotated(k, relative, angle, turned))
       store_position(turned.x() + centre.x(), turned.y() + centre.y(), turned.z() + centre.z());
   }
   renew_and_tell();
@@ -107,7 +90,7 @@ void Atom_impl::notify() { renew_and_tell(); }
 void Atom_impl::rotate(const Vector_3D& axis, double angle) {
   const Vector_3D_impl p(position_.x(), position_.y(), position_.z());
   Vector_3D_impl turned;
-  if (rotated(axis, p, angle, turned)) store_position(turned.x(), turned.y(), turned.z());
+  if (rodrigues_rotated(axis, p, angle, turned)) store_position(turned.x(), turned.y(), turned.z());
 }
 
 void Atom_impl::set_name(const Text& name) { name_ = (name == "-") ? Text() : name; }

@@ -2,6 +2,7 @@
 #define QV_GEOMETRY_VECTOR_3D_IMPL_H
 
 #include "Geometry/Vector_3D.h"
+#include "Util/Numeric_tolerances.h"
 
 #include <cmath>
 
@@ -113,6 +114,24 @@ class Vector_3D_impl final : public Vector_3D {
  private:
   double x_, y_, z_;
 };
+
+// Rodrigues' rotation of p about the unit axis k through the origin. False, with out untouched,
+// when k is not a unit vector within the tolerance.
+inline bool rodrigues_rotated(const Vector_3D& k, const Vector_3D_impl& p, double angle, Vector_3D_impl& out) {
+  const double q = k.squared_length();
+  const double t = sqrt_machine_epsilon;
+  if (!(q > 1 - t && q < 1 + t)) return false;
+  const Vector_3D_impl axis(k);
+  const double along = axis.dot(p);
+  Vector_3D_impl across;
+  axis.cross_into(p, across);
+  const double c = std::cos(angle), s = std::sin(angle);
+  out.set_x(axis.x() * along + (p.x() - axis.x() * along) * c + across.x() * s);
+  out.set_y(axis.y() * along + (p.y() - axis.y() * along) * c + across.y() * s);
+  out.set_z(axis.z() * along + (p.z() - axis.z() * along) * c + across.z() * s);
+  return true;
+}
+
 
 }  // namespace QV
 

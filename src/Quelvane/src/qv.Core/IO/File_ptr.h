@@ -17,6 +17,9 @@ class File_ptr {
   File_ptr& operator=(const File_ptr&) = delete;
 
   std::FILE* file() const { return file_; }
+  // Closes the file now; false when the C library could not (buffered data lost). The file
+  // pointer is null afterwards either way.
+  bool close();
 
  private:
   std::FILE* file_;

@@ -1,5 +1,7 @@
 #include "Measures/Measure_geometry_impl.h"
 
+#include "IO/User.h"
+
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
@@ -260,7 +262,9 @@ void Measure_geometry_impl::describe(Text& out) {
     first = false;
     if (p->type == "Atom") {
       const Atom& a = m.atom(p->number);
-      names += a.has_name() ? a.name() : Text(a.element().symbol());
+      // The element symbol, as in the report: names are file ids on opened files and empty on
+      // built chains.
+      names += a.element().symbol();
       types += a.kit().mot_type_name();
     } else {
       names += p->type == "Mass center" ? "mc" : "sp";
@@ -380,6 +384,7 @@ void Measure_geometry_impl::change(int k, double delta) {
     if (delta != 0) fallback_ = d;
     Atom* a1 = atom_of(p1);
     Atom* a2 = atom_of(p2);
+    if (!settable(k, v, group)) return;
     if (a1 && a2 && a1->is_bound_to(*a2)) {
       Branch branch(*a2, *a1);
       for (int i = 0; i < branch.atom_count(); ++i) branch.atom(i).move_by(d, false);
@@ -404,6 +409,7 @@ void Measure_geometry_impl::change(int k, double delta) {
     }
     Atom* a2 = atom_of(p2);
     Atom* a3 = atom_of(p3);
+    if (!settable(k, v, group)) return;
     if (a2 && a3 && a2->is_bound_to(*a3)) {
       Branch branch(*a3, *a2);
       turn(branch, axis, p2.position, delta);
@@ -413,6 +419,36 @@ void Measure_geometry_impl::change(int k, double delta) {
   }
   Text scratch;
   report(scratch);
+}
+
+// A change whose moving side holds a point that has to stay (the bond lies in a ring, or the
+// points are unbonded atoms of one molecule, which moves as a whole) would leave the value as it
+// is: it is refused, saying why, and nothing moves. Atoms are named by element and position in
+// the model, which a user can find whatever names the atoms carry.
+bool Measure_geometry_impl::settable(int k, const std::vector<Point*>& v, const Atom_group* molecule) {
+  Model& m = model();
+  auto atom_of = [&](const Point* p) -> Atom* { return p->type == "Atom" ? &m.atom(p->number) : nullptr; };
+  auto label = [&](const Point* p) { return Text(m.atom(p->number).element().symbol()) + " " + Text(p->number + 1); };
+  const char* what = k == 2 ? "distance" : k == 3 ? "angle" : "dihedral angle";
+  // The pair whose bond the change moves about: the last two points.
+  Point* near = v[static_cast<std::size_t>(k == 2 ? 0 : 1)];
+  Point* far = v[static_cast<std::size_t>(k == 2 ? 1 : 2)];
+  Atom* a = atom_of(near);
+  Atom* b = atom_of(far);
+  Text why;
+  if (a && b && a->is_bound_to(*b)) {
+    if (Branch(*b, *a).is_ring()) why = Text("the bond ") + label(near) + " - " + label(far) + " lies in a ring";
+  } else if (molecule != nullptr && b != nullptr) {
+    // The whole molecule of the last point moves (a turn about an axis through the second
+    // point): the first point must not go with it.
+    Atom* f = atom_of(v.front());
+    if (f != nullptr && f->kit().molecule() == molecule)
+      why = label(v.front()) + " and " + label(v.back()) + " are in one molecule with no bond between " + label(near) +
+            " and " + label(far);
+  }
+  if (why.is_blank()) return true;
+  User::instance().error(Text("Can not set the ") + what + ": " + why + ".\nNothing was moved.");
+  return false;
 }
 
 bool Measure_geometry_impl::is_atom_pair() const {

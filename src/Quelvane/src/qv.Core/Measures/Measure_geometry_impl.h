@@ -80,6 +80,9 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
   // Moves the structure so that the measurement of k points changes by delta (angstrom or
   // radians) and reports.
   void change(int k, double delta);
+  // False, with the user told why, when a change of the measure of the k valid points v would
+  // move a point that has to stay; molecule is what moves when the last two atoms are not bound.
+  bool settable(int k, const std::vector<Point*>& v, const Atom_group* molecule);
 
   std::function<Model&()> current_model_;
   std::deque<Point> points_;

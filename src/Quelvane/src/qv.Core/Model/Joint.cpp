@@ -69,6 +69,17 @@ void rotate_group(Atom_group& g, const Vector_3D& axis, const Point_3D& centre, 
   for (int i = 0; i < n; ++i) g.atom(i).transform(axis, c, angle);
 }
 
+// The point turned about the axis through the centre; the point itself for an axis of no length.
+Point_3D_impl rotated_about(const Vector_3D& axis, const Point_3D& centre, double angle, const Point_3D& point) {
+  const double length = axis.length();
+  if (!(length > 0) || !std::isfinite(length)) return Point_3D_impl(point);
+  Vector_3D_impl k(axis);
+  k.scale(1.0 / length);
+  Vector_3D_impl turned;
+  if (!rodrigues_rotated(k, difference(point, centre), angle, turned)) return Point_3D_impl(point);
+  return Point_3D_impl(turned.x() + centre.x(), turned.y() + centre.y(), turned.z() + centre.z());
+}
+
 // The angle that turns unit vector from onto unit vector to about w = from x to; arcsin's
 // argument is kept within 1 against round-off.
 double turn_angle(const Vector_3D_impl& w, const Vector_3D_impl& from, const Vector_3D_impl& to) {
@@ -158,12 +169,25 @@ void Joint::connect(Joint& other, double length) {
   require_points();
   // The moving side is read from its atoms' own positions, which move with the fragment: the
   // points a fixed joint keeps stay where they were taken and would not follow the turns.
-  const Point_3D& p1b = other.stub().position();
   const Point_3D& p2b = other.terminal().position();
   const Point_3D& p3b = other.directional().position();
   if (!std::isfinite(length)) QV_FLAW(Text("Can not connect joints at the bond length ") + Text(length) + ".");
   // Everything is checked before anything moves: a degenerate joint would turn the fragment
   // about a zero axis by an undefined angle.
+  Arbitrary_atom_group fragment;
+  other.collect_fragment(fragment);
+  // A stub that is no atom of the fragment (a joint inside a chain: its stub is the neighbour's
+  // atom, whose bond was cut) stays where it is while the fragment turns; a copy of its place
+  // turns with the fragment instead, so the second turn reads where the stub has gone.
+  bool stub_moves = false;
+  for (int i = 0, n = fragment.atom_count(); i < n && !stub_moves; ++i) stub_moves = &fragment.atom(i) == &other.stub();
+  Point_3D_impl stub_copy(other.stub().position());
+  const Point_3D& p1b = stub_moves ? other.stub().position() : stub_copy;
+  auto turn = [&](const Vector_3D& axis, const Point_3D& centre, double angle) {
+    const Point_3D_impl c(centre);
+    if (!stub_moves) stub_copy = rotated_about(axis, c, angle, stub_copy);
+    rotate_group(fragment, axis, c, angle);
+  };
   if (!spans_plane(*first_, *second_, *third_) || !spans_plane(p1b, p2b, p3b))
     QV_FLAW("Can not connect joints: the stub, terminal and directional atoms of a joint lie on one line.");
 
@@ -173,9 +197,6 @@ void Joint::connect(Joint& other, double length) {
   const Vector_3D_impl na = unit(plane_normal(*first_, *second_, *third_));
   const Vector_3D_impl r = unit(difference(*second_, *first_));
 
-  Arbitrary_atom_group fragment;
-  other.collect_fragment(fragment);
-
   // Make the planes parallel.
   {
     const Vector_3D_impl nb = unit(plane_normal(p1b, p2b, p3b));
@@ -184,9 +205,9 @@ void Joint::connect(Joint& other, double length) {
     Vector_3D_impl sum(nb);
     sum.add(na);
     if (w.length() > eps)
-      rotate_group(fragment, w, p2b, turn_angle(w, nb, na));
+      turn(w, p2b, turn_angle(w, nb, na));
     else if (sum.length() < eps)
-      rotate_group(fragment, difference(p3b, p2b), p2b, pi);
+      turn(difference(p3b, p2b), p2b, pi);
   }
   // Point the other joint's terminal-to-stub direction along this joint's stub-to-terminal one.
   // Turns about the other terminal keep its distance to the other stub, so s has a length.
@@ -197,9 +218,9 @@ void Joint::connect(Joint& other, double length) {
     Vector_3D_impl sum(s);
     sum.add(r);
     if (w.length() > eps)
-      rotate_group(fragment, w, p2b, turn_angle(w, s, r));
+      turn(w, p2b, turn_angle(w, s, r));
     else if (sum.length() < eps)
-      rotate_group(fragment, plane_normal(p1b, p2b, p3b), p2b, pi);
+      turn(plane_normal(p1b, p2b, p3b), p2b, pi);
   }
   // Put the other terminal at the bond length from this one, towards this stub.
   Vector_3D_impl t = difference(p2a, p2b);

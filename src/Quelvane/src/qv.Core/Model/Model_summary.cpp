@@ -24,6 +24,14 @@ const char* const table_head = "<table border=1 cellpadding=3 bgcolor=#F8F8F2>";
 const char* const gap = "&nbsp;&nbsp;&nbsp;";
 
 Text row(const Text& name, const Text& value) { return Text("<tr><td>") + name + "</td><td>" + value + "</td></tr>"; }
+
+// The chemical mass: the atoms' own masses. Dynamics masses count light atoms heavier (hydrogen
+// as 10) for longer time steps, which is no molecule's weight.
+double chemical_mass(const Atom_group& atoms) {
+  double mass = 0;
+  for (int i = 0, n = atoms.atom_count(); i < n; ++i) mass += atoms.atom(i).mass();
+  return mass;
+}
 }  // namespace
 
 void model_summary_html(Text& out, Model& model) {
@@ -36,9 +44,7 @@ void model_summary_html(Text& out, Model& model) {
                                  " c=" + Text(box.c().length()) + "<br/>" + " alpha=" + Text(box.alpha()) + gap +
                                  " beta=" + Text(box.beta()) + gap + " gamma=" + Text(box.gamma()));
   if (kit.replica().has_force_field()) out += row("Force Field", Chemistry_link::installed().force_field_name(model));
-  double mass = 0;
-  for (int i = 0; i < model.atom_count(); ++i) mass += model.atom(i).dynamics_mass();
-  out += row("Mass", Text(mass) + " Dalton");
+  out += row("Mass", Text(chemical_mass(model)) + " Dalton");
   out += "</table>";
   out += Text("<p>") + Text(model.atom_count()) + " atoms " + gap + Text(model.bond_count()) + " bonds " + gap +
          Text(model.molecule_count()) + " molecules</p>";
@@ -55,7 +61,7 @@ void model_summary_html(Text& out, Model& model) {
     Text formula;
     const Molecule& first = kind.molecule(0);
     first.molecular_formula(formula, true);
-    out += Text("<tr><td><h3>") + formula + "</h3></td><td>" + Text(n) + " molecules</td><td>" + Text(first.mass()) +
+    out += Text("<tr><td><h3>") + formula + "</h3></td><td>" + Text(n) + " molecules</td><td>" + Text(chemical_mass(first)) +
            " Dalton</td><td>" + Text(q / n) + " electrons" + "</td></tr>";
   }
   out += "</table>";

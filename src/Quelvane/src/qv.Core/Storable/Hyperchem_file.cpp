@@ -127,7 +127,7 @@ void Hyperchem_file::check_file_name() const {
 
 void Hyperchem_file::read(const Text& file_name) {
   molecules_.clear();
-  if (read_atoms(file_name)) read_bonds(file_name);
+  set_read_whole(read_atoms(file_name) && read_bonds(file_name));
   molecules_.clear();
 }
 
@@ -182,11 +182,11 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   return true;
 }
 
-void Hyperchem_file::read_bonds(const Text& file_name) {
+bool Hyperchem_file::read_bonds(const Text& file_name) {
   Hin_lines lines(file_name);
   if (!lines.is_open()) {
     User::instance().error(Text("Cannot open file ") + file_name + " second time.");
-    return;
+    return false;
   }
   std::size_t m = 0;             // molecule records passed
   const std::vector<Atom*>* molecule = nullptr;
@@ -231,7 +231,9 @@ void Hyperchem_file::read_bonds(const Text& file_name) {
     }
   } catch (const Broken& broken) {
     report_broken(file_name, lines, broken);
+    return false;
   }
+  return true;
 }
 
 void Hyperchem_file::write(Text_output& out, bool comments) {

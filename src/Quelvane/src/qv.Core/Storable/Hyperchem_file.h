@@ -44,7 +44,7 @@ class Hyperchem_file : public Model_file {
   // Pass 1: atoms and molecules; false after a reported failure.
   bool read_atoms(const Text& file_name);
   // Pass 2: the bonds of the atoms pass 1 made.
-  void read_bonds(const Text& file_name);
+  bool read_bonds(const Text& file_name);
 
   // The atoms of each molecule record pass 1 read, in file order.
   std::vector<std::vector<Atom*>> molecules_;

@@ -1,6 +1,6 @@
 #include "Storable/Model_file.h"
 
-#include "IO/File_text_output.h"
+#include "IO/File_replacement.h"
 #include "Model/Builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -18,9 +18,9 @@ Model_file::~Model_file() { delete builder_; }
 void Model_file::write(bool comments) {
   check_file_name();
   const Text name = file_name();
-  File_text_output out(name, "w");
-  write(out, comments);
-  out.flush();
+  File_replacement file(name);
+  write(file.output(), comments);
+  file.commit();
 }
 
 Builder& Model_file::builder() const {

@@ -43,7 +43,8 @@ class Model_file : public DbC {
   virtual bool gives_molecules() const = 0;
 
   // Checks the file name, then writes the model under its file name. A file that can not be
-  // opened fails with a Flaw: the write never passes for done when nothing was written.
+  // opened or written fails with a Flaw: the write never passes for done when not everything
+  // was written, and a failed write leaves the file that was there before as it was.
   void write(bool comments);
   // Writes the model to the stream; comments asks for the explanatory lines.
   virtual void write(Text_output& out, bool comments) = 0;

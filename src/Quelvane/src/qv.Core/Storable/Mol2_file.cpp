@@ -141,9 +141,11 @@ void Mol2_file::read(const Text& file_name) {
   handler_ = Handler::none;
   atoms_.clear();
   unknown_records_.clear();
+  set_read_whole(true);
   in_ = std::ifstream(file_name.c_str(), std::ios::binary);
   if (!in_.is_open()) {
     User::instance().error(Text("Cannot open file ") + file_name);
+    set_read_whole(false);
     return;
   }
   try {
@@ -174,6 +176,7 @@ void Mol2_file::read(const Text& file_name) {
   } catch (const Broken& broken) {
     User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(line_number_) + ":\n" +
                            broken.description.c_str());
+    set_read_whole(false);
   }
   in_.close();
   atoms_.clear();

@@ -198,6 +198,8 @@ void Pdb_file::read(const Text& file_name) {
       const std::string chain = columns(line, 22, 22);
       attributes->set_chain_id(blank(chain) ? -1 : static_cast<unsigned char>(chain[0]));
       attributes->set_residue_number(leading_integer(columns(line, 23, 26)));
+      const std::string insertion = columns(line, 27, 27);
+      attributes->set_insertion_code(blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
       atom.kit().set_pdb_attributes(attributes);
       atom.set_position(number_or_zero(columns(line, 31, 38)), number_or_zero(columns(line, 39, 46)),
                         number_or_zero(columns(line, 47, 54)));
@@ -318,6 +320,13 @@ void Pdb_file::write(Text_output& out, bool) {
     }
     put_from(line, attributes->residue_name().c_str(), 18);
     if (attributes->residue_number() >= 0) put_ending(line, std::to_string(attributes->residue_number() % 10000), 26);
+    // The chain and insertion code a file gave the atom go back where they came from: without
+    // them chains merge and residues 184 and 184A become one.
+    if (kit.has_pdb_attributes()) {
+      const Pdb_attributes& read = kit.pdb();
+      if (read.chain_id() > 0 && read.chain_id() < 256) line[21] = static_cast<char>(read.chain_id());
+      if (read.insertion_code() > 0 && read.insertion_code() < 256) line[26] = static_cast<char>(read.insertion_code());
+    }
     put_ending(line, fitted(atom.x(), 8, 3), 38);
     put_ending(line, fitted(atom.y(), 8, 3), 46);
     put_ending(line, fitted(atom.z(), 8, 3), 54);

@@ -27,6 +27,7 @@
 #include "timer/Platform_timer.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -58,7 +59,29 @@ class Stopwatch {
   std::int64_t start_ = 0;
 };
 
-bool readable(const Text& file_name) { return std::ifstream(file_name.c_str(), std::ios::binary).good(); }
+// Why the file can not be read as a model file; empty when it can. A folder opens as a stream
+// that reads nothing, and a compressed file reads as a file without records: both would make an
+// empty model without a word.
+Text unreadable(const Text& file_name) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file_name.c_str(), error))
+    return Text("Cannot open file ") + file_name + ": it is a folder.";
+  std::ifstream in(file_name.c_str(), std::ios::binary);
+  if (!in.good()) return Text("Cannot open file ") + file_name;
+  char magic[2] = {0, 0};
+  in.read(magic, 2);
+  if (in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == 0x1f && static_cast<unsigned char>(magic[1]) == 0x8b)
+    return Text("Cannot open file ") + file_name + ": it is compressed (gzip); unpack it first.";
+  return Text();
+}
+
+// Reports why the file can not be read; true when it can.
+bool check_readable(const Text& file_name) {
+  const Text why = unreadable(file_name);
+  if (why.is_blank()) return true;
+  User::instance().error(why);
+  return false;
+}
 
 // Holds the model's change announcements back while it lives.
 class Quiet {
@@ -79,6 +102,23 @@ void fit_cell_around_atoms(Model& model) {
   if (model.atom_count() == 0 || model.kit().boundary_conditions().is_periodic()) return;
   if (Prototype_repository::instance().find(typeid(Crystal_builder*)).is_empty()) return;
   model.kit().crystal_builder().fit_cell_to_model();
+}
+
+// The timings are a report: when they can not be written the read goes on, and the user hears
+// of it once for each report file.
+void write_timings(const Text& record) {
+  static Text refused;
+  const Text path = Program_folders::report() + "Storable.txt";
+  try {
+    File_text_output timings(path, "w");
+    timings.print_line(record);
+    timings.close();
+    refused = Text();
+  } catch (...) {
+    if (refused == path) return;
+    refused = path;
+    User::instance().warning(Text("The read timings are not recorded: can not write ") + path + ".");
+  }
 }
 
 }  // namespace
@@ -149,16 +189,23 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
       name = Text((suffixed ? whole.substr(0, dot) : whole).c_str()) + extension;
     }
   }
-  model_->kit().file_name = name;
   if (type == "unknown") {
     User::instance().error(Text("Can not detect type of file ") + file_name + ".\n" + "File does not saved" + ".");
     return false;
   }
+  // The model takes the new name and type only once the file is written: after a failed save a
+  // later Save still goes where the model came from.
+  Text& model_name = model_->kit().file_name;
+  const Text previous_name = model_name;
+  model_name = name;
   try {
-    set_file_type(type);
-    type_->write(comments);
+    std::unique_ptr<Model_file> made(Model_file::by_title(type).create(*model_));
+    made->write(comments);
+    delete type_;
+    type_ = made.release();
   } catch (...) {
     // Whatever the failure, the save is reported as failed, never as done.
+    model_name = previous_name;
     User::instance().error(Text("Can not save file ") + file_name + ".\n" + "File type - " + type + ".\n\n" +
                            "System: " + failure_text_in_hand());
     return false;
@@ -174,10 +221,7 @@ void Storable::open(const Text& file_name, const Text& format) {
     User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
     return;
   }
-  if (!readable(file_name)) {
-    User::instance().error(Text("Cannot open file ") + file_name);
-    return;
-  }
+  if (!check_readable(file_name)) return;
   Model_file::by_title(detected);  // a wrong title fails here, before anything is read
 
   // The file is read into a scratch model that starts with this model's texts, box and
@@ -248,10 +292,7 @@ std::unique_ptr<Model_file> Storable::read_file(Model& target, const Text& file_
   watch.restart();
   if (!file->gives_molecules()) target.detect_molecules();
   record += Text("molecules ") + Text(watch.seconds(), 2) + " sec.\n";
-  {
-    File_text_output timings(Program_folders::report() + "Storable.txt", "w");
-    timings.print_line(record);
-  }
+  write_timings(record);
   for (int i = 0; i < target.atom_count(); ++i) target.atom(i).kit().set_number(-1);
   return file;
 }
@@ -262,6 +303,10 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
     User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
     return;
   }
+  if (!check_readable(file_name)) return;
+  // A model that had atoms has its cell already, fitted when it was read or set up by the user:
+  // a file merged into it keeps that cell.
+  const bool had_atoms = model_->atom_count() > 0;
   model_->clear_names();
   bool whole = true;
   std::unique_ptr<Model_file> used = read_file(*model_, file_name, detected, whole);
@@ -269,7 +314,7 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
     delete type_;
     type_ = used.release();
   }
-  if (whole) fit_cell_around_atoms(*model_);
+  if (whole && !had_atoms) fit_cell_around_atoms(*model_);
   model_->kit().views().renew_visuals();
 }
 
@@ -279,6 +324,7 @@ void Storable::pull_on(const Text& file_name, const Text& format) {
     User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
     return;
   }
+  if (!check_readable(file_name)) return;
   std::unique_ptr<Model_file> reader(Model_file::by_title(detected).create(*model_));
   reader->set_builder(new Pull_on_builder);
   try {

@@ -116,6 +116,22 @@ void Xyz_file::read(const Text& file_name) {
 
 void Xyz_file::write(Text_output& out, bool comments) {
   Model& m = model();
+  // The format holds nothing but the symbol: an element whose symbol reads back as another one
+  // (or as none) can not be saved in it, and nothing is written.
+  std::string refused;
+  int refused_count = 0;
+  for (int i = 0; i < m.atom_count(); ++i) {
+    const Element& element = m.atom(i).element();
+    Element read_back;
+    if (element_of(element.symbol(), read_back) && read_back == element) continue;
+    if (++refused_count <= 10)
+      refused += std::string(refused.empty() ? "" : ", ") + element.symbol() + " (atom " + std::to_string(i + 1) + ")";
+  }
+  if (refused_count > 0) {
+    if (refused_count > 10) refused += " and " + std::to_string(refused_count - 10) + " more";
+    QV_FLAW(Text("The XYZ format can not hold the atoms ") + refused.c_str() +
+            ": their element would read back as another one. Save the model in another format.");
+  }
   Chemistry_link& chemistry = Chemistry_link::installed();
   out.print_line(Text(m.atom_count()));
   if (comments) {
