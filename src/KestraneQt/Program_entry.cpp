@@ -16,6 +16,7 @@
 #include "Module_analyse.h"
 #include "Module_base.h"
 #include "Module_edit.h"
+#include "Module_min.h"
 #include "Module_view.h"
 #include "Module_energy.h"
 #include "Module_project.h"
@@ -122,6 +123,7 @@ void install_menu_modules() {
   Module_base::instance();
   Module_edit::instance();
   Module_select::instance();
+  Module_min::instance();
 }
 
 void install_modules() {
