@@ -32,6 +32,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -176,11 +177,15 @@ class Optimise_panel : public km_test::Chemistry_shell {
   }
   // Runs f at the first step the minimisation stores while the run is in progress, from the
   // window's event queue, as a person's click arrives.
-  void at_first_stored_step(QV::Model& model, std::function<void()> f) {
+  // The panel's run counts from the moment Stop is enabled; the clash removal, which has no
+  // buttons, from the moment it holds the model.
+  void at_first_stored_step(QV::Model& model, std::function<void()> f, bool panel_run = true) {
     auto done = std::make_shared<bool>(false);
+    QV::Model* m = &model;
     QV::Main_window* w = &window();
     model.kit().attach(new Hint_action([=](QV::Model_event::Hint hint) {
-                         if (hint != QV::Model_event::moved || *done || !w->calculation_running) return;
+                         const bool running = panel_run ? w->calculation_running : m->kit().busy > 0;
+                         if (hint != QV::Model_event::moved || *done || !running) return;
                          *done = true;
                          QTimer::singleShot(0, f);
                        }),
@@ -227,6 +232,23 @@ TEST_F(Optimise_panel, a_new_panel_offers_the_defaults_and_hides_the_settings_be
   EXPECT_EQ(window().tabWidget_bottom->currentWidget(), window().tab_Run);
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
   EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+  // The two entries of the module, in the menus they name.
+  struct Entry {
+    const char* item;
+    const char* menu;
+    const char* tip;
+  };
+  for (const Entry& e : {Entry{"&Optimize", "&Compute", "Optimize (Ctrl+P)"},
+                         Entry{"&Remove clashes", "&Build",
+                               "Short optimization to remove atoms clashes (20 iterations)"}}) {
+    QAction* action = QV::Qt_interface::find_action(e.item);
+    ASSERT_NE(action, nullptr) << e.item;
+    bool in_menu = false;
+    for (QWidget* w : action->associatedWidgets())
+      if (auto* menu = qobject_cast<QMenu*>(w)) in_menu = in_menu || menu->title() == e.menu;
+    EXPECT_TRUE(in_menu) << e.item;
+    EXPECT_EQ(action->toolTip().toStdString(), e.tip);
+  }
   // Ctrl+P again brings the same panel forward with its settings kept.
   panel.spinBox_Iterations->setValue(7);
   EXPECT_EQ(QV::Qt_interface::find_action("&Optimize")->shortcut().toString().toStdString(), "Ctrl+P");
@@ -397,8 +419,23 @@ TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_
   QV::set_force_field(model.kit(), "AMBER94");
   trigger("&Ad hoc");
   const double e0 = energy(model), f0 = largest_force(model);
+  // Meanwhile neither a second clash removal nor closing the model's window is let through.
+  std::string warned;
+  bool window_open = false;
+  at_first_stored_step(model, [&] {
+    trigger("&Remove clashes");
+    sub_window_of(model)->close();
+    QCoreApplication::processEvents();
+    window_open = sub_window_of(model) != nullptr && sub_window_of(model)->isVisible();
+    warned = warnings();
+  }, false);
   km_test::Log_capture log;
   trigger("&Remove clashes");
+  EXPECT_TRUE(window_open);
+  for (const char* message : {"its window can not be closed until the run ends",
+                              "A minimisation is running: a second one can not start"})
+    EXPECT_NE(warned.find(message), std::string::npos) << message << "\n" << warned;
+  EXPECT_EQ(QV::Project::instance().model_count(), 1);
   EXPECT_LT(energy(model), e0);
   EXPECT_LT(largest_force(model), f0);
   const double iterations = status_number(status(), " Iter = ");
