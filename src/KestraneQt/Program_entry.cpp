@@ -17,6 +17,7 @@
 #include "Module_base.h"
 #include "Module_edit.h"
 #include "Module_min.h"
+#include "Module_preset.h"
 #include "Module_view.h"
 #include "Module_energy.h"
 #include "Module_project.h"
@@ -124,6 +125,7 @@ void install_menu_modules() {
   Module_edit::instance();
   Module_select::instance();
   Module_min::instance();
+  Module_preset::instance();
 }
 
 void install_modules() {
