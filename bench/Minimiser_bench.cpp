@@ -31,6 +31,8 @@
 #include "Util/Text.h"
 #include "Water_box.h"
 
+#include "Silent_user.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,19 +46,6 @@
 #include <vector>
 
 namespace {
-
-class Quiet_user : public QV::User {
- public:
-  void status(const QV::Text&) override {}
-  void info(const QV::Text&) override {}
-  void warning(const QV::Text&) override {}
-  void error(const QV::Text&) override {}
-  void fatal_error(const QV::Text&) override {}
-  void clock() override {}
-  bool question(const QV::Text&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, int&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, QV::Text&) override { return false; }
-};
 
 const int total_atoms = 2000;
 const int lattice_side = 10;  // 1000 water sites, 31.0 A
@@ -86,7 +75,7 @@ class Solvated_peptide {
     QV::Program_folders::base() = root_.c_str();
     QV::Prototype_repository& repository = QV::Prototype_repository::instance();
     if (repository.find(typeid(QV::Atom*)).is_empty()) QV::register_default_prototypes();
-    if (repository.find(typeid(QV::User*)).is_empty()) repository.add(QV::Any(static_cast<QV::User*>(new Quiet_user)));
+    if (repository.find(typeid(QV::User*)).is_empty()) repository.add(QV::Any(static_cast<QV::User*>(new km_bench::Silent_user)));
     QV::start_chemistry();
     QV::ad_hoc = true;
 

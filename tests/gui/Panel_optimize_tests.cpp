@@ -22,6 +22,7 @@
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
+#include "support/Hint_action.h"
 #include "support/Log_capture.h"
 
 #include <QAction>
@@ -54,11 +55,7 @@ namespace fs = std::filesystem;
 
 const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
 
-struct Hint_action : QV::Command_1<QV::Model_event::Hint> {
-  explicit Hint_action(std::function<void(QV::Model_event::Hint)> f) : f_(std::move(f)) {}
-  void execute(QV::Model_event::Hint hint) override { f_(hint); }
-  std::function<void(QV::Model_event::Hint)> f_;
-};
+using km_test::Hint_action;
 
 std::vector<double> positions(const QV::Model& model) {
   std::vector<double> p;
