@@ -17,6 +17,8 @@
 
 #include "Water_box.h"
 
+#include "Silent_user.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,20 +82,6 @@ void detect_bonds_and_molecules(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Says nothing: the reports of a load have no one to go to here.
-class Quiet_user : public QV::User {
- public:
-  void status(const QV::Text&) override {}
-  void info(const QV::Text&) override {}
-  void warning(const QV::Text&) override {}
-  void error(const QV::Text&) override {}
-  void fatal_error(const QV::Text&) override {}
-  void clock() override {}
-  bool question(const QV::Text&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, int&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, QV::Text&) override { return false; }
-};
-
 // A native file of the water box as the program saves it after opening a file without bonds:
 // no bonds, every atom a molecule of its own. It lives in a temporary program tree whose Report
 // folder takes the load's timing record; the tree goes when the program ends.
@@ -106,7 +94,7 @@ class Bondless_file {
     for (const char* sub : {"bin", "Report", "Work"}) std::filesystem::create_directories(root_ + sub);
     QV::Program_folders::base() = root_.c_str();
     if (QV::Prototype_repository::instance().find(typeid(QV::User*)).is_empty())
-      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new Quiet_user)));
+      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new km_bench::Silent_user)));
     std::unique_ptr<QV::Model> model = water(atoms).new_model();
     model->detect_molecules();
     path_ = root_ + "Work/water.qvl";

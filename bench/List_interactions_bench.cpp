@@ -21,6 +21,8 @@
 #include "Util/Text.h"
 #include "Water_box.h"
 
+#include "Silent_user.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,19 +37,6 @@
 namespace {
 
 using km_bench::water;
-
-class Silent_user : public QV::User {
- public:
-  void status(const QV::Text&) override {}
-  void info(const QV::Text&) override {}
-  void warning(const QV::Text&) override {}
-  void error(const QV::Text&) override {}
-  void fatal_error(const QV::Text&) override {}
-  void clock() override {}
-  bool question(const QV::Text&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, int&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, QV::Text&) override { return false; }
-};
 
 const double skin = 2.0;
 const double tip3p_oxygen = -0.834, tip3p_hydrogen = 0.417;
@@ -72,7 +61,7 @@ class Liquid {
                           std::filesystem::copy_options::recursive);
     QV::Program_folders::base() = root_.c_str();
     if (QV::Prototype_repository::instance().find(typeid(QV::User*)).is_empty())
-      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new Silent_user)));
+      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new km_bench::Silent_user)));
     Micro_object_type::restart();
     const int ow = Micro_object_type::instance().index_of("OW"), hw = Micro_object_type::instance().index_of("HW");
 

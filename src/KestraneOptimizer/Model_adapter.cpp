@@ -34,7 +34,13 @@ Model_adapter::~Model_adapter() = default;
 
 int Model_adapter::count() { return 3 * model_->atom_count(); }
 
+void Model_adapter::check_atom_count() const {
+  if (model_->atom_count() != static_cast<int>(saved_positions_.size()))
+    QV_FLAW("The atoms of the model changed during the minimisation: the minimisation ends.");
+}
+
 Atom& Model_adapter::atom_at_cursor() {
+  check_atom_count();
   const int a = cursor_ / 3;
   if (cursor_ < 0 || a >= static_cast<int>(saved_positions_.size())) QV_FLAW("The cursor is beyond the atoms.");
   return model_->atom(a);
@@ -74,6 +80,7 @@ void Model_adapter::check_errors() {
 }
 
 double Model_adapter::value() {
+  check_atom_count();
   if (energy_valid_) return energy_;
   reset_errors();
   const double e = model_->kit().interactions().energy();
@@ -84,6 +91,7 @@ double Model_adapter::value() {
 }
 
 void Model_adapter::gradient(std::vector<double>& g) {
+  check_atom_count();
   reset_errors();
   model_->kit().interactions().compute();
   check_errors();
@@ -103,6 +111,7 @@ double Model_adapter::value_and_gradient(std::vector<double>& g) {
 }
 
 void Model_adapter::store() {
+  check_atom_count();
   saved_energy_ = energy_;
   saved_energy_valid_ = energy_valid_;
   for (int index : changed_atoms_) {
@@ -118,6 +127,7 @@ void Model_adapter::store() {
 }
 
 void Model_adapter::retrieve() {
+  check_atom_count();
   energy_ = saved_energy_;
   energy_valid_ = saved_energy_valid_;
   for (int index : changed_atoms_) {

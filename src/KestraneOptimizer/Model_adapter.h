@@ -23,6 +23,10 @@ class Model;
 // Missing force-field parameters make value and gradient fail with the text "Force Field
 // problem" unless the Ad hoc switch is on; the energy cache then stays invalid, so the next
 // value evaluates again instead of answering the failed energy.
+//
+// The adapter serves the atoms it was made over: every evaluation and every write into the
+// atoms first checks that the model still holds that many, and fails when it does not, since
+// window events run between steps and the minimiser's vectors are sized once.
 class Model_adapter : public differentiable_interface, public retrievable_coordinates_interface {
  public:
   // Strips the model quietly (dummy atoms and bonds go) and takes the present positions as the
@@ -57,6 +61,8 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   void reset_errors();
   // After it: "Force Field problem" when a parameter was missing and Ad hoc is off.
   void check_errors();
+  // Fails when the model no longer holds the atoms the adapter was made over.
+  void check_atom_count() const;
   // The atom under the cursor; a cursor beyond the atoms fails.
   Atom& atom_at_cursor();
 

@@ -12,6 +12,8 @@
 #include "Panel_move_model.h"
 #include "Panel_performance.h"
 #include "Panel_profiler.h"
+#include "Panel_protocol.h"
+#include "Panel_select.h"
 #include "Project/Project_impl.h"
 #include "Project/Protocol_view.h"
 #include "Qt_interface.h"
@@ -49,6 +51,9 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Show_force_field>(new Qt_show_force_field);
   add_adopted<Show_profiler>(new Qt_show_profiler);
   add_adopted<Show_performance>(new Qt_show_performance);
+  // The selection and protocol forms.
+  add_adopted<Select>(new Qt_select);
+  add_adopted<Show_protocol>(new Qt_show_protocol);
 }
 
 void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }

@@ -1,6 +1,7 @@
 #include "Model_RM_window.h"
 
 #include "Failure_report.h"
+#include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model_RM_widget.h"
@@ -102,7 +103,16 @@ void Model_RM_window::showEvent(QShowEvent* event) {
 void Model_RM_window::closeEvent(QCloseEvent* event) {
   // The window stays while it waits for its model to close, and while a calculation runs.
   event->ignore();
-  if (model_->kit().busy > 0 || closing_) return;
+  if (closing_) return;
+  if (model_->kit().busy > 0) {
+    try {
+      User::instance().warning(
+          "The model is being minimised or simulated: its window can not be closed until the run ends.");
+    } catch (...) {
+      report_failure_to_user("Refusing to close a model window");
+    }
+    return;
+  }
   closing_ = true;
   QPointer<Model_RM_window> me(this);
   QTimer::singleShot(0, [me] {

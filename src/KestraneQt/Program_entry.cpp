@@ -16,6 +16,8 @@
 #include "Module_analyse.h"
 #include "Module_base.h"
 #include "Module_edit.h"
+#include "Module_min.h"
+#include "Module_preset.h"
 #include "Module_view.h"
 #include "Module_energy.h"
 #include "Module_project.h"
@@ -154,6 +156,8 @@ void install_menu_modules() {
   Module_CP2K::instance();
   Module_GAMESS::instance();
   Module_NWChem::instance();
+  Module_min::instance();
+  Module_preset::instance();
 }
 
 void install_modules() {

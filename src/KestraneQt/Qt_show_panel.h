@@ -29,6 +29,11 @@ using Qt_show_force_field = Qt_show_panel<Show_force_field, Panel_force_field>;
 using Qt_show_performance = Qt_show_panel<Show_performance, Panel_performance>;
 using Qt_show_profiler = Qt_show_panel<Show_profiler, Panel_profiler>;
 
+class Panel_protocol;
+class Panel_select;
+using Qt_select = Qt_show_panel<Select, Panel_select>;
+using Qt_show_protocol = Qt_show_panel<Show_protocol, Panel_protocol>;
+
 }  // namespace QV
 
 #endif

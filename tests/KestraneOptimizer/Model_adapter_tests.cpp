@@ -12,6 +12,7 @@
 #include "Model_adapter.h"
 #include "support/Typed_models.h"
 #include "support/Flaw_description.h"
+#include "support/Hint_action.h"
 #include "support/Recording_interaction.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ using QV::Model_adapter;
 
 namespace {
 
-struct Hint_action : QV::Command_1<QV::Model_event::Hint> {
-  explicit Hint_action(std::function<void(QV::Model_event::Hint)> f) : f_(std::move(f)) {}
-  void execute(QV::Model_event::Hint hint) override { f_(hint); }
-  std::function<void(QV::Model_event::Hint)> f_;
-};
+using km_test::Hint_action;
 
 std::vector<double> positions(const QV::Model& model) {
   std::vector<double> p;
@@ -236,4 +233,27 @@ TEST_F(Model_adapters, see_an_empty_model_as_no_coordinates) {
   adapter.store();
   adapter.retrieve();
   EXPECT_EQ(km_test::flaw_description([&] { adapter.current(); }), "The cursor is beyond the atoms.");
+}
+
+TEST_F(Model_adapters, refuse_every_evaluation_and_write_once_the_model_gained_or_lost_an_atom) {
+  const std::string changed = "The atoms of the model changed during the minimisation: the minimisation ends.";
+  const std::vector<std::function<void(QV::Model&)>> changes = {
+      [](QV::Model& m) { QV::Default_builder().add_atom(m, QV::Element("O")); },
+      [](QV::Model& m) { m.remove_atom(m.atom(2)); }};
+  for (std::size_t c = 0; c < changes.size(); ++c) {
+    std::unique_ptr<QV::Model> model = water();
+    Model_adapter adapter(*model);
+    std::vector<double> g(adapter.count());
+    seek(adapter, 8);
+    changes[c](*model);
+    const std::vector<double> after_change = positions(*model);
+    const std::vector<std::function<void()>> uses = {[&] { adapter.value(); },   [&] { adapter.gradient(g); },
+                                                     [&] { adapter.current(); }, [&] { adapter.shift(0.1); },
+                                                     [&] { adapter.store(); },   [&] { adapter.retrieve(); }};
+    for (std::size_t u = 0; u < uses.size(); ++u)
+      EXPECT_EQ(km_test::flaw_description(uses[u]), changed) << "change " << c << ", use " << u;
+    // The minimiser sized its vectors once: the gradient keeps their length, and no atom moved.
+    EXPECT_EQ(g.size(), 9u);
+    EXPECT_EQ(positions(*model), after_change);
+  }
 }

@@ -6,6 +6,7 @@
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model_adapter.h"
+#include "support/Hint_action.h"
 #include "support/Typed_models.h"
 
 #include <QCoreApplication>
@@ -25,11 +26,7 @@ using QV::Model_adapter;
 
 namespace {
 
-struct Hint_action : QV::Command_1<QV::Model_event::Hint> {
-  explicit Hint_action(std::function<void(QV::Model_event::Hint)> f) : f_(std::move(f)) {}
-  void execute(QV::Model_event::Hint hint) override { f_(hint); }
-  std::function<void(QV::Model_event::Hint)> f_;
-};
+using km_test::Hint_action;
 
 std::vector<double> positions(const QV::Model& model) {
   std::vector<double> p;

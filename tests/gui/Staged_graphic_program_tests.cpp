@@ -23,6 +23,8 @@ const std::string staged_program = std::string(KM_STAGE_DIR) + "/bin/kestrane";
 // The graphic mode's services and the engine's default prototypes, released newest first.
 const char* const graphic_shutdown =
     "destroy class QV::Crystal_builder *\n"
+    "destroy class QV::Show_protocol *\n"
+    "destroy class QV::Select *\n"
     "destroy class QV::Show_performance *\n"
     "destroy class QV::Show_profiler *\n"
     "destroy class QV::Show_force_field *\n"

@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -457,6 +458,9 @@ TEST_F(Model_window, closing_the_window_closes_the_model_unless_a_calculation_ho
   settle();
   EXPECT_EQ(2, QV::Project::instance().model_count());
   EXPECT_TRUE(kept_sub->isVisible());
+  // The user learns why the window stays.
+  EXPECT_TRUE(window().warn->toPlainText().contains("its window can not be closed until the run ends"))
+      << window().warn->toPlainText().toStdString();
 
   qobject_cast<QMdiSubWindow*>(window_of(gone).parentWidget())->close();
   settle();

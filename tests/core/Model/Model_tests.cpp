@@ -19,6 +19,7 @@
 #include "Model/Rigid_body.h"
 #include "Model_fixture.h"
 #include "support/Flaw_description.h"
+#include "support/Hint_action.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,7 @@ struct Counting_command : QV::Command {
 };
 
 // A listener that runs a function with the hint.
-struct Hint_action : QV::Command_1<Model_event::Hint> {
-  explicit Hint_action(std::function<void(Model_event::Hint)> f) : f_(std::move(f)) {}
-  void execute(Model_event::Hint hint) override { f_(hint); }
-  std::function<void(Model_event::Hint)> f_;
-};
+using km_test::Hint_action;
 
 struct Null_output : QV::Text_output {
   Text_output& print(const QV::Text&) override { return *this; }

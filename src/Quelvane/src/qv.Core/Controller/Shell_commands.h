@@ -23,6 +23,10 @@ class Show_profiler : public Cloneable_command {};        // the profiler panel
 class Show_information : public Cloneable_command {};     // the current model's summary, into the log
 class Set_Z_viewpoint : public Cloneable_command {};      // the current view looks along Z again
 
+// The selection and protocol forms; registered by the front end, looked up by nothing yet.
+class Select : public Cloneable_command {};         // the selection panel
+class Show_protocol : public Cloneable_command {};  // the protocol panel
+
 }  // namespace QV
 
 #endif

@@ -24,7 +24,7 @@
 #include "Util/Failure_text.h"
 #include "Util/Flaw.h"
 #include "Util/Program_folders.h"
-#include "timer/Platform_timer.h"
+#include "Util/Stopwatch.h"
 
 #include <cctype>
 #include <filesystem>
@@ -35,29 +35,6 @@
 namespace QV {
 
 namespace {
-
-// Bonds from distances; pairs nearer than their minimum distance mean a broken structure and
-// no bond is made.
-class Stopwatch {
- public:
-  Stopwatch() {
-    std::int64_t frequency = 0;
-    if (!platform::query_performance_frequency(frequency) || frequency == 0)
-      throw "Does not support a high-resolution performance counter.";
-    frequency_ = static_cast<double>(frequency);
-    restart();
-  }
-  void restart() { platform::query_performance_counter(start_); }
-  double seconds() const {
-    std::int64_t now = 0;
-    platform::query_performance_counter(now);
-    return static_cast<double>(now - start_) / frequency_;
-  }
-
- private:
-  double frequency_ = 1;
-  std::int64_t start_ = 0;
-};
 
 // Why the file can not be read as a model file; empty when it can. A folder opens as a stream
 // that reads nothing, and a compressed file reads as a file without records: both would make an

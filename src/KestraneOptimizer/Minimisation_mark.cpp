@@ -1,0 +1,22 @@
+#include "Minimisation_mark.h"
+
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+int Minimisation_mark::running_ = 0;
+
+Minimisation_mark::Minimisation_mark(Model& model) : guard_(model.kit()) { ++running_; }
+
+Minimisation_mark::~Minimisation_mark() { --running_; }
+
+Text Minimisation_mark::refusal(const Model& model) {
+  if (running())
+    return "A minimisation is running: a second one can not start until it ends (Stop ends the optimisation).";
+  if (model.kit().busy > 0) return "The model is being simulated: it can not be minimised until the run ends.";
+  return "";
+}
+
+}  // namespace QV

@@ -1,0 +1,60 @@
+#include "Minimisation_report.h"
+
+#include "IO/User.h"
+#include "Minimizer.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Util/DbC.h"
+#include "Util/Flaw.h"
+#include "Util/Log_entry.h"
+#include "Util/Stopwatch.h"
+#include "Util/Text.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace QV {
+
+void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& model) {
+  const double energy = minimizer.func_val();
+  const Text reasons = minimizer.stop_reasons().c_str();
+  const Text gap = "     ";
+  User::instance().status(Text(" E = ") + Text(energy) + gap + " Grad = " + Text(minimizer.relative_gradient()) + gap +
+                          " Iter = " + Text(minimizer.iterations()) + gap + " " + reasons + gap +
+                          Text(watch.seconds()) + " sec   ");
+  const Text record =
+      model.kit().file_name + "\n" + "Energy " + Text(energy, 15) + "  Gradient " +
+      Text(minimizer.relative_gradient(), 3) + " Step " + Text(minimizer.step_measure(), 3) + " Function " +
+      Text(minimizer.function_measure(), 3) + " Iteration " + Text(static_cast<double>(minimizer.iterations()), 3) +
+      "\n" + reasons + "   " + Text(watch.seconds()) + " sec\n" + "Call: " + Text(minimizer.function_calls()) +
+      " function, " + Text(minimizer.gradient_calls()) + " gradient, " + Text(minimizer.bracketing_calls()) +
+      " bracketing, " + Text(minimizer.brent_calls()) + " Brent, " + Text(minimizer.quadratic_calls()) +
+      " quadratic, " + Text(minimizer.cubic_calls()) + " cubic, " + Text(minimizer.other_calls()) + " others. ";
+  log_record(record);
+  log_record("\n");
+}
+
+void report_minimisation_failure() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Text& text) {
+      User::instance().error(text);
+    } catch (const Flaw& flaw) {
+      User::instance().error(flaw.message());
+    } catch (const DbC::Contract_violation& violation) {
+      User::instance().error(violation.message());
+    } catch (const char* text) {
+      User::instance().error(text ? text : "");
+    } catch (const std::exception& e) {
+      User::instance().error(e.what());
+    } catch (...) {
+      User::instance().fatal_error("Unknown error.");
+    }
+  } catch (...) {
+    // The user could not be told: standard error is all that is left.
+    std::fputs("A failure of a minimisation could not be reported.\n", stderr);
+  }
+}
+
+}  // namespace QV

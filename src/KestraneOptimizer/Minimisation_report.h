@@ -1,0 +1,24 @@
+#ifndef KESTRANE_OPTIMIZER_MINIMISATION_REPORT_H
+#define KESTRANE_OPTIMIZER_MINIMISATION_REPORT_H
+
+namespace QV {
+
+class Minimizer;
+class Model;
+class Stopwatch;
+
+// The outcome of a minimisation of the model as the window tells it: the status line
+// (" E = ", the energy, the relative gradient, the iterations, the stop reasons and the seconds
+// since the stopwatch started) and one log record headed by the model's file name, with the
+// measures of the last stop test and the minimiser's call counts, followed by the record "\n".
+// Asks the minimiser for the energy once and for the relative gradient twice.
+void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& model);
+
+// Reports the failure being handled to the user: a Text, a Flaw's message, a contract
+// violation's text, a C string or a standard exception's text as an error, anything else as the
+// fatal error "Unknown error.". Never throws; call only inside a catch block.
+void report_minimisation_failure() noexcept;
+
+}  // namespace QV
+
+#endif

@@ -1,0 +1,282 @@
+#include "Panel_optimize.h"
+
+#include "ChemTools/Force_field.h"
+#include "Form_naming.h"
+#include "IO/User.h"
+#include "Main_window.h"
+#include "Minimisation_mark.h"
+#include "Minimisation_report.h"
+#include "Minimizer.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Model_view_composite.h"
+#include "Model_adapter.h"
+#include "Util/Flaw.h"
+#include "Util/Stopwatch.h"
+#include "Util/Text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace QV {
+
+namespace {
+
+// The method list's texts and the minimiser's direction formulas they stand for.
+struct Method_row {
+  const char* text;
+  int type;
+};
+const Method_row method_rows[] = {{"Hybrid LS and CD", Minimizer::hybrid_LS_CD},
+                                  {"Hybrid Hu Storey", Minimizer::hybrid_PR_FR},
+                                  {"Hybrid Dai Yuan zero", Minimizer::hybrid_HS_DY},
+                                  {"HS - Hestenes Stiefel", Minimizer::HS},
+                                  {"LS - Lui Storey", Minimizer::LS},
+                                  {"PR - Polak Ribiere", Minimizer::PR},
+                                  {"FR - Fletcher Reeves", Minimizer::FR},
+                                  {"CD - Conjugate Descent", Minimizer::CD},
+                                  {"DY - Dai Yuan", Minimizer::DY},
+                                  {"Steepest Descent", Minimizer::steepest_descent}};
+
+QLabel* make_label(const char* name, const char* text) { return named(new QLabel(text), name); }
+
+QDoubleSpinBox* tolerance_box(const char* name, int decimals) {
+  QDoubleSpinBox* box = named(new QDoubleSpinBox, name);
+  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  box->setDecimals(decimals);
+  box->setRange(0, 99.99);
+  return box;
+}
+
+QDoubleSpinBox* step_box(const char* name, double step, double value) {
+  QDoubleSpinBox* box = named(new QDoubleSpinBox, name);
+  box->setSingleStep(step);
+  box->setDecimals(2);
+  box->setRange(0, 99.99);
+  box->setValue(value);
+  return box;
+}
+
+QHBoxLayout* row(const char* name, QWidget* left, QWidget* right) {
+  QHBoxLayout* layout = named(new QHBoxLayout, name);
+  layout->addWidget(left);
+  layout->addWidget(right);
+  return layout;
+}
+
+void add_spacer(QBoxLayout* layout, bool vertical) {
+  if (vertical) layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  else layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+}  // namespace
+
+void Ui_Panel_optimize::setupUi(QWidget* form) {
+  form->setObjectName("Panel_optimize");
+  form->setWindowTitle("Form");
+  verticalLayout_2 = named(new QVBoxLayout(form), "verticalLayout_2");
+  add_spacer(verticalLayout_2, true);
+  add_spacer(verticalLayout_2, true);
+  label_method = make_label("label_method", "Optimization method");
+  method = named(new QComboBox, "method");
+  for (const Method_row& r : method_rows) method->addItem(r.text);
+  verticalLayout_2->addWidget(label_method);
+  verticalLayout_2->addWidget(method);
+  add_spacer(verticalLayout_2, true);
+
+  groupBox_stop_conditions = named(new QGroupBox("Stop conditions"), "groupBox_stop_conditions");
+  verticalLayout = named(new QVBoxLayout(groupBox_stop_conditions), "verticalLayout");
+  horizontalLayout_2 = named(new QHBoxLayout, "horizontalLayout_2");
+  comboBox_Stop_logic = named(new QComboBox, "comboBox_Stop_logic");
+  comboBox_Stop_logic->addItems({"And", "Or"});
+  add_spacer(horizontalLayout_2, false);
+  horizontalLayout_2->addWidget(comboBox_Stop_logic);
+  add_spacer(horizontalLayout_2, false);
+  verticalLayout->addLayout(horizontalLayout_2);
+  gridLayout = named(new QGridLayout, "gridLayout");
+  label_4 = make_label("label_4", "Gradient");
+  doubleSpinBox_Gradient = tolerance_box("doubleSpinBox_Gradient", 7);
+  label_Step = make_label("label_Step", "Step");
+  doubleSpinBox_Step = tolerance_box("doubleSpinBox_Step", 8);
+  label_Functional = make_label("label_Functional", "Function");
+  doubleSpinBox_Functional = tolerance_box("doubleSpinBox_Functional", 8);
+  label = make_label("label", "Iterations");
+  spinBox_Iterations = named(new QSpinBox, "spinBox_Iterations");
+  spinBox_Iterations->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  spinBox_Iterations->setRange(0, 1000000000);
+  spinBox_Iterations->setSingleStep(10);
+  QWidget* grid[4][2] = {{label_4, doubleSpinBox_Gradient},
+                         {label_Step, doubleSpinBox_Step},
+                         {label_Functional, doubleSpinBox_Functional},
+                         {label, spinBox_Iterations}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c) gridLayout->addWidget(grid[r][c], r, c);
+  verticalLayout->addLayout(gridLayout);
+  verticalLayout_2->addWidget(groupBox_stop_conditions);
+
+  checkBox_Advanced = named(new QCheckBox("Full control"), "checkBox_Advanced");
+  verticalLayout_2->addWidget(checkBox_Advanced);
+  label_Scale = make_label("label_Scale", "Scale");
+  doubleSpinBox_Scale = step_box("doubleSpinBox_Scale", 1, 1);
+  verticalLayout_2->addLayout(horizontalLayout = row("horizontalLayout", label_Scale, doubleSpinBox_Scale));
+  label_Bracketing = make_label("label_Bracketing", "Bracketing");
+  doubleSpinBox_Bracketing = step_box("doubleSpinBox_Bracketing", 0.1, 2);
+  verticalLayout_2->addLayout(horizontalLayout_4 = row("horizontalLayout_4", label_Bracketing, doubleSpinBox_Bracketing));
+  label_Line_search = make_label("label_Line_search", "Line search");
+  comboBox_Line_search = named(new QComboBox, "comboBox_Line_search");
+  comboBox_Line_search->addItems({"Cubic", "Brent"});
+  verticalLayout_2->addLayout(horizontalLayout_3 = row("horizontalLayout_3", label_Line_search, comboBox_Line_search));
+  add_spacer(verticalLayout_2, true);
+  add_spacer(verticalLayout_2, true);
+}
+
+Panel_optimize::Panel_optimize() : Panel("Optimize", "left"), main_window_(Main_window::instance()) {
+  setupUi(this);
+  doubleSpinBox_Gradient->setValue(0.001);
+  doubleSpinBox_Step->setValue(0.01);
+  doubleSpinBox_Functional->setValue(0.001);
+  spinBox_Iterations->setValue(100);
+  connect(checkBox_Advanced, &QCheckBox::toggled, this, &Panel_optimize::set_advanced);
+  set_advanced(false);
+}
+
+Panel_optimize::~Panel_optimize() = default;
+
+void Panel_optimize::set_advanced(bool on) {
+  for (QWidget* w : {static_cast<QWidget*>(comboBox_Stop_logic), static_cast<QWidget*>(label_Step),
+                     static_cast<QWidget*>(doubleSpinBox_Step), static_cast<QWidget*>(label_Functional),
+                     static_cast<QWidget*>(doubleSpinBox_Functional), static_cast<QWidget*>(label_Scale),
+                     static_cast<QWidget*>(doubleSpinBox_Scale), static_cast<QWidget*>(label_Bracketing),
+                     static_cast<QWidget*>(doubleSpinBox_Bracketing), static_cast<QWidget*>(label_Line_search),
+                     static_cast<QWidget*>(comboBox_Line_search)})
+    w->setVisible(on);
+}
+
+void Panel_optimize::activate(bool on) {
+  if (!take_player_buttons(on)) return;
+  connect(main_window_.toolButton_Stop, &QToolButton::clicked, this, &Panel_optimize::stop);
+  connect(main_window_.toolButton_Run, &QToolButton::clicked, this, &Panel_optimize::run);
+  set_idle();
+}
+
+void Panel_optimize::set_idle() {
+  main_window_.calculation_running = false;
+  main_window_.toolButton_Stop->setEnabled(false);
+  main_window_.toolButton_Run->setEnabled(true);
+  // A panel hidden during its run gives the buttons up now.
+  if (isHidden()) activate(false);
+}
+
+void Panel_optimize::set_running() {
+  main_window_.calculation_running = true;
+  main_window_.toolButton_Stop->setEnabled(true);
+  main_window_.toolButton_Run->setEnabled(false);
+}
+
+void Panel_optimize::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  // A plain close: hiding deactivates the panel, which then deletes itself.
+  QWidget::closeEvent(event);
+}
+
+void Panel_optimize::stop() {
+  if (running_) running_->user_break();
+}
+
+int Panel_optimize::method_type() const {
+  const QString text = method->currentText();
+  for (const Method_row& r : method_rows)
+    if (text == r.text) return r.type;
+  QV_FLAW(Text("Wrong simulation method - ") + Text(text));
+}
+
+void Panel_optimize::set_up(Gradient_minimizer& minimizer) const {
+  minimizer.stop_logic = comboBox_Stop_logic->currentText() == "And" ? 0 : 1;
+  const QString search = comboBox_Line_search->currentText();
+  if (search == "Cubic") minimizer.line_search = 1;
+  else if (search == "Brent") minimizer.line_search = 0;
+  else QV_FLAW("Wrong Line search type.");
+  // Missing parameters filled with defaults make the energy rough: the bracketing search copes.
+  if (ad_hoc) minimizer.line_search = 0;
+  minimizer.set_bracketing_factor(1.618034);
+  minimizer.set_gradient_tolerance(doubleSpinBox_Gradient->value());
+  minimizer.scale = doubleSpinBox_Scale->value();
+  if (checkBox_Advanced->isChecked()) {
+    minimizer.set_step_tolerance(doubleSpinBox_Step->value());
+    minimizer.set_function_tolerance(doubleSpinBox_Functional->value());
+  } else {
+    minimizer.set_step_tolerance(doubleSpinBox_Gradient->value() * 0.1);
+    minimizer.set_function_tolerance(doubleSpinBox_Gradient->value() * 0.01);
+  }
+}
+
+void Panel_optimize::run() {
+  try {
+    const Stopwatch watch;
+    minimise(watch);
+  } catch (...) {
+    report_minimisation_failure();
+  }
+}
+
+void Panel_optimize::minimise(const Stopwatch& watch) {
+  running_ = nullptr;
+  Model& model = current_model();
+  const Text refusal = Minimisation_mark::refusal(model);
+  if (!refusal.is_blank()) {
+    User::instance().error(refusal);
+    return;
+  }
+  Model_adapter adapter(model);
+  // Window events run during the minimisation: the panel could be deleted by then.
+  const QPointer<Panel_optimize> self(this);
+  bool running_state = false;
+  try {
+    const Minimisation_mark mark(model);
+    Gradient_minimizer minimizer(adapter, adapter, 1.0, 1.0, 1.0, doubleSpinBox_Bracketing->value(), 100, 1, 0.0001,
+                                 0.0002, 0.0001);
+    running_ = &minimizer;
+    set_up(minimizer);
+    const int type = method_type();
+    const int iterations = spinBox_Iterations->value();
+    User::instance().status("Optimization Started");
+    set_running();
+    running_state = true;
+    try {
+      minimizer.conjugate_gradient(type, iterations);
+    } catch (...) {
+      minimizer.user_break();
+      report_minimisation_failure();
+    }
+    // The model the run started on, whichever window is active by now.
+    model.kit().views().renew_visuals();
+    running_state = false;
+    if (self) set_idle();
+    else if (Main_window* window = Main_window::existing()) window->calculation_running = false;
+    report_minimisation(minimizer, watch, model);
+    if (self) running_ = nullptr;
+  } catch (...) {
+    if (self) {
+      running_ = nullptr;
+      if (running_state) set_idle();
+    }
+    report_minimisation_failure();
+  }
+}
+
+}  // namespace QV

@@ -1,0 +1,152 @@
+#include "Panel_preset.h"
+
+#include "ChemTools/Model_force_field.h"
+#include "Failure_report.h"
+#include "Form_naming.h"
+#include "Measures/Temperature_unit.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Project/Project.h"
+#include "Qt_interface.h"
+#include "Simulations/MD_simulator.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace QV {
+
+namespace {
+
+void add_spacer(QVBoxLayout* layout, int height) {
+  layout->addItem(new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+QToolButton* preset_button(const char* name, bool checked) {
+  QToolButton* button = named(new QToolButton, name);
+  button->setIconSize(QSize(128, 128));
+  button->setCheckable(true);
+  button->setChecked(checked);
+  button->setAutoExclusive(true);
+  return button;
+}
+
+QLabel* preset_label(const char* name, const char* text) {
+  QLabel* label = named(new QLabel(QString("<p><span style=\" font-size:8pt;\">%1</span></p>").arg(text)), name);
+  label->setTextFormat(Qt::RichText);
+  return label;
+}
+
+// The target temperature of the model's MD simulator.
+void set_temperature(Model& model, double kelvin) {
+  Model_kit& kit = model.kit();
+  if (!kit.has_simulators()) return;
+  Temperature_unit t;
+  t.value = kelvin;
+  kit.first_simulator().set_temperature(t);
+}
+
+// Leaves the "&Ad hoc" action (and the switch behind it) in the given state by triggering it
+// from the opposite one, as a click would.
+void set_ad_hoc(QAction* action, bool on) {
+  if (!action) return;
+  action->setChecked(!on);
+  action->activate(QAction::Trigger);
+}
+
+}  // namespace
+
+void Ui_Panel_preset::setupUi(QWidget* form) {
+  form->setObjectName("Panel_preset");
+  form->setWindowTitle("Form");
+  verticalLayout_2 = named(new QVBoxLayout(form), "verticalLayout_2");
+  add_spacer(verticalLayout_2, 57);
+  toolButton_Liquid = preset_button("toolButton_Liquid", true);
+  label_Liquid = preset_label("label_Liquid", "Liquid in periodic box");
+  verticalLayout_2->addWidget(toolButton_Liquid);
+  verticalLayout_2->addWidget(label_Liquid);
+  add_spacer(verticalLayout_2, 58);
+  toolButton_Implicit = preset_button("toolButton_Implicit", false);
+  label_Implicit = preset_label("label_Implicit", "DNA with implicit water");
+  verticalLayout_2->addWidget(toolButton_Implicit);
+  verticalLayout_2->addWidget(label_Implicit);
+  add_spacer(verticalLayout_2, 57);
+  toolButton_Quantum = preset_button("toolButton_Quantum", false);
+  label_Quantum = preset_label("label_Quantum", "Quantum calculations");
+  verticalLayout_2->addWidget(toolButton_Quantum);
+  verticalLayout_2->addWidget(label_Quantum);
+  add_spacer(verticalLayout_2, 58);
+  groupBox = named(new QGroupBox("Apply to"), "groupBox");
+  verticalLayout = named(new QVBoxLayout(groupBox), "verticalLayout");
+  pushButton_Current_model = named(new QPushButton("Current model"), "pushButton_Current_model");
+  pushButton_All_models = named(new QPushButton("All models"), "pushButton_All_models");
+  verticalLayout->addWidget(pushButton_Current_model);
+  verticalLayout->addWidget(pushButton_All_models);
+  verticalLayout_2->addWidget(groupBox);
+  add_spacer(verticalLayout_2, 57);
+}
+
+Panel_preset::Panel_preset() : Panel("Theme", "left") {
+  setupUi(this);
+  pushButton_Current_model->hide();
+  const Text folder = Program_folders::icon();
+  toolButton_Liquid->setIcon(QIcon((folder + "Liquid in periodic box.png").to_QString()));
+  toolButton_Implicit->setIcon(QIcon((folder + "DNA with implicit water.png").to_QString()));
+  toolButton_Quantum->setIcon(QIcon((folder + "Quantum calculations.png").to_QString()));
+  connect(toolButton_Liquid, &QToolButton::toggled, this, &Panel_preset::liquid);
+  connect(toolButton_Implicit, &QToolButton::toggled, this, &Panel_preset::implicit);
+  connect(toolButton_Quantum, &QToolButton::toggled, this, &Panel_preset::quantum);
+  connect(pushButton_Current_model, &QPushButton::pressed, this, &Panel_preset::apply_to_current_model);
+  connect(pushButton_All_models, &QPushButton::pressed, this, &Panel_preset::apply_to_all);
+  quantum(false);
+  implicit(false);
+  liquid(true);
+}
+
+Panel_preset::~Panel_preset() = default;
+
+void Panel_preset::liquid(bool on) { label_Liquid->setEnabled(on); }
+void Panel_preset::implicit(bool on) { label_Implicit->setEnabled(on); }
+void Panel_preset::quantum(bool on) { label_Quantum->setEnabled(on); }
+
+void Panel_preset::apply_to_model(Model& model) {
+  QAction* ad_hoc = Qt_interface::find_action("&Ad hoc");
+  if (toolButton_Liquid->isChecked()) {
+    set_ad_hoc(ad_hoc, false);
+    set_force_field(model.kit(), "AMBER94");
+    set_temperature(model, Temperature_unit().value);
+  } else if (toolButton_Implicit->isChecked()) {
+    set_ad_hoc(ad_hoc, false);
+    set_force_field(model.kit(), "A94-A1");
+    set_temperature(model, 50.0);
+  } else if (toolButton_Quantum->isChecked()) {
+    set_ad_hoc(ad_hoc, true);
+    set_temperature(model, 50.0);
+  }
+}
+
+void Panel_preset::apply_to_current_model() {
+  try {
+    apply_to_model(current_model());
+  } catch (...) {
+    report_failure_to_user("Applying the preset to the current model");
+  }
+}
+
+void Panel_preset::apply_to_all() {
+  try {
+    Project& project = Project::instance();
+    for (int i = 0; i < project.model_count(); ++i) apply_to_model(project.model(i));
+  } catch (...) {
+    report_failure_to_user("Applying the preset to all models");
+  }
+}
+
+}  // namespace QV

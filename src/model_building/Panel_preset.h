@@ -1,0 +1,67 @@
+#ifndef KESTRANE_PANEL_PRESET_H
+#define KESTRANE_PANEL_PRESET_H
+
+#include "Dynamic_singleton.h"
+#include "Panel.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace QV {
+
+class Model;
+
+// The form of the preset panel, built in code with the widgets' object names.
+struct Ui_Panel_preset {
+  QVBoxLayout* verticalLayout_2;
+  QToolButton* toolButton_Liquid;
+  QLabel* label_Liquid;
+  QToolButton* toolButton_Implicit;
+  QLabel* label_Implicit;
+  QToolButton* toolButton_Quantum;
+  QLabel* label_Quantum;
+  QGroupBox* groupBox;
+  QVBoxLayout* verticalLayout;
+  QPushButton* pushButton_Current_model;
+  QPushButton* pushButton_All_models;
+
+  void setupUi(QWidget* form);
+};
+
+// Three ready-made set-ups for three kinds of work, applied to models: the Ad hoc switch, the
+// force field and the target temperature of the model's MD simulator.
+//
+// | preset                   | force field    | temperature | Ad hoc |
+// | "Liquid in periodic box" | "AMBER94"      | 298.15 K    | off    |
+// | "DNA with implicit water"| "A94-A1"       | 50 K        | off    |
+// | "Quantum calculations"   | left as it is  | 50 K        | on     |
+//
+// Choosing a preset only selects it; "All models" applies it.
+class Panel_preset : public Panel, public Ui_Panel_preset, public Dynamic_singleton<Panel_preset> {
+  Q_OBJECT
+
+ public:
+  Panel_preset();
+  ~Panel_preset() override;
+
+  // The chosen preset on one model: the switch (through the Compute menu's "&Ad hoc" action, so
+  // its check follows), then the force field, then the temperature.
+  void apply_to_model(Model& model);
+
+ public slots:
+  // Each enables its preset's label (greys it when off).
+  void liquid(bool on);
+  void implicit(bool on);
+  void quantum(bool on);
+  // A failure ends applying at the model where it arose and is reported; models handled before
+  // keep the preset.
+  void apply_to_current_model();
+  void apply_to_all();
+};
+
+}  // namespace QV
+
+#endif

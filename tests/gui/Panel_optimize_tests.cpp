@@ -1,0 +1,443 @@
+#include "Chemistry_shell.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "ChemTools/Force_field.h"
+#include "ChemTools/Model_force_field.h"
+#include "Event/Command.h"
+#include "Factory/Prototype_repository.h"
+#include "Failure_report.h"
+#include "Minimizer.h"
+#include "Model/Model.h"
+#include "Model/Model_event.h"
+#include "Model/Model_kit.h"
+#include "Model/New_model.h"
+#include "Model/Selection.h"
+#include "Model_RM_window.h"
+#include "Model_adapter.h"
+#include "Module_edit.h"
+#include "Module_energy.h"
+#include "Module_min.h"
+#include "Panel_optimize.h"
+#include "Project/Project.h"
+#include "Qt_interface.h"
+#include "Storable/Storable.h"
+#include "support/Hint_action.h"
+#include "support/Log_capture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+
+using km_test::Hint_action;
+
+std::vector<double> positions(const QV::Model& model) {
+  std::vector<double> p;
+  for (int i = 0; i < model.atom_count(); ++i)
+    for (double v : {model.atom(i).x(), model.atom(i).y(), model.atom(i).z()}) p.push_back(v);
+  return p;
+}
+
+// Hidden by a call, not merely waiting for its panel to be shown the first time.
+bool hidden_by_hand(const QWidget* w) { return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide); }
+
+double energy(QV::Model& model) { return QV::Model_adapter(model).value(); }
+
+double largest_force(QV::Model& model) {
+  QV::Model_adapter adapter(model);
+  std::vector<double> g(adapter.count());
+  adapter.gradient(g);
+  double largest = 0;
+  for (int i = 0; i + 2 < static_cast<int>(g.size()); i += 3)
+    largest = std::max(largest, std::sqrt(g[i] * g[i] + g[i + 1] * g[i + 1] + g[i + 2] * g[i + 2]));
+  return largest;
+}
+
+// What the form is set to for one run, and what the minimiser must be given for it.
+struct Settings {
+  const char* method;
+  int type;
+  bool full_control = false;
+  const char* stop_logic = "And";
+  const char* line_search = "Cubic";
+  double gradient = 0.001, step = 0.01, function = 0.001, scale = 1, bracketing = 2;
+  int iterations = 100;
+};
+
+// The minimiser the engine runs for these settings, as the settings say it must be set up.
+std::unique_ptr<QV::Gradient_minimizer> engine_minimizer(QV::Model_adapter& adapter, const Settings& s) {
+  std::unique_ptr<QV::Gradient_minimizer> m(
+      new QV::Gradient_minimizer(adapter, adapter, 1.0, 1.0, 1.0, s.bracketing, 100, 1, 1e-4, 2e-4, 1e-4));
+  m->stop_logic = std::string(s.stop_logic) == "And" ? 0 : 1;
+  m->line_search = QV::ad_hoc || std::string(s.line_search) == "Brent" ? 0 : 1;
+  m->set_gradient_tolerance(s.gradient);
+  m->scale = s.scale;
+  m->set_step_tolerance(s.full_control ? s.step : s.gradient * 0.1);
+  m->set_function_tolerance(s.full_control ? s.function : s.gradient * 0.01);
+  return m;
+}
+
+class Optimise_panel : public km_test::Chemistry_shell {
+ protected:
+  void SetUp() override {
+    Chemistry_shell::SetUp();
+    try {
+      QV::Module_energy::instance().install();
+      QV::Module_edit::instance().install();
+      QV::Module_min::instance().install();
+    } catch (...) {
+      FAIL() << QV::failure_in_hand().c_str();
+    }
+    window().resize(1200, 900);
+    window().show();
+  }
+  void TearDown() override {
+    if (QV::Panel_optimize* panel = QV::Panel_optimize::existing()) delete panel;
+    Chemistry_shell::TearDown();
+  }
+
+  // A copy of the peptide of Debian's pymol-data, with the AMBER94 force field.
+  std::string peptide_copy() {
+    const std::string copy = root() + "Work/pept.pdb";
+    if (!fs::exists(copy)) fs::copy_file(peptide, copy);
+    return copy;
+  }
+  // The project's current model, read from the copy; Ad hoc fills the parameters a PDB file
+  // leaves open.
+  QV::Model& peptide_model() {
+    QV::Model& model = QV::Project::instance().current_model();
+    model.kit().storable().open(peptide_copy().c_str(), "auto detect");
+    QV::set_force_field(model.kit(), "AMBER94");
+    if (!QV::ad_hoc) trigger("&Ad hoc");
+    return model;
+  }
+  // The same structure in a model of its own, outside the project and its windows.
+  std::unique_ptr<QV::Model> engine_peptide() {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    model->kit().storable().open(peptide_copy().c_str(), "auto detect");
+    QV::set_force_field(model->kit(), "AMBER94");
+    return model;
+  }
+  static void trigger(const char* item) {
+    QAction* action = QV::Qt_interface::find_action(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  QV::Panel_optimize& open_panel() {
+    trigger("&Optimize");
+    QV::Panel_optimize* panel = QV::Panel_optimize::existing();
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+  }
+  static void set_form(QV::Panel_optimize& panel, const Settings& s) {
+    panel.method->setCurrentText(s.method);
+    panel.checkBox_Advanced->setChecked(s.full_control);
+    panel.comboBox_Stop_logic->setCurrentText(s.stop_logic);
+    panel.comboBox_Line_search->setCurrentText(s.line_search);
+    panel.doubleSpinBox_Gradient->setValue(s.gradient);
+    panel.doubleSpinBox_Step->setValue(s.step);
+    panel.doubleSpinBox_Functional->setValue(s.function);
+    panel.doubleSpinBox_Scale->setValue(s.scale);
+    panel.doubleSpinBox_Bracketing->setValue(s.bracketing);
+    panel.spinBox_Iterations->setValue(s.iterations);
+  }
+  std::string status() const { return window().status_label->text().toStdString(); }
+  std::string warnings() const { return window().warn->toPlainText().toStdString(); }
+  static QMdiSubWindow* sub_window_of(QV::Model& model) {
+    return qobject_cast<QMdiSubWindow*>(dynamic_cast<QV::Model_RM_window&>(model.kit().views().at(0)).parentWidget());
+  }
+  // Runs f at the first step the minimisation stores while the run is in progress, from the
+  // window's event queue, as a person's click arrives.
+  // The panel's run counts from the moment Stop is enabled; the clash removal, which has no
+  // buttons, from the moment it holds the model.
+  void at_first_stored_step(QV::Model& model, std::function<void()> f, bool panel_run = true) {
+    auto done = std::make_shared<bool>(false);
+    QV::Model* m = &model;
+    QV::Main_window* w = &window();
+    model.kit().attach(new Hint_action([=](QV::Model_event::Hint hint) {
+                         const bool running = panel_run ? w->calculation_running : m->kit().busy > 0;
+                         if (hint != QV::Model_event::moved || *done || !running) return;
+                         *done = true;
+                         QTimer::singleShot(0, f);
+                       }),
+                       true);
+  }
+};
+
+// The number after the label in the status line (" Iter = 12 ..." gives 12 for "Iter = ").
+double status_number(const std::string& status, const std::string& label) {
+  const std::size_t at = status.find(label);
+  if (at == std::string::npos) return NAN;
+  return std::stod(status.substr(at + label.size()));
+}
+
+}  // namespace
+
+TEST_F(Optimise_panel, a_new_panel_offers_the_defaults_and_hides_the_settings_beyond_full_control) {
+  QV::Panel_optimize& panel = open_panel();
+  EXPECT_EQ(window().tabWidget_left->currentWidget(), &panel);
+  EXPECT_EQ(window().tabWidget_left->tabText(window().tabWidget_left->currentIndex()).toStdString(), "Optimize");
+  EXPECT_EQ(panel.method->currentText().toStdString(), "Hybrid LS and CD");
+  EXPECT_EQ(panel.method->count(), 10);
+  EXPECT_EQ(panel.comboBox_Stop_logic->currentText().toStdString(), "And");
+  EXPECT_EQ(panel.comboBox_Line_search->currentText().toStdString(), "Cubic");
+  EXPECT_DOUBLE_EQ(panel.doubleSpinBox_Gradient->value(), 0.001);
+  EXPECT_DOUBLE_EQ(panel.doubleSpinBox_Step->value(), 0.01);
+  EXPECT_DOUBLE_EQ(panel.doubleSpinBox_Functional->value(), 0.001);
+  EXPECT_DOUBLE_EQ(panel.doubleSpinBox_Scale->value(), 1);
+  EXPECT_DOUBLE_EQ(panel.doubleSpinBox_Bracketing->value(), 2);
+  EXPECT_EQ(panel.spinBox_Iterations->value(), 100);
+  const std::vector<QWidget*> advanced = {panel.comboBox_Stop_logic,     panel.label_Step,       panel.doubleSpinBox_Step,
+                                          panel.label_Functional,        panel.label_Scale,      panel.doubleSpinBox_Scale,
+                                          panel.doubleSpinBox_Functional, panel.label_Bracketing,
+                                          panel.doubleSpinBox_Bracketing, panel.label_Line_search,
+                                          panel.comboBox_Line_search};
+  const std::vector<QWidget*> always = {panel.method, panel.doubleSpinBox_Gradient, panel.spinBox_Iterations,
+                                        panel.checkBox_Advanced};
+  for (bool full : {false, true, false}) {
+    panel.checkBox_Advanced->setChecked(full);
+    for (QWidget* w : advanced) EXPECT_EQ(hidden_by_hand(w), !full) << w->objectName().toStdString();
+    for (QWidget* w : always) EXPECT_FALSE(hidden_by_hand(w)) << w->objectName().toStdString();
+  }
+  // Showing it took Run and Stop: Run waits, Stop has nothing to stop.
+  EXPECT_EQ(window().tabWidget_bottom->currentWidget(), window().tab_Run);
+  EXPECT_TRUE(window().toolButton_Run->isEnabled());
+  EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+  // The two entries of the module, in the menus they name.
+  struct Entry {
+    const char* item;
+    const char* menu;
+    const char* tip;
+  };
+  for (const Entry& e : {Entry{"&Optimize", "&Compute", "Optimize (Ctrl+P)"},
+                         Entry{"&Remove clashes", "&Build",
+                               "Short optimization to remove atoms clashes (20 iterations)"}}) {
+    QAction* action = QV::Qt_interface::find_action(e.item);
+    ASSERT_NE(action, nullptr) << e.item;
+    bool in_menu = false;
+    for (QWidget* w : action->associatedWidgets())
+      if (auto* menu = qobject_cast<QMenu*>(w)) in_menu = in_menu || menu->title() == e.menu;
+    EXPECT_TRUE(in_menu) << e.item;
+    EXPECT_EQ(action->toolTip().toStdString(), e.tip);
+  }
+  // Ctrl+P again brings the same panel forward with its settings kept.
+  panel.spinBox_Iterations->setValue(7);
+  EXPECT_EQ(QV::Qt_interface::find_action("&Optimize")->shortcut().toString().toStdString(), "Ctrl+P");
+  trigger("&Optimize");
+  EXPECT_EQ(QV::Panel_optimize::existing(), &panel);
+  EXPECT_EQ(panel.spinBox_Iterations->value(), 7);
+}
+
+TEST_F(Optimise_panel, two_methods_reach_the_energy_the_engine_minimiser_reaches_with_the_same_settings) {
+  Settings hybrid{"Hybrid LS and CD", QV::Minimizer::hybrid_LS_CD};
+  hybrid.iterations = 15;
+  Settings polak{"PR - Polak Ribiere", QV::Minimizer::PR};
+  polak.full_control = true;
+  polak.stop_logic = "Or";
+  polak.line_search = "Brent";
+  polak.function = 0.002;
+  polak.step = 1e-6;
+  polak.bracketing = 1.5;
+  polak.scale = 0.9;
+  polak.iterations = 60;
+  QV::Model& model = peptide_model();
+  const std::vector<double> start = positions(model);
+  const double start_energy = energy(model);
+  QV::Panel_optimize& panel = open_panel();
+  for (const Settings& s : {hybrid, polak}) {
+    SCOPED_TRACE(s.method);
+    std::unique_ptr<QV::Model> reference = engine_peptide();
+    ASSERT_EQ(positions(*reference), start);
+    QV::Model_adapter adapter(*reference);
+    std::unique_ptr<QV::Gradient_minimizer> m = engine_minimizer(adapter, s);
+    m->conjugate_gradient(s.type, s.iterations);
+    const double expected = m->func_val();
+
+    // Back to the start, then the same minimisation through the form and the Run button.
+    for (int i = 0; i < model.atom_count(); ++i)
+      model.atom(i).set_position(start[3 * i], start[3 * i + 1], start[3 * i + 2]);
+    set_form(panel, s);
+    int moves = 0;
+    auto* follower = new Hint_action([&](QV::Model_event::Hint h) { moves += h == QV::Model_event::moved; });
+    model.kit().attach(follower, true);
+    km_test::Log_capture log;
+    window().toolButton_Run->click();
+
+    const double reached = energy(model);
+    EXPECT_NEAR(reached, expected, 1e-6 * std::fabs(expected));
+    EXPECT_LT(reached, start_energy - 1.0);
+    EXPECT_GT(moves, 0);  // the views followed the atoms
+    EXPECT_EQ(status_number(status(), " Iter = "), m->iterations()) << status();
+    EXPECT_NEAR(status_number(status(), " E = "), expected, 1e-5 * std::fabs(expected)) << status();
+    // The log record is headed by the model's file and gives the energy to 15 digits.
+    const std::string all = log.all();
+    EXPECT_NE(all.find(model.kit().file_name.c_str() + std::string("\nEnergy ")), std::string::npos) << all;
+    EXPECT_NE(all.find(" Iteration "), std::string::npos) << all;
+    EXPECT_NE(all.find("Call: "), std::string::npos) << all;
+    EXPECT_TRUE(window().toolButton_Run->isEnabled());
+    EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+    EXPECT_FALSE(window().calculation_running);
+    EXPECT_EQ(model.kit().busy, 0);
+    model.kit().attach(follower, false);
+  }
+}
+
+TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at_the_last_stored_point) {
+  QV::Model& model = peptide_model();
+  QV::Panel_optimize& panel = open_panel();
+  std::vector<double> stored;
+  model.kit().attach(new Hint_action([&](QV::Model_event::Hint h) {
+                       if (h == QV::Model_event::moved && window().calculation_running) stored = positions(model);
+                     }),
+                     true);
+  at_first_stored_step(model, [&] { window().toolButton_Stop->click(); });
+  km_test::Log_capture log;
+  window().toolButton_Run->click();
+  EXPECT_EQ(status_number(status(), " Iter = "), 1) << status();
+  EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
+  EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();  // no stop reason after a break
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(positions(model), stored);
+  EXPECT_EQ(panel.running_minimizer(), nullptr);
+  EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+}
+
+TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_refused_with_a_message) {
+  QV::Model& model = peptide_model();
+  QV::Panel_optimize& panel = open_panel();
+  const int atoms = model.atom_count();
+  model.kit().selection().select_atom(model.atom(0), true);
+  struct Seen {
+    bool window_open = false, panel_kept = false, run_disabled = false;
+    int atoms = 0;
+    std::string warnings;
+  };
+  auto seen = std::make_shared<Seen>();
+  at_first_stored_step(model, [&, seen] {
+    sub_window_of(model)->close();
+    trigger("&Delete atoms");
+    trigger("&Remove clashes");
+    window().toolButton_Run->click();
+    panel.close();
+    QCoreApplication::processEvents();
+    seen->window_open = sub_window_of(model) != nullptr && sub_window_of(model)->isVisible();
+    seen->panel_kept = QV::Panel_optimize::existing() == &panel;
+    seen->run_disabled = !window().toolButton_Run->isEnabled();
+    seen->atoms = model.atom_count();
+    seen->warnings = warnings();
+    window().toolButton_Stop->click();
+  });
+  window().toolButton_Run->click();
+  EXPECT_TRUE(seen->window_open);
+  EXPECT_TRUE(seen->panel_kept);
+  EXPECT_TRUE(seen->run_disabled);
+  EXPECT_EQ(seen->atoms, atoms);
+  for (const char* message : {"its window can not be closed until the run ends",
+                              "its atoms can not be changed until the run ends",
+                              "A minimisation is running: a second one can not start"})
+    EXPECT_NE(seen->warnings.find(message), std::string::npos) << message << "\n" << seen->warnings;
+  // Once the run is over the model is free again.
+  EXPECT_EQ(model.kit().busy, 0);
+  EXPECT_EQ(model.atom_count(), atoms);
+  trigger("&Delete atoms");
+  EXPECT_EQ(model.atom_count(), atoms - 1);
+  panel.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QV::Panel_optimize::existing(), nullptr);
+  for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_F(Optimise_panel, a_run_reports_and_renews_the_model_it_started_on_when_another_window_became_active) {
+  QV::Model& model = peptide_model();
+  open_panel();
+  QV::Model* other = nullptr;
+  at_first_stored_step(model, [&] {
+    QV::New_model("other").execute();
+    other = &QV::Project::instance().current_model();
+    window().toolButton_Stop->click();
+  });
+  km_test::Log_capture log;
+  window().toolButton_Run->click();
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, &model);
+  EXPECT_EQ(QV::Panel::current_model().atom_count(), 0);  // the new window is the active one
+  const std::string all = log.all();
+  EXPECT_NE(all.find(model.kit().file_name.c_str() + std::string("\nEnergy ")), std::string::npos) << all;
+  EXPECT_EQ(all.find(other->kit().file_name.c_str() + std::string("\nEnergy ")), std::string::npos) << all;
+}
+
+TEST_F(Optimise_panel, missing_parameters_without_ad_hoc_are_reported_and_move_no_atom) {
+  QV::Model& model = peptide_model();
+  trigger("&Ad hoc");  // off again
+  ASSERT_FALSE(QV::ad_hoc);
+  const std::vector<double> start = positions(model);
+  open_panel();
+  window().toolButton_Run->click();
+  EXPECT_NE(warnings().find("Force Field problem"), std::string::npos) << warnings();
+  EXPECT_EQ(positions(model), start);
+  EXPECT_EQ(model.kit().busy, 0);
+  EXPECT_TRUE(window().toolButton_Run->isEnabled());
+}
+
+TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_twenty_iterations) {
+  QV::Model& model = QV::Project::instance().current_model();
+  const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
+  model.kit().storable().open(kernel.c_str(), "auto detect");
+  model.load(kernel.c_str(), "auto detect");
+  ASSERT_EQ(model.atom_count(), 6);
+  // The second water's oxygen 1.2 A from the first's, its hydrogens beside the first's.
+  for (int i = 3; i < 6; ++i) model.atom(i).set_position(model.atom(i).x() + 1.2, model.atom(i).y(), 0.3);
+  QV::set_force_field(model.kit(), "AMBER94");
+  trigger("&Ad hoc");
+  const double e0 = energy(model), f0 = largest_force(model);
+  // Meanwhile neither a second clash removal nor closing the model's window is let through.
+  std::string warned;
+  bool window_open = false;
+  at_first_stored_step(model, [&] {
+    trigger("&Remove clashes");
+    sub_window_of(model)->close();
+    QCoreApplication::processEvents();
+    window_open = sub_window_of(model) != nullptr && sub_window_of(model)->isVisible();
+    warned = warnings();
+  }, false);
+  km_test::Log_capture log;
+  trigger("&Remove clashes");
+  EXPECT_TRUE(window_open);
+  for (const char* message : {"its window can not be closed until the run ends",
+                              "A minimisation is running: a second one can not start"})
+    EXPECT_NE(warned.find(message), std::string::npos) << message << "\n" << warned;
+  EXPECT_EQ(QV::Project::instance().model_count(), 1);
+  EXPECT_LT(energy(model), e0);
+  EXPECT_LT(largest_force(model), f0);
+  const double iterations = status_number(status(), " Iter = ");
+  EXPECT_GE(iterations, 1) << status();
+  EXPECT_LE(iterations, 20) << status();
+  EXPECT_NE(log.all().find("Energy "), std::string::npos);
+  EXPECT_EQ(model.kit().busy, 0);
+}
