@@ -12,7 +12,7 @@ deterministic: the same tools give the same files byte for byte.
   mc-mc.hin    two H2 molecules whose centres are 1 A apart in x and in y
   C2.hin       two carbons joined by one single bond
   HH.hin       two hydrogens 3 A apart
-  HNCCO.hin    H-N(H)-CH2-C(=O)-H, glycinal-like, typed for OPLS-AA
+  HNCCO.hin    H-N(H)-CH2-C(=O)-N, typed for OPLS-AA
   I512.hin, I4096.hin  liquid-like boxes of charged Lennard-Jones sites (8^3 and 16^3 sites)
   1crn.pdb     crambin's sequence built by Open Babel as a helix (not the crystal structure)
 
@@ -232,17 +232,18 @@ def hh():
 
 
 def hnccO():
-    # Planar backbone N-CA-C=O with an H on N first; OPLS-AA types of an amine N, CH2 and aldehyde.
+    # Backbone N-CA-C=O with an H on N first; OPLS-AA types of a peptide N, its H, CH2 and a
+    # carbonyl, ending in a bare amide N.
     atoms = [("H1", "H", "H", 0.36, -0.35, 0.93, 0.12),
-             ("N", "N", "NT", -0.90, 0.0, 0.0, 0.0),
-             ("CA", "C", "CT", 0.06, 1.47, 0.0, 0.0),
+             ("N", "N", "N", -0.50, 0.0, 0.0, 0.0),
+             ("CA", "C", "CT_2", 0.06, 1.47, 0.0, 0.0),
              ("C", "C", "C", 0.45, 2.01, 1.42, 0.0),
              ("O", "O", "O", -0.45, 1.28, 2.40, 0.02),
              ("H2", "H", "H", 0.36, -0.33, -0.47, -0.83),
              ("HA1", "H", "HC", 0.06, 1.83, -0.52, 0.89),
              ("HA2", "H", "HC", 0.06, 1.83, -0.52, -0.89),
-             ("HC", "H", "HC", 0.00, 3.10, 1.55, 0.0)]
-    hin = Hin("H2N-CH2-CHO fragment")
+             ("N2", "N", "N", -0.40, 3.34, 1.45, 0.0)]
+    hin = Hin("H2N-CH2-C(=O)-N fragment")
     hin.add(atoms, [(0, 1, "s"), (1, 2, "s"), (1, 5, "s"), (2, 3, "s"), (2, 6, "s"), (2, 7, "s"),
                     (3, 4, "d"), (3, 8, "s")])
     return hin.text()
