@@ -19,6 +19,7 @@
 #include "Model/Replica.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
+#include "Silent_user.h"
 #include "Water_box.h"
 
 #include <benchmark/benchmark.h>
@@ -34,20 +35,8 @@
 
 namespace {
 
+using km_bench::Silent_user;
 using km_bench::water;
-
-class Silent_user : public QV::User {
- public:
-  void status(const QV::Text&) override {}
-  void info(const QV::Text&) override {}
-  void warning(const QV::Text&) override {}
-  void error(const QV::Text&) override {}
-  void fatal_error(const QV::Text&) override {}
-  void clock() override {}
-  bool question(const QV::Text&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, int&) override { return false; }
-  bool choose(const QV::Text&, const QV::Array_of<QV::Text>&, QV::Text&) override { return false; }
-};
 
 const double skin = 2.0;
 const double tip3p_oxygen = -0.834, tip3p_hydrogen = 0.417;
