@@ -272,6 +272,24 @@ def box(side, spacing, seed):
 
 def crambin_pdb():
     atoms = obabel_fasta("TTCCPSIVARSNFNVCRLPGTPEAICATYTGCIIIPGATCPGDYAN", "crambin")
+    # The builder leaves each residue's carboxyl oxygen (and some hydrogens) on top of the next
+    # residue's atoms, 0.5-0.95 A away: the oxygen that sits on a nitrogen goes, a hydrogen that
+    # sits on any atom goes, and so do hydrogens left without an atom to hold them.
+    drop = set()
+    for i in range(len(atoms)):
+        for j in range(i + 1, len(atoms)):
+            d = math.dist(atoms[i][1:], atoms[j][1:])
+            pair = {atoms[i][0], atoms[j][0]}
+            if pair == {"O", "N"} and d < 1.0:
+                drop.add(i if atoms[i][0] == "O" else j)
+            elif "H" in pair and d < 0.9:
+                drop.add(j if atoms[j][0] == "H" else i)
+    for i, a in enumerate(atoms):
+        if a[0] == "H" and i not in drop and not any(
+                k not in drop and k != i and atoms[k][0] != "H" and math.dist(a[1:], atoms[k][1:]) < 1.2
+                for k in range(len(atoms))):
+            drop.add(i)
+    atoms = [a for i, a in enumerate(atoms) if i not in drop]
     lines = ["HEADER    PLANT PROTEIN SEQUENCE AS A HELIX",
              "TITLE     CRAMBIN SEQUENCE (1CRN) BUILT AS AN ALPHA HELIX, NOT THE CRYSTAL STRUCTURE"]
     for n, (el, x, y, z) in enumerate(atoms, 1):
