@@ -36,6 +36,7 @@
 
 namespace {
 
+using km_bench::Silent_user;
 using km_bench::water;
 
 const double skin = 2.0;

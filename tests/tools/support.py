@@ -35,4 +35,7 @@ def generated():
 
 
 def force_field_files(folder):
-    return sorted(n for n in os.listdir(folder) if n.endswith((".ff", ".xls", ".qvl")))
+    # "last.ff" and "last_*.xls" are what the program writes back whenever it builds a force
+    # field (its staged tree links this folder); they are not shipped files.
+    return sorted(n for n in os.listdir(folder)
+                  if n.endswith((".ff", ".xls", ".qvl")) and n != "last.ff" and not n.startswith("last_"))

@@ -115,6 +115,22 @@ TEST_F(Model_force_fields, a_second_force_field_replaces_the_first_and_types_by_
   EXPECT_EQ(QV::force_field(model->kit()).type_charges.size(), 1u);
 }
 
+// An atom read with a type name and no fine type (as from a HyperChem file) is typed by that
+// name when the list knows it; an unknown name leaves it untyped, with its name kept.
+TEST_F(Model_force_fields, an_atom_typed_by_name_only_takes_the_index_of_that_name) {
+  plain->kit().set_mot_type_name("HC");
+  x->kit().set_mot_type_name("ZZ");
+  QV::set_force_field(model->kit(), "Other");
+  EXPECT_EQ(plain->kit().mot_type_index(), HC);
+  EXPECT_DOUBLE_EQ(plain->charge(), 0.125);
+  EXPECT_EQ(x->kit().mot_type_name(), Text("OW"));  // its fine type's mapping wins
+  QV::Atom& loose = add("O", nullptr, 0);
+  loose.kit().set_mot_type_name("ZZ");
+  QV::set_force_field(model->kit(), "Tiny");
+  EXPECT_EQ(loose.kit().mot_type_index(), 0);
+  EXPECT_EQ(loose.kit().mot_type_name(), Text("ZZ"));
+}
+
 TEST_F(Model_force_fields, while_suspended_nothing_is_announced) {
   model->kit().suspended = 1;
   QV::set_force_field(model->kit(), "Tiny");

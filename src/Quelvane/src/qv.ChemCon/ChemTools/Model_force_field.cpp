@@ -38,7 +38,13 @@ void set_force_field(Model_kit& kit, const Text& name) {
   for (int i = 0, n = model.atom_count(); i < n; ++i) {
     Atom& atom = model.atom(i);
     Atom_kit& atom_kit = atom.kit();
-    if (atom_kit.fine_type_id() == 0) continue;
+    if (atom_kit.fine_type_id() == 0) {
+      // A type given by name only (the type field of a HyperChem file) takes the list's index
+      // of that name, so its parameters apply; without it the atom would count as untyped.
+      if (atom_kit.mot_type_index() == 0 && !atom_kit.mot_type_name().is_blank())
+        atom_kit.set_mot_type_index(types.index_of(atom_kit.mot_type_name()));
+      continue;
+    }
     double charge = Force_field::no_charge;
     const char* type = Fine_type::attribute(Fine_type::name(atom_kit.fine_type_id()), scheme, &charge);
     if (type == nullptr) continue;

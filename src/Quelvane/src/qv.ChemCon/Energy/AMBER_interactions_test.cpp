@@ -1,0 +1,24 @@
+#include "ChemTools/Force_field.h"
+#include "Test/Test.h"
+#include "Util/Own.h"
+#include "Util/Text.h"
+
+namespace QV {
+
+// Building the AMBER94 force field from its definition and tables, and deleting it, does not
+// fail; there is nothing to compare.
+class AMBER_interactions_test : public Test {
+ public:
+  AMBER_interactions_test() : Test("correctness") {}
+
+ protected:
+  void body() override {
+    Own<Force_field> field(new Force_field("AMBER94"));
+    field.reset();
+    mark_if_untested();
+  }
+};
+
+AMBER_interactions_test the_amber_interactions_test;
+
+}  // namespace QV
