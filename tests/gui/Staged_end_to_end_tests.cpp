@@ -252,9 +252,10 @@ TEST_F(Staged_end_to_end, a_kernel_opened_drawn_on_with_the_mouse_and_saved_as_n
   user.press(open, {"Return"});
   ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(kernel) + "\\]").empty());
 
-  // Build > Free drawing, then a Shift+Ctrl click on empty space of the model's view: one carbon.
+  // Build > Free drawing, then a Shift+Ctrl click on empty space of the model's view (above the
+  // kernel, right of the side tab area that the panels shown at start-up widen): one carbon.
   ASSERT_TRUE(user.choose(main, "alt+b", "f", window_seconds));
-  user.click(main, 0.12, 0.3, "shift+ctrl");
+  user.click(main, 0.45, 0.2, "shift+ctrl");
 
   ASSERT_TRUE(user.choose(main, "alt+f", "v", window_seconds));  // File > Save as...
   const std::string save = window("Save file as \\.\\.\\.");
