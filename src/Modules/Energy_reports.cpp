@@ -28,6 +28,7 @@ Text energy_in_units(double e) {
 
 Energy_report energy_report(Model& model) {
   model.kit().strip(true);
+  const Model_kit::Run_hold hold(model.kit());
   Composite_interaction& all = model.kit().interactions();
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
@@ -43,6 +44,7 @@ Energy_report energy_report(Model& model) {
 
 Energy_report intermolecular_energy_report(Model& model) {
   model.kit().strip(true);
+  const Model_kit::Run_hold hold(model.kit());
   auto* common = dynamic_cast<Common_interactions*>(model.kit().interactions().member());
   if (!common) throw Text("The model has no force-field interaction.");
   Performance_timer& timer = Performance_timer::instance();
@@ -63,6 +65,7 @@ Text gradient_text(Model& model) {
   model.kit().strip(true);
   const int n = model.atom_count();
   if (n == 0) return "There are no atoms in the model.";
+  const Model_kit::Run_hold hold(model.kit());
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
   Phase_profile& profile = Phase_profile::instance();
