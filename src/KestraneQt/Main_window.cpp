@@ -2,6 +2,7 @@
 
 #include "Failure_report.h"
 #include "Main_window_log.h"
+#include "Message_view.h"
 #include "IO/Logger.h"
 #include "Model/Model_view.h"
 #include "Project/Project.h"
@@ -217,6 +218,7 @@ void Main_window::build_widgets() {
   log_browser = browser_tab(tabWidget_middle, tab_Log, "tab_Log", "Log", "vboxLayout3", "log_browser", 40);
   warn = browser_tab(tabWidget_middle, tab_Warn, "tab_Warn", "Warn", "vboxLayout4", "warn", 40);
   info = browser_tab(tabWidget_middle, tab_Info, "tab_Info", "Info", "verticalLayout", "info", 45);
+  for (QTextBrowser* view : {log_browser, warn, info}) Message_view::bound(view);
 
   QFrame* frame_6 = plain_frame("frame_6", splitter);
   QHBoxLayout* hboxLayout2 = layout_in<QHBoxLayout>(frame_6, "hboxLayout2");
