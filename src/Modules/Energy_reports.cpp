@@ -26,6 +26,13 @@ Text energy_in_units(double e) {
          Text(e * 503.222717) + " K           ";
 }
 
+int untyped_atom_count(const Model& model) {
+  int n = 0;
+  for (int i = 0; i < model.atom_count(); ++i)
+    if (model.atom(i).kit().mot_type_index() == 0) ++n;
+  return n;
+}
+
 Energy_report energy_report(Model& model) {
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit());
@@ -38,6 +45,10 @@ Energy_report energy_report(Model& model) {
   out.terms = "Full\n";
   all.report(out.terms, 0);
   out.terms += Text("   ") + seconds(t) + " sec   ";
+  // Atoms without a type take part with the undefined type's parameters: the total means little.
+  const int untyped = untyped_atom_count(model);
+  if (untyped > 0)
+    out.terms += Text("\n") + Text(untyped) + " of " + Text(model.atom_count()) + " atoms have no force-field type.";
   out.units = Text("Energy ") + Text(e) + energy_in_units(e);
   return out;
 }

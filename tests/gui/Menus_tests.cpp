@@ -31,6 +31,7 @@
 #include "Render/OpenRM_bond.h"
 #include "Render/OpenRM_scene.h"
 #include "Project/Project.h"
+#include "Dialog_choose.h"
 #include "Failure_report.h"
 #include "IO/User.h"
 #include "Qt_interface.h"
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -436,6 +438,38 @@ TEST_F(Menus, z_viewpoint_turns_both_views_of_the_active_window_back_along_z) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m.m[r][c], r == c ? 1.f : 0.f) << r << c;
   }
+}
+
+TEST_F(Menus, typing_a_model_without_fine_types_says_so_and_the_energy_counts_the_untyped_atoms) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  // The atoms of the file, counted here from its records.
+  int atoms_in_file = 0;
+  {
+    std::ifstream in(peptide);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) ++atoms_in_file;
+  }
+  QV::Model& model = peptide_model();
+  ASSERT_EQ(model.atom_count(), atoms_in_file);
+  bool chosen = false;
+  answer_dialogs([&](QDialog& d) {
+    auto& choose = dynamic_cast<QV::Dialog_choose&>(d);
+    const auto items = choose.listWidget->findItems("AMBER94", Qt::MatchExactly);
+    if (items.isEmpty()) return int(QDialog::Rejected);
+    chosen = true;
+    choose.listWidget->setCurrentItem(items.front());
+    return int(QDialog::Accepted);
+  });
+  trigger("Assign &FF types");
+  ASSERT_TRUE(chosen);
+  EXPECT_NE(warnings().find("No atom of this model has a fine type; no force-field type was assigned."),
+            std::string::npos)
+      << warnings();
+  trigger("&Energy");
+  EXPECT_NE(info().find(std::to_string(atoms_in_file) + " of " + std::to_string(atoms_in_file) +
+                        " atoms have no force-field type."),
+            std::string::npos)
+      << info();
 }
 
 }  // namespace
