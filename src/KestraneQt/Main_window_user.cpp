@@ -67,7 +67,7 @@ void Main_window_user::status(const Text& text) {
   label->repaint();
 }
 
-void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& html_message) {
+void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& html_message, bool repeats_count) {
   // The message that went last into a view, and how often it came in a row: a repeated message
   // (one per atom of a model, say) stays one paragraph that counts its repetitions, with the time
   // of the latest. Anything else written into the view since starts anew.
@@ -82,7 +82,7 @@ void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& h
   const QString message =
       html_message.endsWith(paragraph_end) ? html_message.chopped(paragraph_end.size()) : html_message;
   const QString time = "<font color=#888888>" + QTime::currentTime().toString(Qt::TextDate);
-  if (last.view == view && last.revision == view->document()->revision() && last.message == message) {
+  if (repeats_count && last.view == view && last.revision == view->document()->revision() && last.message == message) {
     ++last.repeats;
     Message_view::replace_last(view, last.separator + time + message + " <font color=#888888>(" +
                                          QString::number(last.repeats) + " times)</font>");
@@ -115,7 +115,7 @@ void Main_window_user::info(const Text& text) {
 
 void Main_window_user::warning(const Text& text) {
   Main_window& window = Main_window::instance();
-  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(text) + "</font><br>");
+  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(text) + "</font><br>", true);
 }
 
 void Main_window_user::error(const Text& text) {

@@ -153,7 +153,12 @@ void Panel_geometry::atom_picked(Atom& atom) {
   renew();
 }
 
-void Panel_geometry::renew_current_model(Model&) { renew(); }
+void Panel_geometry::renew_current_model(Model&) {
+  // Once the last model has gone there is nothing to show; asking the tool for its points would
+  // make a new model at once (after Close All, say).
+  if (Project::instance().model_count() == 0) return;
+  renew();
+}
 
 void Panel_geometry::renew(Model_event::Hint hint) {
   guarded("The geometry panel could not show the points.", [&] { renew_values(hint); });

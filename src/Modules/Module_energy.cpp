@@ -26,10 +26,8 @@ Model& current_model() { return Project::instance().current_model(); }
 
 }  // namespace
 
-void Module_energy::Ad_hoc::execute(bool on) {
-  // With no model the menu's check changes alone.
-  if (Project::instance().model_count() > 0) ad_hoc = on;
-}
+// The switch follows the menu's tick, with or without a model, so the tick always shows it.
+void Module_energy::Ad_hoc::execute(bool on) { ad_hoc = on; }
 
 Module_energy& Module_energy::instance() {
   static Module_energy the_module;

@@ -12,7 +12,10 @@
 #include "Model/Model_interaction_factory.h"
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
+#include "Module_analyse.h"
 #include "Module_base.h"
+#include "Module_edit.h"
+#include "Module_project.h"
 #include "Module_Qt.h"
 #include "Module_energy.h"
 #include "Project/Project.h"
@@ -342,6 +345,24 @@ TEST_F(File_commands, add_hands_the_chosen_file_to_the_addition_builder_of_the_c
     EXPECT_TRUE(model.kit().add_builder().has_atoms());
   } catch (...) {
     FAIL() << QV::failure_in_hand().c_str();
+  }
+}
+
+TEST_F(File_commands, close_all_with_a_tool_panel_open_leaves_no_model) {
+  QV::Module_edit::instance().install();
+  QV::Module_analyse::instance().install();
+  QV::Module_project::instance().install();
+  // Information opens a message box, not a panel.
+  for (const char* panel : {"&Geometry", "&Move model", "&Monitor", "Profiler", "&Force field", "&Performance"}) {
+    SCOPED_TRACE(panel);
+    trigger("&New");
+    trigger(panel);
+    trigger("&New");
+    QCoreApplication::processEvents();
+    trigger("&Close All");
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(QV::Project::instance().model_count(), 0);
+    EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
   }
 }
 

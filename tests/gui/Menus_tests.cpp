@@ -196,21 +196,20 @@ TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {
   EXPECT_NE(warnings().find("Can not write"), std::string::npos) << warnings();
 }
 
-TEST_F(Menus, ad_hoc_switches_only_while_the_project_holds_a_model) {
+TEST_F(Menus, the_ad_hoc_tick_shows_the_switch_with_or_without_a_model) {
   QAction* ad_hoc = QV::Qt_interface::find_action("&Ad hoc");
   ASSERT_NE(ad_hoc, nullptr);
   ASSERT_TRUE(ad_hoc->isCheckable());
   EXPECT_FALSE(ad_hoc->isChecked());
-  ad_hoc->trigger();
-  EXPECT_TRUE(ad_hoc->isChecked());
-  EXPECT_FALSE(QV::ad_hoc) << "no model";
-  QV::Project::instance().current_model();
-  ad_hoc->trigger();
-  ad_hoc->trigger();
-  EXPECT_TRUE(ad_hoc->isChecked());
-  EXPECT_TRUE(QV::ad_hoc);
-  ad_hoc->trigger();
-  EXPECT_FALSE(QV::ad_hoc);
+  for (bool with_model : {false, true}) {
+    SCOPED_TRACE(with_model ? "with a model" : "without a model");
+    if (with_model) QV::Project::instance().current_model();
+    ASSERT_EQ(QV::Project::instance().model_count(), with_model ? 1 : 0);
+    for (int press = 0; press < 3; ++press) {
+      ad_hoc->trigger();
+      EXPECT_EQ(ad_hoc->isChecked(), QV::ad_hoc) << press;
+    }
+  }
 }
 
 TEST_F(Menus, strip_says_when_there_is_nothing_and_stop_clicks_the_stop_button) {
