@@ -97,11 +97,9 @@ Panel_geometry::Panel_geometry() : Panel("Geometry", "right"), atom_listener_(nu
   connect(toolButto_Fix, &QToolButton::clicked, this, &Panel_geometry::fix);
 
   radioButton_Distance->setChecked(true);
-  // Without a model the tool's points stay as the last panel left them.
-  if (Project::instance().model_count() > 0) {
-    measure_distance(true);
-    renew();
-  }
+  // The tool's points follow the mode shown, with or without a model: a panel opened before any
+  // model measures the next one's distance too.
+  measure_distance(true);
   stackedWidgetChanged(0);
   // The tab may have come forward while the base was being made, before this class could hear
   // of it; that show is renewed here.

@@ -107,7 +107,8 @@ void Qt_open::execute() {
     const Text path = QFileInfo(file).absoluteFilePath();
     New_model(path).execute();
     Model& model = Project::instance().current_model();
-    model.kit().storable().open(path, format);
+    // Through the model, so that its views and panels hear of the atoms read.
+    model.load_replacing(path, format);
     model.kit().views().fit_to_screen();
   }
 }
@@ -126,7 +127,7 @@ void Qt_pull_on::execute() {
   if (files.isEmpty()) return;
   const QString path = QFileInfo(files.front()).absoluteFilePath();
   take_folder(path);
-  Project::instance().current_model().kit().storable().pull_on(path, chosen_format());
+  Project::instance().current_model().pull_on(path, chosen_format());
 }
 
 namespace {
