@@ -309,3 +309,22 @@ TEST_F(Shell, the_help_module_and_the_empty_module_stand_around_the_file_module_
   for (QAction* a : window().menu("&Help")->actions()) help.push_back(plain(a->text()));
   EXPECT_EQ(help, (std::vector<std::string>{"&Contents", "&About"}));
 }
+
+TEST_F(Shell, once_the_window_has_its_final_size_the_message_and_run_areas_keep_theirs_and_the_models_get_the_rest) {
+  QV::Main_window& w = window();
+  // Shown at one size, then made larger, as a window manager maximises it after the show.
+  w.resize(800, 600);
+  w.show();
+  QApplication::processEvents();
+  const int bottom_before = w.tabWidget_bottom->height();
+  for (const QSize size : {QSize(1200, 900), QSize(1280, 1000)}) {
+    SCOPED_TRACE(size.height());
+    w.resize(size);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int middle = w.splitter_2->sizes().value(1);
+    EXPECT_EQ(middle, 175) << "the message tabs";
+    EXPECT_EQ(w.tabWidget_bottom->height(), bottom_before) << "the run strip";
+    // The model area takes everything else of its splitter.
+    EXPECT_EQ(w.splitter_2->sizes().value(0), w.splitter_2->height() - 175 - w.splitter_2->handleWidth());
+  }
+}
