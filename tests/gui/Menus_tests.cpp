@@ -16,6 +16,7 @@
 #include "Storable/Chemistry_link.h"
 #include "Model/Model_interaction_factory.h"
 #include "Module_analyse.h"
+#include "Module_base.h"
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_view.h"
@@ -448,6 +449,8 @@ TEST_F(Menus, typing_a_model_without_fine_types_says_so_and_the_energy_counts_th
     for (std::string line; std::getline(in, line);)
       if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) ++atoms_in_file;
   }
+  // The File menu's install reads the fine types, whose schemes the command offers.
+  QV::Module_base::instance().install();
   QV::Model& model = peptide_model();
   ASSERT_EQ(model.atom_count(), atoms_in_file);
   bool chosen = false;

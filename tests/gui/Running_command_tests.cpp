@@ -62,7 +62,8 @@ class Running_command : public km_test::Chemistry_shell {
     t.start();
     while (t.elapsed() < 50) QCoreApplication::processEvents();
   }
-  // Makes the next busy-clock call process events: its steps are at least 0.3 s apart.
+  // Makes the next busy-clock call process events: its steps are at least 0.3 s apart. (This
+  // clock step itself processes what is pending now.)
   static void clock_due() {
     QV::User::instance().clock();
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
@@ -91,6 +92,7 @@ TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_it
       bool pumped = false;
       int held = 0;
       int models_after_close = -1;
+      clock_due();
       QTimer::singleShot(0, [&] {
         pumped = true;
         held = model.kit().busy;
@@ -98,7 +100,6 @@ TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_it
         pump();
         models_after_close = QV::Project::instance().model_count();
       });
-      clock_due();
       trigger(command);
       ASSERT_TRUE(pumped) << "the command let no event through";
       EXPECT_GT(held, 0);
