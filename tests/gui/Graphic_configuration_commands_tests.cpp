@@ -72,4 +72,17 @@ TEST_F(Shell, z_viewpoint_turns_the_current_models_views_also_when_another_sub_w
   EXPECT_EQ(plain(window().warn->toPlainText()), "");
 }
 
+TEST_F(Shell, help_contents_says_in_the_program_when_the_page_is_missing_or_no_browser_starts) {
+  QV::Contents& contents = QV::prototype<QV::Contents>();
+  contents.execute();
+  const std::string page = root() + "doc/Documents.html";
+  EXPECT_NE(plain(window().warn->toPlainText()).find("The documentation page " + page + " is missing."), std::string::npos)
+      << plain(window().warn->toPlainText());
+  // The offscreen platform of this suite starts no browser.
+  write_file("doc/Documents.html", "<html><body>Kestrane Morvel</body></html>");
+  contents.execute();
+  EXPECT_NE(plain(window().warn->toPlainText()).find("No browser could be started to show " + page + "."), std::string::npos)
+      << plain(window().warn->toPlainText());
+}
+
 }  // namespace
