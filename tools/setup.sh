@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian package listed in tools/packages.txt that is not installed yet.
-# Quiet when everything is present; runs apt-get update once before installing.
+# setup.sh [--tests]: installs every Debian package listed in tools/packages.txt (what the program
+# needs to be built and run) that is not installed yet; with --tests also those of
+# tools/test-packages.txt. Quiet when everything is present; runs apt-get update once before installing.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/packages.txt" | grep -v '^$')
+lists=("$here/packages.txt")
+[ "${1:-}" = "--tests" ] && lists+=("$here/test-packages.txt")
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$')
 
 missing=()
 for p in "${wanted[@]}"; do

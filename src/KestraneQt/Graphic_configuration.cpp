@@ -60,7 +60,13 @@ void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }
 
 void Graphic_configuration::Qt_contents::execute() {
   const QString page = QFileInfo((Program_folders::doc() + "Documents.html").to_QString()).absoluteFilePath();
-  QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+  // What goes wrong is said in the program: Qt only tells the terminal.
+  if (!QFileInfo::exists(page)) {
+    User::instance().error(Text("The documentation page ") + Text(page) + " is missing.");
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    User::instance().error(Text("No browser could be started to show ") + Text(page) + ".");
 }
 
 void Graphic_configuration::Qt_discuss::execute() {

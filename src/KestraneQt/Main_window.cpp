@@ -2,6 +2,7 @@
 
 #include "Failure_report.h"
 #include "Main_window_log.h"
+#include "Message_view.h"
 #include "IO/Logger.h"
 #include "Model/Model_view.h"
 #include "Project/Project.h"
@@ -217,6 +218,14 @@ void Main_window::build_widgets() {
   log_browser = browser_tab(tabWidget_middle, tab_Log, "tab_Log", "Log", "vboxLayout3", "log_browser", 40);
   warn = browser_tab(tabWidget_middle, tab_Warn, "tab_Warn", "Warn", "vboxLayout4", "warn", 40);
   info = browser_tab(tabWidget_middle, tab_Info, "tab_Info", "Info", "verticalLayout", "info", 45);
+  for (QTextBrowser* view : {log_browser, warn, info}) Message_view::bound(view);
+  // When the window grows (maximised by the window manager after the first show, say) the model
+  // area takes all of it: the tab areas keep the sizes their sizing slots gave them.
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(2, 0);
+  splitter_2->setStretchFactor(0, 1);
+  splitter_2->setStretchFactor(1, 0);
 
   QFrame* frame_6 = plain_frame("frame_6", splitter);
   QHBoxLayout* hboxLayout2 = layout_in<QHBoxLayout>(frame_6, "hboxLayout2");
@@ -228,6 +237,8 @@ void Main_window::build_widgets() {
   tabWidget_right->addTab(new QWidget, "Tab 2");
 
   tabWidget_bottom = tab_area("tabWidget_bottom", splitter_3);
+  splitter_3->setStretchFactor(0, 1);
+  splitter_3->setStretchFactor(1, 0);
   tab_Run = new QWidget;
   tab_Run->setObjectName("tab_Run");
   QHBoxLayout* horizontalLayout_2 = new QHBoxLayout(tab_Run);

@@ -1,10 +1,13 @@
 #include "Main_window_log.h"
 
 #include "IO/Logger.h"
+#include "Message_view.h"
 #include "Util/Text.h"
 
 #include <QTextBrowser>
 #include <QTextCursor>
+
+#include <string>
 
 namespace QV {
 
@@ -23,22 +26,27 @@ QString Main_window::Main_window_log::html(const Text& text) {
   return prefix + escaped + "</font>";
 }
 
-// A record always goes to the end, even when the user has clicked elsewhere in the view.
-void Main_window::Main_window_log::show(const QString& record_html) {
+// A record always goes to the end, even when the user has clicked elsewhere in the view. The line
+// end that closes a record opens the next record's paragraph instead of being shown.
+void Main_window::Main_window_log::show(const Text& text, bool ends_line) {
   if (!view_) return;
-  view_->moveCursor(QTextCursor::End);
-  view_->insertHtml(record_html);
+  Message_view::add(view_, html(text), line_ended_);
+  line_ended_ = ends_line;
 }
 
 Text_output& Main_window::Main_window_log::print(const Text& text) {
   file_().print(text);
-  show(html(text));
+  const std::string whole = text.c_str();
+  if (!whole.empty() && whole.back() == '\n')
+    show(Text(whole.substr(0, whole.size() - 1).c_str()), true);
+  else
+    show(text, false);
   return *this;
 }
 
 Text_output& Main_window::Main_window_log::print_line(const Text& text) {
   file_().print_line(text);
-  show(html(text) + " <br> ");
+  show(text, true);
   return *this;
 }
 

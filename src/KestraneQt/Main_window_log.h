@@ -27,9 +27,11 @@ class Main_window::Main_window_log : public Text_output {
   static QString html(const Text& text);
 
  private:
-  void show(const QString& record_html);
+  void show(const Text& text, bool ends_line);
   Own<Text_output> file_;
   QPointer<QTextBrowser> view_;
+  // Whether the last record ended its line: the next one starts a paragraph.
+  bool line_ended_ = false;
 };
 
 }  // namespace QV

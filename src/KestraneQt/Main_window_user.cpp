@@ -4,6 +4,7 @@
 #include "Dialog_choose.h"
 #include "Failure_report.h"
 #include "Main_window.h"
+#include "Message_view.h"
 #include "Modal_dialogs.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
@@ -13,9 +14,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTime>
 
 #include <cstdint>
@@ -64,19 +67,41 @@ void Main_window_user::status(const Text& text) {
   label->repaint();
 }
 
-void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& html_message) {
-  Main_window& window = Main_window::instance();
-  QTabWidget* area = window.tabWidget_middle;
-  QString html;
-  const int index = area->indexOf(tab);
-  if (area->currentWidget() != tab && index >= 0 && area->tabIcon(index).isNull()) {
-    area->setTabIcon(index, mark_icon());
-    html += "<font color=#eeeeee>" + QString(52, '_') + "</font><br><br>";
+void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& html_message, bool repeats_count) {
+  // The message that went last into a view, and how often it came in a row: a repeated message
+  // (one per atom of a model, say) stays one paragraph that counts its repetitions, with the time
+  // of the latest. Anything else written into the view since starts anew.
+  static struct {
+    QPointer<QTextBrowser> view;
+    int revision = -1;
+    QString message;
+    QString separator;
+    int repeats = 0;
+  } last;
+  static const QString paragraph_end = "<br>";
+  const QString message =
+      html_message.endsWith(paragraph_end) ? html_message.chopped(paragraph_end.size()) : html_message;
+  const QString time = "<font color=#888888>" + QTime::currentTime().toString(Qt::TextDate);
+  if (repeats_count && last.view == view && last.revision == view->document()->revision() && last.message == message) {
+    ++last.repeats;
+    Message_view::replace_last(view, last.separator + time + message + " <font color=#888888>(" +
+                                         QString::number(last.repeats) + " times)</font>");
+  } else {
+    Main_window& window = Main_window::instance();
+    QTabWidget* area = window.tabWidget_middle;
+    QString separator;
+    const int index = area->indexOf(tab);
+    if (area->currentWidget() != tab && index >= 0 && area->tabIcon(index).isNull()) {
+      area->setTabIcon(index, mark_icon());
+      separator = "<font color=#eeeeee>" + QString(52, '_') + "</font><br><br>";
+    }
+    Message_view::add(view, separator + time + message, true);
+    last.view = view;
+    last.message = message;
+    last.separator = separator;
+    last.repeats = 1;
   }
-  html += "<font color=#888888>" + QTime::currentTime().toString(Qt::TextDate) + html_message;
-  view->moveCursor(QTextCursor::End);
-  view->insertHtml(html);
-  view->moveCursor(QTextCursor::End);
+  last.revision = view->document()->revision();
   view->repaint();
 }
 
@@ -90,7 +115,7 @@ void Main_window_user::info(const Text& text) {
 
 void Main_window_user::warning(const Text& text) {
   Main_window& window = Main_window::instance();
-  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(text) + "</font><br>");
+  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(text) + "</font><br>", true);
 }
 
 void Main_window_user::error(const Text& text) {

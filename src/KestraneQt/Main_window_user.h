@@ -31,8 +31,10 @@ class Main_window_user : public User {
   static bool busy_clock_running();
 
  private:
-  // Appends the message, already as HTML, to the view of the tab.
-  static void append(QWidget* tab, QTextBrowser* view, const QString& html_message);
+  // Appends the message, already as HTML, to the view of the tab. When repeats count, the same
+  // message again right after itself only counts up on the line already there (warnings: one per
+  // atom can come in a row; errors are each shown).
+  static void append(QWidget* tab, QTextBrowser* view, const QString& html_message, bool repeats_count = false);
   // One animation step; false when less than 0.3 s have passed since the last one.
   static bool clock_step();
 };

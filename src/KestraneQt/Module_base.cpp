@@ -60,4 +60,20 @@ void Module_base::install() {
   }
 }
 
+Module_help& Module_help::instance() {
+  static Module_help the_module;
+  return the_module;
+}
+
+Module_help::Module_help() : Module("Help") {}
+Module_help::~Module_help() = default;
+
+Module_& Module_::instance() {
+  static Module_ the_module;
+  return the_module;
+}
+
+Module_::Module_() : Module("!!!") {}
+Module_::~Module_() = default;
+
 }  // namespace QV

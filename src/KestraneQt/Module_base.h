@@ -6,7 +6,7 @@
 
 namespace QV {
 
-// The File and Help menus; installing it also reads the fine types of the ForceField folder.
+// The File and Help menus' entries; installing it also reads the fine types of the ForceField folder.
 class Module_base : public Module {
  public:
   class Same_folder : public Command_1<bool> {
@@ -30,6 +30,28 @@ class Module_base : public Module {
 
  private:
   Module_base();
+};
+
+// The Help menu's own module, listed after the File module; its entries come with Module_base.
+class Module_help : public Module {
+ public:
+  static Module_help& instance();
+  ~Module_help() override;
+  void install() override {}
+
+ private:
+  Module_help();
+};
+
+// A module without commands, listed before the File module.
+class Module_ : public Module {
+ public:
+  static Module_& instance();
+  ~Module_() override;
+  void install() override {}
+
+ private:
+  Module_();
 };
 
 }  // namespace QV

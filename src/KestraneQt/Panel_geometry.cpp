@@ -97,11 +97,9 @@ Panel_geometry::Panel_geometry() : Panel("Geometry", "right"), atom_listener_(nu
   connect(toolButto_Fix, &QToolButton::clicked, this, &Panel_geometry::fix);
 
   radioButton_Distance->setChecked(true);
-  // Without a model the tool's points stay as the last panel left them.
-  if (Project::instance().model_count() > 0) {
-    measure_distance(true);
-    renew();
-  }
+  // The tool's points follow the mode shown, with or without a model: a panel opened before any
+  // model measures the next one's distance too.
+  measure_distance(true);
   stackedWidgetChanged(0);
   // The tab may have come forward while the base was being made, before this class could hear
   // of it; that show is renewed here.
@@ -153,7 +151,12 @@ void Panel_geometry::atom_picked(Atom& atom) {
   renew();
 }
 
-void Panel_geometry::renew_current_model(Model&) { renew(); }
+void Panel_geometry::renew_current_model(Model&) {
+  // Once the last model has gone there is nothing to show; asking the tool for its points would
+  // make a new model at once (after Close All, say).
+  if (Project::instance().model_count() == 0) return;
+  renew();
+}
 
 void Panel_geometry::renew(Model_event::Hint hint) {
   guarded("The geometry panel could not show the points.", [&] { renew_values(hint); });

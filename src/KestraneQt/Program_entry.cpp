@@ -147,7 +147,9 @@ void install_menu_modules() {
   Module_project::instance();
   Module_Qt::instance();
   Module_view::instance();
+  Module_::instance();
   Module_base::instance();
+  Module_help::instance();
   Module_edit::instance();
   Module_select::instance();
   // The building tools.

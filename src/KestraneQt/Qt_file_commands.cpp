@@ -78,14 +78,20 @@ QStringList Qt_choose_file::choose(const QString& caption, bool save, bool sever
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix("qvl");
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
   if (run_modal(dialog) != QDialog::Accepted) return {};
   last_filter = dialog.selectedNameFilter();
-  return dialog.selectedFiles();
+  QStringList files = dialog.selectedFiles();
+  // A name typed without a suffix takes the selected format's when saving; under a filter that
+  // names no format it is a native file. (The dialog's own default suffix would be taken for
+  // one the user typed.)
+  if (save && chosen_format() == "auto detect")
+    for (QString& file : files)
+      if (QFileInfo(file).suffix().isEmpty()) file += ".qvl";
+  return files;
 }
 
 Model* active_window_model() {
@@ -101,7 +107,8 @@ void Qt_open::execute() {
     const Text path = QFileInfo(file).absoluteFilePath();
     New_model(path).execute();
     Model& model = Project::instance().current_model();
-    model.kit().storable().open(path, format);
+    // Through the model, so that its views and panels hear of the atoms read.
+    model.load_replacing(path, format);
     model.kit().views().fit_to_screen();
   }
 }
@@ -120,7 +127,7 @@ void Qt_pull_on::execute() {
   if (files.isEmpty()) return;
   const QString path = QFileInfo(files.front()).absoluteFilePath();
   take_folder(path);
-  Project::instance().current_model().kit().storable().pull_on(path, chosen_format());
+  Project::instance().current_model().pull_on(path, chosen_format());
 }
 
 namespace {
@@ -158,6 +165,23 @@ void Qt_save_all::execute() {
   }
 }
 
+namespace {
+
+// Whether the file name ends in the extension of a format that is written.
+bool names_written_format(const QString& file) {
+  const QString suffix = QFileInfo(file).suffix();
+  if (suffix.isEmpty()) return false;
+  for (int i = 0; i < Model_file::count(); ++i) {
+    const Model_file& format = Model_file::at(i);
+    if (!format.can_write()) continue;
+    for (int e = 0; e < format.extension_count(); ++e)
+      if (suffix == format.extension(e).to_QString()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Qt_save_as::execute() {
   // Without a model window there is nothing to save: no dialog either.
   Model* model = active_window_model();
@@ -167,7 +191,10 @@ void Qt_save_as::execute() {
   take_folder(QFileInfo(files.front()).absoluteFilePath());
   Text saved;
   // A failed save is reported by the storage part; the window keeps its title.
-  if (!model->kit().storable().save(files.front(), last_filter, &saved, with_comments)) return;
+  // A suffix the user typed that names a written format decides the format, whatever filter is
+  // selected: "x.pdb" is saved as PDB.
+  const Text format = names_written_format(files.front()) ? Text("auto detect") : Text(last_filter);
+  if (!model->kit().storable().save(files.front(), format, &saved, with_comments)) return;
   Main_window& main = Main_window::instance();
   const QString name = saved.to_QString();
   main.window_tab_bar->setTabText(main.window_tab_bar->currentIndex(), QFileInfo(name).fileName());

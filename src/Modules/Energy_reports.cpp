@@ -26,8 +26,16 @@ Text energy_in_units(double e) {
          Text(e * 503.222717) + " K           ";
 }
 
+int untyped_atom_count(const Model& model) {
+  int n = 0;
+  for (int i = 0; i < model.atom_count(); ++i)
+    if (model.atom(i).kit().mot_type_index() == 0) ++n;
+  return n;
+}
+
 Energy_report energy_report(Model& model) {
   model.kit().strip(true);
+  const Model_kit::Run_hold hold(model.kit());
   Composite_interaction& all = model.kit().interactions();
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
@@ -37,12 +45,17 @@ Energy_report energy_report(Model& model) {
   out.terms = "Full\n";
   all.report(out.terms, 0);
   out.terms += Text("   ") + seconds(t) + " sec   ";
+  // Atoms without a type take part with the undefined type's parameters: the total means little.
+  const int untyped = untyped_atom_count(model);
+  if (untyped > 0)
+    out.terms += Text("\n") + Text(untyped) + " of " + Text(model.atom_count()) + " atoms have no force-field type.";
   out.units = Text("Energy ") + Text(e) + energy_in_units(e);
   return out;
 }
 
 Energy_report intermolecular_energy_report(Model& model) {
   model.kit().strip(true);
+  const Model_kit::Run_hold hold(model.kit());
   auto* common = dynamic_cast<Common_interactions*>(model.kit().interactions().member());
   if (!common) throw Text("The model has no force-field interaction.");
   Performance_timer& timer = Performance_timer::instance();
@@ -63,6 +76,7 @@ Text gradient_text(Model& model) {
   model.kit().strip(true);
   const int n = model.atom_count();
   if (n == 0) return "There are no atoms in the model.";
+  const Model_kit::Run_hold hold(model.kit());
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
   Phase_profile& profile = Phase_profile::instance();

@@ -17,7 +17,11 @@ struct Energy_report {
 // after e: the energy line's four units.
 Text energy_in_units(double e);
 
-// Strips the model quietly and evaluates its energy (no forces), timed.
+// The atoms that have no force-field (micro-object) type.
+int untyped_atom_count(const Model& model);
+// Strips the model quietly and evaluates its energy (no forces), timed; the report ends by
+// saying how many atoms have no force-field type, when any has none. The model's run count is
+// held while it computes, as by the other reports below.
 Energy_report energy_report(Model& model);
 // Strips the model quietly and evaluates the force-field term alone, reporting its
 // intermolecular components and their total.

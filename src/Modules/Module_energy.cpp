@@ -1,5 +1,7 @@
 #include "Module_energy.h"
 
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
 #include "ChemTools/Fine_type.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
@@ -24,10 +26,8 @@ Model& current_model() { return Project::instance().current_model(); }
 
 }  // namespace
 
-void Module_energy::Ad_hoc::execute(bool on) {
-  // With no model the menu's check changes alone.
-  if (Project::instance().model_count() > 0) ad_hoc = on;
-}
+// The switch follows the menu's tick, with or without a model, so the tick always shows it.
+void Module_energy::Ad_hoc::execute(bool on) { ad_hoc = on; }
 
 Module_energy& Module_energy::instance() {
   static Module_energy the_module;
@@ -90,8 +90,20 @@ void Module_energy::assign_ff_types() {
   Array_of_obj<Text> names;
   Fine_type::schemes(names);
   Text chosen;
-  if (User::instance().choose("Assign Force Field types for atoms.", names, chosen))
-    set_force_field(current_model().kit(), chosen);
+  if (!User::instance().choose("Assign Force Field types for atoms.", names, chosen)) return;
+  Model& model = current_model();
+  set_force_field(model.kit(), chosen);
+  // Types come from the atoms' fine types; a model read from PDB, XYZ or Mol2 has none.
+  bool any_fine_type = false;
+  for (int i = 0; i < model.atom_count() && !any_fine_type; ++i) any_fine_type = model.atom(i).kit().fine_type_id() != 0;
+  const int untyped = untyped_atom_count(model);
+  if (model.atom_count() > 0 && !any_fine_type)
+    User::instance().warning(
+        "No atom of this model has a fine type; no force-field type was assigned. Models read from PDB, XYZ "
+        "or Mol2 files carry no fine types: their energy has no bond, angle or torsion terms.");
+  else if (untyped > 0)
+    User::instance().warning(Text(untyped) + " of " + Text(model.atom_count()) +
+                             " atoms got no force-field type (no fine type, or none in " + chosen + ").");
 }
 
 }  // namespace QV

@@ -11,7 +11,7 @@ namespace QV {
 // and Stop, which clicks the main window's Stop button.
 class Module_energy : public Module {
  public:
-  // Sets the process-wide Ad hoc switch while the project holds a model.
+  // Sets the process-wide Ad hoc switch to the menu's tick.
   class Ad_hoc : public Command_1<bool> {
    public:
     void execute(bool on) override;

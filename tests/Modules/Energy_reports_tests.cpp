@@ -1,5 +1,10 @@
 #include "Energy_reports.h"
 
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Storable/Chemistry_link.h"
+#include "support/Test_chemistry.h"
+
 #include "Interaction/Composite_interaction.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -48,8 +53,35 @@ TEST_F(Energy_reports, the_energy_of_the_terms_comes_with_its_report_and_its_uni
   const std::string terms = r.terms.c_str();
   EXPECT_EQ(terms.substr(0, 5), "Full\n");
   EXPECT_NE(terms.find(" sec   "), std::string::npos);
-  EXPECT_EQ(terms.substr(terms.size() - 7), " sec   ");
+  EXPECT_NE(terms.find(" sec   \n1 of 1 atoms have no force-field type."), std::string::npos) << terms;
   EXPECT_EQ(std::string(r.units.c_str()), "Energy 2.5 kcal/mol    10.46 kJ/mol      0.003984 Hartrees    1258.06 K           ");
+}
+
+TEST_F(Energy_reports, the_energy_report_says_how_many_atoms_have_no_force_field_type) {
+  model->kit().interactions().use_member = false;
+  model->kit().interactions().add(new km_test::Recording_interaction(journal, "spring", 2.5));
+  // Stripping reads the type names through the chemistry.
+  km_test::Test_chemistry chemistry;
+  QV::Chemistry_link::install(&chemistry);
+  QV::Atom* atoms[] = {&atom("C", 0, 0, 0), &atom("C", 2, 0, 0), &atom("C", 4, 0, 0)};
+  struct Case {
+    int typed;          // the first atoms that get a type
+    const char* said;   // the report's last line; empty: it ends with the time
+  };
+  const Case cases[] = {{0, "3 of 3 atoms have no force-field type."},
+                        {2, "1 of 3 atoms have no force-field type."},
+                        {3, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (int i = 0; i < 3; ++i) atoms[i]->kit().set_mot_type_index(i < c.typed ? 1 : 0);
+    const std::string terms = QV::energy_report(*model).terms.c_str();
+    const std::string said = c.said;
+    if (said.empty())
+      EXPECT_EQ(terms.substr(terms.size() - 7), " sec   ") << terms;
+    else
+      EXPECT_EQ(terms.substr(terms.size() - said.size() - 1), "\n" + said) << terms;
+  }
+  QV::Chemistry_link::install(nullptr);
 }
 
 TEST_F(Energy_reports, the_gradient_is_the_root_of_the_squared_forces_over_three_n) {

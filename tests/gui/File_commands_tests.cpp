@@ -12,7 +12,10 @@
 #include "Model/Model_interaction_factory.h"
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
+#include "Module_analyse.h"
 #include "Module_base.h"
+#include "Module_edit.h"
+#include "Module_project.h"
 #include "Module_Qt.h"
 #include "Module_energy.h"
 #include "Project/Project.h"
@@ -172,6 +175,49 @@ TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal
   EXPECT_EQ(status(), "File " + saved + " saved.");
 }
 
+TEST_F(File_commands, a_typed_suffix_of_a_written_format_decides_the_format_else_the_filter_does) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  choices.push_back({peptide_copy(), "Any files (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
+  const QStringList written = QV::Qt_open().list_filters(1);
+  struct Case {
+    const char* typed;
+    const char* filter;   // title of the selected filter
+    const char* file;     // what is written
+    const char* first;    // how the written file begins
+  };
+  const Case cases[] = {
+      {"a.pdb", "Quelvane", "a.pdb", "HETATM"},
+      {"b.xyz", "Quelvane", "b.xyz", "107"},
+      {"c.qvl", "Protein Data Bank", "c.qvl", "# Quelvane"},
+      {"d", "Protein Data Bank", "d.pdb", "HETATM"},
+      {"e", "Quelvane", "e.qvl", "# Quelvane"},
+      // Mol2 is read only: its suffix decides nothing.
+      {"f.mol2", "Protein Data Bank", "f.pdb", "HETATM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // The dialog keeps its filters with runs of blanks made one.
+    const QString filter = QString::fromStdString(filter_of(written, c.filter)).simplified();
+    choices.push_back({root() + "Work/" + c.typed, filter.toStdString()});
+    trigger("Sa&ve as...");
+    const std::string file = root() + "Work/" + c.file;
+    ASSERT_TRUE(fs::exists(file)) << plain(window().warn->toPlainText()) << tab_text();
+    std::string text = Program_tree::read_file(file);
+    text.erase(0, text.find_first_not_of(" \n"));
+    EXPECT_EQ(text.substr(0, std::string(c.first).size()), c.first) << text.substr(0, 200);
+    EXPECT_EQ(tab_text(), c.file);
+  }
+  // The PDB written under the native filter is read back by Open Babel with every atom.
+  if (std::system("command -v obabel >/dev/null 2>&1") == 0) {
+    const std::string count = root() + "Work/count.txt";
+    // An XYZ file's first line is its atom count.
+    ASSERT_EQ(std::system(("obabel " + root() + "Work/a.pdb -oxyz > " + count + " 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(std::atoi(Program_tree::read_file(count).c_str()), 107);
+  }
+}
+
 TEST_F(File_commands, a_model_read_from_mol2_is_never_written_back_as_saved) {
   if (!fs::exists(peptide) || std::system("command -v obabel >/dev/null 2>&1") != 0) GTEST_SKIP();
   const std::string mol2 = root() + "Work/pept.mol2";
@@ -299,6 +345,24 @@ TEST_F(File_commands, add_hands_the_chosen_file_to_the_addition_builder_of_the_c
     EXPECT_TRUE(model.kit().add_builder().has_atoms());
   } catch (...) {
     FAIL() << QV::failure_in_hand().c_str();
+  }
+}
+
+TEST_F(File_commands, close_all_with_a_tool_panel_open_leaves_no_model) {
+  QV::Module_edit::instance().install();
+  QV::Module_analyse::instance().install();
+  QV::Module_project::instance().install();
+  // Information opens a message box, not a panel.
+  for (const char* panel : {"&Geometry", "&Move model", "&Monitor", "Profiler", "&Force field", "&Performance"}) {
+    SCOPED_TRACE(panel);
+    trigger("&New");
+    trigger(panel);
+    trigger("&New");
+    QCoreApplication::processEvents();
+    trigger("&Close All");
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(QV::Project::instance().model_count(), 0);
+    EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
   }
 }
 

@@ -1,11 +1,14 @@
 #include "Shell_fixture.h"
+#include "support/Program_tree.h"
 
 #include "Controller/Shell_commands.h"
 #include "Factory/Prototype_repository.h"
+#include "Controller/Module.h"
 #include "Graphic_configuration.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "Module_view.h"
+#include "Program_entry.h"
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Qt_show_panel.h"
@@ -13,6 +16,8 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -21,6 +26,7 @@
 #include <typeinfo>
 
 using km_test::Shell;
+using km_test::whole_file;
 
 namespace {
 
@@ -70,6 +76,42 @@ TEST_F(Shell, z_viewpoint_turns_the_current_models_views_also_when_another_sub_w
   entry->trigger();
   for (QV::Model_RM_widget* view : views) EXPECT_TRUE(looks_along_z(*view));
   EXPECT_EQ(plain(window().warn->toPlainText()), "");
+}
+
+TEST_F(Shell, help_contents_says_in_the_program_when_the_page_is_missing_or_no_browser_starts) {
+  QV::Contents& contents = QV::prototype<QV::Contents>();
+  contents.execute();
+  const std::string page = root() + "doc/Documents.html";
+  EXPECT_NE(plain(window().warn->toPlainText()).find("The documentation page " + page + " is missing."), std::string::npos)
+      << plain(window().warn->toPlainText());
+  // The offscreen platform of this suite starts no browser.
+  write_file("doc/Documents.html", "<html><body>Kestrane Morvel</body></html>");
+  contents.execute();
+  EXPECT_NE(plain(window().warn->toPlainText()).find("No browser could be started to show " + page + "."), std::string::npos)
+      << plain(window().warn->toPlainText());
+}
+
+}  // namespace
+
+namespace {
+
+// The page Help > Contents opens is installed with the program and names every menu entry the
+// program has.
+TEST_F(Shell, the_staged_documentation_page_names_every_menu_entry) {
+  const std::string page = whole_file(std::string(KM_STAGE_DIR) + "/doc/Documents.html");
+  ASSERT_FALSE(page.empty()) << "no staged doc/Documents.html";
+  QV::install_menu_modules();
+  QV::Module::install_all();
+  for (QAction* menu : window().menuBar()->actions()) {
+    if (!menu->menu()) continue;
+    for (QAction* entry : menu->menu()->actions()) {
+      if (entry->isSeparator()) continue;
+      QString text = entry->text();
+      text.remove('&');
+      if (text.endsWith("...")) text.chop(3);
+      EXPECT_NE(page.find(">" + text.toStdString() + "<"), std::string::npos) << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

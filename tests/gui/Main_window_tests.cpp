@@ -1,13 +1,16 @@
 #include "Shell_fixture.h"
 
+#include "Controller/Module.h"
 #include "IO/Logger.h"
 #include "Main_window_log.h"
 #include "Model/Model.h"
 #include "Model/Model_view.h"
 #include "Model/New_model_console.h"
+#include "Program_entry.h"
 #include "Project/Project.h"
 #include "Util/Text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,6 +33,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
 using km_test::Shell;
 using km_test::whole_file;
@@ -279,4 +284,47 @@ TEST_F(Shell, a_screenshot_of_the_main_window_is_not_blank) {
     for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
   EXPECT_GT(colours.size(), 3);
   EXPECT_GT(image.width(), 700);
+}
+
+TEST_F(Shell, the_help_module_and_the_empty_module_stand_around_the_file_module_in_the_install_order) {
+  auto names = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < QV::Module::modules().size(); ++i) out.push_back(QV::Module::modules().at(i).name().c_str());
+    return out;
+  };
+  const std::vector<std::string> before = names();
+  // The modules are made once per process: an earlier test here may have made the File module.
+  if (std::find(before.begin(), before.end(), "Base") != before.end()) GTEST_SKIP() << "modules made earlier";
+  QV::install_menu_modules();
+  const std::vector<std::string> listed = names();
+  const auto base = std::find(listed.begin(), listed.end(), "Base");
+  ASSERT_NE(base, listed.end());
+  ASSERT_NE(base, listed.begin());
+  ASSERT_NE(base + 1, listed.end());
+  EXPECT_EQ(*(base - 1), "!!!");
+  EXPECT_EQ(*(base + 1), "Help");
+  // They add no entry: the Help menu holds the File module's two.
+  QV::Module::install_all();
+  std::vector<std::string> help;
+  for (QAction* a : window().menu("&Help")->actions()) help.push_back(plain(a->text()));
+  EXPECT_EQ(help, (std::vector<std::string>{"&Contents", "&About"}));
+}
+
+TEST_F(Shell, once_the_window_has_its_final_size_the_message_and_run_areas_keep_theirs_and_the_models_get_the_rest) {
+  QV::Main_window& w = window();
+  // Shown at one size, then made larger, as a window manager maximises it after the show.
+  w.resize(800, 600);
+  w.show();
+  QApplication::processEvents();
+  const int bottom_before = w.tabWidget_bottom->height();
+  for (const QSize size : {QSize(1200, 900), QSize(1280, 1000)}) {
+    SCOPED_TRACE(size.height());
+    w.resize(size);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    const int middle = w.splitter_2->sizes().value(1);
+    EXPECT_EQ(middle, 175) << "the message tabs";
+    EXPECT_EQ(w.tabWidget_bottom->height(), bottom_before) << "the run strip";
+    // The model area takes everything else of its splitter.
+    EXPECT_EQ(w.splitter_2->sizes().value(0), w.splitter_2->height() - 175 - w.splitter_2->handleWidth());
+  }
 }

@@ -2,8 +2,11 @@
 
 #include "Collections/Array_of.h"
 #include "Dialog_choose.h"
+#include "IO/Logger.h"
 #include "IO/User.h"
 #include "Main_window_user.h"
+#include "Message_view.h"
+#include "support/Program_tree.h"
 #include "Util/Text.h"
 #include "timer/Platform_timer.h"
 
@@ -12,14 +15,18 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 using km_test::Shell;
+using km_test::whole_file;
 
 namespace {
 
@@ -180,4 +187,60 @@ TEST_F(Shell, the_busy_clock_steps_at_most_every_three_tenths_of_a_second_and_pr
   user.clock();
   EXPECT_EQ(plain(w.status_label->text()).size(), 3u);
   platform::set_counter_source(saved);
+}
+
+TEST_F(Shell, every_message_is_a_paragraph_of_its_own_and_a_tab_keeps_the_latest_ones) {
+  QV::Main_window& w = window();
+  QV::User& user = QV::User::instance();
+  struct Tab {
+    const char* name;
+    QTextBrowser* view;
+    std::function<void(const QString&)> write;
+  };
+  const Tab tabs[] = {
+      {"Info", w.info, [&](const QString& m) { user.info(QV::Text(m)); }},
+      {"Warn", w.warn, [&](const QString& m) { user.warning(QV::Text(m)); }},
+      {"Log", w.log_browser, [](const QString& m) { QV::Logger::instance().write(QV::Text(m + "\n")); }},
+  };
+  for (const Tab& tab : tabs) {
+    SCOPED_TRACE(tab.name);
+    QTextDocument* document = tab.view->document();
+    const int before = document->blockCount();
+    tab.write("one");
+    tab.write("two");
+    tab.write("three");
+    // Adding a message lays out its own paragraph, not everything the tab holds.
+    EXPECT_GE(document->blockCount(), before + 2);
+    EXPECT_TRUE(document->lastBlock().text().contains("three")) << plain(document->lastBlock().text());
+    EXPECT_FALSE(document->lastBlock().text().contains("two"));
+    for (int i = 0; i < QV::Message_view::kept_paragraphs + 10; ++i) tab.write(QString("message %1").arg(i));
+    EXPECT_LE(document->blockCount(), QV::Message_view::kept_paragraphs);
+    EXPECT_FALSE(tab.view->toPlainText().contains("three")) << "the oldest messages stay";
+    EXPECT_TRUE(document->lastBlock().text().contains(QString("message %1").arg(QV::Message_view::kept_paragraphs + 9)));
+  }
+  // The log file keeps every record.
+  const std::string file = whole_file(root() + "Report/_log.txt");
+  EXPECT_NE(file.find("three\nmessage 0\n"), std::string::npos);
+}
+
+TEST_F(Shell, a_warning_repeated_in_a_row_stays_one_paragraph_that_counts_its_repetitions) {
+  QV::Main_window& w = window();
+  QV::User& user = QV::User::instance();
+  w.tabWidget_middle->setCurrentWidget(w.tab_Log);
+  user.warning("earlier");
+  const int before = w.warn->document()->blockCount();
+  for (int i = 0; i < 250; ++i) user.warning("Undefined atom type.");
+  EXPECT_EQ(w.warn->document()->blockCount(), before + 1);
+  const QString last = w.warn->document()->lastBlock().text();
+  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d Undefined atom type. \\(250 times\\)$").match(last).hasMatch())
+      << plain(last);
+  // The mark of the first unseen message stays before the repeated one.
+  EXPECT_EQ(count_of(w.warn->toPlainText(), separator), 1);
+  EXPECT_TRUE(w.warn->toPlainText().contains("earlier"));
+  // Another message in between starts the count anew; so does an error with the same text.
+  user.info("done");
+  user.warning("Undefined atom type.");
+  user.error("Undefined atom type.");
+  EXPECT_EQ(w.warn->document()->blockCount(), before + 3);
+  EXPECT_FALSE(w.warn->document()->lastBlock().text().contains("times"));
 }

@@ -16,6 +16,7 @@
 #include "Storable/Chemistry_link.h"
 #include "Model/Model_interaction_factory.h"
 #include "Module_analyse.h"
+#include "Module_base.h"
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_view.h"
@@ -31,6 +32,7 @@
 #include "Render/OpenRM_bond.h"
 #include "Render/OpenRM_scene.h"
 #include "Project/Project.h"
+#include "Dialog_choose.h"
 #include "Failure_report.h"
 #include "IO/User.h"
 #include "Qt_interface.h"
@@ -43,6 +45,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -194,21 +197,20 @@ TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {
   EXPECT_NE(warnings().find("Can not write"), std::string::npos) << warnings();
 }
 
-TEST_F(Menus, ad_hoc_switches_only_while_the_project_holds_a_model) {
+TEST_F(Menus, the_ad_hoc_tick_shows_the_switch_with_or_without_a_model) {
   QAction* ad_hoc = QV::Qt_interface::find_action("&Ad hoc");
   ASSERT_NE(ad_hoc, nullptr);
   ASSERT_TRUE(ad_hoc->isCheckable());
   EXPECT_FALSE(ad_hoc->isChecked());
-  ad_hoc->trigger();
-  EXPECT_TRUE(ad_hoc->isChecked());
-  EXPECT_FALSE(QV::ad_hoc) << "no model";
-  QV::Project::instance().current_model();
-  ad_hoc->trigger();
-  ad_hoc->trigger();
-  EXPECT_TRUE(ad_hoc->isChecked());
-  EXPECT_TRUE(QV::ad_hoc);
-  ad_hoc->trigger();
-  EXPECT_FALSE(QV::ad_hoc);
+  for (bool with_model : {false, true}) {
+    SCOPED_TRACE(with_model ? "with a model" : "without a model");
+    if (with_model) QV::Project::instance().current_model();
+    ASSERT_EQ(QV::Project::instance().model_count(), with_model ? 1 : 0);
+    for (int press = 0; press < 3; ++press) {
+      ad_hoc->trigger();
+      EXPECT_EQ(ad_hoc->isChecked(), QV::ad_hoc) << press;
+    }
+  }
 }
 
 TEST_F(Menus, strip_says_when_there_is_nothing_and_stop_clicks_the_stop_button) {
@@ -436,6 +438,40 @@ TEST_F(Menus, z_viewpoint_turns_both_views_of_the_active_window_back_along_z) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m.m[r][c], r == c ? 1.f : 0.f) << r << c;
   }
+}
+
+TEST_F(Menus, typing_a_model_without_fine_types_says_so_and_the_energy_counts_the_untyped_atoms) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  // The atoms of the file, counted here from its records.
+  int atoms_in_file = 0;
+  {
+    std::ifstream in(peptide);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) ++atoms_in_file;
+  }
+  // The File menu's install reads the fine types, whose schemes the command offers.
+  QV::Module_base::instance().install();
+  QV::Model& model = peptide_model();
+  ASSERT_EQ(model.atom_count(), atoms_in_file);
+  bool chosen = false;
+  answer_dialogs([&](QDialog& d) {
+    auto& choose = dynamic_cast<QV::Dialog_choose&>(d);
+    const auto items = choose.listWidget->findItems("AMBER94", Qt::MatchExactly);
+    if (items.isEmpty()) return int(QDialog::Rejected);
+    chosen = true;
+    choose.listWidget->setCurrentItem(items.front());
+    return int(QDialog::Accepted);
+  });
+  trigger("Assign &FF types");
+  ASSERT_TRUE(chosen);
+  EXPECT_NE(warnings().find("No atom of this model has a fine type; no force-field type was assigned."),
+            std::string::npos)
+      << warnings();
+  trigger("&Energy");
+  EXPECT_NE(info().find(std::to_string(atoms_in_file) + " of " + std::to_string(atoms_in_file) +
+                        " atoms have no force-field type."),
+            std::string::npos)
+      << info();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Module_edit.h"
 #include "Panel_geometry.h"
 #include "Project/Project.h"
+#include "Qt_file_commands.h"
 #include "Qt_show_panel.h"
 #include "Storable/Storable.h"
 #include "support/Shipped_display_types.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,6 +43,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -559,6 +562,51 @@ TEST_F(Geometry_panel, shown_while_the_project_is_empty_it_makes_the_new_model_a
   EXPECT_EQ(QV::Project::instance().model_count(), 1);
   expect_empty_state(panel);
   EXPECT_EQ(plain(panel.label_Info->text()), "   ()");
+}
+
+TEST_F(Geometry_panel, opened_before_any_model_it_measures_the_file_opened_next_with_its_points_in_the_valid_colour) {
+  const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  // The first atoms' coordinates, read here from the file's fixed columns.
+  std::vector<Vec> file_atoms;
+  {
+    std::ifstream in(peptide);
+    for (std::string line; std::getline(in, line) && file_atoms.size() < 4;)
+      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
+        file_atoms.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
+  }
+  ASSERT_EQ(file_atoms.size(), 4u);
+  Panel_geometry& panel = open();
+  ASSERT_TRUE(panel.radioButton_Distance->isChecked());
+  const std::string copy = root() + "Work/pept.pdb";
+  fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+  answer_dialogs([&](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    if (!files) return int(QDialog::Rejected);
+    files->selectFile(QString::fromStdString(copy));
+    return int(QDialog::Accepted);
+  });
+  QV::Qt_open().execute();
+  settle();
+  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
+  // Distance: the last two points, atoms 2 and 3.
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
+  EXPECT_TRUE(panel.stackedWidget->isEnabled());
+  EXPECT_NE(plain(panel.lineEdit_3->text()), "0 0 0");
+  const QColor valid(0, 0, 0), invalid(150, 150, 100);
+  QSpinBox* const rows[4] = {panel.spinBox_1, panel.spinBox_2, panel.spinBox_3, panel.spinBox_4};
+  struct Mode {
+    QRadioButton* button;
+    int first_used;  // the rows from here on are used
+  };
+  for (const Mode& m : {Mode{panel.radioButton_Angle, 1}, Mode{panel.radioButton_Distance, 2}}) {
+    SCOPED_TRACE(plain(m.button->text()));
+    m.button->click();
+    settle();
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(rows[k]->palette().color(QPalette::Text), k >= m.first_used ? valid : invalid) << "row " << k;
+  }
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
 }
 
 }  // namespace

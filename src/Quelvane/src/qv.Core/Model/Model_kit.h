@@ -148,6 +148,20 @@ class Model_kit : public DbC {
   // the places of the present atoms.
   void refuse_change_while_running() const;
 
+  // Holds busy above 0 for its scope. A command that keeps the window alive while it computes
+  // (the busy clock lets the user act meanwhile) takes one, so that the model it works on is
+  // neither closed nor changed under it.
+  class Run_hold {
+   public:
+    explicit Run_hold(Model_kit& kit) : kit_(kit) { ++kit_.busy; }
+    ~Run_hold() { --kit_.busy; }
+    Run_hold(const Run_hold&) = delete;
+    Run_hold& operator=(const Run_hold&) = delete;
+
+   private:
+    Model_kit& kit_;
+  };
+
   // The storage part: reads and writes the model's files.
   Storable& storable() { return storable_(); }
 

@@ -1,0 +1,116 @@
+#include "Chemistry_shell.h"
+
+#include "Failure_report.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Module_analyse.h"
+#include "Module_base.h"
+#include "Module_energy.h"
+#include "Project/Project.h"
+#include "Qt_interface.h"
+#include "Storable/Storable.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+
+// The shell with the File, Analyse and Compute menus and a real peptide as the current model.
+class Running_command : public km_test::Chemistry_shell {
+ protected:
+  void SetUp() override {
+    Chemistry_shell::SetUp();
+    try {
+      QV::Module_base::instance().install();
+      QV::Module_analyse::instance().install();
+      QV::Module_energy::instance().install();
+    } catch (...) {
+      FAIL() << QV::failure_in_hand().c_str();
+    }
+  }
+  QV::Model& peptide_model() {
+    QV::Model& model = QV::Project::instance().current_model();
+    const std::string copy = root() + "Work/pept.pdb";
+    fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+    model.kit().storable().open(copy.c_str(), "auto detect");
+    return model;
+  }
+  static void trigger(const char* item) {
+    QAction* action = QV::Qt_interface::find_action(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  // Lets the queued work of a close run, as the event loop would between two clock steps.
+  static void pump() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 50) QCoreApplication::processEvents();
+  }
+  // Makes the next busy-clock call process events: its steps are at least 0.3 s apart. (This
+  // clock step itself processes what is pending now.)
+  static void clock_due() {
+    QV::User::instance().clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  }
+};
+
+struct Close_way {
+  const char* name;
+  std::function<void(QV::Main_window&)> close;
+};
+
+TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_its_model) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  const Close_way ways[] = {
+      {"Close All", [](QV::Main_window&) { trigger("&Close All"); }},
+      {"close button",
+       [](QV::Main_window& w) {
+         for (QMdiSubWindow* sub : w.MDI_panel->subWindowList()) sub->close();
+       }},
+  };
+  const char* const commands[] = {"&Energy", "&Gradient", "Intermolecular energy", "Pressure"};
+  for (const Close_way& way : ways) {
+    for (const char* command : commands) {
+      SCOPED_TRACE(std::string(way.name) + " during " + command);
+      QV::Model& model = peptide_model();
+      bool pumped = false;
+      int held = 0;
+      int models_after_close = -1;
+      clock_due();
+      QTimer::singleShot(0, [&] {
+        pumped = true;
+        held = model.kit().busy;
+        way.close(window());
+        pump();
+        models_after_close = QV::Project::instance().model_count();
+      });
+      trigger(command);
+      ASSERT_TRUE(pumped) << "the command let no event through";
+      EXPECT_GT(held, 0);
+      ASSERT_EQ(models_after_close, 1) << "the model was closed under the running command";
+      EXPECT_EQ(model.kit().busy, 0) << "the command kept its hold";
+      // Once the command has ended the window closes as always.
+      way.close(window());
+      pump();
+      ASSERT_EQ(QV::Project::instance().model_count(), 0);
+    }
+  }
+}
+
+}  // namespace
