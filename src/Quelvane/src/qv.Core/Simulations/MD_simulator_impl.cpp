@@ -116,9 +116,10 @@ Duration_unit MD_simulator_impl::duration() const {
 }
 
 void MD_simulator_impl::set_duration(const Duration_unit& d) {
-  const double n = d.time_step > 0 ? d.value / d.time_step : 0;
-  run_().set_time_step(n != 0 ? d.value / ps_per_akma / n : 0);
-  run_().set_requested_steps(static_cast<int>(n + 0.999));
+  const int steps = run_steps(d);
+  const double n = d.value / d.time_step;
+  run_().set_time_step(d.value / ps_per_akma / n);
+  run_().set_requested_steps(steps);
 }
 
 int MD_simulator_impl::steps() const { return run_().requested_steps(); }

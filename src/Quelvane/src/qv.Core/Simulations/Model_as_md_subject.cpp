@@ -20,6 +20,8 @@
 #include "Util/Log_entry.h"
 #include "Util/Text.h"
 
+#include <cmath>
+
 namespace QV {
 
 bool cut_large_forces_on = true;
@@ -83,7 +85,38 @@ Model_as_md_subject::~Model_as_md_subject() = default;
 
 Composite_interaction& Model_as_md_subject::interactions() const { return model_->kit().interactions(); }
 
-void Model_as_md_subject::start() { interactions().start(); }
+void Model_as_md_subject::start() {
+  const int n = model_->atom_count();
+  start_state_.clear();
+  start_state_.reserve(6 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Atom& atom = model_->atom(i);
+    const Cache_vector p = dynamic_position(atom);
+    const Vector_3D_impl& v = atom.kit().velocity();
+    start_state_.insert(start_state_.end(), {p.x, p.y, p.z, v.x(), v.y(), v.z()});
+  }
+  interactions().start();
+}
+
+void Model_as_md_subject::abandon() {
+  const int n = model_->atom_count();
+  bool finite = true;
+  for (int i = 0; i < n && finite; ++i) {
+    const Atom& atom = model_->atom(i);
+    const Cache_vector p = dynamic_position(atom);
+    const Vector_3D_impl& v = atom.kit().velocity();
+    finite = std::isfinite(p.x + p.y + p.z + v.x() + v.y() + v.z());
+  }
+  // Put back while the records are kept, so that releasing them writes finite positions only.
+  if (!finite && static_cast<int>(start_state_.size()) == 6 * n)
+    for (int i = 0; i < n; ++i) {
+      const double* s = &start_state_[6 * static_cast<std::size_t>(i)];
+      Atom& atom = model_->atom(i);
+      set_dynamic_position(atom, Cache_vector{s[0], s[1], s[2]});
+      atom.kit().set_velocity(s[3], s[4], s[5]);
+    }
+  if (is_locked()) lock(false);
+}
 void Model_as_md_subject::finish() { interactions().finish(); }
 void Model_as_md_subject::zero_virial() { interactions().clear(); }
 bool Model_as_md_subject::is_locked() { return interactions().locked(); }
@@ -178,7 +211,8 @@ void Model_as_md_subject::evaluate(int hint, double R, double switching, bool li
     QV_FLAW(wrong_force_hint);
   }
   check_force_field();
-  cut_large_forces_now();
+  // The split levels kick with parts and differences of forces: their cap acts in the kick.
+  if (hint == all) cut_large_forces_now();
 }
 
 void Model_as_md_subject::check_force_field() {
@@ -229,20 +263,23 @@ int Model_as_md_subject::pair_list_entries(int list) const {
   }
 }
 
+double Model_as_md_subject::cut_factor(int i, Atom& atom, const Cache_vector& f) {
+  const double q = (f.x * f.x + f.y * f.y + f.z * f.z) * inverse_force_cap_ * inverse_force_cap_;
+  if (!(q > 1)) return 1;
+  atom.kit().scale_velocity(0.9);
+  if (report_cut_) {
+    log_record(Text("!!! Force on atom ") + Text(i) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) + "\n");
+    report_cut_ = false;
+  }
+  return 0.1 / q;
+}
+
 void Model_as_md_subject::cut_large_forces_now() {
   if (!cut_large_forces_on) return;
   for (int i = 0, n = model_->atom_count(); i < n; ++i) {
     Atom& atom = model_->atom(i);
-    const Cache_vector f = total_force(atom);
-    const double q = (f.x * f.x + f.y * f.y + f.z * f.z) * inverse_force_cap_ * inverse_force_cap_;
-    if (q <= 1) continue;
-    scale_force(atom, 0.1 / q);
-    atom.kit().scale_velocity(0.9);
-    if (report_cut_) {
-      log_record(Text("!!! Force on atom ") + Text(i) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) +
-                 "\n");
-      report_cut_ = false;
-    }
+    const double s = cut_factor(i, atom, total_force(atom));
+    if (s != 1) scale_force(atom, s);
   }
 }
 
@@ -257,7 +294,7 @@ void Model_as_md_subject::check_stored(const Stored_forces& stored, const char* 
 }
 
 template <class Force>
-void Model_as_md_subject::kick_with(double interval, Force force) {
+void Model_as_md_subject::kick_with(double interval, Force force, bool capped) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
   const std::vector<double>& inverse = masses_().inverse_mass;
@@ -270,7 +307,7 @@ void Model_as_md_subject::kick_with(double interval, Force force) {
     Atom_kit& kit = atom.kit();
     if (kit.is_frozen()) continue;
     const Cache_vector f = force(i, atom);
-    const double s = inverse[i] * interval;
+    const double s = inverse[i] * interval * (capped ? cut_factor(i, atom, f) : 1);
     const Vector_3D_impl& v = kit.velocity();
     kit.set_velocity(v.x() + f.x * s, v.y() + f.y * s, v.z() + f.z * s);
   }
@@ -286,9 +323,11 @@ void Model_as_md_subject::kick(int substeps, double interval, int hint) {
 
 void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
   auto stored = [](const Stored_forces& s, int i) { return Cache_vector{s.x[i], s.y[i], s.z[i]}; };
+  // The total force of a full evaluation was cut when it was evaluated.
+  const bool capped = cut_large_forces_on;
   switch (hint) {
     case fast:
-      kick_with(interval, [](int, const Atom& a) { return fast_force(a); });
+      kick_with(interval, [](int, const Atom& a) { return fast_force(a); }, capped);
       break;
     case long_range: {
       // With substeps the moment gathered over them stands for the short forces.
@@ -303,12 +342,12 @@ void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
         else
           f.add(-1, level_2_forces_.x[i], level_2_forces_.y[i], level_2_forces_.z[i]);
         return f;
-      });
+      }, capped);
       break;
     }
     case short_list:
       check_stored(level_2_forces_, "level-2 forces");
-      kick_with(interval, [&](int i, const Atom&) { return stored(level_2_forces_, i); });
+      kick_with(interval, [&](int i, const Atom&) { return stored(level_2_forces_, i); }, capped);
       break;
     case medium_list:
       check_stored(level_3_forces_, "level-3 forces");
@@ -317,7 +356,7 @@ void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
         Cache_vector f = stored(level_3_forces_, i);
         f.add(-1, level_2_forces_.x[i], level_2_forces_.y[i], level_2_forces_.z[i]);
         return f;
-      });
+      }, capped);
       break;
     case long_again:
       check_stored(long_forces_, "long forces");
@@ -326,10 +365,10 @@ void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
         Cache_vector f = stored(long_forces_, i);
         f.add(-1, level_3_forces_.x[i], level_3_forces_.y[i], level_3_forces_.z[i]);
         return f;
-      });
+      }, capped);
       break;
     case all:
-      kick_with(interval, [](int, const Atom& a) { return total_force(a); });
+      kick_with(interval, [](int, const Atom& a) { return total_force(a); }, false);
       break;
     default:
       break;
@@ -346,6 +385,9 @@ void Model_as_md_subject::drift(double interval) {
     Cache_vector p = dynamic_position(atom);
     const Vector_3D_impl& v = kit.velocity();
     p.add(interval, v.x(), v.y(), v.z());
+    // A run that has blown up stops here, before the model takes such a position.
+    if (!std::isfinite(p.x + p.y + p.z))
+      QV_FLAW(Text("Model_as_md_subject::drift - atom ") + Text(i) + " would move to a position that is not a number.");
     set_dynamic_position(atom, p);
   }
   profile.step(profile.drift);

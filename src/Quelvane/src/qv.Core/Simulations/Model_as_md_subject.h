@@ -58,6 +58,7 @@ class Model_as_md_subject : public MD_subject {
   bool is_locked() override;
   void lock(bool on) override;
   void set_temperature(const Temperature_unit& temperature) override;
+  void abandon() override;
 
   // The pairs in the pair list of level 2 (1, renewed most often), of level 3 (2) or of the
   // long level (3); 0 for another number.
@@ -88,8 +89,12 @@ class Model_as_md_subject : public MD_subject {
   void check_force_field();
   // substeps 0: the plain kick.
   void kick_level(double interval, int hint, int substeps);
+  // With capped, a force above the cap is cut as cut_large_forces_now cuts it.
   template <class Force>
-  void kick_with(double interval, Force force);
+  void kick_with(double interval, Force force, bool capped);
+  // The factor that brings a force above the cap to a tenth of its share (slowing the atom and
+  // logging the subject's first cut), or 1.
+  double cut_factor(int i, Atom& atom, const Cache_vector& f);
 
   Model* model_;
   Own<Mass> masses_;
@@ -103,6 +108,9 @@ class Model_as_md_subject : public MD_subject {
   Switching_list list_0_;
   Switching_list list_1_;
   std::vector<double> saved_configuration_;
+  // Positions and velocities at the run's start, six per atom: a failed run that left numbers
+  // that are not finite goes back to them.
+  std::vector<double> start_state_;
 };
 
 }  // namespace QV
