@@ -254,6 +254,45 @@ TEST_F(MD_simulators, the_run_counter_returns_after_a_failing_run) {
   EXPECT_FALSE(s.is_running());
 }
 
+// Before a run starts, the log says where its trajectory goes, how many frames it gets and about
+// how large it will be; the file the run then writes has that many frames and about that size.
+TEST_F(MD_simulators, a_run_announces_its_trajectory_and_its_size_before_it_starts) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_method("Velocity_verlet");
+  s.set_steps(1000);
+  s.monitor(7).set_period(1);
+  int records_before_run = -1;
+  s.add_step_finished(new km_test::Call([&] {
+    if (records_before_run < 0) records_before_run = static_cast<int>(log.records().size());
+  }));
+  log.clear();
+  ASSERT_EQ(s.start(), 0);
+  const std::string file = root() + "Report/Phase_trajectory.xmol";
+  std::string announcement;
+  int position = -1;
+  for (std::size_t i = 0; i < log.records().size(); ++i)
+    if (log.records()[i].rfind("Trajectory: ", 0) == 0) {
+      announcement = log.records()[i];
+      position = static_cast<int>(i);
+    }
+  ASSERT_EQ(announcement.rfind("Trajectory: " + file + ", 1000 frames, about ", 0), 0u) << announcement;
+  EXPECT_LT(position, records_before_run);
+  const double announced = std::stod(announcement.substr(announcement.find("about ") + 6));
+  std::ifstream written(file, std::ios::binary | std::ios::ate);
+  const double megabytes = static_cast<double>(written.tellg()) / 1e6;
+  EXPECT_NEAR(announced, megabytes, 0.05 * megabytes + 0.1) << announcement;
+  std::ifstream frames(file);
+  int count = 0;
+  for (std::string line; std::getline(frames, line);) count += line == std::to_string(m->atom_count());
+  EXPECT_EQ(count, 1000);
+  // Without frames nothing is announced.
+  s.monitor(7).set_on(false);
+  log.clear();
+  ASSERT_EQ(s.start(), 0);
+  for (const std::string& r : log.records()) EXPECT_NE(r.rfind("Trajectory: ", 0), 0u) << r;
+}
+
 // A clone starts on the null model; its monitors and its frame must follow the model it is then
 // given.
 TEST_F(MD_simulators, a_cloned_simulator_watches_the_model_it_simulates) {

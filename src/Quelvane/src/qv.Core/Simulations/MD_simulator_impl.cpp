@@ -20,9 +20,11 @@
 #include "Simulations/Save_result.h"
 #include "Simulations/Thermostat.h"
 #include "Util/Flaw.h"
+#include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -159,7 +161,22 @@ void MD_simulator_impl::remove_finish(Command* command) { run_().finish_commands
 
 void MD_simulator_impl::simulate() {
   reset_monitors();
+  announce_trajectories();
   run_().execute();
+}
+
+// A trajectory grows by some 70 bytes per atom and frame: the log says where it goes and how
+// large it will be before the run starts.
+void MD_simulator_impl::announce_trajectories() const {
+  const int steps = run_().steps();
+  for (int i = 0; i < monitors_.size(); ++i) {
+    const Collect_phase_trajectory* trajectory = dynamic_cast<const Collect_phase_trajectory*>(&monitors_.at(i));
+    if (!trajectory || trajectory->frames_for(steps) == 0) continue;
+    const double megabytes = trajectory->bytes_for(steps) / 1e6;
+    log_record(Text("Trajectory: ") + trajectory->file_name() + ", " + Text(trajectory->frames_for(steps)) +
+               " frames, about " + Text(megabytes < 10 ? std::ceil(megabytes * 10) / 10 : std::ceil(megabytes)) +
+               " MB.\n");
+  }
 }
 
 void MD_simulator_impl::idle() { run_().idle(); }

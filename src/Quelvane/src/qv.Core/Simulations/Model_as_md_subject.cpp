@@ -7,6 +7,8 @@
 #include "Interaction/Atom_group_cache.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Phase_profile.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
@@ -144,20 +146,94 @@ double Model_as_md_subject::H() {
   return reported("Model_as_md_subject::H", [&] { return K() + U(); });
 }
 
+void Model_as_md_subject::remember(List_origin& origin, double R, double skin) {
+  const int n = model_->atom_count();
+  origin.positions.resize(3 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Cache_vector p = dynamic_position(model_->atom(i));
+    origin.positions[3 * i] = p.x;
+    origin.positions[3 * i + 1] = p.y;
+    origin.positions[3 * i + 2] = p.z;
+  }
+  const Boundary_conditions& conditions = model_->kit().boundary_conditions();
+  const bool periodic = conditions.is_periodic();
+  const Box* box = periodic ? &conditions.current_box() : nullptr;
+  origin.box[0] = box ? box->x_extent() : 0;
+  origin.box[1] = box ? box->y_extent() : 0;
+  origin.box[2] = box ? box->z_extent() : 0;
+  origin.R = R;
+  origin.skin = skin;
+  origin.tolerance = 0.5 * skin;
+}
+
+bool Model_as_md_subject::stale(const List_origin& origin) const {
+  if (origin.tolerance < 0) return false;  // never made: the integrator makes it
+  const int n = model_->atom_count();
+  if (origin.positions.size() != 3 * static_cast<std::size_t>(n)) return true;
+  const Boundary_conditions& conditions = model_->kit().boundary_conditions();
+  if (conditions.is_periodic()) {
+    const Box& box = conditions.current_box();
+    if (box.x_extent() != origin.box[0] || box.y_extent() != origin.box[1] || box.z_extent() != origin.box[2])
+      return true;
+  }
+  const double tolerance2 = origin.tolerance * origin.tolerance;
+  for (int i = 0; i < n; ++i) {
+    const Cache_vector p = dynamic_position(model_->atom(i));
+    const double dx = p.x - origin.positions[3 * i], dy = p.y - origin.positions[3 * i + 1],
+                 dz = p.z - origin.positions[3 * i + 2];
+    if (!(dx * dx + dy * dy + dz * dz <= tolerance2)) return true;
+  }
+  return false;
+}
+
+void Model_as_md_subject::build_full(double skin) {
+  interactions().make_list(full_list_, skin);
+  remember(full_origin_, 0, skin);
+}
+
+void Model_as_md_subject::build_medium(double R, double skin) {
+  renew_full();
+  interactions().make_long_list(list_1_, R + skin, full_list_);
+  remember(list_1_origin_, R, skin);
+}
+
+void Model_as_md_subject::build_short(double R, double skin, bool from_full) {
+  if (from_full) {
+    renew_full();
+    interactions().make_long_list(list_0_, R + skin, full_list_);
+  } else {
+    renew_medium();
+    interactions().make_switching_list(list_0_, R + skin, list_1_);
+  }
+  list_0_from_full_ = from_full;
+  remember(list_0_origin_, R, skin);
+}
+
+void Model_as_md_subject::renew_full() {
+  if (stale(full_origin_)) build_full(full_origin_.skin);
+}
+
+void Model_as_md_subject::renew_medium() {
+  if (stale(list_1_origin_)) build_medium(list_1_origin_.R, list_1_origin_.skin);
+}
+
+void Model_as_md_subject::renew_short() {
+  if (stale(list_0_origin_)) build_short(list_0_origin_.R, list_0_origin_.skin, list_0_from_full_);
+}
+
 void Model_as_md_subject::list(int hint, double R, double skin) {
   reported(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double R=" + Text(R) + ", double skin=" +
                Text(skin) + ")",
            [&] {
-             const double cut_off = R + skin;
              switch (hint) {
                case fast:
-                 interactions().make_long_list(list_0_, cut_off, full_list_);
+                 build_short(R, skin, true);
                  break;
                case short_list:
-                 interactions().make_switching_list(list_0_, cut_off, list_1_);
+                 build_short(R, skin, false);
                  break;
                case medium_list:
-                 interactions().make_long_list(list_1_, cut_off, full_list_);
+                 build_medium(R, skin);
                  break;
                default:
                  QV_FLAW(wrong_list_hint);
@@ -170,7 +246,7 @@ void Model_as_md_subject::list(int hint, double skin) {
     switch (hint) {
       case long_range:
       case long_again:
-        interactions().make_list(full_list_, skin);
+        build_full(skin);
         break;
       case all:
         interactions().make_own_list(skin);
@@ -200,11 +276,17 @@ void Model_as_md_subject::evaluate(int hint, double R, double switching, bool li
     terms.prepare();
     terms.forces();
   } else if (listed && (hint == short_list || hint == medium_list)) {
+    // A list made some steps ago may miss pairs that have come within reach since.
+    if (hint == short_list)
+      renew_short();
+    else
+      renew_medium();
     terms.add_switching_force(R, switching, hint == short_list ? list_0_ : list_1_);
     extract_long(hint);
   } else if (!listed && hint == fast) {
     terms.add_short_force();
   } else if (!listed && (hint == long_range || hint == long_again)) {
+    renew_full();
     terms.add_long_force(full_list_);
     extract_long(hint);
   } else {

@@ -96,6 +96,26 @@ class Model_as_md_subject : public MD_subject {
   // logging the subject's first cut), or 1.
   double cut_factor(int i, Atom& atom, const Cache_vector& f);
 
+  // Where a pair list was made: the atoms' positions and the periodic box's extents then, the
+  // radius and skin it was made with, and how far an atom may move before the list can miss a
+  // pair within the radius (half the skin; negative before the list is made).
+  struct List_origin {
+    std::vector<double> positions;
+    double box[3] = {0, 0, 0};
+    double R = 0, skin = 0, tolerance = -1;
+  };
+  void remember(List_origin& origin, double R, double skin);
+  bool stale(const List_origin& origin) const;
+  // Make the full, medium (level 3) or short (level 2) list; the sublists first renew the list
+  // they are taken from when it has gone stale.
+  void build_full(double skin);
+  void build_medium(double R, double skin);
+  void build_short(double R, double skin, bool from_full);
+  // Make a list again, with its radius and skin, when an atom moved more than half its skin.
+  void renew_full();
+  void renew_medium();
+  void renew_short();
+
   Model* model_;
   Own<Mass> masses_;
   bool report_cut_;
@@ -107,6 +127,8 @@ class Model_as_md_subject : public MD_subject {
   Pair_list full_list_;
   Switching_list list_0_;
   Switching_list list_1_;
+  List_origin full_origin_, list_1_origin_, list_0_origin_;
+  bool list_0_from_full_ = false;
   std::vector<double> saved_configuration_;
   // Positions and velocities at the run's start, six per atom: a failed run that left numbers
   // that are not finite goes back to them.
