@@ -6,6 +6,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Order.h"
+#include "ChemTools/Chemistry_link_impl.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Micro_object_type.h"
 #include "Energy/List_interactions.h"
@@ -262,6 +263,7 @@ void BM_md_steps(benchmark::State& state) {
   QV::Temperature_unit t;
   t.value = 300;
   QV::set_maxwell_boltzmann_velocities(*model, t);
+  QV::Chemistry_link_impl::install();  // names an atom's type when its force is cut
   {
     QV::Model_as_md_subject subject(*model);
     std::unique_ptr<QV::MD_method> method(QV::create_md_method("rRESPA_4"));

@@ -103,6 +103,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   }
   if (&list == &own_list_) {
     // Where the atoms were, so that a locked evaluation knows when the list has gone stale.
+    own_fresh_ = true;
     own_cut_ = cut_;
     own_origin_.resize(3 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -164,6 +165,9 @@ void List_interactions::make_switching_list(Switching_list& target, double radiu
 void List_interactions::set_locked(bool on) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
+  // Types, bonds or parameters may change while the records are not kept: the own list is made
+  // anew (with its skin) at the first locked evaluation.
+  own_fresh_ = false;
   if (on) {
     keep = false;
     begin_evaluation();
@@ -348,7 +352,7 @@ bool List_interactions::prepare_lists(Pair_list& list) {
 }
 
 bool List_interactions::own_list_current() const {
-  if (own_skin_ < 0) return false;
+  if (own_skin_ < 0 || !own_fresh_) return false;
   const std::vector<Atom_cache_record>& rec = records();
   const std::size_t n = own_origin_.size() / 3;
   if (std::min(rec.size(), static_cast<std::size_t>(record_count())) != n) return false;
@@ -520,7 +524,11 @@ void List_interactions::add_block_forces(const Pair_entry* entries, int count, s
   gather(entries, count, i, false);
   list_kernels::force_factors(r, count, constants_);
   if (target == Target::switched) list_kernels::switch_factors(r, count, inner2, outer2);
-  double fx = 0, fy = 0, fz = 0, w = 0, wx = 0, wy = 0, wz = 0;
+  // Each pair goes straight into both forces: the sums then take the pairs within the cut-off
+  // in the same order whatever else a list holds (the others add exact zeros), so a list made
+  // at another moment gives the same forces to the last bit.
+  Site& own = site_forces_[i];
+  double w = 0, wx = 0, wy = 0, wz = 0;
   for (int k = 0; k < count; ++k) {
     const double g = r.g[k];
     const double gx = g * r.dx[k], gy = g * r.dy[k], gz = g * r.dz[k];
@@ -528,9 +536,9 @@ void List_interactions::add_block_forces(const Pair_entry* entries, int count, s
     f.x -= gx;
     f.y -= gy;
     f.z -= gz;
-    fx += gx;
-    fy += gy;
-    fz += gz;
+    own.x += gx;
+    own.y += gy;
+    own.z += gz;
     if (target != Target::switched) {
       w += r.s2[k] * g;
       wx += r.dx[k] * gx;
@@ -538,10 +546,6 @@ void List_interactions::add_block_forces(const Pair_entry* entries, int count, s
       wz += r.dz[k] * gz;
     }
   }
-  Site& f = site_forces_[i];
-  f.x += fx;
-  f.y += fy;
-  f.z += fz;
   virial_ += w;
   virial_xx_ += wx;
   virial_yy_ += wy;

@@ -133,6 +133,7 @@ class List_interactions : public Yakub_Ronchi_interactions {
   // The own list's skin (negative before it is made), the record positions and cut-offs it was
   // made at.
   double own_skin_ = -1;
+  bool own_fresh_ = false;  // made since the records were last made or let go
   std::vector<double> own_origin_;
   Pair_cut_offs own_cut_{};
   std::vector<std::int32_t> water_oxygens_;
