@@ -6,10 +6,12 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Order.h"
+#include "ChemTools/Chemistry_link_impl.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Micro_object_type.h"
 #include "Energy/List_interactions.h"
 #include "Energy/Pair_terms.h"
+#include "Interaction/Composite_interaction.h"
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "Model/Boundary_conditions.h"
@@ -17,11 +19,15 @@
 #include "Model/Default_builder.h"
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
+#include "Measures/Temperature_unit.h"
+#include "Simulations/MD.h"
+#include "Simulations/MD_method.h"
+#include "Simulations/Maxwell_boltzmann.h"
+#include "Simulations/Model_as_md_subject.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
-#include "Water_box.h"
-
 #include "Silent_user.h"
+#include "Water_box.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +42,9 @@
 
 namespace {
 
-using km_bench::Silent_user;
 using km_bench::water;
+
+using km_bench::Silent_user;
 
 const double skin = 2.0;
 const double tip3p_oxygen = -0.834, tip3p_hydrogen = 0.417;
@@ -48,41 +55,50 @@ std::string number(double x) {
   return text;
 }
 
-// A water box of that many atoms with AMBER94's water types and TIP3P charges, periodic in the
-// cube of its lattice, with its locked list interaction. The force field is read from a copy of
-// the shipped folder in a temporary program tree.
+// A temporary program tree with a copy of the shipped force fields, and a silent user.
+void program_tree(std::string& root) {
+  char folder[] = "/tmp/km_lists_XXXXXX";
+  if (mkdtemp(folder) == nullptr) std::abort();
+  root = std::string(folder) + "/";
+  for (const char* sub : {"bin", "Report", "Work", "data"}) std::filesystem::create_directories(root + sub);
+  std::filesystem::copy(std::filesystem::path(KM_SOURCE_DIR) / "data" / "ForceField", root + "data/ForceField",
+                        std::filesystem::copy_options::recursive);
+  QV::Program_folders::base() = root.c_str();
+  if (QV::Prototype_repository::instance().find(typeid(QV::User*)).is_empty())
+    QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new Silent_user)));
+  Micro_object_type::restart();
+}
+
+// A water box of that many atoms with AMBER94's water types and TIP3P charges, bonded, periodic
+// in the cube of its lattice (edge in A).
+std::unique_ptr<QV::Model> typed_water(int atoms, double& edge) {
+  const int ow = Micro_object_type::instance().index_of("OW"), hw = Micro_object_type::instance().index_of("HW");
+  std::unique_ptr<QV::Model> model = water(atoms).new_model();
+  model->kit().replica().replace(new QV::Force_field(QV::Text("AMBER94")), [](QV::Force_field* f) { delete f; });
+  QV::Default_builder builder;
+  for (int i = 0; i < model->atom_count(); ++i) {
+    QV::Atom& a = model->atom(i);
+    const bool oxygen = i % 3 == 0;
+    a.kit().set_mot_type_index(oxygen ? ow : hw);
+    a.set_charge(oxygen ? tip3p_oxygen : tip3p_hydrogen);
+    if (!oxygen) builder.add_bond(*model, model->atom(i - i % 3), a, QV::Order::Single);
+  }
+  model->detect_molecules();
+  int side = 1;
+  while (side * side * side * 3 < atoms) ++side;
+  edge = side * 3.104;
+  model->kit().boundary_conditions().use_model_box();
+  model->kit().boundary_conditions().box().set_lengths(edge, edge, edge);
+  return model;
+}
+
+// A typed water box with its locked list interaction, in its own program tree.
 class Liquid {
  public:
   explicit Liquid(int atoms) {
-    char folder[] = "/tmp/km_lists_XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    root_ = std::string(folder) + "/";
-    for (const char* sub : {"bin", "Report", "Work", "data"}) std::filesystem::create_directories(root_ + sub);
-    std::filesystem::copy(std::filesystem::path(KM_SOURCE_DIR) / "data" / "ForceField", root_ + "data/ForceField",
-                          std::filesystem::copy_options::recursive);
-    QV::Program_folders::base() = root_.c_str();
-    if (QV::Prototype_repository::instance().find(typeid(QV::User*)).is_empty())
-      QV::Prototype_repository::instance().add(QV::Any(static_cast<QV::User*>(new km_bench::Silent_user)));
-    Micro_object_type::restart();
+    program_tree(root_);
     const int ow = Micro_object_type::instance().index_of("OW"), hw = Micro_object_type::instance().index_of("HW");
-
-    model_ = water(atoms).new_model();
-    model_->kit().replica().replace(new QV::Force_field(QV::Text("AMBER94")), [](QV::Force_field* f) { delete f; });
-    QV::Default_builder builder;
-    for (int i = 0; i < model_->atom_count(); ++i) {
-      QV::Atom& a = model_->atom(i);
-      const bool oxygen = i % 3 == 0;
-      a.kit().set_mot_type_index(oxygen ? ow : hw);
-      a.set_charge(oxygen ? tip3p_oxygen : tip3p_hydrogen);
-      if (!oxygen) builder.add_bond(*model_, model_->atom(i - i % 3), a, QV::Order::Single);
-    }
-    model_->detect_molecules();
-    int side = 1;
-    while (side * side * side * 3 < atoms) ++side;
-    edge_ = side * 3.104;
-    model_->kit().boundary_conditions().use_model_box();
-    model_->kit().boundary_conditions().box().set_lengths(edge_, edge_, edge_);
-
+    model_ = typed_water(atoms, edge_);
     lists_.reset(new QV::List_interactions(*model_));
     lists_->set_locked(true);
     // The energy with the list cut at the cut-off, for the comparison with LAMMPS.
@@ -221,5 +237,38 @@ void BM_make_list_all_pairs(benchmark::State& state) {
   l.lists().pair_search = QV::List_interactions::Pair_search::automatic;
 }
 BENCHMARK(BM_make_list_all_pairs)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Molecular dynamics as the simulator runs it by default: rRESPA_4 with 5 fs steps and its
+// list settings, from velocities of 300 K, one thread, no monitors. Each iteration is one run of
+// 32 steps (two periods of the long list); the counter gives steps per second of processor time.
+// lammps_md.py runs LAMMPS on the same boxes.
+void BM_md_steps(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  if (std::getenv("KM_LAMMPS_DIR")) liquid(atoms);  // writes the box and its tables for LAMMPS
+  std::string root;
+  program_tree(root);
+  double edge = 0;
+  std::unique_ptr<QV::Model> model = typed_water(atoms, edge);
+  model->kit().interactions().set_member(new QV::List_interactions(*model));
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*model, t);
+  QV::Chemistry_link_impl::install();  // names an atom's type when its force is cut
+  {
+    QV::Model_as_md_subject subject(*model);
+    std::unique_ptr<QV::MD_method> method(QV::create_md_method("rRESPA_4"));
+    QV::MD md(subject, *method);
+    md.set_time_step(md.time_step() * 5);
+    const int steps = 32;
+    md.set_requested_steps(steps);
+    md.execute();  // settles the lattice a little before timing
+    for (auto _ : state) md.execute();
+    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate);
+  }
+  state.counters["atoms"] = atoms;
+  model.reset();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_md_steps)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

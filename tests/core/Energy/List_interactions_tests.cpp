@@ -111,7 +111,14 @@ TEST_F(List_terms, a_list_to_the_cut_off_gives_the_cut_off_terms_in_a_periodic_c
   lists.set_locked(false);
   EXPECT_NEAR(on, expected, 1e-5 * std::fabs(expected));
   EXPECT_LT(relative_error(kit_forces(*m, total), expected_forces), 1e-5);
-  EXPECT_GT(std::fabs(on - lists.energy()), 1e-3);  // the unlocked own list reaches further
+  // No term reaches beyond the cut-off: a list with a wide skin, and the unlocked evaluation
+  // with lists of its own, give the same cut-off energy and forces.
+  lists.set_locked(true);
+  lists.make_own_list(4);
+  lists.forces();
+  lists.set_locked(false);
+  EXPECT_LT(relative_error(kit_forces(*m, total), expected_forces), 1e-5);
+  EXPECT_NEAR(lists.energy(), expected, 1e-5 * std::fabs(expected));
 }
 
 TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_halves_at_the_midpoint) {

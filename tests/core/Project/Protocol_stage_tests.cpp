@@ -1,4 +1,11 @@
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/No_model.h"
 #include "Project/Initialization_stage.h"
 #include "Project/Intentions.h"
 #include "Project/Optimization_stage.h"
@@ -11,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -193,9 +201,43 @@ TEST_F(Stages, idle_commands_are_owned_by_every_stage_kind) {
   EXPECT_TRUE(optimization_gone);
 }
 
-TEST_F(Stages, initial_velocities_are_refused_until_their_generator_exists) {
-  QV::Initialization_stage initial(*protocol, "Initial_conditions 300K");
-  EXPECT_EQ(flaw_description([&] { initial.run(); }), "Maxwell-Boltzmann velocities are not available yet.");
+// The initial conditions give the protocol's model Maxwell-Boltzmann velocities of the stage's
+// temperature: no motion of the centre of mass, and a kinetic temperature 3/2 k T per atom
+// within the spread of 1500 atoms (relative deviation sqrt(2 / 4500), about 2 %).
+TEST_F(Stages, initial_conditions_give_the_model_velocities_of_their_temperature) {
+  std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+  QV::Default_builder builder;
+  for (int i = 0; i < 1500; ++i) {
+    QV::Atom& a = builder.add_atom(*model, QV::Element(i % 3 ? "C" : "O"));
+    a.set_position(2.0 * (i % 15), 2.0 * (i / 15 % 10), 2.0 * (i / 150));
+  }
+  protocol->set_model(*model);
+  for (double kelvin : {300.0, 77.0}) {
+    QV::Initialization_stage initial(*protocol, ("Initial_conditions " + std::to_string(kelvin) + "K").c_str());
+    initial.run();
+    double px = 0, py = 0, pz = 0, twice_kinetic = 0, mass = 0;
+    for (int i = 0; i < model->atom_count(); ++i) {
+      const QV::Atom& a = model->atom(i);
+      const QV::Vector_3D_impl& v = a.kit().velocity();
+      const double m = a.dynamics_mass();
+      px += m * v.x();
+      py += m * v.y();
+      pz += m * v.z();
+      mass += m;
+      twice_kinetic += m * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+    }
+    const double scale = std::sqrt(twice_kinetic * mass);  // a typical momentum
+    EXPECT_NEAR(px, 0, 1e-12 * scale);
+    EXPECT_NEAR(py, 0, 1e-12 * scale);
+    EXPECT_NEAR(pz, 0, 1e-12 * scale);
+    const double boltzmann = 0.001987191;  // kcal/(mol K)
+    const double measured = twice_kinetic / (3 * model->atom_count() * boltzmann);
+    EXPECT_NEAR(measured, kelvin, 0.1 * kelvin);
+  }
+  protocol->set_model(QV::No_model::instance());
+}
+
+TEST_F(Stages, the_optimization_stage_does_nothing) {
   QV::Optimization_stage optimization(*protocol, "Optimization");
   optimization.run();
   optimization.start();
@@ -252,6 +294,9 @@ TEST_F(Stages, intentions_check_the_length_of_their_stage) {
       {"Cooling", "5 ps", true, ""},
       {"Optimization", "0 ps", true, ""},
       {"Initial_conditions", "0 ps", true, ""},
+      {"Production", "-5 ps", false, "No steps in simulation."},
+      {"Production", "1e9 ps", false,
+       "Run length 1e+09 ps in steps of 0.003 ps: 3.33333e+11 steps are more than a run can count."},
       {"Pause", "86400 sec", true, ""},
       {"Pause", "86401 sec", false, "Pause is a longer than a day."},
   };

@@ -116,17 +116,35 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
   protocol.cursor().index = 1;
   view->shown.clear();
 
+  // Every value is checked as the line is read; the failure names the file and the line.
   const struct {
     const char* contents;
+    int line;
     const char* failure;
   } cases[] = {
-      {"Pause 1\nheating 10ps\n", "'heating' - unexpected intention."},
-      {"Pause 1\nPause 2\nWarm_up 300K\n", "'Warm_up' - unexpected intention."},
-      {"Pause 1\nProduction Brownian 10ps 300K 1atm\n", "Prototype of \"Brownian\" exist"},
-      {"Heating MD 10 300K 1atm\n", "Unknown Duration_unit ''."},  // a length needs its unit
+      {"Pause 1\nheating 10ps\n", 2, "'heating' - unexpected intention."},
+      {"Pause 1\n\nPause 2\nWarm_up 300K\n", 4, "'Warm_up' - unexpected intention."},
+      {"Pause 1\nProduction Brownian 10ps 300K 1atm\n", 2, "Prototype of \"Brownian\" exist"},
+      {"Heating MD 10 300K 1atm\n", 1, "Unknown Duration_unit ''."},  // a length needs its unit
+      {"Production MD abc 300K 1atm\n", 1, "The length 'abc' is not a value with a known unit."},
+      {"Pause 1\nProduction MD 10ps 300X 1atm\n", 2, "The temperature '300X' is not a value with a known unit."},
+      {"Equilibration MD 10ps 300K high\n", 1, "The pressure 'high' is not a value with a known unit."},
+      {"Production MD\n", 1, "The length is missing."},
+      {"Production MD -\n", 1, "The length is missing."},
+      {"Production MD -5ps 300K\n", 1, "Run length -5 ps in steps of 0.003 ps: a run needs a length above 0."},
+      {"Production MD 1e9ps 300K\n", 1,
+       "Run length 1e+09 ps in steps of 0.003 ps: 3.33333e+11 steps are more than a run can count."},
+      {"Equilibration MD 10ps -50K\n", 1,
+       "Temperature -50 K: a temperature above 0 K is needed to set velocities or to thermostat."},
+      {"Pause 1\nInitial_conditions 0K\n", 2,
+       "Temperature 0 K: a temperature above 0 K is needed to set velocities or to thermostat."},
+      {"Initial_conditions warm\n", 1, "The temperature 'warm' is not a value with a known unit."},
+      {"Pause five\n", 1, "The length 'five' is not a value with a known unit."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(flaw_description([&] { protocol.load(write("bad.txt", c.contents).c_str()); }), c.failure);
+    const std::string path = write("bad.txt", c.contents);
+    EXPECT_EQ(flaw_description([&] { protocol.load(path.c_str()); }),
+              "Protocol file " + path + ", line " + std::to_string(c.line) + ": " + c.failure);
     ASSERT_EQ(protocol.stage_count(), 2) << c.contents;
     EXPECT_EQ(&protocol.stage(0), first);
     EXPECT_STREQ(protocol.stage(0).option("Length").c_str(), "5 sec");

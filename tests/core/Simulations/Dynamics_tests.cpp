@@ -2,6 +2,9 @@
 #include "Interaction/Harmonic_potential.h"
 #include "Interaction/Composite_interaction.h"
 #include "Measures/Temperature_unit.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
+#include "Model/Model_kit.h"
 #include "Simulations/EFRL.h"
 #include "Simulations/Leapfrog.h"
 #include "Simulations/MD.h"
@@ -134,3 +137,29 @@ TEST_F(Dynamics, the_energy_error_falls_with_the_order_of_the_method) {
 }
 
 }  // namespace
+
+// Sampling the energy is an observation: a run in a periodic box whose energy is taken after
+// every step follows the same trajectory, to the last bit, as one that never takes it.
+TEST_F(Dynamics, sampling_the_energy_leaves_the_trajectory_as_it_is) {
+  std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+  add_water_cube(*m, 4);
+  m->kit().boundary_conditions().use_model_box();
+  ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(12.4, 12.4, 12.4));
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::Model_as_md_subject(*m).set_temperature(t);
+  const std::vector<double> start = state(*m);
+  for (const char* method : {"Velocity_verlet", "rRESPA_4"}) {
+    std::vector<double> ends[2];
+    for (int sampled = 0; sampled < 2; ++sampled) {
+      std::vector<double> energies;
+      energy_error(*m, start, method, 2, 40, &energies, sampled ? 1 : 1000000);
+      ends[sampled] = state(*m);
+      if (sampled) {
+        ASSERT_EQ(energies.size(), 40u) << method;
+      }
+    }
+    EXPECT_EQ(ends[0], ends[1]) << method;
+    EXPECT_NE(ends[0], start) << method;
+  }
+}

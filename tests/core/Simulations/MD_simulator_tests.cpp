@@ -1,3 +1,4 @@
+#include "ChemTools/Chemistry_link_impl.h"
 #include "ChemTools/Dynamics_link_impl.h"
 #include "Measures/Duration_unit.h"
 #include "Measures/Temperature_unit.h"
@@ -5,15 +6,20 @@
 #include "Model/Model_kit.h"
 #include "Model/No_model.h"
 #include "Model/Model_proxy.h"
+#include "Interaction/Composite_interaction.h"
 #include "Simulations/MD_method.h"
+#include "Simulations/Maxwell_boltzmann.h"
+#include "Simulations/Model_as_md_subject.h"
 #include "Simulations/MD_simulator_impl.h"
 #include "Simulations/Thermostat.h"
+#include "Storable/Chemistry_link.h"
 #include "Util/Text.h"
 #include "core/Simulations/Dynamics_fixture.h"
 #include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -71,19 +77,111 @@ TEST_F(MD_simulators, a_duration_gives_whole_steps_and_a_time_step) {
     double value, step;
     int steps;
   };
-  for (const Row& row : {Row{1, 0.003, 334}, Row{0.3, 0.1, 3}, Row{2, 0.001, 2000}, Row{1, 0, 0}}) {
+  for (const Row& row : {Row{1, 0.003, 334}, Row{0.3, 0.1, 3}, Row{2, 0.001, 2000}}) {
     QV::Duration_unit d;
     d.value = row.value;
     d.time_step = row.step;
     s.set_duration(d);
     EXPECT_EQ(s.steps(), row.steps) << row.value << " " << row.step;
-    if (row.steps == 0) {
-      EXPECT_EQ(s.duration().value, 0.0);
-      EXPECT_EQ(s.duration().time_step, 0.0);
-    } else {
-      EXPECT_NEAR(s.duration().value, row.value * row.steps / (row.value / row.step), 1e-9);
+    EXPECT_NEAR(s.duration().value, row.value * row.steps / (row.value / row.step), 1e-9);
+  }
+}
+
+// A run length that is not above 0, a step that is not, or more steps than an int counts are
+// refused with the values named; the run keeps its length.
+TEST_F(MD_simulators, lengths_without_a_countable_number_of_steps_are_refused) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  const struct {
+    double value, step;
+    const char* why;
+  } refused[] = {
+      {-5, 0.003, "a run needs a length above 0."},
+      {0, 0.003, "a run needs a length above 0."},
+      {1, 0, "a run needs a time step above 0."},
+      {1, -0.001, "a run needs a time step above 0."},
+      {1e-7, 0.003, "the run is shorter than one step."},
+      {1e9, 0.003, "steps are more than a run can count."},  // 3.3e11 steps
+      {2147483.648, 0.001, "steps are more than a run can count."},  // one step more than INT_MAX
+      {std::nan(""), 0.003, "a run needs a length above 0."},
+  };
+  for (const auto& r : refused) {
+    QV::Duration_unit d;
+    d.value = r.value;
+    d.time_step = r.step;
+    std::string message = "(nothing thrown)";
+    try {
+      s.set_duration(d);
+    } catch (const QV::Text& why) {
+      message = why.c_str();
+    }
+    const std::string head = std::string("Run length ") + QV::Text(r.value).c_str() + " ps in steps of " +
+                             QV::Text(r.step).c_str() + " ps: ";
+    EXPECT_EQ(message.rfind(head, 0), 0u) << message;
+    EXPECT_NE(message.find(r.why), std::string::npos) << message;
+    EXPECT_EQ(s.steps(), 200000);
+  }
+  QV::Duration_unit most;
+  most.value = 2147483.647;  // INT_MAX steps of 1 fs
+  most.time_step = 0.001;
+  s.set_duration(most);
+  EXPECT_EQ(s.steps(), 2147483647);
+}
+
+// A run that blows up (here a velocity that is not a number, three steps in) fails, and leaves
+// the model as it was before the run: finite, released, and with the same energy; a sound run
+// afterwards works.
+TEST_F(MD_simulators, a_run_that_blows_up_fails_and_leaves_the_model_as_before) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*m, t);
+  const std::vector<double> before = state(*m);
+  QV::Composite_interaction& terms = m->kit().interactions();
+  const double energy = terms.energy();
+  for (const char* method : {"Velocity_verlet", "rRESPA_4"}) {
+    s.set_method(method);
+    s.set_steps(8);
+    int step = 0;
+    QV::Command* blow_up = new km_test::Call([&] {
+      if (++step == 3) m->atom(4).kit().set_velocity(std::nan(""), 0, 0);
+    });
+    s.add_step_finished(blow_up);
+    EXPECT_ANY_THROW(s.start()) << method;
+    s.remove_step_finished(blow_up);
+    EXPECT_FALSE(terms.locked()) << method;
+    EXPECT_EQ(state(*m), before) << method;
+    EXPECT_EQ(terms.energy(), energy) << method;
+    EXPECT_EQ(s.start(), 0) << method;
+    for (double x : state(*m)) ASSERT_TRUE(std::isfinite(x)) << method;
+    EXPECT_NE(state(*m), before) << method;
+    set_state(*m, before);
+  }
+}
+
+// The cap on large forces holds at every level that kicks: two atoms 0.8 A apart push each other
+// with about 1e8 kcal/(mol A), yet after one step from rest no atom has gained more speed than
+// the cap could give it over the kicks of all four levels (4 time steps of 300 kcal/(mol A)).
+TEST_F(MD_simulators, forces_above_the_cap_are_cut_at_every_level_that_kicks) {
+  QV::cut_large_forces_on = true;
+  QV::Chemistry_link_impl::install();  // names the atom's type in the log of the first cut
+  for (const char* method : {"Velocity_verlet", "rRESPA_4", "Shuffled", "MTS_VV"}) {
+    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+    add_gas(*m, 2, "C", 0.8);
+    QV::MD_simulator& s = m->kit().first_simulator();
+    s.set_method(method);
+    s.set_steps(1);
+    s.set_thermostat_on(false);
+    EXPECT_EQ(s.start(), 0) << method;
+    const double dt = 0.005 / 0.04888;  // 5 fs in AKMA time
+    for (int i = 0; i < 2; ++i) {
+      const QV::Vector_3D_impl& v = m->atom(i).kit().velocity();
+      const double speed = std::sqrt(v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+      EXPECT_LE(speed, 4 * dt * QV::Model_as_md_subject::force_cap / m->atom(i).dynamics_mass()) << method;
     }
   }
+  QV::Chemistry_link::install(nullptr);
 }
 
 TEST_F(MD_simulators, thermostats_and_methods_are_chosen_by_name_and_unknown_names_change_nothing) {
@@ -154,6 +252,45 @@ TEST_F(MD_simulators, the_run_counter_returns_after_a_failing_run) {
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(m->kit().busy, 0);
   EXPECT_FALSE(s.is_running());
+}
+
+// Before a run starts, the log says where its trajectory goes, how many frames it gets and about
+// how large it will be; the file the run then writes has that many frames and about that size.
+TEST_F(MD_simulators, a_run_announces_its_trajectory_and_its_size_before_it_starts) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_method("Velocity_verlet");
+  s.set_steps(1000);
+  s.monitor(7).set_period(1);
+  int records_before_run = -1;
+  s.add_step_finished(new km_test::Call([&] {
+    if (records_before_run < 0) records_before_run = static_cast<int>(log.records().size());
+  }));
+  log.clear();
+  ASSERT_EQ(s.start(), 0);
+  const std::string file = root() + "Report/Phase_trajectory.xmol";
+  std::string announcement;
+  int position = -1;
+  for (std::size_t i = 0; i < log.records().size(); ++i)
+    if (log.records()[i].rfind("Trajectory: ", 0) == 0) {
+      announcement = log.records()[i];
+      position = static_cast<int>(i);
+    }
+  ASSERT_EQ(announcement.rfind("Trajectory: " + file + ", 1000 frames, about ", 0), 0u) << announcement;
+  EXPECT_LT(position, records_before_run);
+  const double announced = std::stod(announcement.substr(announcement.find("about ") + 6));
+  std::ifstream written(file, std::ios::binary | std::ios::ate);
+  const double megabytes = static_cast<double>(written.tellg()) / 1e6;
+  EXPECT_NEAR(announced, megabytes, 0.05 * megabytes + 0.1) << announcement;
+  std::ifstream frames(file);
+  int count = 0;
+  for (std::string line; std::getline(frames, line);) count += line == std::to_string(m->atom_count());
+  EXPECT_EQ(count, 1000);
+  // Without frames nothing is announced.
+  s.monitor(7).set_on(false);
+  log.clear();
+  ASSERT_EQ(s.start(), 0);
+  for (const std::string& r : log.records()) EXPECT_NE(r.rfind("Trajectory: ", 0), 0u) << r;
 }
 
 // A clone starts on the null model; its monitors and its frame must follow the model it is then

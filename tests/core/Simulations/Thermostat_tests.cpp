@@ -272,3 +272,36 @@ TEST_F(Thermostats, the_berendsen_barostat_scales_a_periodic_box_within_a_per_mi
 }
 
 }  // namespace
+
+// A temperature at or below absolute zero (or not a number) has no Maxwell-Boltzmann
+// distribution: every thermostat and the velocity generator refuse it, naming the value, and
+// keep what they had.
+TEST_F(Thermostats, refuse_temperatures_that_are_not_above_absolute_zero) {
+  gas(20, 300);
+  const std::vector<double> before = state(*model);
+  for (const char* name : {"Berendsen", "Andersen", "Lowe", "Isokinetic"}) {
+    std::unique_ptr<QV::Thermostat> thermostat(QV::new_thermostat(name, *model, *run));
+    for (double kelvin : {-50.0, 0.0, std::nan("")}) {
+      QV::Temperature_unit t;
+      t.value = kelvin;
+      std::string refused;
+      try {
+        thermostat->set_temperature(t);
+      } catch (const QV::Text& why) {
+        refused = why.c_str();
+      }
+      EXPECT_EQ(refused.rfind("Temperature " + std::string(QV::Text(kelvin).c_str()) + " K", 0), 0u)
+          << name << " " << kelvin << ": " << refused;
+      EXPECT_EQ(thermostat->T0, 298.15) << name;
+      const std::vector<double> kept = state(*model);
+      EXPECT_THROW(QV::set_maxwell_boltzmann_velocities(*model, t), QV::Text);
+      EXPECT_EQ(state(*model), kept);
+    }
+    thermostat->apply();  // still at its own temperature
+    for (double x : state(*model)) EXPECT_TRUE(std::isfinite(x)) << name;
+  }
+  QV::Temperature_unit low;
+  low.value = 1e-3;  // just above zero is a temperature
+  EXPECT_NO_THROW(QV::set_maxwell_boltzmann_velocities(*model, low));
+  EXPECT_NE(state(*model), before);
+}

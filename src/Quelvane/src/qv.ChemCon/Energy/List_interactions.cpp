@@ -11,6 +11,7 @@
 #include "timer/Platform_timer.h"
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 
 namespace QV {
@@ -30,7 +31,10 @@ Interaction* List_interactions::clone() const { return new List_interactions(mod
 
 // ---- the lists ----
 
-void List_interactions::make_own_list(double skin) { make_list(own_list_, skin); }
+void List_interactions::make_own_list(double skin) {
+  make_list(own_list_, skin);
+  if (use_pair_lists) own_skin_ = skin;
+}
 
 void List_interactions::make_list(Pair_list& list, double skin) {
   Phase_profile& profile = Phase_profile::instance();
@@ -97,6 +101,17 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
+  if (&list == &own_list_) {
+    // Where the atoms were, so that a locked evaluation knows when the list has gone stale.
+    own_fresh_ = true;
+    own_cut_ = cut_;
+    own_origin_.resize(3 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      own_origin_[3 * i] = rec[i].position.x;
+      own_origin_[3 * i + 1] = rec[i].position.y;
+      own_origin_[3 * i + 2] = rec[i].position.z;
+    }
+  }
   end_evaluation();
   profile.step(profile.make_list);
 }
@@ -150,6 +165,9 @@ void List_interactions::make_switching_list(Switching_list& target, double radiu
 void List_interactions::set_locked(bool on) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
+  // Types, bonds or parameters may change while the records are not kept: the own list is made
+  // anew (with its skin) at the first locked evaluation.
+  own_fresh_ = false;
   if (on) {
     keep = false;
     begin_evaluation();
@@ -171,10 +189,17 @@ int List_interactions::rebuild() {
   return Yakub_Ronchi_interactions::rebuild();
 }
 
+// The pair lists are made where they are used, within the cut-off: the energy's and the
+// forces' own at each evaluation, the integrators' by the MD subject. During a run (locked)
+// everything is in place already.
 void List_interactions::start() {
-  Lock<List_interactions> lock(*this);
-  make_bonded_lists();
-  make_own_list(1000000);
+  if (locked_) return;
+  try {
+    Lock<List_interactions> lock(*this);
+    make_bonded_lists();
+  } catch (const std::bad_alloc&) {
+    User::instance().fatal_error(Text(list_memory_text));
+  }
 }
 
 // ---- the bonded lists ----
@@ -308,18 +333,38 @@ void List_interactions::add_bond_force(Bond_cache_record& b) {
   add_stretch_force(b);
 }
 
-bool List_interactions::prepare_lists() {
+bool List_interactions::prepare_lists(Pair_list& list) {
+  const bool kept = keep;
   try {
     begin_evaluation();
-    if (!locked_) {
-      const bool kept = keep;
-      keep = true;
-      make_own_list(1000000);
-      keep = kept;
-    }
+    keep = true;
+    if (&list != &own_list_)
+      make_list(list, 0);
+    else if (!locked_ || !own_list_current())
+      make_own_list(locked_ && own_skin_ >= 0 ? own_skin_ : 0);
+    keep = kept;
   } catch (...) {
+    keep = kept;
     User::instance().fatal_error(Text(list_memory_text));
     return false;
+  }
+  return true;
+}
+
+bool List_interactions::own_list_current() const {
+  if (own_skin_ < 0 || !own_fresh_) return false;
+  const std::vector<Atom_cache_record>& rec = records();
+  const std::size_t n = own_origin_.size() / 3;
+  if (std::min(rec.size(), static_cast<std::size_t>(record_count())) != n) return false;
+  const Pair_cut_offs now = const_cast<List_interactions*>(this)->cut_offs();
+  if (now.periodic != own_cut_.periodic || now.pair2 != own_cut_.pair2) return false;
+  for (int k = 0; k < 3 && now.periodic; ++k)
+    if (now.period[k] != own_cut_.period[k]) return false;
+  const double tolerance2 = 0.25 * own_skin_ * own_skin_;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double dx = rec[i].position.x - own_origin_[3 * i], dy = rec[i].position.y - own_origin_[3 * i + 1],
+                 dz = rec[i].position.z - own_origin_[3 * i + 2];
+    if (!(dx * dx + dy * dy + dz * dz <= tolerance2)) return false;
   }
   return true;
 }
@@ -333,11 +378,14 @@ double List_interactions::energy() {
   if (!use_pair_lists) return Yakub_Ronchi_interactions::energy();
   zero_components();
   const bool kept = keep;
-  if (!prepare_lists()) return 0;
+  // A list of its own, so that sampling the energy leaves the lists of the forces alone.
+  if (!prepare_lists(energy_list_)) return 0;
   keep = true;
   Conventional_interactions::energy();
   try {
     list_energy();
+  } catch (const std::bad_alloc&) {
+    User::instance().fatal_error(Text(list_memory_text));
   } catch (...) {
     User::instance().fatal_error(Text(list_failure_text));
   }
@@ -351,7 +399,7 @@ void List_interactions::forces() {
   if (!platform::query_performance_counter(ticks) || !platform::query_performance_frequency(frequency))
     throw "Does not support a high-resolution performance counter.";
   const bool kept = keep;
-  if (!prepare_lists()) return;
+  if (!prepare_lists(own_list_)) return;
   keep = true;
   try {
     prepare();
@@ -381,6 +429,7 @@ void List_interactions::pack_sites(bool energies) {
   c.electrostatic2 = electrostatic ? cut_.electrostatic2 : 0;
   c.inverse_cut = electrostatic ? 1 / cut_.electrostatic : 0;
   c.softening = softening;
+  c.pair2 = cut_.pair2;
   const std::vector<Atom_cache_record>& rec = records();
   const std::size_t n = rec.size();
   sites_.resize(n);
@@ -441,7 +490,7 @@ void List_interactions::list_energy() {
   list_kernels::Rows& r = *rows_;
   double van_der_Waals = 0, electrostatic = 0, induction = 0;
   double inter_van_der_Waals = 0, inter_electrostatic = 0, inter_induction = 0;
-  for (const Pair_block& b : own_list_) {
+  for (const Pair_block& b : energy_list_) {
     User::instance().clock();
     gather(b.entries, Pair_block::size, b.atom, true);
     list_kernels::pair_energies(r, Pair_block::size, constants_);
@@ -475,7 +524,11 @@ void List_interactions::add_block_forces(const Pair_entry* entries, int count, s
   gather(entries, count, i, false);
   list_kernels::force_factors(r, count, constants_);
   if (target == Target::switched) list_kernels::switch_factors(r, count, inner2, outer2);
-  double fx = 0, fy = 0, fz = 0, w = 0, wx = 0, wy = 0, wz = 0;
+  // Each pair goes straight into both forces: the sums then take the pairs within the cut-off
+  // in the same order whatever else a list holds (the others add exact zeros), so a list made
+  // at another moment gives the same forces to the last bit.
+  Site& own = site_forces_[i];
+  double w = 0, wx = 0, wy = 0, wz = 0;
   for (int k = 0; k < count; ++k) {
     const double g = r.g[k];
     const double gx = g * r.dx[k], gy = g * r.dy[k], gz = g * r.dz[k];
@@ -483,9 +536,9 @@ void List_interactions::add_block_forces(const Pair_entry* entries, int count, s
     f.x -= gx;
     f.y -= gy;
     f.z -= gz;
-    fx += gx;
-    fy += gy;
-    fz += gz;
+    own.x += gx;
+    own.y += gy;
+    own.z += gz;
     if (target != Target::switched) {
       w += r.s2[k] * g;
       wx += r.dx[k] * gx;
@@ -493,10 +546,6 @@ void List_interactions::add_block_forces(const Pair_entry* entries, int count, s
       wz += r.dz[k] * gz;
     }
   }
-  Site& f = site_forces_[i];
-  f.x += fx;
-  f.y += fy;
-  f.z += fz;
   virial_ += w;
   virial_xx_ += wx;
   virial_yy_ += wy;

@@ -15,9 +15,11 @@ namespace QV {
 // Whether the force-field terms evaluate their nonbonded pairs over pair lists (process-wide).
 extern bool use_pair_lists;
 
-// The Yakub-Ronchi terms with the nonbonded pairs taken from lists of 64-entry blocks: the
-// own list of an evaluation holds every pair that is not excluded; the multiple-time-step
-// integrators build their own lists and ask for the long and the switched short forces apart.
+// The Yakub-Ronchi terms with the nonbonded pairs taken from lists of 64-entry blocks, each
+// list holding the pairs within the cut-off plus a skin; no pair term reaches beyond the cut-off,
+// so every list that holds the pairs within it gives the same energy and forces. The
+// multiple-time-step integrators build their own lists and ask for the long and the switched
+// short forces apart.
 // The list terms soften every squared distance by 1e-6 A^2, so atoms at one place stay finite.
 // With lists on, the bonded forces come from lists laid out per topology (water oxygens, angles,
 // torsion terms, 1-4 pairs) and the bonded energies from the conventional per-atom and per-bond
@@ -74,7 +76,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void add_torsion_forces();
   void add_14_forces();
 
-  // The nonbonded energy and forces over the own list.
+  // The nonbonded energy over the energy list (the pairs within the cut-off, made at each energy
+  // evaluation), the forces over the own list.
   void list_energy();
   void add_full_list_forces();
 
@@ -97,9 +100,11 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2, double outer2);
   // Adds the packed forces to the records' partial force, and with full to their force too.
   void unpack_forces(bool full);
-  // Rebuilds the records unless kept and the own list unless locked; false after a failure,
-  // which is reported.
-  bool prepare_lists();
+  // Rebuilds the records unless kept, and the list: the energy's within the cut-off, the own
+  // list within the cut-off unless locked, and locked when atoms moved more than half its skin
+  // since it was made. False after a failure, which is reported.
+  bool prepare_lists(Pair_list& list);
+  bool own_list_current() const;
   void finish_lists(bool kept);
   void make_bonded_lists();
   // The bonded forces of a full or a short evaluation: everything but the listed pairs.
@@ -124,6 +129,13 @@ class List_interactions : public Yakub_Ronchi_interactions {
   list_kernels::Pair_constants constants_{};
   std::unique_ptr<list_kernels::Rows> rows_{new list_kernels::Rows};
   Pair_list own_list_;
+  Pair_list energy_list_;
+  // The own list's skin (negative before it is made), the record positions and cut-offs it was
+  // made at.
+  double own_skin_ = -1;
+  bool own_fresh_ = false;  // made since the records were last made or let go
+  std::vector<double> own_origin_;
+  Pair_cut_offs own_cut_{};
   std::vector<std::int32_t> water_oxygens_;
   std::vector<Angle_record> angles_;
   std::vector<Torsion_record> torsions_;

@@ -40,7 +40,7 @@ QV_ROW_CLONES void force_factors(Rows& r, int count, const Pair_constants& c) {
     const double inverse3 = inverse2 * std::sqrt(inverse2);
     const double coulomb = static_cast<double>(s2 < c.electrostatic2) * r.qq[k] * (inverse3 - inverse_cut3);
     r.s2[k] = s2;
-    r.g[k] = 6 * inverse2 * inverse6 * (2 * r.a[k] * inverse6 - r.c6[k]) + coulomb;
+    r.g[k] = static_cast<double>(s2 <= c.pair2) * (6 * inverse2 * inverse6 * (2 * r.a[k] * inverse6 - r.c6[k]) + coulomb);
   }
 }
 
@@ -72,10 +72,11 @@ QV_ROW_CLONES void pair_energies(Rows& r, int count, const Pair_constants& c) {
     const double inverse6 = inverse2 * inverse2 * inverse2;
     // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
     const double damped = inverse - shift + s2 * half_inverse_cut3;
+    const double inside = static_cast<double>(s2 <= c.pair2);
     r.s2[k] = s2;
-    r.electrostatic[k] = static_cast<double>(s2 < c.electrostatic2) * r.qq[k] * damped;
-    r.induced[k] = -inverse6 * r.induction[k];
-    r.van_der_Waals[k] = inverse6 * (r.a[k] * inverse6 - r.c6[k]) + inverse6 * r.induction[k];
+    r.electrostatic[k] = inside * static_cast<double>(s2 < c.electrostatic2) * r.qq[k] * damped;
+    r.induced[k] = -inside * inverse6 * r.induction[k];
+    r.van_der_Waals[k] = inside * (inverse6 * (r.a[k] * inverse6 - r.c6[k]) + inverse6 * r.induction[k]);
   }
 }
 

@@ -16,6 +16,7 @@ struct Pair_constants {
   double electrostatic2;  // R_el^2
   double inverse_cut;     // 1 / R_el
   double softening;
+  double pair2;  // the pair cut-off squared: no term reaches beyond it, whatever a list holds
 };
 
 // The rows of up to 64 entries.

@@ -1,5 +1,7 @@
 #include "Measures/Duration_unit.h"
 
+#include "Util/Text.h"
+
 namespace QV {
 
 namespace {
@@ -38,6 +40,16 @@ int Duration_unit::unit_count() const { return count; }
 const Text& Duration_unit::unit_name(int index) const {
   static const Text names[count] = {"ps", "steps", "fs", "ns", "sec"};
   return names[checked_index(index, count)];
+}
+
+int run_steps(const Duration_unit& d) {
+  const Text length = Text("Run length ") + Text(d.value) + " ps in steps of " + Text(d.time_step) + " ps: ";
+  if (!(d.value > 0)) throw length + "a run needs a length above 0.";
+  if (!(d.time_step > 0)) throw length + "a run needs a time step above 0.";
+  const double n = d.value / d.time_step + 0.999;
+  if (n < 1) throw length + "the run is shorter than one step.";
+  if (!(n < 2147483648.0)) throw length + Text(n) + " steps are more than a run can count.";
+  return static_cast<int>(n);
 }
 
 }  // namespace QV

@@ -20,6 +20,11 @@ class Duration_unit : public Unit {
   const Text& unit_name(int index) const override;
 };
 
+// The steps of a run of that length: value / time_step, a fraction of 0.001 step or more
+// counting as a whole step. A length or step that is not above 0, or more steps than a run
+// can count, fail with a Text naming the values.
+int run_steps(const Duration_unit& d);
+
 }  // namespace QV
 
 #endif

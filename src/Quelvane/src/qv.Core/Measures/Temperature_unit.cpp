@@ -1,5 +1,7 @@
 #include "Measures/Temperature_unit.h"
 
+#include "Util/Text.h"
+
 namespace QV {
 
 namespace {
@@ -31,6 +33,11 @@ int Temperature_unit::unit_count() const { return count; }
 const Text& Temperature_unit::unit_name(int index) const {
   static const Text names[count] = {"K", "deg"};
   return names[checked_index(index, count)];
+}
+
+void require_positive_temperature(const Temperature_unit& t) {
+  if (!(t.value > 0))
+    throw Text("Temperature ") + Text(t.value) + " K: a temperature above 0 K is needed to set velocities or to thermostat.";
 }
 
 }  // namespace QV

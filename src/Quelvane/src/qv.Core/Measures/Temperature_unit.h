@@ -18,6 +18,10 @@ class Temperature_unit : public Unit {
   const Text& unit_name(int index) const override;
 };
 
+// A thermostat or a velocity generator needs a temperature above absolute zero: fails with a
+// Text naming the value (in kelvin) otherwise, NaN included.
+void require_positive_temperature(const Temperature_unit& t);
+
 }  // namespace QV
 
 #endif

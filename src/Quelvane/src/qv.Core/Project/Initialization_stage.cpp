@@ -1,20 +1,22 @@
 #include "Project/Initialization_stage.h"
 
 #include "Event/Command.h"
+#include "Model/Model.h"
+#include "Project/Protocol.h"
 #include "Project/Protocol_line.h"
+#include "Simulations/Maxwell_boltzmann.h"
 
 namespace QV {
 
 Initialization_stage::Initialization_stage(Protocol& protocol, const Text& line) : Protocol_stage_frame(protocol) {
   const Protocol_line words(line);
-  temperature_.parse(words.word(2));
-  pressure_.parse(words.word(3));
+  read_field(temperature_, words.word(2), "temperature");
+  if (temperature_.defined) require_positive_temperature(temperature_);
+  read_field(pressure_, words.word(3), "pressure");
   comment_ = words.rest_from(4);
 }
 
-// The velocity generator comes with the simulator; until then the stage says so instead of
-// leaving the model's velocities as they were without a word.
-void Initialization_stage::run() { QV_FLAW("Maxwell-Boltzmann velocities are not available yet."); }
+void Initialization_stage::run() { set_maxwell_boltzmann_velocities(protocol().model(), temperature_); }
 
 void Initialization_stage::add_idle_command(Command* command) { delete command; }
 

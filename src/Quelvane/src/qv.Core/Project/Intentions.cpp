@@ -21,11 +21,17 @@ Duration_unit length_of(const Protocol_stage& stage) {
 
 bool Setup_initial_conditions_intention::check() { return answer(true, ""); }
 
-// Since the fresh duration keeps the default time step, only a zero length fails.
+// The fresh duration keeps the default time step: a length that is not above 0, or one of
+// more steps than a run can count, fails.
 bool Stepped_intention::check() {
   const Duration_unit length = length_of(stage());
-  const bool ok = length.time_step > 0 && length.value / length.time_step != 0;
-  return answer(ok, ok ? "" : "No steps in simulation.");
+  if (!(length.value > 0)) return answer(false, "No steps in simulation.");
+  try {
+    run_steps(length);
+  } catch (const Text& why) {
+    return answer(false, why);
+  }
+  return answer(true, "");
 }
 
 bool Optimization_intention::check() { return answer(true, ""); }

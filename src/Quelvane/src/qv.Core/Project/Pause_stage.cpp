@@ -25,7 +25,7 @@ Pause_stage::Pause_stage(Protocol& protocol, const Text& line)
   length_.set_display_unit("sec");
   length_.time_step = 1;
   const Protocol_line words(line);
-  length_.parse(words.word(2));
+  read_field(length_, words.word(2), "length");
   comment_ = words.rest_from(3);
 }
 

@@ -7,11 +7,25 @@
 #include "Project/Protocol_line.h"
 #include "Project/Protocol_stage_factory.h"
 #include "Project/Protocol_view.h"
+#include "Util/Failure_text.h"
+#include "Util/Flaw.h"
 
 #include <fstream>
 #include <string>
 
 namespace QV {
+
+namespace {
+
+// A failure's text without the source place and time that a Flaw adds.
+Text without_site(const Text& text) {
+  const std::string m = text.c_str();
+  const std::size_t line = m.rfind(", line ");
+  const std::size_t in = line == std::string::npos ? std::string::npos : m.rfind(" in ", line);
+  return in == std::string::npos ? text : Text(m.substr(0, in).c_str());
+}
+
+}  // namespace
 
 Protocol_impl::Protocol_impl(const Text& name)
     : name_(name), view_(&prototype<Protocol_view>()), cursor_(*this) {}
@@ -39,10 +53,14 @@ void Protocol_impl::load(const Text& file_name) {
   // A failing line unwinds through `fresh`, which deletes the stages made before it.
   Array_of_own<Protocol_stage> fresh;
   std::string line;
-  while (std::getline(in, line)) {
+  for (int number = 1; std::getline(in, line); ++number) {
     const Text text(line.c_str());
     if (Protocol_line(text).word(1).size() == 0) continue;
-    fresh.append(make_protocol_stage(*this, text));
+    try {
+      fresh.append(make_protocol_stage(*this, text));
+    } catch (...) {
+      QV_FLAW(Text("Protocol file ") + file_name + ", line " + Text(number) + ": " + without_site(failure_text_in_hand()));
+    }
   }
   if (in.bad()) QV_FLAW(Text("Can not read file ") + file_name);
   stages_.clear();

@@ -23,4 +23,8 @@ Text Protocol_stage_frame::index_out_of_range(int index) const {
   return Text(index) + " is out of range. Options count is " + Text(option_count()) + ".";
 }
 
+void Protocol_stage_frame::read_field(Unit& quantity, const Text& word, const char* field) {
+  if (!quantity.parse(word)) throw Text("The ") + field + " '" + word + "' is not a value with a known unit.";
+}
+
 }  // namespace QV

@@ -42,6 +42,9 @@ class Protocol_stage_frame : public Protocol_stage {
   static void report_unknown_key(const Text& key);
   // The description of the failure for an option index outside the table.
   Text index_out_of_range(int index) const;
+  // Reads a field of the stage's protocol line into its quantity; a value the quantity can not
+  // take (no number, an unknown unit) fails with a Text naming the field and the word.
+  static void read_field(Unit& quantity, const Text& word, const char* field);
 
   Protocol* protocol_;
   Duration_unit length_;

@@ -30,9 +30,13 @@ double number_in(const Text& text) {
 Simulation_stage::Simulation_stage(Protocol& protocol, const Text& line) : Protocol_stage_frame(protocol) {
   const Protocol_line words(line);
   simulator_ = Own<Simulator>(create_simulator(words.word(2)));
-  length_.parse(words.word(3));
-  temperature_.parse(words.word(4));
-  pressure_.parse(words.word(5));
+  // The length decides the run; a missing or bare number has no unit to be read in.
+  if (words.word(3).size() == 0 || words.word(3) == "-") throw Text("The length is missing.");
+  read_field(length_, words.word(3), "length");
+  run_steps(length_);
+  read_field(temperature_, words.word(4), "temperature");
+  if (temperature_.defined) require_positive_temperature(temperature_);
+  read_field(pressure_, words.word(5), "pressure");
   comment_ = words.rest_from(6);
   simulator_().choose_thermostats(comment_);
 }

@@ -153,7 +153,7 @@ void MD::release_after_failure() noexcept {
   // The interactions must not stay marked busy once the run is over: the next evaluation would
   // keep stale records.
   try {
-    if (subject_ && subject_->is_locked()) subject_->lock(false);
+    if (subject_) subject_->abandon();
   } catch (...) {
     report_run_failure("MD::cycle  in releasing the interactions");
   }

@@ -86,7 +86,8 @@ class MD : public Simulation, public MD_subject {
   bool stop_requested;
 
  private:
-  // Releases the busy mark the cycle took, after a failure; never throws.
+  // Releases the busy mark the cycle took and what the run left unusable, after a failure;
+  // never throws.
   void release_after_failure() noexcept;
 
   double time_step_;

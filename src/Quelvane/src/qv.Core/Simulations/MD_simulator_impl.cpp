@@ -20,9 +20,11 @@
 #include "Simulations/Save_result.h"
 #include "Simulations/Thermostat.h"
 #include "Util/Flaw.h"
+#include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -116,9 +118,10 @@ Duration_unit MD_simulator_impl::duration() const {
 }
 
 void MD_simulator_impl::set_duration(const Duration_unit& d) {
-  const double n = d.time_step > 0 ? d.value / d.time_step : 0;
-  run_().set_time_step(n != 0 ? d.value / ps_per_akma / n : 0);
-  run_().set_requested_steps(static_cast<int>(n + 0.999));
+  const int steps = run_steps(d);
+  const double n = d.value / d.time_step;
+  run_().set_time_step(d.value / ps_per_akma / n);
+  run_().set_requested_steps(steps);
 }
 
 int MD_simulator_impl::steps() const { return run_().requested_steps(); }
@@ -158,7 +161,22 @@ void MD_simulator_impl::remove_finish(Command* command) { run_().finish_commands
 
 void MD_simulator_impl::simulate() {
   reset_monitors();
+  announce_trajectories();
   run_().execute();
+}
+
+// A trajectory grows by some 70 bytes per atom and frame: the log says where it goes and how
+// large it will be before the run starts.
+void MD_simulator_impl::announce_trajectories() const {
+  const int steps = run_().steps();
+  for (int i = 0; i < monitors_.size(); ++i) {
+    const Collect_phase_trajectory* trajectory = dynamic_cast<const Collect_phase_trajectory*>(&monitors_.at(i));
+    if (!trajectory || trajectory->frames_for(steps) == 0) continue;
+    const double megabytes = trajectory->bytes_for(steps) / 1e6;
+    log_record(Text("Trajectory: ") + trajectory->file_name() + ", " + Text(trajectory->frames_for(steps)) +
+               " frames, about " + Text(megabytes < 10 ? std::ceil(megabytes * 10) / 10 : std::ceil(megabytes)) +
+               " MB.\n");
+  }
 }
 
 void MD_simulator_impl::idle() { run_().idle(); }

@@ -49,6 +49,8 @@ class MD_simulator_impl : public MD_simulator {
   void remove_step_finished(Command* command) override;
   void remove_finish(Command* command) override;
   void simulate() override;
+  // Logs the file and the size of every trajectory the run will write.
+  void announce_trajectories() const;
 
   void idle() override;
   MD_method& method() const override;

@@ -44,6 +44,11 @@ class MD_subject : public DbC {
   virtual void lock(bool on) = 0;
   // Maxwell-Boltzmann velocities at the temperature, without centre-of-mass motion.
   virtual void set_temperature(const Temperature_unit& temperature) = 0;
+  // After a failed run: releases the busy mark and leaves no position or velocity that is not
+  // a number in the system (those of the run's start come back instead).
+  virtual void abandon() {
+    if (is_locked()) lock(false);
+  }
 };
 
 }  // namespace QV

@@ -35,6 +35,7 @@ double gaussian_random() {
 }
 
 void set_maxwell_boltzmann_velocities(Atom_group& group, const Temperature_unit& temperature) {
+  require_positive_temperature(temperature);
   const AKMA_System_of_Units& units = AKMA_System_of_Units::instance();
   const double kT = units.gas_constant() * units.to_system(temperature);
   const int n = group.atom_count();

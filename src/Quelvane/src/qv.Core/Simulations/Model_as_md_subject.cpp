@@ -7,6 +7,8 @@
 #include "Interaction/Atom_group_cache.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Phase_profile.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
@@ -19,6 +21,8 @@
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
 #include "Util/Text.h"
+
+#include <cmath>
 
 namespace QV {
 
@@ -83,7 +87,38 @@ Model_as_md_subject::~Model_as_md_subject() = default;
 
 Composite_interaction& Model_as_md_subject::interactions() const { return model_->kit().interactions(); }
 
-void Model_as_md_subject::start() { interactions().start(); }
+void Model_as_md_subject::start() {
+  const int n = model_->atom_count();
+  start_state_.clear();
+  start_state_.reserve(6 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Atom& atom = model_->atom(i);
+    const Cache_vector p = dynamic_position(atom);
+    const Vector_3D_impl& v = atom.kit().velocity();
+    start_state_.insert(start_state_.end(), {p.x, p.y, p.z, v.x(), v.y(), v.z()});
+  }
+  interactions().start();
+}
+
+void Model_as_md_subject::abandon() {
+  const int n = model_->atom_count();
+  bool finite = true;
+  for (int i = 0; i < n && finite; ++i) {
+    const Atom& atom = model_->atom(i);
+    const Cache_vector p = dynamic_position(atom);
+    const Vector_3D_impl& v = atom.kit().velocity();
+    finite = std::isfinite(p.x + p.y + p.z + v.x() + v.y() + v.z());
+  }
+  // Put back while the records are kept, so that releasing them writes finite positions only.
+  if (!finite && static_cast<int>(start_state_.size()) == 6 * n)
+    for (int i = 0; i < n; ++i) {
+      const double* s = &start_state_[6 * static_cast<std::size_t>(i)];
+      Atom& atom = model_->atom(i);
+      set_dynamic_position(atom, Cache_vector{s[0], s[1], s[2]});
+      atom.kit().set_velocity(s[3], s[4], s[5]);
+    }
+  if (is_locked()) lock(false);
+}
 void Model_as_md_subject::finish() { interactions().finish(); }
 void Model_as_md_subject::zero_virial() { interactions().clear(); }
 bool Model_as_md_subject::is_locked() { return interactions().locked(); }
@@ -111,20 +146,94 @@ double Model_as_md_subject::H() {
   return reported("Model_as_md_subject::H", [&] { return K() + U(); });
 }
 
+void Model_as_md_subject::remember(List_origin& origin, double R, double skin) {
+  const int n = model_->atom_count();
+  origin.positions.resize(3 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Cache_vector p = dynamic_position(model_->atom(i));
+    origin.positions[3 * i] = p.x;
+    origin.positions[3 * i + 1] = p.y;
+    origin.positions[3 * i + 2] = p.z;
+  }
+  const Boundary_conditions& conditions = model_->kit().boundary_conditions();
+  const bool periodic = conditions.is_periodic();
+  const Box* box = periodic ? &conditions.current_box() : nullptr;
+  origin.box[0] = box ? box->x_extent() : 0;
+  origin.box[1] = box ? box->y_extent() : 0;
+  origin.box[2] = box ? box->z_extent() : 0;
+  origin.R = R;
+  origin.skin = skin;
+  origin.tolerance = 0.5 * skin;
+}
+
+bool Model_as_md_subject::stale(const List_origin& origin) const {
+  if (origin.tolerance < 0) return false;  // never made: the integrator makes it
+  const int n = model_->atom_count();
+  if (origin.positions.size() != 3 * static_cast<std::size_t>(n)) return true;
+  const Boundary_conditions& conditions = model_->kit().boundary_conditions();
+  if (conditions.is_periodic()) {
+    const Box& box = conditions.current_box();
+    if (box.x_extent() != origin.box[0] || box.y_extent() != origin.box[1] || box.z_extent() != origin.box[2])
+      return true;
+  }
+  const double tolerance2 = origin.tolerance * origin.tolerance;
+  for (int i = 0; i < n; ++i) {
+    const Cache_vector p = dynamic_position(model_->atom(i));
+    const double dx = p.x - origin.positions[3 * i], dy = p.y - origin.positions[3 * i + 1],
+                 dz = p.z - origin.positions[3 * i + 2];
+    if (!(dx * dx + dy * dy + dz * dz <= tolerance2)) return true;
+  }
+  return false;
+}
+
+void Model_as_md_subject::build_full(double skin) {
+  interactions().make_list(full_list_, skin);
+  remember(full_origin_, 0, skin);
+}
+
+void Model_as_md_subject::build_medium(double R, double skin) {
+  renew_full();
+  interactions().make_long_list(list_1_, R + skin, full_list_);
+  remember(list_1_origin_, R, skin);
+}
+
+void Model_as_md_subject::build_short(double R, double skin, bool from_full) {
+  if (from_full) {
+    renew_full();
+    interactions().make_long_list(list_0_, R + skin, full_list_);
+  } else {
+    renew_medium();
+    interactions().make_switching_list(list_0_, R + skin, list_1_);
+  }
+  list_0_from_full_ = from_full;
+  remember(list_0_origin_, R, skin);
+}
+
+void Model_as_md_subject::renew_full() {
+  if (stale(full_origin_)) build_full(full_origin_.skin);
+}
+
+void Model_as_md_subject::renew_medium() {
+  if (stale(list_1_origin_)) build_medium(list_1_origin_.R, list_1_origin_.skin);
+}
+
+void Model_as_md_subject::renew_short() {
+  if (stale(list_0_origin_)) build_short(list_0_origin_.R, list_0_origin_.skin, list_0_from_full_);
+}
+
 void Model_as_md_subject::list(int hint, double R, double skin) {
   reported(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double R=" + Text(R) + ", double skin=" +
                Text(skin) + ")",
            [&] {
-             const double cut_off = R + skin;
              switch (hint) {
                case fast:
-                 interactions().make_long_list(list_0_, cut_off, full_list_);
+                 build_short(R, skin, true);
                  break;
                case short_list:
-                 interactions().make_switching_list(list_0_, cut_off, list_1_);
+                 build_short(R, skin, false);
                  break;
                case medium_list:
-                 interactions().make_long_list(list_1_, cut_off, full_list_);
+                 build_medium(R, skin);
                  break;
                default:
                  QV_FLAW(wrong_list_hint);
@@ -137,7 +246,7 @@ void Model_as_md_subject::list(int hint, double skin) {
     switch (hint) {
       case long_range:
       case long_again:
-        interactions().make_list(full_list_, skin);
+        build_full(skin);
         break;
       case all:
         interactions().make_own_list(skin);
@@ -167,18 +276,25 @@ void Model_as_md_subject::evaluate(int hint, double R, double switching, bool li
     terms.prepare();
     terms.forces();
   } else if (listed && (hint == short_list || hint == medium_list)) {
+    // A list made some steps ago may miss pairs that have come within reach since.
+    if (hint == short_list)
+      renew_short();
+    else
+      renew_medium();
     terms.add_switching_force(R, switching, hint == short_list ? list_0_ : list_1_);
     extract_long(hint);
   } else if (!listed && hint == fast) {
     terms.add_short_force();
   } else if (!listed && (hint == long_range || hint == long_again)) {
+    renew_full();
     terms.add_long_force(full_list_);
     extract_long(hint);
   } else {
     QV_FLAW(wrong_force_hint);
   }
   check_force_field();
-  cut_large_forces_now();
+  // The split levels kick with parts and differences of forces: their cap acts in the kick.
+  if (hint == all) cut_large_forces_now();
 }
 
 void Model_as_md_subject::check_force_field() {
@@ -229,20 +345,23 @@ int Model_as_md_subject::pair_list_entries(int list) const {
   }
 }
 
+double Model_as_md_subject::cut_factor(int i, Atom& atom, const Cache_vector& f) {
+  const double q = (f.x * f.x + f.y * f.y + f.z * f.z) * inverse_force_cap_ * inverse_force_cap_;
+  if (!(q > 1)) return 1;
+  atom.kit().scale_velocity(0.9);
+  if (report_cut_) {
+    log_record(Text("!!! Force on atom ") + Text(i) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) + "\n");
+    report_cut_ = false;
+  }
+  return 0.1 / q;
+}
+
 void Model_as_md_subject::cut_large_forces_now() {
   if (!cut_large_forces_on) return;
   for (int i = 0, n = model_->atom_count(); i < n; ++i) {
     Atom& atom = model_->atom(i);
-    const Cache_vector f = total_force(atom);
-    const double q = (f.x * f.x + f.y * f.y + f.z * f.z) * inverse_force_cap_ * inverse_force_cap_;
-    if (q <= 1) continue;
-    scale_force(atom, 0.1 / q);
-    atom.kit().scale_velocity(0.9);
-    if (report_cut_) {
-      log_record(Text("!!! Force on atom ") + Text(i) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) +
-                 "\n");
-      report_cut_ = false;
-    }
+    const double s = cut_factor(i, atom, total_force(atom));
+    if (s != 1) scale_force(atom, s);
   }
 }
 
@@ -257,7 +376,7 @@ void Model_as_md_subject::check_stored(const Stored_forces& stored, const char* 
 }
 
 template <class Force>
-void Model_as_md_subject::kick_with(double interval, Force force) {
+void Model_as_md_subject::kick_with(double interval, Force force, bool capped) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
   const std::vector<double>& inverse = masses_().inverse_mass;
@@ -270,7 +389,7 @@ void Model_as_md_subject::kick_with(double interval, Force force) {
     Atom_kit& kit = atom.kit();
     if (kit.is_frozen()) continue;
     const Cache_vector f = force(i, atom);
-    const double s = inverse[i] * interval;
+    const double s = inverse[i] * interval * (capped ? cut_factor(i, atom, f) : 1);
     const Vector_3D_impl& v = kit.velocity();
     kit.set_velocity(v.x() + f.x * s, v.y() + f.y * s, v.z() + f.z * s);
   }
@@ -286,9 +405,11 @@ void Model_as_md_subject::kick(int substeps, double interval, int hint) {
 
 void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
   auto stored = [](const Stored_forces& s, int i) { return Cache_vector{s.x[i], s.y[i], s.z[i]}; };
+  // The total force of a full evaluation was cut when it was evaluated.
+  const bool capped = cut_large_forces_on;
   switch (hint) {
     case fast:
-      kick_with(interval, [](int, const Atom& a) { return fast_force(a); });
+      kick_with(interval, [](int, const Atom& a) { return fast_force(a); }, capped);
       break;
     case long_range: {
       // With substeps the moment gathered over them stands for the short forces.
@@ -303,12 +424,12 @@ void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
         else
           f.add(-1, level_2_forces_.x[i], level_2_forces_.y[i], level_2_forces_.z[i]);
         return f;
-      });
+      }, capped);
       break;
     }
     case short_list:
       check_stored(level_2_forces_, "level-2 forces");
-      kick_with(interval, [&](int i, const Atom&) { return stored(level_2_forces_, i); });
+      kick_with(interval, [&](int i, const Atom&) { return stored(level_2_forces_, i); }, capped);
       break;
     case medium_list:
       check_stored(level_3_forces_, "level-3 forces");
@@ -317,7 +438,7 @@ void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
         Cache_vector f = stored(level_3_forces_, i);
         f.add(-1, level_2_forces_.x[i], level_2_forces_.y[i], level_2_forces_.z[i]);
         return f;
-      });
+      }, capped);
       break;
     case long_again:
       check_stored(long_forces_, "long forces");
@@ -326,10 +447,10 @@ void Model_as_md_subject::kick_level(double interval, int hint, int substeps) {
         Cache_vector f = stored(long_forces_, i);
         f.add(-1, level_3_forces_.x[i], level_3_forces_.y[i], level_3_forces_.z[i]);
         return f;
-      });
+      }, capped);
       break;
     case all:
-      kick_with(interval, [](int, const Atom& a) { return total_force(a); });
+      kick_with(interval, [](int, const Atom& a) { return total_force(a); }, false);
       break;
     default:
       break;
@@ -346,6 +467,9 @@ void Model_as_md_subject::drift(double interval) {
     Cache_vector p = dynamic_position(atom);
     const Vector_3D_impl& v = kit.velocity();
     p.add(interval, v.x(), v.y(), v.z());
+    // A run that has blown up stops here, before the model takes such a position.
+    if (!std::isfinite(p.x + p.y + p.z))
+      QV_FLAW(Text("Model_as_md_subject::drift - atom ") + Text(i) + " would move to a position that is not a number.");
     set_dynamic_position(atom, p);
   }
   profile.step(profile.drift);

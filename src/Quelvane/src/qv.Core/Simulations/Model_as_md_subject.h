@@ -58,6 +58,7 @@ class Model_as_md_subject : public MD_subject {
   bool is_locked() override;
   void lock(bool on) override;
   void set_temperature(const Temperature_unit& temperature) override;
+  void abandon() override;
 
   // The pairs in the pair list of level 2 (1, renewed most often), of level 3 (2) or of the
   // long level (3); 0 for another number.
@@ -88,8 +89,32 @@ class Model_as_md_subject : public MD_subject {
   void check_force_field();
   // substeps 0: the plain kick.
   void kick_level(double interval, int hint, int substeps);
+  // With capped, a force above the cap is cut as cut_large_forces_now cuts it.
   template <class Force>
-  void kick_with(double interval, Force force);
+  void kick_with(double interval, Force force, bool capped);
+  // The factor that brings a force above the cap to a tenth of its share (slowing the atom and
+  // logging the subject's first cut), or 1.
+  double cut_factor(int i, Atom& atom, const Cache_vector& f);
+
+  // Where a pair list was made: the atoms' positions and the periodic box's extents then, the
+  // radius and skin it was made with, and how far an atom may move before the list can miss a
+  // pair within the radius (half the skin; negative before the list is made).
+  struct List_origin {
+    std::vector<double> positions;
+    double box[3] = {0, 0, 0};
+    double R = 0, skin = 0, tolerance = -1;
+  };
+  void remember(List_origin& origin, double R, double skin);
+  bool stale(const List_origin& origin) const;
+  // Make the full, medium (level 3) or short (level 2) list; the sublists first renew the list
+  // they are taken from when it has gone stale.
+  void build_full(double skin);
+  void build_medium(double R, double skin);
+  void build_short(double R, double skin, bool from_full);
+  // Make a list again, with its radius and skin, when an atom moved more than half its skin.
+  void renew_full();
+  void renew_medium();
+  void renew_short();
 
   Model* model_;
   Own<Mass> masses_;
@@ -102,7 +127,12 @@ class Model_as_md_subject : public MD_subject {
   Pair_list full_list_;
   Switching_list list_0_;
   Switching_list list_1_;
+  List_origin full_origin_, list_1_origin_, list_0_origin_;
+  bool list_0_from_full_ = false;
   std::vector<double> saved_configuration_;
+  // Positions and velocities at the run's start, six per atom: a failed run that left numbers
+  // that are not finite goes back to them.
+  std::vector<double> start_state_;
 };
 
 }  // namespace QV

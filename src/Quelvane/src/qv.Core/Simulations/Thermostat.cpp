@@ -40,7 +40,10 @@ void Thermostat::apply() {
   if (on) thermalize();
 }
 
-void Thermostat::set_temperature(const Temperature_unit& t) { T0 = AKMA_System_of_Units::instance().to_system(t); }
+void Thermostat::set_temperature(const Temperature_unit& t) {
+  require_positive_temperature(t);
+  T0 = AKMA_System_of_Units::instance().to_system(t);
+}
 
 void Thermostat::temperature(Temperature_unit& t) const { AKMA_System_of_Units::instance().from_system(t, T0); }
 

@@ -92,6 +92,18 @@ void Collect_phase_trajectory::collect() {
   *stream_ << frame.str() << std::flush;
 }
 
+int Collect_phase_trajectory::frames_for(int steps) const {
+  return is_on() && period() > 0 && steps > 0 ? steps / period() : 0;
+}
+
+double Collect_phase_trajectory::bytes_for(int steps) const {
+  const int n = group_ ? group_->atom_count() : 0;
+  // The count line, the steps line, and per atom the symbol in 5, six numbers of precision +
+  // 4 each followed by a blank, and the line end.
+  const double frame = 32 + static_cast<double>(n) * (7 + 6 * (precision_ + 5));
+  return frames_for(steps) * frame;
+}
+
 Monitor_presentation* Collect_phase_trajectory::new_table(const Text&) { QV_FLAW("Fix me"); }
 
 Monitor_presentation* Collect_phase_trajectory::new_graph(const Text&) { QV_FLAW("Fix me"); }

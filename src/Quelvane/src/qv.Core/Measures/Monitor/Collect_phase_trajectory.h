@@ -40,6 +40,11 @@ class Collect_phase_trajectory : public Monitor_frame {
 
   const Text& file_name() const { return file_name_; }
   int precision() const { return precision_; }
+  // The frames a run of that many steps writes (one every period-th step while on) and about
+  // how many bytes they take: every number at its least width, as with coordinates below
+  // 1000 A.
+  int frames_for(int steps) const;
+  double bytes_for(int steps) const;
   // True while the monitor holds its file open for writing.
   bool is_writing() const { return stream_ != nullptr; }
 

@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""Molecular-dynamics steps per second of ours against LAMMPS's run_style respa, one thread.
+
+Runs km_bench's BM_md_steps (rRESPA_4 with 5 fs steps and the program's list settings on water
+boxes of 3000, 8232 and 31944 atoms; each box and its pair potential are written for LAMMPS on
+the way, as lammps_lists.py describes), then LAMMPS on the same boxes: units real, the same pair
+potential as tables cut at the same R, harmonic bonds and angles, neighbour skin 1 A checked
+every step, velocities of 300 K, run_style respa 4 2 2 2 with bonds and angles innermost and the
+pair forces outermost, 5 fs outer steps. Prints steps per second of processor time (wall time
+misleads on a shared machine) and the ratio ours / LAMMPS.
+
+usage: lammps_md.py [path/to/km_bench] [LAMMPS steps]
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+LMP = "/usr/bin/lmp"
+
+
+def run_bench(bench, folder):
+    env = dict(os.environ, KM_LAMMPS_DIR=folder)
+    out = subprocess.run([bench, "--benchmark_filter=BM_md_steps", "--benchmark_format=json"], env=env, check=True,
+                         capture_output=True, text=True).stdout
+    return {int(b["name"].split("/")[1]): b["steps_per_s"] for b in json.loads(out)["benchmarks"]}
+
+
+def lammps(folder, atoms, steps):
+    name = f"water{atoms}"
+    cut = None
+    for line in open(os.path.join(folder, name + ".pairs")):
+        w = line.split()
+        if w[0] == "cut":
+            cut = float(w[1])
+    script = f"""units real
+atom_style full
+boundary p p p
+read_data {name}.data
+pair_style table spline 20000
+pair_coeff 1 1 {name}.table OW_OW {cut!r}
+pair_coeff 1 2 {name}.table OW_HW {cut!r}
+pair_coeff 2 2 {name}.table HW_HW {cut!r}
+bond_style harmonic
+bond_coeff 1 553 0.9572
+angle_style harmonic
+angle_coeff 1 100 104.52
+special_bonds lj/coul 0.0 0.0 0.0
+neighbor 1.0 bin
+neigh_modify delay 0 every 1 check yes
+velocity all create 300 12345
+fix 1 all nve
+timestep 5
+run_style respa 4 2 2 2 bond 1 angle 1 pair 4
+thermo 1000
+run 10
+run {steps}
+"""
+    path = os.path.join(folder, "in." + name)
+    with open(path, "w") as f:
+        f.write(script)
+    out = subprocess.run([LMP, "-in", path, "-log", "none", "-nocite"], cwd=folder, check=True, capture_output=True,
+                         text=True, env=dict(os.environ, OMP_NUM_THREADS="1")).stdout
+    loops = re.findall(r"Loop time of ([0-9.eE+-]+) on \d+ procs for (\d+) steps", out)
+    use = re.findall(r"([0-9.]+)% CPU use", out)
+    seconds = float(loops[-1][0]) * float(use[-1]) / 100
+    return int(loops[-1][1]) / seconds
+
+
+def main():
+    bench = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "bench",
+                                                                  "km_bench")
+    steps = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    with tempfile.TemporaryDirectory(prefix="km_lammps_md_") as folder:
+        ours = run_bench(bench, folder)
+        print(f"{'atoms':>6} {'ours steps/s':>13} {'LAMMPS respa steps/s':>21} {'ours / LAMMPS':>14}")
+        for atoms in sorted(ours):
+            theirs = lammps(folder, atoms, steps)
+            print(f"{atoms:>6} {ours[atoms]:>13.2f} {theirs:>21.2f} {ours[atoms] / theirs:>14.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,164 @@
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Order.h"
+#include "ChemTools/Dynamics_link_impl.h"
+#include "ChemTools/Force_field.h"
+#include "ChemTools/Micro_object_type.h"
+#include "Energy/List_interactions.h"
+#include "Factory/Default_prototypes.h"
+#include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Interaction/Composite_interaction.h"
+#include "Measures/Duration_unit.h"
+#include "Measures/Temperature_unit.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Measures/Monitor/Monitor.h"
+#include "Model/Replica.h"
+#include "Simulations/MD_simulator.h"
+#include "Simulations/Maxwell_boltzmann.h"
+#include "support/Chem_data_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+class Call : public QV::Command {
+ public:
+  explicit Call(std::function<void()> f) : f_(std::move(f)) {}
+  void execute() override { f_(); }
+
+ private:
+  std::function<void()> f_;
+};
+
+// 1000 flexible TIP3P waters (3000 atoms) of the shipped AMBER94 in the periodic cube of their
+// lattice (3.104 A, 1 g/cm3), in random orientations.
+std::unique_ptr<QV::Model> water_box(int side) {
+  QV::register_default_prototypes();
+  std::unique_ptr<QV::Model> m(QV::prototype<QV::Model>().clone());
+  m->kit().replica().replace(new QV::Force_field(QV::Text("AMBER94")), [](QV::Force_field* f) { delete f; });
+  m->kit().interactions().set_member(new QV::List_interactions(*m));
+  const int ow = ::Micro_object_type::instance().index_of("OW"), hw = ::Micro_object_type::instance().index_of("HW");
+  const double spacing = 3.104, oh = 0.9572, half = 104.52 / 2 * M_PI / 180;
+  std::mt19937 random(12345);
+  std::normal_distribution<double> gauss(0, 1);
+  QV::Default_builder builder;
+  for (int n = 0; n < side * side * side; ++n) {
+    const double o[3] = {spacing * (n % side), spacing * (n / side % side), spacing * (n / (side * side))};
+    double q[4] = {gauss(random), gauss(random), gauss(random), gauss(random)};
+    const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (double& c : q) c /= norm;
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
+                            {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
+                            {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+    QV::Atom& oxygen = builder.add_atom(*m, QV::Element("O"));
+    oxygen.set_position(o[0], o[1], o[2]);
+    oxygen.set_charge(-0.834);
+    oxygen.kit().set_mot_type_index(ow);
+    for (double sign : {1.0, -1.0}) {
+      const double local[3] = {sign * oh * std::sin(half), 0, oh * std::cos(half)};
+      QV::Atom& h = builder.add_atom(*m, QV::Element("H"));
+      h.set_position(o[0] + r[0][0] * local[0] + r[0][2] * local[2], o[1] + r[1][0] * local[0] + r[1][2] * local[2],
+                     o[2] + r[2][0] * local[0] + r[2][2] * local[2]);
+      h.set_charge(0.417);
+      h.kit().set_mot_type_index(hw);
+      builder.add_bond(*m, oxygen, h, QV::Order::Single);
+    }
+  }
+  m->detect_molecules();
+  m->kit().boundary_conditions().use_model_box();
+  const double edge = spacing * side;
+  EXPECT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge, edge));
+  return m;
+}
+
+class Water_box_drift : public km_test::Chem_data_fixture {
+ protected:
+  void SetUp() override {
+    Chem_data_fixture::SetUp();
+    QV::register_dynamics_link();
+  }
+};
+
+}  // namespace
+
+// The simulator's default method (rRESPA_4, 5 fs steps, its list settings) on 3000 atoms of
+// water without thermostat: the total energy drifts by less than 0.01 kT/ns per degree of
+// freedom over 100 ps (after 2 ps of settling with the thermostat), the energy sampled as the
+// potential of the model's interactions plus the kinetic energy of the atoms.
+TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_water_box) {
+  std::unique_ptr<QV::Model> m = water_box(10);
+  ASSERT_EQ(m->atom_count(), 3000);
+  QV::MD_simulator& s = m->kit().first_simulator();
+  for (int i = 0; i < s.monitor_count(); ++i) s.monitor(i).set_period(1000000);  // no tables needed
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*m, t);
+  QV::Duration_unit settle;
+  settle.value = 2;
+  settle.time_step = 0.005;
+  s.set_duration(settle);
+  s.set_temperature(t);
+  s.set_thermostat_on(true);
+  ASSERT_EQ(s.start(), 0);
+
+  const char* override_ps = std::getenv("KM_DRIFT_PS");  // a shorter look by hand
+  const double ps = override_ps ? std::atof(override_ps) : 100;
+  QV::Duration_unit run;
+  run.value = ps;
+  run.time_step = 0.005;
+  s.set_duration(run);
+  s.set_thermostat_on(false);
+  std::vector<double> times, energies;
+  int step = 0;
+  auto kinetic = [&] {
+    double k = 0;
+    for (int i = 0; i < m->atom_count(); ++i) {
+      const QV::Vector_3D_impl& v = m->atom(i).kit().velocity();
+      k += 0.5 * m->atom(i).dynamics_mass() * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+    }
+    return k;
+  };
+  s.add_step_finished(new Call([&] {
+    if (++step % 20 != 0) return;
+    times.push_back(step * 0.005e-3);  // ns
+    energies.push_back(m->kit().interactions().energy() + kinetic());
+  }));
+  ASSERT_EQ(s.start(), 0);
+  ASSERT_GE(times.size(), 10u);
+  // Least-squares slope of H(t).
+  double mt = 0, me = 0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    mt += times[i];
+    me += energies[i];
+  }
+  mt /= times.size();
+  me /= times.size();
+  double stt = 0, ste = 0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    stt += (times[i] - mt) * (times[i] - mt);
+    ste += (times[i] - mt) * (energies[i] - me);
+  }
+  const double slope = ste / stt;  // kcal/mol/ns
+  const double dof = 3.0 * m->atom_count();
+  const double kT = 0.001987191 * 300;
+  const double temperature = 2 * kinetic() / (dof * 0.001987191);
+  std::printf("3000-atom water, rRESPA_4 5 fs, %g ps NVE: drift %.4g kcal/mol/ns = %.4g kT/ns per degree of freedom "
+              "(kT at 300 K); end temperature %.1f K; H from %.2f to %.2f kcal/mol\n",
+              ps, slope, slope / (kT * dof), temperature, energies.front(), energies.back());
+  EXPECT_LT(std::fabs(slope) / (kT * dof), 0.01);
+}
