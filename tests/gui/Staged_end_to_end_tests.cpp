@@ -160,7 +160,7 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
   double kcal = 0, kj = 0;
   std::string info;
   for (int attempt = 0; attempt < 40 && !energy_line(info, kcal, kj); ++attempt) {
-    user.click(main, 0.5, 0.6);
+    user.click(main, 0.5, 0.8);
     user.press(main, {"ctrl+a", "ctrl+c"});
     info = user.clipboard();
   }
