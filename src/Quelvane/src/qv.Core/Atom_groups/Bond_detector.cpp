@@ -96,9 +96,13 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
   };
   std::vector<Cell_of> cells(n);
   std::vector<unsigned char> has_bonds(n);  // the atoms are asked about a pair only then
+  // The atoms are read once, in group order: the filing order is far from the atoms' order in
+  // memory.
+  std::vector<Record> by_group(n);
   for (int a = 0; a < n; ++a) {
     const Atom& atom = atoms.atom(a);
     const Element& e = atom.element();
+    by_group[a] = Record{atom.x(), atom.y(), atom.z(), a, e.number()};
     cells[a] = Cell_of{cell_index(atom.x(), origin[0], inverse_edge), cell_index(atom.y(), origin[1], inverse_edge),
                        cell_index(atom.z(), origin[2], inverse_edge), a};
     has_bonds[a] = atom.bound_count() > 0;
@@ -106,27 +110,54 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
     van_der_Waals[e.number()] = e.van_der_Waals_radius();
     if (e.covalent_radius() > largest_radius) largest_radius = e.covalent_radius();
   }
-  std::sort(cells.begin(), cells.end(), [](const Cell_of& p, const Cell_of& q) {
-    if (p.i != q.i) return p.i < q.i;
-    if (p.j != q.j) return p.j < q.j;
-    if (p.k != q.k) return p.k < q.k;
-    return p.index < q.index;
-  });
-  // The records stand in filing order, so that a run of cells is a run of records; each one's
-  // z cell index beside it, for finding where a window starts within a column.
+  // Cells are stored only where atoms are. When the atoms fill their box well enough that
+  // every cell of it costs little beside them, every cell is kept instead and the runs are
+  // found by index rather than by search, which is faster: either way the cost follows the atoms.
+  int dims[3] = {0, 0, 0};
+  for (const Cell_of& c : cells) {
+    dims[0] = std::max(dims[0], c.i + 1);
+    dims[1] = std::max(dims[1], c.j + 1);
+    dims[2] = std::max(dims[2], c.k + 1);
+  }
+  const bool every_cell = static_cast<double>(dims[0]) * dims[1] * dims[2] <= 8.0 * n + 4096;
+  auto cell_id = [&dims](int i, int j, int k) { return (i * dims[1] + j) * dims[2] + k; };
+  std::vector<int> cell_start;  // with every cell kept: each cell's first filed atom, then n
+  if (every_cell) {
+    // Filed by counting, which keeps group order within a cell.
+    cell_start.assign(static_cast<std::size_t>(dims[0]) * dims[1] * dims[2] + 1, 0);
+    for (const Cell_of& c : cells) ++cell_start[cell_id(c.i, c.j, c.k) + 1];
+    for (std::size_t id = 1; id < cell_start.size(); ++id) cell_start[id] += cell_start[id - 1];
+    std::vector<int> next(cell_start.begin(), cell_start.end() - 1);
+    std::vector<Cell_of> sorted(n);
+    for (const Cell_of& c : cells) sorted[next[cell_id(c.i, c.j, c.k)]++] = c;
+    cells.swap(sorted);
+  } else {
+    std::sort(cells.begin(), cells.end(), [](const Cell_of& p, const Cell_of& q) {
+      if (p.i != q.i) return p.i < q.i;
+      if (p.j != q.j) return p.j < q.j;
+      if (p.k != q.k) return p.k < q.k;
+      return p.index < q.index;
+    });
+  }
+  // The records stand in filing order, so that a run of cells is a run of records; with only
+  // the filled cells stored, each one's z cell index stands beside it, for finding where a
+  // window starts within a column.
   std::vector<Record> filed(n);
-  std::vector<int> filed_k(n);
+  std::vector<int> filed_k;
   std::vector<Column> columns;
+  if (!every_cell) filed_k.resize(n);
   for (int m = 0; m < n; ++m) {
     const Cell_of& c = cells[m];
-    const Atom& atom = atoms.atom(c.index);
-    filed[m] = Record{atom.x(), atom.y(), atom.z(), c.index, atom.element().number()};
+    filed[m] = by_group[c.index];
+    if (every_cell) continue;
     filed_k[m] = c.k;
     if (columns.empty() || columns.back().i != c.i || columns.back().j != c.j) columns.push_back(Column{c.i, c.j, m, m});
     columns.back().end = m + 1;
   }
   cells.clear();
   cells.shrink_to_fit();
+  by_group.clear();
+  by_group.shrink_to_fit();
 
   const int steps = static_cast<int>(std::ceil(reach * inverse_edge)) + 1;
   std::vector<Pair> pairs;  // in filing order of their first atoms
@@ -151,14 +182,29 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
       low[axis] = centre - steps > below ? centre - steps : below;
       high[axis] = centre + steps < above ? centre + steps : above;
     }
+    if (every_cell)
+      for (int axis = 0; axis < 3; ++axis) high[axis] = std::min(high[axis], dims[axis] - 1);
+    // The cells (i, j, low) .. (i, j, high) along z are one run of records, from r to end.
     for (int i = low[0]; i <= high[0]; ++i) {
-      auto column = std::lower_bound(columns.begin(), columns.end(), low[1],
-                                     [i](const Column& c, int j) { return column_before(c, i, j); });
-      for (; column != columns.end() && column->i == i && column->j <= high[1]; ++column) {
-        // The cells (i, j, low) .. (i, j, high) along z are one run of records.
-        int r = static_cast<int>(std::lower_bound(filed_k.begin() + column->first, filed_k.begin() + column->end, low[2]) -
-                                 filed_k.begin());
-        for (; r < column->end && filed_k[r] <= high[2]; ++r) {
+      auto column = columns.begin();
+      if (!every_cell)
+        column = std::lower_bound(columns.begin(), columns.end(), low[1],
+                                  [i](const Column& c, int j) { return column_before(c, i, j); });
+      for (int j = low[1]; j <= high[1]; ++j) {
+        int r, end;
+        if (every_cell) {
+          r = cell_start[cell_id(i, j, low[2])];
+          end = cell_start[cell_id(i, j, high[2]) + 1];
+        } else {
+          if (column == columns.end() || column->i != i) break;
+          if (column->j > j) j = column->j;  // the columns between hold no atom
+          if (j > high[1]) break;
+          const auto k_begin = filed_k.begin() + column->first, k_end = filed_k.begin() + column->end;
+          r = static_cast<int>(std::lower_bound(k_begin, k_end, low[2]) - filed_k.begin());
+          end = static_cast<int>(std::upper_bound(k_begin, k_end, high[2]) - filed_k.begin());
+          ++column;
+        }
+        for (; r < end; ++r) {
           const Record& B = filed[r];
           const double dx = A.x - B.x, dy = A.y - B.y, dz = A.z - B.z;
           const double d2 = dx * dx + dy * dy + dz * dz;
