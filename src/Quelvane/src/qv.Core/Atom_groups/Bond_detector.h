@@ -15,8 +15,9 @@ class Model;
 class Bond_detector {
  public:
   // The atoms are sorted into cubic cells of this edge (angstrom), and each atom is compared with
-  // the atoms of the cells within this reach of it (a block of at most 5 x 5 x 5 cells). Only the
-  // cells that hold atoms are stored, so the cost follows the atoms, not the space they span.
+  // the atoms of the cells within this reach of it (a block of at most 5 x 5 x 5 cells). Empty
+  // cells are stored only while they are few beside the atoms, so the cost follows the atoms, not
+  // the space they span.
   static constexpr double cell_edge = 2.7;
   static constexpr double reach = 2.5;
 
