@@ -169,4 +169,22 @@ TEST_F(Bond_detection, every_close_pair_goes_to_the_log_and_the_user_is_warned_o
   EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"2-4", "3-4"}));
 }
 
+// Atoms at the far ends of a PDB file's coordinate columns: a grid over the whole box would
+// need billions of cells, yet the model is detected like any other of its size.
+TEST_F(Bond_detection, atoms_thousands_of_angstrom_apart_are_detected_like_any_others) {
+  struct Case {
+    double low, high;
+  };
+  for (const Case& c : {Case{-999, 9999}, Case{-800, 800}, Case{-999.999, -999.999 + 3000}}) {
+    model->clear();
+    atom("C", c.low, c.low, c.low);
+    atom("C", c.high, c.high, c.high);
+    atom("C", c.high + 1.54, c.high, c.high);
+    atom("O", c.low, c.low + 1.43, c.low);
+    Bond_detector::detect_bonds(*model);
+    EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-3", "1-2"})) << c.low << " " << c.high;
+    EXPECT_TRUE(user->reports.empty()) << c.low << " " << c.high;
+  }
+}
+
 }  // namespace
