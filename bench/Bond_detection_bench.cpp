@@ -52,7 +52,7 @@ void find_bonds(benchmark::State& state) {
   std::size_t bonds = 0;
   for (auto _ : state) {
     const QV::Bond_detector::Findings found = QV::Bond_detector::find_bonds(box.group());
-    if (found.too_close) {
+    if (!found.too_close.empty()) {
       state.SkipWithError("two atoms of the water box are too close");
       return;
     }
@@ -61,6 +61,68 @@ void find_bonds(benchmark::State& state) {
   }
   state.counters["bonds"] = static_cast<double>(bonds);
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The water box torn apart: every molecule moved by a random whole multiple of 100 A along
+// each axis, up to 1000 A from where it was, so that the atoms span about 2000 A a side (a grid
+// over the whole box would need some 4e11 cells) while each keeps its neighbours. The time and
+// the heap peak per atom are to be set beside those of find_bonds on the box as it is.
+void find_bonds_sparse(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Water_box& box = water(n);
+  QV::Atom_group& atoms = box.group();
+  std::vector<double> kept(3 * static_cast<std::size_t>(atoms.atom_count()));
+  for (int a = 0; a < atoms.atom_count(); ++a) {
+    kept[3 * a] = atoms.atom(a).x();
+    kept[3 * a + 1] = atoms.atom(a).y();
+    kept[3 * a + 2] = atoms.atom(a).z();
+  }
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> hop(-10, 10);
+  for (int a = 0; a + 2 < atoms.atom_count(); a += 3) {  // the box lists each water's three atoms together
+    const double d[3] = {100.0 * hop(random), 100.0 * hop(random), 100.0 * hop(random)};
+    for (int m = a; m < a + 3; ++m)
+      atoms.atom(m).set_position(atoms.atom(m).x() + d[0], atoms.atom(m).y() + d[1], atoms.atom(m).z() + d[2]);
+  }
+  std::size_t bonds = 0;
+  double peak = 0;
+  for (auto _ : state) {
+    const std::size_t base = km_bench::heap_in_use();
+    km_bench::restart_heap_peak();
+    const QV::Bond_detector::Findings found = QV::Bond_detector::find_bonds(atoms);
+    peak = static_cast<double>(km_bench::heap_peak() - base);
+    bonds = found.bonds.size();
+    benchmark::DoNotOptimize(bonds);
+  }
+  for (int a = 0; a < atoms.atom_count(); ++a)
+    atoms.atom(a).set_position(kept[3 * a], kept[3 * a + 1], kept[3 * a + 2]);
+  state.counters["bonds"] = static_cast<double>(bonds);
+  state.counters["peak_B_per_atom"] = peak / n;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Two carbons at opposite corners of a PDB file's coordinate range: the cost of the search is
+// that of two atoms.
+void find_bonds_two_far_atoms(benchmark::State& state) {
+  const double far = static_cast<double>(state.range(0));
+  if (QV::Prototype_repository::instance().find(typeid(QV::Atom*)).is_empty()) QV::register_default_prototypes();
+  std::unique_ptr<QV::Atom> a(QV::prototype<QV::Atom>().clone()), b(QV::prototype<QV::Atom>().clone());
+  a->set_element(QV::Element("C"));
+  b->set_element(QV::Element("C"));
+  a->set_position(-far, -far, -far);
+  b->set_position(far, far, far);
+  QV::Arbitrary_atom_group pair;
+  pair.add(*a);
+  pair.add(*b);
+  double peak = 0;
+  for (auto _ : state) {
+    const std::size_t base = km_bench::heap_in_use();
+    km_bench::restart_heap_peak();
+    const QV::Bond_detector::Findings found = QV::Bond_detector::find_bonds(pair);
+    peak = static_cast<double>(km_bench::heap_peak() - base);
+    benchmark::DoNotOptimize(found.bonds.size());
+  }
+  state.counters["peak_B"] = peak;
 }
 
 // What a user waits for after reading a file without bonds: bonds made in the model from the
@@ -169,3 +231,5 @@ BENCHMARK(detect_bonds_and_molecules)->Arg(100000)->Iterations(3)->Unit(benchmar
 BENCHMARK(detect_bonds_and_molecules)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(atom_grid)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(find_bonds)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_bonds_sparse)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_bonds_two_far_atoms)->Arg(800)->Arg(9999)->Unit(benchmark::kMicrosecond);

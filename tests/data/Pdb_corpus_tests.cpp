@@ -3,6 +3,7 @@
 // column count written here, apart from the reader.
 #include "Atom/Atom.h"
 #include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
@@ -148,6 +149,42 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
     for (const std::string& r : user.reports) EXPECT_EQ(r.rfind("error", 0), std::string::npos) << file << ": " << r;
     user.reports.clear();
   }
+}
+
+
+// Biopython's a_structure.pdb puts a calcium 0.36 A from the last oxygen of a pyroglutamate
+// (PCA) residue and 1.67 A from its carboxyl carbon, overlaps that used to leave the whole model
+// bond-less. The residue's own bonds are known from its chemistry; the two overlapping pairs stay
+// unbonded and are reported by element and atom number. The calcium is 2.75 A from CA, within
+// their bonding limit of min(0.8 * (1.70 + 1.97), 1.2 * (0.77 + 1.74)) = 2.936 A.
+TEST_F(Pdb_corpus, a_structure_with_overlapping_atoms_keeps_the_bonds_of_its_other_atoms) {
+  const fs::path file = "/usr/share/doc/python-biopython-doc/Tests/PDB/a_structure.pdb.gz";
+  if (!fs::exists(file)) GTEST_SKIP() << "python-biopython-doc is not installed";
+  const std::string copy = write_file("Work/a_structure.pdb", contents(file));
+  std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+  model->load(copy.c_str(), "auto detect");
+  // The first model: N CA CB CG DA OE C O of PCA 1, then the calcium.
+  ASSERT_EQ(model->atom_count(), 9);
+  std::set<std::pair<int, int>> bonds;
+  for (int b = 0; b < model->bond_count(); ++b) {
+    int i = -1, j = -1;
+    for (int a = 0; a < model->atom_count(); ++a) {
+      if (&model->atom(a) == &model->bond(b).atom(0)) i = a;
+      if (&model->atom(a) == &model->bond(b).atom(1)) j = a;
+    }
+    bonds.insert({std::min(i, j), std::max(i, j)});
+  }
+  // The five-membered ring N-CA-CB-CG-CD(DA) with its carbonyl CD=OE, the carboxyl CA-C=O, and
+  // CA-calcium.
+  const std::set<std::pair<int, int>> expected{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4},
+                                               {4, 5}, {1, 6}, {6, 7}, {1, 8}};
+  EXPECT_EQ(bonds, expected);
+  // The first pair in the warning, the second one in the log.
+  bool warned = false;
+  for (const std::string& r : user.reports)
+    if (r.find("Atoms C 7 and Ca 9 are too close to each other.") != std::string::npos)
+      warned = r.rfind("warning: ", 0) == 0 && r.find("1 more such pairs") != std::string::npos;
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace

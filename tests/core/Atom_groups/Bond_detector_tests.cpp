@@ -39,35 +39,28 @@ double rmax_of(const Atom& a, const Atom& b) {
 }
 
 // The detection told step by step, as slow and plain as can be: for every atom A in group order,
-// every other atom B of the grid's near group of A (radius 2.5), in its order; a bond made at
-// the first meeting stops a second one at the second meeting.
+// every other atom B of the grid's near group of A (radius 2.5), in its order; a pair is judged
+// at its first meeting only (a bond made then also stops a second one at the second meeting).
 Bond_detector::Findings stepwise_detection(QV::Atom_group& group) {
   Bond_detector::Findings f;
   if (group.atom_count() == 0) return f;
   QV::Atom_grid grid(group, 2.7);
   std::map<const Atom*, int> index;
   for (int a = 0; a < group.atom_count(); ++a) index[&group.atom(a)] = a;
-  std::set<std::pair<const Atom*, const Atom*>> made;
+  std::set<std::pair<const Atom*, const Atom*>> met;
   for (int a = 0; a < group.atom_count(); ++a) {
     const Atom& A = group.atom(a);
     QV::Atom_grid::Near near(grid, A.position(), 2.5);
     for (int m = 0; m < near.atom_count(); ++m) {
       const Atom& B = near.atom(m);
-      if (&B == &A) continue;
+      if (&B == &A || met.count({&B, &A})) continue;
+      met.insert({&A, &B});
       const double rmin = rmin_of(A, B), rmax = rmax_of(A, B);
       const double d2 = A.position().squared_distance(B.position());
-      if (d2 < rmin * rmin) {
-        f.bonds.clear();
-        f.too_close = true;
-        f.close_pair = Bond_detector::Pair{a, index[&B]};
-        f.distance = std::sqrt(d2);
-        f.min_distance = rmin;
-        return f;
-      }
-      if (d2 < rmax * rmax && A.is_not_bound_to(B) && !made.count({&A, &B}) && !made.count({&B, &A})) {
-        made.insert({&A, &B});
+      if (d2 < rmin * rmin)
+        f.too_close.push_back(Bond_detector::Close_pair{Bond_detector::Pair{a, index[&B]}, std::sqrt(d2), rmin});
+      else if (d2 < rmax * rmax && A.is_not_bound_to(B))
         f.bonds.push_back(Bond_detector::Pair{a, index[&B]});
-      }
     }
   }
   return f;
@@ -87,24 +80,31 @@ Pairs all_pairs_to_bond(QV::Atom_group& group) {
   return p;
 }
 
-// The earliest atom of the group that is too close to some later atom; -1 when none is.
-int first_too_close(QV::Atom_group& group) {
+// Every pair of the group, the earlier atom first, nearer than its minimum distance: sorted.
+Pairs all_pairs_too_close(QV::Atom_group& group) {
+  Pairs p;
   for (int a = 0; a < group.atom_count(); ++a)
     for (int b = a + 1; b < group.atom_count(); ++b) {
       const Atom &A = group.atom(a), &B = group.atom(b);
       const double rmin = rmin_of(A, B);
-      if (A.position().squared_distance(B.position()) < rmin * rmin) return a;
+      if (A.position().squared_distance(B.position()) < rmin * rmin) p.emplace_back(a, b);
     }
-  return -1;
+  return p;
+}
+
+Pairs close_pairs_of(const Bond_detector::Findings& f) {
+  Pairs p;
+  for (const Bond_detector::Close_pair& c : f.too_close) p.emplace_back(c.pair.first, c.pair.second);
+  return p;
 }
 
 void expect_same_findings(const Bond_detector::Findings& got, const Bond_detector::Findings& want) {
   EXPECT_EQ(pairs_of(got), pairs_of(want));
-  EXPECT_EQ(got.too_close, want.too_close);
-  EXPECT_EQ(got.close_pair.first, want.close_pair.first);
-  EXPECT_EQ(got.close_pair.second, want.close_pair.second);
-  EXPECT_EQ(got.distance, want.distance);
-  EXPECT_EQ(got.min_distance, want.min_distance);
+  EXPECT_EQ(close_pairs_of(got), close_pairs_of(want));
+  for (std::size_t p = 0; p < got.too_close.size() && p < want.too_close.size(); ++p) {
+    EXPECT_EQ(got.too_close[p].distance, want.too_close[p].distance) << p;
+    EXPECT_EQ(got.too_close[p].min_distance, want.too_close[p].min_distance) << p;
+  }
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ class Bond_search : public km_test::Bonded_atoms {
 TEST_F(Bond_search, methane_has_four_carbon_hydrogen_bonds_and_no_hydrogen_pair) {
   methane(0.4, -1.3, 2.2);
   const Bond_detector::Findings f = search();
-  EXPECT_FALSE(f.too_close);
+  EXPECT_TRUE(f.too_close.empty());
   ASSERT_EQ(f.bonds.size(), 4u);
   std::set<int> hydrogens;
   for (const auto& b : f.bonds) {
@@ -147,7 +147,7 @@ TEST_F(Bond_search, methane_has_four_carbon_hydrogen_bonds_and_no_hydrogen_pair)
 TEST_F(Bond_search, nothing_to_find_in_an_empty_group) {
   const Bond_detector::Findings f = search();
   EXPECT_TRUE(f.bonds.empty());
-  EXPECT_FALSE(f.too_close);
+  EXPECT_TRUE(f.too_close.empty());
 }
 
 // Limits: rmax(C,H) = min(0.8 * 2.9, 1.2 * 1.14) = 1.368, rmax(H,H) = min(1.92, 0.888),
@@ -188,43 +188,44 @@ TEST_F(Bond_search, limits_of_bonding_and_of_nearness) {
       const std::string what = std::string(c.a) + "-" + c.b + " at " + std::to_string(c.distance) + " along (" +
                                std::to_string(u[0]) + ", " + std::to_string(u[1]) + ", " + std::to_string(u[2]) + ")";
       const Bond_detector::Findings f = Bond_detector::find_bonds(pair);
-      EXPECT_EQ(f.too_close, c.outcome == too_close) << what;
       const Pairs expected = c.outcome == bonded ? Pairs{{0, 1}} : Pairs{};
       EXPECT_EQ(pairs_of(f), expected) << what;
+      EXPECT_EQ(close_pairs_of(f), (c.outcome == too_close ? Pairs{{0, 1}} : Pairs{})) << what;
       if (c.outcome == too_close) {
-        EXPECT_EQ(f.close_pair.first, 0) << what;
-        EXPECT_EQ(f.close_pair.second, 1) << what;
-        EXPECT_NEAR(f.distance, c.distance, 1e-12) << what;
-        EXPECT_EQ(f.min_distance, rmin_of(a, b)) << what;
+        ASSERT_EQ(f.too_close.size(), 1u) << what;
+        EXPECT_NEAR(f.too_close[0].distance, c.distance, 1e-12) << what;
+        EXPECT_EQ(f.too_close[0].min_distance, rmin_of(a, b)) << what;
       }
     }
 }
 
-TEST_F(Bond_search, a_too_close_pair_stops_the_search_and_drops_the_bonds_found_before) {
+// Alternate locations of one carbon (0.3 apart) beside methane: the two locations are not
+// bonded to each other, each is bonded to the carbon 1.5 away, and methane keeps its bonds.
+TEST_F(Bond_search, a_too_close_pair_is_left_unbonded_and_the_other_atoms_are_bonded) {
   methane(0, 0, 0);
   add("C", 20, 0, 0);
-  add("C", 21, 0, 0);
+  add("C", 20.3, 0, 0);
+  add("C", 20.15, 1.5, 0);
   const Bond_detector::Findings f = search();
-  EXPECT_TRUE(f.too_close);
-  EXPECT_TRUE(f.bonds.empty());
-  EXPECT_EQ(f.close_pair.first, 5);
-  EXPECT_EQ(f.close_pair.second, 6);
-  EXPECT_EQ(f.distance, 1);
-  EXPECT_EQ(f.min_distance, 0.7 * (0.77 + 0.77));
-  EXPECT_EQ(f.min_distance, 1.0779999999999998);
+  EXPECT_EQ(pairs_of(f), (Pairs{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {5, 7}, {6, 7}}));
+  ASSERT_EQ(close_pairs_of(f), (Pairs{{5, 6}}));
+  EXPECT_NEAR(f.too_close[0].distance, 0.3, 1e-12);
+  EXPECT_EQ(f.too_close[0].min_distance, 0.7 * (0.77 + 0.77));
+  expect_same_findings(f, stepwise_detection(group));
 }
 
-TEST_F(Bond_search, the_pair_reported_is_the_first_one_met) {
+TEST_F(Bond_search, every_too_close_pair_is_reported_in_group_order) {
   // Atoms 1 and 2 are listed together, but atom 0 meets atom 3 first.
   add("C", 0, 0, 0);
   add("C", 10, 0, 0);
   add("C", 10.5, 0, 0);
   add("C", 0.625, 0, 0);
   Bond_detector::Findings f = search();
-  ASSERT_TRUE(f.too_close);
-  EXPECT_EQ(f.close_pair.first, 0);
-  EXPECT_EQ(f.close_pair.second, 3);
-  EXPECT_EQ(f.distance, 0.625);
+  EXPECT_EQ(close_pairs_of(f), (Pairs{{0, 3}, {1, 2}}));
+  EXPECT_TRUE(f.bonds.empty());
+  ASSERT_EQ(f.too_close.size(), 2u);
+  EXPECT_EQ(f.too_close[0].distance, 0.625);
+  EXPECT_EQ(f.too_close[1].distance, 0.5);
   expect_same_findings(f, stepwise_detection(group));
 }
 
@@ -236,9 +237,7 @@ TEST_F(Bond_search, partners_of_an_atom_come_in_window_order) {
   add("C", -1.0, 0, 0);
   add("H", -6, 5, 5);
   Bond_detector::Findings f = search();
-  ASSERT_TRUE(f.too_close);
-  EXPECT_EQ(f.close_pair.first, 0);
-  EXPECT_EQ(f.close_pair.second, 2);
+  EXPECT_EQ(close_pairs_of(f), (Pairs{{0, 2}, {0, 1}}));
   expect_same_findings(f, stepwise_detection(group));
 
   // The same with hydrogens 1.05 away: bonds, in the same order.
@@ -248,7 +247,7 @@ TEST_F(Bond_search, partners_of_an_atom_come_in_window_order) {
   bonds.add(atom("H", -1.05, 0, 0));
   bonds.add(atom("H", -6, 5, 5));
   f = Bond_detector::find_bonds(bonds);
-  EXPECT_FALSE(f.too_close);
+  EXPECT_TRUE(f.too_close.empty());
   EXPECT_EQ(pairs_of(f), (Pairs{{0, 2}, {0, 1}}));
 }
 
@@ -272,9 +271,8 @@ TEST_F(Bond_search, pairs_already_bound_are_skipped_but_still_checked_for_nearne
   Atom& c4 = add("C", 10.9, 0, 0);
   bond(c3, c4);
   const Bond_detector::Findings f = search();
-  EXPECT_TRUE(f.too_close);
-  EXPECT_EQ(f.close_pair.first, 3);
-  EXPECT_EQ(f.close_pair.second, 4);
+  EXPECT_EQ(close_pairs_of(f), (Pairs{{3, 4}}));
+  EXPECT_EQ(pairs_of(f), (Pairs{{0, 2}}));
 }
 
 namespace {
@@ -322,7 +320,7 @@ TEST_F(Random_bond_search, two_thousand_atoms_give_every_pair_within_its_limits_
   for (std::size_t p = 0; p < before.size(); p += 7) bond(group.atom(before[p].first), group.atom(before[p].second));
 
   const Bond_detector::Findings f = search();
-  ASSERT_FALSE(f.too_close);
+  ASSERT_TRUE(f.too_close.empty());
   Pairs found = pairs_of(f);
   for (std::size_t p = 0; p < found.size(); ++p) {
     EXPECT_LT(found[p].first, found[p].second);
@@ -336,13 +334,60 @@ TEST_F(Random_bond_search, two_thousand_atoms_give_every_pair_within_its_limits_
   EXPECT_EQ(found.size(), before.size() - (before.size() + 6) / 7);
 }
 
-TEST_F(Random_bond_search, crowded_atoms_report_the_first_too_close_pair_met) {
+TEST_F(Random_bond_search, crowded_atoms_report_every_too_close_pair_and_bond_the_rest) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
     QV::Arbitrary_atom_group crowd;
     make({2000, 20.0 + seed, false, seed}, crowd);
     const Bond_detector::Findings f = Bond_detector::find_bonds(crowd);
-    ASSERT_TRUE(f.too_close) << seed;
-    EXPECT_EQ(f.close_pair.first, first_too_close(crowd)) << seed;
+    Pairs close = close_pairs_of(f), found = pairs_of(f);
+    ASSERT_FALSE(close.empty()) << seed;
     expect_same_findings(f, stepwise_detection(crowd));
+    std::sort(close.begin(), close.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(close, all_pairs_too_close(crowd)) << seed;
+    EXPECT_EQ(found, all_pairs_to_bond(crowd)) << seed;
+  }
+}
+
+// Clusters of atoms hundreds to thousands of angstrom apart, where a grid over the whole box
+// would need billions of cells: the search equals the plain comparison of every pair.
+TEST_F(Random_bond_search, clusters_far_apart_give_what_comparing_every_pair_gives) {
+  const double corners[][3] = {{-999, -999, -999}, {9999, 9999, 9999}, {-800, 800, 0}, {800, -800, 4000}, {0, 0, 0}};
+  unsigned seed = 7;
+  for (const auto& corner : corners) {
+    QV::Arbitrary_atom_group cluster;
+    make({150, 9, false, seed++}, cluster);
+    for (int a = 0; a < cluster.atom_count(); ++a) {
+      Atom& atom = cluster.atom(a);
+      atom.set_position(atom.x() + corner[0], atom.y() + corner[1], atom.z() + corner[2]);
+      group.add(atom);
+    }
+  }
+  const Bond_detector::Findings f = search();
+  Pairs close = close_pairs_of(f), found = pairs_of(f);
+  ASSERT_FALSE(found.empty());
+  ASSERT_FALSE(close.empty());
+  std::sort(close.begin(), close.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, all_pairs_to_bond(group));
+  EXPECT_EQ(close, all_pairs_too_close(group));
+}
+
+// Two atoms of a legal PDB file at the far ends of its coordinate columns.
+TEST_F(Bond_search, two_atoms_at_the_far_ends_of_the_coordinate_range) {
+  struct Case {
+    double from, to;  // along every axis
+    double offset;    // of the second atom from its place, along x
+    bool bonded;
+  };
+  const Case cases[] = {{-999, 9999, 0, false}, {-800, 800, 0, false}, {9999, 9999, 1.54, true},
+                        {-999, -999, 1.54, true}, {-999.999, -999.999, 1.0, false}};
+  for (const Case& c : cases) {
+    QV::Arbitrary_atom_group pair;
+    pair.add(atom("C", c.from, c.from, c.from));
+    pair.add(atom("C", c.to + c.offset, c.to, c.to));
+    const Bond_detector::Findings f = Bond_detector::find_bonds(pair);
+    EXPECT_EQ(pairs_of(f), (c.bonded ? Pairs{{0, 1}} : Pairs{})) << c.from << " " << c.to;
+    EXPECT_EQ(close_pairs_of(f), (c.offset == 1.0 ? Pairs{{0, 1}} : Pairs{})) << c.from << " " << c.to;
   }
 }

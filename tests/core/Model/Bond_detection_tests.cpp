@@ -129,7 +129,8 @@ TEST_F(Bond_detection, a_pair_is_bonded_below_its_limit_only) {
   }
 }
 
-TEST_F(Bond_detection, atoms_too_close_stop_every_bond_and_are_reported_with_their_numbers) {
+// A pair too close used to cost the whole model its bonds; now only that pair goes unbonded.
+TEST_F(Bond_detection, atoms_too_close_are_left_unbonded_reported_by_number_and_the_rest_is_bonded) {
   methane();
   // Two carbons 1.0 A apart (the minimum is 0.7 * 1.54 = 1.078), met after methane's bonds.
   atom("C", 10, 0, 0);
@@ -137,26 +138,53 @@ TEST_F(Bond_detection, atoms_too_close_stop_every_bond_and_are_reported_with_the
   bond(model->atom(1), model->atom(2));  // kept whatever its length
   Bond_detector::detect_bonds(*model);
 
-  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"1-2"}));
-  EXPECT_EQ(model->atom(0).bound_count(), 0);
-  EXPECT_EQ(model->atom(1).bound_count(), 1);
-  EXPECT_TRUE(hints.empty());
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"1-2", "0-1", "0-2", "0-3", "0-4"}));
+  EXPECT_EQ(model->atom(5).bound_count(), 0);
+  EXPECT_EQ(model->atom(6).bound_count(), 0);
+  EXPECT_EQ(hints, (std::vector<int>{QV::Model_event::changed}));
   const std::string message = std::string("Atoms C 6 and C 7 are too close to each other.\nDistance is ") +
                               Text(1.0).c_str() + ". Min distance is " + Text(0.7 * (0.77 + 0.77)).c_str() +
                               ".\n\n";
-  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: Bonds not detected.\n" + message}));
+  EXPECT_EQ(user->reports,
+            (std::vector<std::string>{"warning: Atoms too close to each other were not bonded to each other; the "
+                                      "other bonds were detected.\n" + message}));
   EXPECT_EQ(output->prints, (std::vector<std::string>{"\n=== Warning: ", message}));
   for (int i = 0; i < model->atom_count(); ++i) EXPECT_EQ(model->atom(i).kit().number(), i);
 }
 
-TEST_F(Bond_detection, the_reported_numbers_are_the_first_two_atoms_counted_from_one) {
+TEST_F(Bond_detection, every_close_pair_goes_to_the_log_and_the_user_is_warned_once) {
   atom("C");
   atom("C", 1.0);
+  atom("O", 20);
+  atom("H", 20.5);
+  atom("C", 21.7);
   Bond_detector::detect_bonds(*model);
   EXPECT_EQ(user->reports, (std::vector<std::string>{
-                               "warning: Bonds not detected.\nAtoms C 1 and C 2 are too close to each other.\n"
-                               "Distance is 1. Min distance is 1.078.\n\n"}));
-  EXPECT_EQ(model->bond_count(), 0);
+                               "warning: Atoms too close to each other were not bonded to each other; the other "
+                               "bonds were detected.\nAtoms C 1 and C 2 are too close to each other.\n"
+                               "Distance is 1. Min distance is 1.078.\n\n1 more such pairs are listed in the log.\n"}));
+  ASSERT_EQ(output->prints.size(), 4u);
+  EXPECT_EQ(output->prints[3], "Atoms O 3 and H 4 are too close to each other.\nDistance is 0.5. Min distance is " +
+                                   std::string(Text(0.7 * (0.66 + 0.37)).c_str()) + ".\n\n");
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"2-4", "3-4"}));
+}
+
+// Atoms at the far ends of a PDB file's coordinate columns: a grid over the whole box would
+// need billions of cells, yet the model is detected like any other of its size.
+TEST_F(Bond_detection, atoms_thousands_of_angstrom_apart_are_detected_like_any_others) {
+  struct Case {
+    double low, high;
+  };
+  for (const Case& c : {Case{-999, 9999}, Case{-800, 800}, Case{-999.999, -999.999 + 3000}}) {
+    model->clear();
+    atom("C", c.low, c.low, c.low);
+    atom("C", c.high, c.high, c.high);
+    atom("C", c.high + 1.54, c.high, c.high);
+    atom("O", c.low, c.low + 1.43, c.low);
+    Bond_detector::detect_bonds(*model);
+    EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-3", "1-2"})) << c.low << " " << c.high;
+    EXPECT_TRUE(user->reports.empty()) << c.low << " " << c.high;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
-#include "Atom_groups/Atom_grid.h"
 #include "Atom_groups/Atom_group.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
@@ -13,10 +12,12 @@
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
+#include "Model/Box_impl.h"
 #include "Model/Model_kit.h"
 #include "Model/Visual_style.h"
 #include "Util/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -32,6 +33,39 @@ struct Record {
   int element;  // number
 };
 
+// A cell index along one axis. Cells below the origin fold into cell 0 and those beyond
+// far_cell into far_cell, which keeps the index growing with the coordinate (what the window
+// cut below relies on) and keeps every index an int whatever the coordinate.
+constexpr long long far_cell = 1LL << 30;
+int cell_index(double coordinate, double origin, double inverse_edge) {
+  const double t = std::floor((coordinate - origin) * inverse_edge);
+  if (!(t > 0)) return 0;
+  if (t > static_cast<double>(far_cell)) return static_cast<int>(far_cell);
+  return static_cast<int>(t);
+}
+
+// The atoms filed by cell, sorted by the cells' x, y and z indices (z fastest) and by group order
+// within a cell, and the runs of them that share an x and a y index (columns). Only cells that
+// hold atoms take room, so the cost follows the atom count whatever the atoms span.
+struct Column {
+  int i, j;
+  int first, end;  // the column's run of filed atoms
+};
+
+bool column_before(const Column& c, int i, int j) { return c.i < i || (c.i == i && c.j < j); }
+
+// The items in the order of their first atoms' indices (0 <= first < n), keeping the order of
+// those that share a first atom.
+template <class T, class First>
+std::vector<T> in_group_order(const std::vector<T>& items, int n, First first) {
+  std::vector<int> start(n + 1, 0);
+  for (const T& item : items) ++start[first(item) + 1];
+  for (int a = 0; a < n; ++a) start[a + 1] += start[a];
+  std::vector<T> sorted(items.size());
+  for (const T& item : items) sorted[start[first(item)]++] = item;
+  return sorted;
+}
+
 }  // namespace
 
 // Each atom A is compared with the atoms of its window, in window order. The atoms are taken in
@@ -39,8 +73,7 @@ struct Record {
 // group order of their first atoms at the end. These shortcuts leave the findings and their order
 // as they are:
 // - A pair is met from both of its atoms; it is judged once, from the atom that comes first in
-//   the group. A too-close pair is always met that way first, so the pair met first in group
-//   order is the first too-close partner of the earliest atom that has one.
+//   the group.
 // - No partner of A acts beyond 1.2 * (A's covalent radius + the largest covalent radius of the
 //   group), the largest rmin or rmax A can have (and rounding keeps that order). Only the cells
 //   of the window that reach that far are visited; the cells left out hold no finding, so those
@@ -49,37 +82,90 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
   Findings found;
   const int n = atoms.atom_count();
   if (n == 0) return found;
-  const Atom_grid grid(atoms, cell_edge);
+  // The cells start at the corner of the box fitted around the atoms with one cell as margin.
+  Box_impl box;
+  box.fit(atoms, true, cell_edge);
+  const double origin[3] = {box.origin().x(), box.origin().y(), box.origin().z()};
+  const double inverse_edge = 1 / cell_edge;
 
-  // The records stand in filing order, so that a run of cells is a run of records.
-  std::vector<int> filed_as(n);
-  for (int m = 0; m < n; ++m) filed_as[grid.filed_index(m)] = m;
-  // Left unset until filled: the first touch of the pages is the only one.
-  std::unique_ptr<Record[]> filed(new Record[n]);
-  // Whether an atom has bonds already: the atoms themselves are asked about a pair only then.
-  std::vector<unsigned char> has_bonds(n);
-  // The radii of the elements met, by element number.
+  // The radii of the elements met, by element number, and each atom's cell.
   double covalent[Element::count] = {}, van_der_Waals[Element::count] = {};
   double largest_radius = 0;
+  struct Cell_of {
+    int i, j, k, index;
+  };
+  std::vector<Cell_of> cells(n);
+  std::vector<unsigned char> has_bonds(n);  // the atoms are asked about a pair only then
+  // The atoms are read once, in group order: the filing order is far from the atoms' order in
+  // memory.
+  std::vector<Record> by_group(n);
   for (int a = 0; a < n; ++a) {
     const Atom& atom = atoms.atom(a);
     const Element& e = atom.element();
-    filed[filed_as[a]] = Record{atom.x(), atom.y(), atom.z(), a, e.number()};
+    by_group[a] = Record{atom.x(), atom.y(), atom.z(), a, e.number()};
+    cells[a] = Cell_of{cell_index(atom.x(), origin[0], inverse_edge), cell_index(atom.y(), origin[1], inverse_edge),
+                       cell_index(atom.z(), origin[2], inverse_edge), a};
     has_bonds[a] = atom.bound_count() > 0;
     covalent[e.number()] = e.covalent_radius();
     van_der_Waals[e.number()] = e.van_der_Waals_radius();
     if (e.covalent_radius() > largest_radius) largest_radius = e.covalent_radius();
   }
+  // Cells are stored only where atoms are. When the atoms fill their box well enough that
+  // every cell of it costs little beside them, every cell is kept instead and the runs are
+  // found by index rather than by search, which is faster: either way the cost follows the atoms.
+  int dims[3] = {0, 0, 0};
+  for (const Cell_of& c : cells) {
+    dims[0] = std::max(dims[0], c.i + 1);
+    dims[1] = std::max(dims[1], c.j + 1);
+    dims[2] = std::max(dims[2], c.k + 1);
+  }
+  const bool every_cell = static_cast<double>(dims[0]) * dims[1] * dims[2] <= 8.0 * n + 4096;
+  auto cell_id = [&dims](int i, int j, int k) { return (i * dims[1] + j) * dims[2] + k; };
+  std::vector<int> cell_start;  // with every cell kept: each cell's first filed atom, then n
+  if (every_cell) {
+    // Filed by counting, which keeps group order within a cell.
+    cell_start.assign(static_cast<std::size_t>(dims[0]) * dims[1] * dims[2] + 1, 0);
+    for (const Cell_of& c : cells) ++cell_start[cell_id(c.i, c.j, c.k) + 1];
+    for (std::size_t id = 1; id < cell_start.size(); ++id) cell_start[id] += cell_start[id - 1];
+    std::vector<int> next(cell_start.begin(), cell_start.end() - 1);
+    std::vector<Cell_of> sorted(n);
+    for (const Cell_of& c : cells) sorted[next[cell_id(c.i, c.j, c.k)]++] = c;
+    cells.swap(sorted);
+  } else {
+    std::sort(cells.begin(), cells.end(), [](const Cell_of& p, const Cell_of& q) {
+      if (p.i != q.i) return p.i < q.i;
+      if (p.j != q.j) return p.j < q.j;
+      if (p.k != q.k) return p.k < q.k;
+      return p.index < q.index;
+    });
+  }
+  // The records stand in filing order, so that a run of cells is a run of records; with only
+  // the filled cells stored, each one's z cell index stands beside it, for finding where a
+  // window starts within a column.
+  std::vector<Record> filed(n);
+  std::vector<int> filed_k;
+  std::vector<Column> columns;
+  if (!every_cell) filed_k.resize(n);
+  for (int m = 0; m < n; ++m) {
+    const Cell_of& c = cells[m];
+    filed[m] = by_group[c.index];
+    if (every_cell) continue;
+    filed_k[m] = c.k;
+    if (columns.empty() || columns.back().i != c.i || columns.back().j != c.j) columns.push_back(Column{c.i, c.j, m, m});
+    columns.back().end = m + 1;
+  }
+  cells.clear();
+  cells.shrink_to_fit();
+  by_group.clear();
+  by_group.shrink_to_fit();
 
-  const int steps = static_cast<int>(std::ceil(reach * grid.inverse_cell_size())) + 1;
+  const int steps = static_cast<int>(std::ceil(reach * inverse_edge)) + 1;
   std::vector<Pair> pairs;  // in filing order of their first atoms
   pairs.reserve(n);         // about one bond per atom in most models
-  Pair close_pair;          // the first too-close pair of the earliest atom that has one
-  double close_d2 = 0, close_rmin = 0;
+  std::vector<Close_pair> close;
   for (int m = 0; m < n; ++m) {
     const Record& A = filed[m];
     const int a = A.index;
-    if (close_pair.first >= 0 && a > close_pair.first) continue;  // cannot be met sooner
     const double cov_a = covalent[A.element], vdw_a = van_der_Waals[A.element];
     const double bound = 1.2 * (cov_a + largest_radius);
     const double skip = bound * bound;
@@ -90,18 +176,35 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
     for (int axis = 0; axis < 3; ++axis) {
       const double c = at[axis];
       const double slack = bound * 1e-9 + 1e-9 * (1 + std::fabs(c));
-      const int centre = grid.filed_cell(axis, c);
-      const int below = grid.filed_cell(axis, c - bound - slack), above = grid.filed_cell(axis, c + bound + slack);
+      const int centre = cell_index(c, origin[axis], inverse_edge);
+      const int below = cell_index(c - bound - slack, origin[axis], inverse_edge);
+      const int above = cell_index(c + bound + slack, origin[axis], inverse_edge);
       low[axis] = centre - steps > below ? centre - steps : below;
       high[axis] = centre + steps < above ? centre + steps : above;
     }
-    bool stopped = false;
-    for (int i = low[0]; i <= high[0] && !stopped; ++i)
-      for (int j = low[1]; j <= high[1] && !stopped; ++j) {
-        // The cells (i, j, low) .. (i, j, high) along z are one run of records.
-        const Atom_grid_cell& last = grid.cell(i, j, high[2]);
-        const int end = last.first + last.count;
-        for (int r = grid.cell(i, j, low[2]).first; r < end; ++r) {
+    if (every_cell)
+      for (int axis = 0; axis < 3; ++axis) high[axis] = std::min(high[axis], dims[axis] - 1);
+    // The cells (i, j, low) .. (i, j, high) along z are one run of records, from r to end.
+    for (int i = low[0]; i <= high[0]; ++i) {
+      auto column = columns.begin();
+      if (!every_cell)
+        column = std::lower_bound(columns.begin(), columns.end(), low[1],
+                                  [i](const Column& c, int j) { return column_before(c, i, j); });
+      for (int j = low[1]; j <= high[1]; ++j) {
+        int r, end;
+        if (every_cell) {
+          r = cell_start[cell_id(i, j, low[2])];
+          end = cell_start[cell_id(i, j, high[2]) + 1];
+        } else {
+          if (column == columns.end() || column->i != i) break;
+          if (column->j > j) j = column->j;  // the columns between hold no atom
+          if (j > high[1]) break;
+          const auto k_begin = filed_k.begin() + column->first, k_end = filed_k.begin() + column->end;
+          r = static_cast<int>(std::lower_bound(k_begin, k_end, low[2]) - filed_k.begin());
+          end = static_cast<int>(std::upper_bound(k_begin, k_end, high[2]) - filed_k.begin());
+          ++column;
+        }
+        for (; r < end; ++r) {
           const Record& B = filed[r];
           const double dx = A.x - B.x, dy = A.y - B.y, dz = A.z - B.z;
           const double d2 = dx * dx + dy * dy + dz * dz;
@@ -111,49 +214,41 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
           const double rmin = 0.7 * (cov_b + cov_a);
           const double by_vdw = 0.8 * (vdw_b + vdw_a), by_cov = 1.2 * (cov_b + cov_a);
           const double rmax = by_cov < by_vdw ? by_cov : by_vdw;
-          if (d2 < rmin * rmin) {
-            close_pair = Pair{a, B.index};
-            close_d2 = d2;
-            close_rmin = rmin;
-            stopped = true;
-            break;
-          }
-          if (d2 < rmax * rmax && close_pair.first < 0 &&
-              (!has_bonds[a] || atoms.atom(a).is_not_bound_to(atoms.atom(B.index))))
+          if (d2 < rmin * rmin)
+            close.push_back(Close_pair{Pair{a, B.index}, std::sqrt(d2), rmin});
+          else if (d2 < rmax * rmax && (!has_bonds[a] || atoms.atom(a).is_not_bound_to(atoms.atom(B.index))))
             pairs.push_back(Pair{a, B.index});
         }
       }
-  }
-  if (close_pair.first >= 0) {
-    found.too_close = true;
-    found.close_pair = close_pair;
-    found.distance = std::sqrt(close_d2);
-    found.min_distance = close_rmin;
-    return found;
+    }
   }
 
   // Into group order of the first atoms; each atom's pairs keep their window order.
-  std::vector<int> start(n + 1, 0);
-  for (const Pair& p : pairs) ++start[p.first + 1];
-  for (int a = 0; a < n; ++a) start[a + 1] += start[a];
-  found.bonds.resize(pairs.size());
-  for (const Pair& p : pairs) found.bonds[start[p.first]++] = p;
+  found.bonds = in_group_order(pairs, n, [](const Pair& p) { return p.first; });
+  found.too_close = in_group_order(close, n, [](const Close_pair& p) { return p.pair.first; });
   return found;
 }
 
 void Bond_detector::detect_bonds(Model& model) {
   const Findings found = find_bonds(model);
-  if (found.too_close) {
+  if (!found.too_close.empty()) {
     Atom_numerator number(model);
-    const Atom& a = model.atom(found.close_pair.first);
-    const Atom& b = model.atom(found.close_pair.second);
-    Text message;
-    message += Text("Atoms ") + a.element().symbol() + " " + Text(a.kit().number() + 1) + " and " +
-               b.element().symbol() + " " + Text(b.kit().number() + 1) + " are too close to each other.\n";
-    message += Text("Distance is ") + Text(found.distance) + ". Min distance is " + Text(found.min_distance) + ".\n\n";
-    Logger::instance().write("\n=== Warning: ").write(message);
-    User::instance().warning(Text("Bonds not detected.\n") + message);
-    return;
+    Text first_message;
+    for (const Close_pair& close : found.too_close) {
+      const Atom& a = model.atom(close.pair.first);
+      const Atom& b = model.atom(close.pair.second);
+      Text message;
+      message += Text("Atoms ") + a.element().symbol() + " " + Text(a.kit().number() + 1) + " and " +
+                 b.element().symbol() + " " + Text(b.kit().number() + 1) + " are too close to each other.\n";
+      message += Text("Distance is ") + Text(close.distance) + ". Min distance is " + Text(close.min_distance) + ".\n\n";
+      Logger::instance().write("\n=== Warning: ").write(message);
+      if (first_message.size() == 0) first_message = message;
+    }
+    Text warning("Atoms too close to each other were not bonded to each other; the other bonds were detected.\n");
+    warning += first_message;
+    if (found.too_close.size() > 1)
+      warning += Text(static_cast<int>(found.too_close.size() - 1)) + " more such pairs are listed in the log.\n";
+    User::instance().warning(warning);
   }
   if (found.bonds.empty()) return;
   // All bonds are made before any is handed over, so that a failure leaves the model as it was.
