@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -25,9 +26,15 @@ void expect_same(double expected, double got, const std::string& text) {
 
 TEST(File_words, whole_number_reads_what_strtod_reads_and_refuses_the_rest) {
   struct Case {
-    const char* text;
+    std::string text;
     bool accepted;
-  } cases[] = {
+  };
+  // Long texts whose size shows only in their digits, not in an exponent.
+  const std::string zeros(400, '0');
+  const Case long_cases[] = {{"0." + zeros + "1", true},  {"-0." + zeros + "1", true}, {"1" + zeros, false},
+                             {"1" + zeros + "e-395", true}, {"0." + zeros + "1e500", true}};
+  std::vector<Case> cases(std::begin(long_cases), std::end(long_cases));
+  const Case short_cases[] = {
       {"0", true},        {"-0", true},      {"+1.5", true},     {".5", true},       {"-.5", true},
       {"5.", true},       {"1e-3", true},    {"1E+02", true},    {"12345.678e-2", true},
       {"0.1", true},      {"4e-320", true},  {"1e-400", true},   {"-1e-400", true},  {"0.000e999999", true},
@@ -37,8 +44,9 @@ TEST(File_words, whole_number_reads_what_strtod_reads_and_refuses_the_rest) {
       {"nan", false},     {"-nan", false},   {"inf", false},     {"-inf", false},    {"infinity", false},
       {"0x1p3", false},   {"1e5.3", false},  {"3abc", false},    {"1d5", false},
   };
+  cases.insert(cases.end(), std::begin(short_cases), std::end(short_cases));
   for (const Case& c : cases) {
-    const std::string text = c.text;
+    const std::string& text = c.text;
     double value = 42;
     ASSERT_EQ(QV::whole_number(text, value), c.accepted) << text;
     if (!c.accepted) {

@@ -52,13 +52,15 @@ const char* number_start(const char* first, const char* last, double& value) {
   bool seen_digit = false, seen_nonzero = false;
   for (; p != last && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
     seen_digit = true;
-    if (seen_nonzero || *p != '0') seen_nonzero = true, magnitude += magnitude < 100000;
+    if (!seen_nonzero && *p == '0') continue;
+    seen_nonzero = true;
+    if (magnitude < 100000) ++magnitude;
   }
   if (p != last && *p == '.')
     for (++p; p != last && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
       seen_digit = true;
-      if (!seen_nonzero && *p == '0') magnitude -= magnitude > -100000;
-      else seen_nonzero = true;
+      if (!seen_nonzero && *p == '0' && magnitude > -100000) --magnitude;
+      if (*p != '0') seen_nonzero = true;
     }
   if (!seen_digit) return first;
   if (p != last && (*p == 'e' || *p == 'E')) {
@@ -67,7 +69,8 @@ const char* number_start(const char* first, const char* last, double& value) {
     if (e != last && (*e == '+' || *e == '-')) negative_exponent = *e++ == '-';
     if (e != last && std::isdigit(static_cast<unsigned char>(*e))) {
       long exponent = 0;
-      for (; e != last && std::isdigit(static_cast<unsigned char>(*e)); ++e) exponent = std::min(exponent * 10 + (*e - '0'), 1000000L);
+      for (; e != last && std::isdigit(static_cast<unsigned char>(*e)); ++e)
+        exponent = std::min(exponent * 10 + (*e - '0'), 1000000L);
       magnitude += negative_exponent ? -exponent : exponent;
       p = e;
     }
