@@ -41,6 +41,30 @@ void read_pdb(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The reader alone on a real protein: Debian's 1tii.pdb (pymol-data), or the PDB file named by
+// KM_BENCH_PDB; skipped when there is none.
+void read_real_pdb(benchmark::State& state) {
+  const char* named = std::getenv("KM_BENCH_PDB");
+  const std::string path = named ? named : "/usr/share/pymol/data/demo/1tii.pdb";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError((path + " is missing").c_str());
+    return;
+  }
+  int atoms = 0;
+  for (auto _ : state) {
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    QV::Pdb_file file(*model);
+    file.set_builder(new QV::Default_builder);
+    file.read(path.c_str());
+    atoms = model->atom_count();
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.counters["atoms"] = atoms;
+  state.SetItemsProcessed(state.iterations() * atoms);
+}
+
 // What a user waits for: the model's storage part reads the file, detects bonds and molecules.
 void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
@@ -61,4 +85,5 @@ void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(read_pdb)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_real_pdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(open_pdb_with_bonds_and_molecules)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);

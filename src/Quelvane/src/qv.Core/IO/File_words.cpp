@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 
 namespace QV {
@@ -12,16 +13,21 @@ bool separates(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 
 }  // namespace
 
-std::vector<std::string> line_words(const std::string& line) {
-  std::vector<std::string> w;
+void line_words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && separates(line[i])) ++i;
     const std::size_t start = i;
     while (i < line.size() && !separates(line[i])) ++i;
-    if (i > start) w.push_back(line.substr(start, i - start));
+    if (i > start) words.push_back(line.substr(start, i - start));
   }
-  return w;
+}
+
+std::vector<std::string> line_words(const std::string& line) {
+  std::vector<std::string_view> views;
+  line_words(line, views);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string fixed_decimals(double value, int decimals) {
@@ -36,20 +42,60 @@ std::string shortest_number(double value) {
   return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("nan");
 }
 
-bool whole_number(const std::string& word, double& value) {
-  const char* start = word.data();
-  const char* end = start + word.size();
-  if (start != end && *start == '+') ++start;
-  // Only a digit, a sign or a point may start a number here: "nan" and "inf" never do.
-  if (start == end || !(std::isdigit(static_cast<unsigned char>(*start)) || *start == '-' || *start == '.')) return false;
+const char* number_start(const char* first, const char* last, double& value) {
+  const char* p = first;
+  bool negative = false;
+  if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* digits = p;  // where from_chars starts: it takes no '+'
+  // The decimal magnitude of the value, for telling a value too large from one too small.
+  long magnitude = 0;
+  bool seen_digit = false, seen_nonzero = false;
+  for (; p != last && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    seen_digit = true;
+    if (!seen_nonzero && *p == '0') continue;
+    seen_nonzero = true;
+    if (magnitude < 100000) ++magnitude;
+  }
+  if (p != last && *p == '.')
+    for (++p; p != last && std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+      seen_digit = true;
+      if (!seen_nonzero && *p == '0' && magnitude > -100000) --magnitude;
+      if (*p != '0') seen_nonzero = true;
+    }
+  if (!seen_digit) return first;
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* e = p + 1;
+    bool negative_exponent = false;
+    if (e != last && (*e == '+' || *e == '-')) negative_exponent = *e++ == '-';
+    if (e != last && std::isdigit(static_cast<unsigned char>(*e))) {
+      long exponent = 0;
+      for (; e != last && std::isdigit(static_cast<unsigned char>(*e)); ++e)
+        exponent = std::min(exponent * 10 + (*e - '0'), 1000000L);
+      magnitude += negative_exponent ? -exponent : exponent;
+      p = e;
+    }
+  }
   double v = 0;
-  const std::from_chars_result r = std::from_chars(start, end, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
+  const std::from_chars_result r = std::from_chars(negative ? digits - 1 : digits, p, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (magnitude > 0) return first;  // beyond the largest double
+    v = negative ? -0.0 : 0.0;        // below the smallest: zero, as strtod gives
+  } else if (r.ec != std::errc() || r.ptr != p) {
+    return first;
+  }
+  value = v;
+  return p;
+}
+
+bool whole_number(std::string_view word, double& value) {
+  const char* end = word.data() + word.size();
+  double v = 0;
+  if (word.empty() || number_start(word.data(), end, v) != end) return false;
   value = v;
   return true;
 }
 
-bool whole_integer(const std::string& word, int& value) {
+bool whole_integer(std::string_view word, int& value) {
   const char* start = word.data();
   const char* end = start + word.size();
   if (start != end && *start == '+' && end - start > 1 && start[1] != '-') ++start;
@@ -57,6 +103,77 @@ bool whole_integer(const std::string& word, int& value) {
   const std::from_chars_result r = std::from_chars(start, end, v);
   if (r.ec != std::errc() || r.ptr != end || start == end) return false;
   value = v;
+  return true;
+}
+
+namespace {
+
+// The blanks of a text stream in the "C" locale.
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+bool Line_fields::skip_blanks() {
+  if (failed_) return false;
+  while (at_ != end_ && blank(*at_)) ++at_;
+  return at_ != end_ || fail();
+}
+
+bool Line_fields::word(std::string_view& w) {
+  if (!skip_blanks()) return false;
+  const char* start = at_;
+  while (at_ != end_ && !blank(*at_)) ++at_;
+  w = std::string_view(start, static_cast<std::size_t>(at_ - start));
+  return true;
+}
+
+bool Line_fields::word(std::string& w) {
+  std::string_view v;
+  if (!word(v)) return false;
+  w.assign(v.data(), v.size());
+  return true;
+}
+
+bool Line_fields::integer(int& v) {
+  if (!skip_blanks()) return false;
+  // A stream takes a sign and the digits after it, then converts what it took.
+  const char* start = at_;
+  if (*at_ == '+' || *at_ == '-') ++at_;
+  const char* digits = at_;
+  while (at_ != end_ && digit(*at_)) ++at_;
+  if (at_ == digits) return fail();
+  int value = 0;
+  const std::from_chars_result r = std::from_chars(*start == '+' ? digits : start, at_, value);
+  if (r.ec != std::errc()) return fail();
+  v = value;
+  return true;
+}
+
+bool Line_fields::number(double& v) {
+  if (!skip_blanks()) return false;
+  // A stream takes the characters a number may have (a sign, digits, one point, then an exponent
+  // mark after a digit with its sign and digits) and fails unless all it took is one number:
+  // "1e" and "1.5e+" fail, where a longest-start reading would give 1 and 1.5.
+  const char* start = at_;
+  const char* p = at_;
+  if (*p == '+' || *p == '-') ++p;
+  bool seen_digit = false, seen_point = false;
+  for (; p != end_; ++p) {
+    if (digit(*p)) seen_digit = true;
+    else if (*p == '.' && !seen_point) seen_point = true;
+    else break;
+  }
+  if (seen_digit && p != end_ && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end_ && (*p == '+' || *p == '-')) ++p;
+    while (p != end_ && digit(*p)) ++p;
+  }
+  at_ = p;
+  double value = 0;
+  if (number_start(start, p, value) != p || p == start || !std::isfinite(value)) return fail();
+  v = value;
   return true;
 }
 

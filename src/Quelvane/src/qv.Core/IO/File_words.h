@@ -2,6 +2,7 @@
 #define QV_IO_FILE_WORDS_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QV {
@@ -9,6 +10,9 @@ namespace QV {
 // The words of a line of a text file: runs of characters between blanks, tabs, carriage
 // returns and newlines.
 std::vector<std::string> line_words(const std::string& line);
+// The same words as views into the line, in a vector the caller keeps from line to line, so that
+// reading a file allocates nothing per line.
+void line_words(std::string_view line, std::vector<std::string_view>& words);
 
 // The number in fixed-point notation with the given decimals, always with "." whatever the
 // user's locale.
@@ -19,10 +23,36 @@ std::string fixed_decimals(double value, int decimals);
 std::string shortest_number(double value);
 
 // The whole word is a finite decimal number (an optional sign, "." as the decimal point, an
-// optional exponent); value is left alone otherwise.
-bool whole_number(const std::string& word, double& value);
-// The whole word is an integer that fits an int; value is left alone otherwise.
-bool whole_integer(const std::string& word, int& value);
+// optional exponent); value is left alone otherwise. "nan", "inf" and hexadecimal numbers are
+// not numbers here; a value too small for a double reads as zero, one too large as none.
+bool whole_number(std::string_view word, double& value);
+// The whole word is an integer that fits an int (an optional sign); value is left alone otherwise.
+bool whole_integer(std::string_view word, int& value);
+
+// Where the longest start of the text that is a decimal number as whole_number takes it ends,
+// with its value; the text's start when it begins with none.
+const char* number_start(const char* first, const char* last, double& value);
+
+// Words, integers and numbers one after another from a line, the way a text stream in the "C"
+// locale reads them: blanks are skipped, a field ends where its characters do ("12abc" gives 12
+// and leaves "abc"), and the first field that does not read fails it and every later one.
+class Line_fields {
+ public:
+  explicit Line_fields(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+  bool word(std::string_view& w);
+  bool word(std::string& w);
+  bool integer(int& v);
+  // A number that is not finite (1e999) counts as none: no NaN reaches a model.
+  bool number(double& v);
+
+ private:
+  bool skip_blanks();
+  bool fail() { return failed_ = true, false; }
+
+  const char* at_;
+  const char* end_;
+  bool failed_ = false;
+};
 
 // The text right-aligned in the width; a wider text is kept whole.
 std::string right_aligned(const std::string& text, std::size_t width);

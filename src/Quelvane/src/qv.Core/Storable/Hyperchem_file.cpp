@@ -75,7 +75,7 @@ struct Atom_fields {
   double charge = 0, x = 0, y = 0, z = 0;
 };
 
-Atom_fields atom_fields(const std::vector<std::string>& w) {
+Atom_fields atom_fields(const std::vector<std::string_view>& w) {
   Atom_fields f;
   if (w.size() < 10 || !whole_integer(w[1], f.number) || !whole_number(w[6], f.charge) || !whole_number(w[7], f.x) ||
       !whole_number(w[8], f.y) || !whole_number(w[9], f.z))
@@ -138,11 +138,12 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     return false;
   }
   Molecule* molecule = nullptr;
+  std::vector<std::string_view> w;  // the words of the line, kept from line to line
   try {
     while (lines.next()) {
-      const std::vector<std::string> w = line_words(lines.line());
+      line_words(lines.line(), w);
       if (w.empty()) continue;
-      const std::string& record = w[0];
+      const std::string_view record = w[0];
       if (record[0] == ';') {
         const std::size_t mark = lines.line().find(';');
         User::instance().status(lines.line().substr(mark + 1).c_str());
@@ -191,9 +192,10 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
   std::size_t m = 0;             // molecule records passed
   const std::vector<Atom*>* molecule = nullptr;
   std::size_t c = 0;             // atoms of the current molecule passed
+  std::vector<std::string_view> w;
   try {
     while (lines.next()) {
-      const std::vector<std::string> w = line_words(lines.line());
+      line_words(lines.line(), w);
       if (w.empty()) continue;
       if (w[0] == "mol") {
         molecule = m < molecules_.size() ? &molecules_[m] : nullptr;
@@ -217,7 +219,7 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
           int p = 0;
           const std::size_t at = 11 + 2 * static_cast<std::size_t>(k);
           if (w.size() < at + 2 || !whole_integer(w[at], p)) throw Broken{""};
-          const std::string& letter = w[at + 1];
+          const std::string_view letter = w[at + 1];
           if (letter != "s" && letter != "d" && letter != "t" && letter != "a")
             throw Broken{"Bond type cannot be other then s, d, t or a."};
           if (p < 1 || p > atoms)

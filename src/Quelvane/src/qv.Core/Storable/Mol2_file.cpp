@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Order.h"
+#include "IO/File_words.h"
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -11,8 +12,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 namespace QV {
 
@@ -71,17 +70,7 @@ const char* const molecule_type_message =
     "\nThird MOLECULE data line should contain molecule type.\nValid types: SMALL, PROTEIN, NUCLEIC_ACID, SACCHARIDE";
 
 // Words and numbers as a text stream reads them, whatever the user's locale.
-class Fields {
- public:
-  explicit Fields(const std::string& line) : in_(line) { in_.imbue(std::locale::classic()); }
-  bool word(std::string& w) { return static_cast<bool>(in_ >> w); }
-  bool integer(int& v) { return static_cast<bool>(in_ >> v); }
-  // A number that reads but is not finite (1e999) counts as none: no NaN reaches a model.
-  bool number(double& v) { return static_cast<bool>(in_ >> v) && std::isfinite(v); }
-
- private:
-  std::istringstream in_;
-};
+using Fields = Line_fields;
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 namespace QV {
@@ -36,18 +37,18 @@ namespace {
 
 // Columns first..last (1-based, as the PDB format counts them) of the line; shorter or empty
 // when the line ends earlier, so a field the line does not reach reads as empty.
-std::string columns(const std::string& line, std::size_t first, std::size_t last) {
-  if (line.size() < first) return std::string();
+std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
+  if (line.size() < first) return std::string_view();
   return line.substr(first - 1, last - first + 1);
 }
 
-bool blank(const std::string& field) { return field.find_first_not_of(" \t") == std::string::npos; }
+bool blank(std::string_view field) { return field.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Blanks skipped, an optional sign, then digits up to the first other character; 0 without
 // digits. Far too many digits stop growing the value instead of overflowing it.
-int leading_integer(const std::string& field) {
+int leading_integer(std::string_view field) {
   std::size_t i = field.find_first_not_of(" \t");
-  if (i == std::string::npos) return 0;
+  if (i == std::string_view::npos) return 0;
   bool negative = false;
   if (field[i] == '+' || field[i] == '-') negative = field[i++] == '-';
   long value = 0;
@@ -58,39 +59,30 @@ int leading_integer(const std::string& field) {
 
 // Blanks skipped, then the longest start that reads as a decimal number. False when there is
 // none or it is not finite; "." is the decimal point whatever the locale.
-bool leading_number(const std::string& field, double& value) {
-  std::size_t i = field.find_first_not_of(" \t");
-  if (i == std::string::npos) return false;
-  if (field[i] == '+') ++i;
+bool leading_number(std::string_view field, double& value) {
+  const std::size_t i = field.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return false;
   const char* start = field.data() + i;
-  const char* end = field.data() + field.size();
-  // Only digits, a sign and a point may start a number here: "nan" and "inf" never do.
-  if (start == end || !(std::isdigit(static_cast<unsigned char>(*start)) || *start == '-' || *start == '.'))
-    return false;
-  double v = 0;
-  const std::from_chars_result r = std::from_chars(start, end, v, std::chars_format::general);
-  if (r.ec != std::errc() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
+  return number_start(start, field.data() + field.size(), value) != start;
 }
 
-double number_or_zero(const std::string& field) {
+double number_or_zero(std::string_view field) {
   double v = 0;
   return leading_number(field, v) ? v : 0;
 }
 
 // The first blank-delimited word of the field.
-std::string first_word(const std::string& field) {
+std::string_view first_word(std::string_view field) {
   const std::size_t start = field.find_first_not_of(" \t");
-  if (start == std::string::npos) return std::string();
+  if (start == std::string_view::npos) return std::string_view();
   const std::size_t end = field.find_first_of(" \t", start);
-  return field.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return field.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 // An element symbol of columns 77-78 with its blanks trimmed and its case normalised ("CL" and
 // " c" name chlorine and carbon); false when it names none.
-bool element_column(const std::string& field, Element& element) {
-  std::string symbol = first_word(field);
+bool element_column(std::string_view field, Element& element) {
+  std::string symbol(first_word(field));
   if (symbol.empty() || symbol.size() > 2) return false;
   symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
   if (symbol.size() == 2) symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
@@ -165,16 +157,15 @@ void Pdb_file::read(const Text& file_name) {
   bool atoms_begun = false;
   char* buffer = nullptr;
   std::size_t capacity = 0;
-  std::string line;
   try {
     for (ssize_t n; (n = ::getline(&buffer, &capacity, file.file())) >= 0;) {
-      line.assign(buffer, static_cast<std::size_t>(n));
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      const std::string record = first_word(columns(line, 1, 6));
+      std::string_view line(buffer, static_cast<std::size_t>(n));
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      const std::string_view record = first_word(columns(line, 1, 6));
       if (record.empty()) continue;
       const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
-        if (record == "REMARK") remark(line);
+        if (record == "REMARK") remark(std::string(line));
         continue;
       }
       atoms_begun = true;
@@ -183,22 +174,24 @@ void Pdb_file::read(const Text& file_name) {
         break;
       }
       if (!atom_record) continue;
-      const std::string location = columns(line, 17, 17);
-      if (!blank(location) && !located.insert(columns(line, 13, 16) + columns(line, 18, 27)).second) continue;
+      const std::string_view location = columns(line, 17, 17);
+      if (!blank(location) &&
+          !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second)
+        continue;
 
-      const std::string name_field = columns(line, 13, 16);
+      const std::string name_field(columns(line, 13, 16));
       Element element;
       if (!element_column(columns(line, 77, 78), element)) element = element_from_name(name_field);
       Atom& atom = new_atom(element);
       read_atoms.push_back(&atom);
       auto* attributes = new Pdb_attributes;
       attributes->set_number(leading_integer(columns(line, 7, 11)));
-      attributes->set_name(first_word(name_field).c_str());
-      attributes->set_residue_name(first_word(columns(line, 18, 20)).c_str());
-      const std::string chain = columns(line, 22, 22);
+      attributes->set_name(std::string(first_word(name_field)).c_str());
+      attributes->set_residue_name(std::string(first_word(columns(line, 18, 20))).c_str());
+      const std::string_view chain = columns(line, 22, 22);
       attributes->set_chain_id(blank(chain) ? -1 : static_cast<unsigned char>(chain[0]));
       attributes->set_residue_number(leading_integer(columns(line, 23, 26)));
-      const std::string insertion = columns(line, 27, 27);
+      const std::string_view insertion = columns(line, 27, 27);
       attributes->set_insertion_code(blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
       atom.kit().set_pdb_attributes(attributes);
       atom.set_position(number_or_zero(columns(line, 31, 38)), number_or_zero(columns(line, 39, 46)),

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QV {
@@ -47,6 +48,7 @@ class Quelvane_file : public Model_file {
   int line_number() const { return line_number_; }
 
  private:
+  using Words = std::vector<std::string_view>;
   enum class Rows { none, atoms, bonds, residues, joints, restraints, torsion_types, torsions, ignored, mm_types };
 
   void read_lines(std::istream& in);
@@ -54,15 +56,15 @@ class Quelvane_file : public Model_file {
   bool next_content_line(std::istream& in, std::string& line);
   void record(std::istream& in, const std::string& line);
   void row(const std::string& line);
-  void atom_row(const std::string& line, const std::vector<std::string>& w);
-  void bond_row(const std::string& line, const std::vector<std::string>& w);
-  void residue_row(const std::string& line, const std::vector<std::string>& w);
-  void joint_row(const std::string& line, const std::vector<std::string>& w);
-  void restraint_row(const std::string& line, const std::vector<std::string>& w);
-  void torsion_type_row(const std::string& line, const std::vector<std::string>& w);
-  void torsion_row(const std::string& line, const std::vector<std::string>& w);
-  void mm_type_row(const std::vector<std::string>& w);
-  Atom& atom_with_id(const std::string& line, const std::string& id, const char* which) const;
+  void atom_row(const std::string& line, const Words& w);
+  void bond_row(const std::string& line, const Words& w);
+  void residue_row(const std::string& line, const Words& w);
+  void joint_row(const std::string& line, const Words& w);
+  void restraint_row(const std::string& line, const Words& w);
+  void torsion_type_row(const std::string& line, const Words& w);
+  void torsion_row(const std::string& line, const Words& w);
+  void mm_type_row(const Words& w);
+  Atom& atom_with_id(const std::string& line, std::string_view id, const char* which) const;
   void forget_ids();
 
   int line_number_ = -1;
@@ -70,9 +72,10 @@ class Quelvane_file : public Model_file {
   Text column_types_;
   Text column_names_;
   // What the file's IDs name while it is read; emptied after the reading.
-  std::map<std::string, Atom*> atoms_;
-  std::map<std::string, Molecule*> molecules_;
-  std::map<std::string, Residue*> residues_;
+  std::map<std::string, Atom*, std::less<>> atoms_;
+  std::map<std::string, Molecule*, std::less<>> molecules_;
+  std::map<std::string, Residue*, std::less<>> residues_;
+  Words words_;  // the words of the row being read, kept from row to row
   std::vector<Text> schemes_;
   std::string comment_line_;  // the "@Comment_line" records of this read, joined by line breaks
   int comment_records_ = 0;

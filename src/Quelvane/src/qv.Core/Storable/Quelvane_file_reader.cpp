@@ -40,15 +40,14 @@ const char* const torsion_type_format =
 const char* const torsion_format = "Format of Torsions data line should be:\n<Torsion_type> <Value> [Residue_ID] [Comment]";
 
 // The word at i, "-" when the row is shorter.
-std::string word(const std::vector<std::string>& w, std::size_t i) { return i < w.size() ? w[i] : "-"; }
+template <class Word>
+std::string_view word(const std::vector<Word>& w, std::size_t i) { return i < w.size() ? std::string_view(w[i]) : "-"; }
+
+// A text of the word.
+Text text(std::string_view w) { return Text(std::string(w).c_str()); }
 
 // The whole word must be a number; "." is the decimal point whatever the locale.
-bool number(const std::string& text, double& value) {
-  std::istringstream s(text);
-  s.imbue(std::locale::classic());
-  s >> value;
-  return !s.fail() && s.peek() == std::char_traits<char>::eof();
-}
+bool number(std::string_view word, double& value) { return whole_number(word, value); }
 
 // The rest of the line after the first n words, without its leading blanks and tabs.
 std::string rest_after(const std::string& line, int n) {
@@ -153,7 +152,7 @@ void Quelvane_file::record(std::istream& in, const std::string& line) {
   Model_kit& kit = model().kit();
   const Text unknown = Text("'") + line.c_str() + "' - is not a Quelvane Record Type Indicator.";
   if (key == "@Table") {
-    const std::string kind = word(w, 1);
+    const std::string kind(word(w, 1));
     std::string types, names;
     if (!next_content_line(in, types) || !next_content_line(in, names)) return;
     column_types_ = types.c_str();
@@ -204,7 +203,8 @@ void Quelvane_file::record(std::istream& in, const std::string& line) {
 }
 
 void Quelvane_file::row(const std::string& line) {
-  const std::vector<std::string> w = line_words(line);
+  line_words(line, words_);
+  const Words& w = words_;
   switch (rows_) {
     case Rows::none: broken(line, "A data line before any '@Table' record.");
     case Rows::atoms: atom_row(line, w); break;
@@ -219,12 +219,12 @@ void Quelvane_file::row(const std::string& line) {
   }
 }
 
-void Quelvane_file::atom_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::atom_row(const std::string& line, const Words& w) {
   double x = 0, y = 0, z = 0, q = 0;
   if (w.size() < 6 || !number(w[2], x) || !number(w[3], y) || !number(w[4], z) || !number(w[5], q))
     broken(line, atom_format);
-  const std::string id = w[0];
-  std::string symbol = w[1] == "-" ? "Unknown" : w[1];
+  const std::string id(w[0]);
+  const std::string symbol = w[1] == "-" ? std::string("Unknown") : std::string(w[1]);
   if (!Element::is_element(symbol.c_str())) broken(line, "'" + symbol + "' is unknown element.\n" + atom_format);
   Atom& atom = new_atom(Element(symbol.c_str()));
   atom.set_name(Text(id == "-" ? "" : id.c_str()));
@@ -236,7 +236,7 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
 
   Chemistry_link& chemistry = Chemistry_link::installed();
   Atom_kit& kit = atom.kit();
-  const Text type = word(w, 6).c_str();
+  const Text type = text(word(w, 6));
   if (chemistry.fine_type_exists(type)) {
     kit.set_fine_type(type);
   } else {
@@ -260,28 +260,28 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
       kit.set_mot_type(mm_name);
   }
 
-  const std::string mol = word(w, 7);
+  const std::string_view mol = word(w, 7);
   if (mol != "-") {
     auto found = molecules_.find(mol);
     Molecule* molecule = found != molecules_.end() ? found->second : nullptr;
     if (molecule == nullptr) {
       molecule = &new_molecule();
-      molecule->set_ID(mol.c_str());
-      molecules_[mol] = molecule;
+      molecule->set_ID(text(mol));
+      molecules_.emplace(mol, molecule);
     }
     molecule->add_atom(atom);
   } else {
     molecules_to_detect_ = true;
   }
-  const std::string res = word(w, 8);
+  const std::string_view res = word(w, 8);
   if (res != "-") {
     residues_to_rebuild_ = true;
     auto found = residues_.find(res);
     Residue* residue = found != residues_.end() ? found->second : nullptr;
     if (residue == nullptr) {
       residue = &new_residue();
-      residue->set_ID(res.c_str());
-      residues_[res] = residue;
+      residue->set_ID(text(res));
+      residues_.emplace(res, residue);
     }
     residue->add_atom(atom);
   }
@@ -289,89 +289,89 @@ void Quelvane_file::atom_row(const std::string& line, const std::vector<std::str
   if (w.size() > 13) kit.set_comment(rest_after(line, 13).c_str());
 }
 
-Atom& Quelvane_file::atom_with_id(const std::string& line, const std::string& id, const char* which) const {
+Atom& Quelvane_file::atom_with_id(const std::string& line, std::string_view id, const char* which) const {
   auto found = atoms_.find(id);
-  if (found == atoms_.end()) broken(line, std::string("Atom with ") + which + " '" + id + "' does not found.");
+  if (found == atoms_.end()) broken(line, std::string("Atom with ") + which + " '" + std::string(id) + "' does not found.");
   return *found->second;
 }
 
-void Quelvane_file::bond_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::bond_row(const std::string& line, const Words& w) {
   if (w.size() < 2) broken(line, bond_format);
   const char* which[2] = {"ID1", "ID2"};
   Atom* atoms[2] = {nullptr, nullptr};
   for (int k = 0; k < 2; ++k) {
     auto found = atoms_.find(w[static_cast<std::size_t>(k)]);
     if (found == atoms_.end()) {
-      User::instance().warning(Text(line.c_str()) + "\nAtom with " + which[k] + " '" + w[static_cast<std::size_t>(k)].c_str() +
+      User::instance().warning(Text(line.c_str()) + "\nAtom with " + which[k] + " '" + text(w[static_cast<std::size_t>(k)]) +
                                "' does not found.");
       return;
     }
     atoms[k] = found->second;
   }
   // The order column is optional: a row without one is a single bond.
-  const std::string order = word(w, 2);
-  Bond& bond = new_bond(*atoms[0], *atoms[1], order == "-" ? Order::from_name("Single") : Order::from_name(order.c_str()));
+  const std::string_view order = word(w, 2);
+  Bond& bond = new_bond(*atoms[0], *atoms[1], order == "-" ? Order::from_name("Single") : Order::from_name(std::string(order).c_str()));
   // R-eqv and Force are read past; the comment is what follows them.
   if (w.size() > 5) bond.kit().set_comment(rest_after(line, 5).c_str());
 }
 
-void Quelvane_file::residue_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::residue_row(const std::string& line, const Words& w) {
   if (w.empty()) broken(line, residue_format);
-  Residue*& residue = residues_[w[0]];
+  Residue*& residue = residues_[std::string(w[0])];
   if (residue == nullptr) residue = &new_residue();
-  if (word(w, 1) != "-") residue->set_alias(w[1].c_str());
-  if (word(w, 2) != "-") residue->set_short(w[2].c_str());
-  if (word(w, 3) != "-") residue->set_name(w[3].c_str());
-  if (word(w, 4) != "-") residue->set_comment(w[4].c_str());
+  if (word(w, 1) != "-") residue->set_alias(text(w[1]));
+  if (word(w, 2) != "-") residue->set_short(text(w[2]));
+  if (word(w, 3) != "-") residue->set_name(text(w[3]));
+  if (word(w, 4) != "-") residue->set_comment(text(w[4]));
 }
 
-void Quelvane_file::joint_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::joint_row(const std::string& line, const Words& w) {
   if (w.size() < 3) broken(line, joint_format);
   Atom& stub = atom_with_id(line, w[0], "ID1");
   Atom& terminal = atom_with_id(line, w[1], "ID2");
   Atom& directional = atom_with_id(line, w[2], "ID3");
   Joint& joint = new_joint(stub, terminal, directional);
-  if (word(w, 4) != "-") joint.set_comment(w[4].c_str());
-  const std::string res = word(w, 3);
+  if (word(w, 4) != "-") joint.set_comment(text(w[4]));
+  const std::string_view res = word(w, 3);
   if (res != "-") {
     auto found = residues_.find(res);
-    if (found == residues_.end()) broken(line, "Residue with ID '" + res + "' does not found.");
+    if (found == residues_.end()) broken(line, "Residue with ID '" + std::string(res) + "' does not found.");
     found->second->add_joint(joint);
   }
 }
 
-void Quelvane_file::restraint_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::restraint_row(const std::string& line, const Words& w) {
   double r = 0, k = 0;
   if (w.size() < 5 || !number(w[3], r) || !number(w[4], k)) broken(line, restraint_format);
   Atom& a = atom_with_id(line, w[0], "ID1");
   Atom& b = atom_with_id(line, w[1], "ID2");
-  new_restraint(a, b, w[2].c_str(), r, k);
+  new_restraint(a, b, text(w[2]), r, k);
 }
 
-void Quelvane_file::torsion_type_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::torsion_type_row(const std::string& line, const Words& w) {
   if (w.size() < 5) broken(line, torsion_type_format);
   Torsion_type type;
-  type.name = w[0].c_str();
-  for (int i = 0; i < 4; ++i) type.fine_types[i] = w[static_cast<std::size_t>(i + 1)].c_str();
+  type.name = text(w[0]);
+  for (int i = 0; i < 4; ++i) type.fine_types[i] = text(w[static_cast<std::size_t>(i + 1)]);
   torsion_types_.push_back(type);
 }
 
-void Quelvane_file::torsion_row(const std::string& line, const std::vector<std::string>& w) {
+void Quelvane_file::torsion_row(const std::string& line, const Words& w) {
   double value = 0;
   if (w.size() < 2 || !number(w[1], value)) broken(line, torsion_format);
-  torsions_.push_back({w[0].c_str(), value * 0.017453292519943295, word(w, 2).c_str()});
+  torsions_.push_back({text(w[0]), value * 0.017453292519943295, text(word(w, 2))});
 }
 
-void Quelvane_file::mm_type_row(const std::vector<std::string>& w) {
+void Quelvane_file::mm_type_row(const Words& w) {
   Chemistry_link& chemistry = Chemistry_link::installed();
-  const Text type = w[0].c_str();
+  const Text type = text(w[0]);
   if (!chemistry.fine_type_exists(type)) chemistry.add_fine_type(type);
   for (std::size_t i = 0; i < schemes_.size(); ++i) {
     const std::size_t at = 1 + 2 * i;
     if (at + 1 >= w.size()) return;
     double value = 12345.0;
     if (w[at + 1] != "-" && !number(w[at + 1], value)) return;
-    chemistry.map_fine_type(type, w[at].c_str(), value, schemes_[i]);
+    chemistry.map_fine_type(type, text(w[at]), value, schemes_[i]);
   }
 }
 

@@ -14,8 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <locale>
-#include <sstream>
 #include <string>
 
 namespace QV {
@@ -38,13 +36,6 @@ bool element_of(const std::string& symbol, Element& element) {
   return false;
 }
 
-// One more number from the stream: a word that is not a finite number ends the numbers.
-bool next_number(std::istringstream& in, double& value) {
-  double v = 0;
-  if (!(in >> v) || !std::isfinite(v)) return false;
-  value = v;
-  return true;
-}
 
 // A comment stays on its atom's line: its line breaks are written as blanks.
 std::string one_line(const Text& comment) {
@@ -78,26 +69,23 @@ void Xyz_file::read(const Text& file_name) {
   std::string line;
   int count = 0;
   if (std::getline(file, line)) {
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    if (!(in >> count)) count = 0;
+    if (!Line_fields(line).integer(count)) count = 0;
   }
   std::getline(file, line);  // the title
   for (int i = 0; i < count; ++i) {
     Element element;
     double x = 0, y = 0, z = 0;
-    std::string symbol;
+    std::string_view symbol;
     bool whole = false;
     double a = 0, b = 0, c = 0;
     bool has_a = false, has_abc = false;
     if (std::getline(file, line)) {
-      std::istringstream in(line);
-      in.imbue(std::locale::classic());
-      whole = static_cast<bool>(in >> symbol) && next_number(in, x) && next_number(in, y) && next_number(in, z) &&
-              element_of(symbol, element);
+      // A field that is not a finite number ends the numbers.
+      Line_fields in(line);
+      whole = in.word(symbol) && in.number(x) && in.number(y) && in.number(z) && element_of(std::string(symbol), element);
       if (whole) {
-        has_a = next_number(in, a);
-        has_abc = has_a && next_number(in, b) && next_number(in, c);
+        has_a = in.number(a);
+        has_abc = has_a && in.number(b) && in.number(c);
       }
     }
     if (!whole) {

@@ -1,0 +1,75 @@
+// Opens a model file in a process that has done nothing else, as a user's first open does, then
+// detects bonds and molecules; prints the times and the process's resident memory on one line
+// for the benchmark that started it:
+//   km_open_fresh PROGRAM_ROOT FILE
+// The program root is the tree whose Report folder takes the load's timing record.
+#include "Atom/Atom.h"
+#include "Atom_groups/Bond_detector.h"
+#include "Atom_groups/Molecular_detector.h"
+#include "Factory/Default_prototypes.h"
+#include "Factory/Prototype_repository.h"
+#include "IO/User.h"
+#include "Model/Model.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+
+#include "../Silent_user.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A "kB" line of /proc/self/status (VmRSS, VmHWM) in bytes; 0 when there is none.
+double status_bytes(const char* key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const std::size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+      std::sscanf(line + n + 1, "%lf", &kb);
+      break;
+    }
+  std::fclose(f);
+  return kb * 1024;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: km_open_fresh PROGRAM_ROOT FILE\n");
+    return 2;
+  }
+  QV::Program_folders::base() = argv[1];
+  QV::Prototype_repository& repository = QV::Prototype_repository::instance();
+  if (repository.find(typeid(QV::Atom*)).is_empty()) QV::register_default_prototypes();
+  if (repository.find(typeid(QV::User*)).is_empty())
+    repository.add(QV::Any(static_cast<QV::User*>(new km_bench::Silent_user)));
+  std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+  const double base_rss = status_bytes("VmRSS");
+  auto start = std::chrono::steady_clock::now();
+  model->load_replacing(argv[2], "auto detect");
+  const double open_s = seconds_since(start);
+  const double open_rss = status_bytes("VmRSS");
+  start = std::chrono::steady_clock::now();
+  QV::Bond_detector::detect_bonds(*model);
+  QV::Molecular_detector::detect(*model);
+  const double detect_s = seconds_since(start);
+  std::printf("atoms=%d bonds=%d molecules=%d open_s=%.6f detect_s=%.6f base_rss=%.0f open_rss=%.0f detect_rss=%.0f "
+              "peak_rss=%.0f\n",
+              model->atom_count(), model->bond_count(), model->molecule_count(), open_s, detect_s, base_rss, open_rss,
+              status_bytes("VmRSS"), status_bytes("VmHWM"));
+  std::fflush(stdout);
+  // The figures are out: the model's teardown is no part of them.
+  std::_Exit(0);
+}

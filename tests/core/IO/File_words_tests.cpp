@@ -1,0 +1,128 @@
+#include "IO/File_words.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using QV::Line_fields;
+
+namespace {
+
+// The same double, telling -0 from 0.
+void expect_same(double expected, double got, const std::string& text) {
+  EXPECT_EQ(expected, got) << text;
+  EXPECT_EQ(std::signbit(expected), std::signbit(got)) << text;
+}
+
+}  // namespace
+
+TEST(File_words, whole_number_reads_what_strtod_reads_and_refuses_the_rest) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  // Long texts whose size shows only in their digits, not in an exponent.
+  const std::string zeros(400, '0');
+  const Case long_cases[] = {{"0." + zeros + "1", true},  {"-0." + zeros + "1", true}, {"1" + zeros, false},
+                             {"1" + zeros + "e-395", true}, {"0." + zeros + "1e500", true}};
+  std::vector<Case> cases(std::begin(long_cases), std::end(long_cases));
+  const Case short_cases[] = {
+      {"0", true},        {"-0", true},      {"+1.5", true},     {".5", true},       {"-.5", true},
+      {"5.", true},       {"1e-3", true},    {"1E+02", true},    {"12345.678e-2", true},
+      {"0.1", true},      {"4e-320", true},  {"1e-400", true},   {"-1e-400", true},  {"0.000e999999", true},
+      {"1e400", false},   {"-1e400", false}, {"", false},        {"+", false},       {"-", false},
+      {".", false},       {"e5", false},     {"1e", false},      {"1e+", false},     {"1.5.2", false},
+      {"1,5", false},     {"+-1", false},    {"--1", false},     {" 1", false},      {"1 ", false},
+      {"nan", false},     {"-nan", false},   {"inf", false},     {"-inf", false},    {"infinity", false},
+      {"0x1p3", false},   {"1e5.3", false},  {"3abc", false},    {"1d5", false},
+  };
+  cases.insert(cases.end(), std::begin(short_cases), std::end(short_cases));
+  for (const Case& c : cases) {
+    const std::string& text = c.text;
+    double value = 42;
+    ASSERT_EQ(QV::whole_number(text, value), c.accepted) << text;
+    if (!c.accepted) {
+      EXPECT_EQ(value, 42) << text;  // left alone
+      continue;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double reference = std::strtod(text.c_str(), &end);
+    EXPECT_EQ(end, text.c_str() + text.size()) << text;
+    expect_same(reference, value, text);
+  }
+}
+
+TEST(File_words, number_start_ends_where_strtod_ends_on_decimal_text) {
+  const char* texts[] = {"1.5abc", "1e", "1e+x", "-2.5e3,7", "7.", "1.5.2", "+.25e-1)", "0042 x"};
+  for (const char* text : texts) {
+    double value = 0;
+    const char* last = text + std::strlen(text);
+    const char* stop = QV::number_start(text, last, value);
+    char* end = nullptr;
+    const double reference = std::strtod(text, &end);
+    EXPECT_EQ(stop, end) << text;
+    expect_same(reference, value, text);
+  }
+  for (const char* text : {"nan", "inf", "abc", ""}) {
+    double value = 0;
+    EXPECT_EQ(QV::number_start(text, text + std::strlen(text), value), text) << text;
+  }
+  // A hexadecimal number is its leading zero and then other text.
+  const char* hex = "0x1p3";
+  double value = 1;
+  EXPECT_EQ(QV::number_start(hex, hex + 5, value), hex + 1);
+  EXPECT_EQ(value, 0);
+}
+
+TEST(File_words, line_fields_read_as_a_text_stream_in_the_c_locale_does) {
+  enum Read { word, integer, number };
+  const std::vector<std::vector<Read>> orders = {
+      {number, number, number, word}, {integer, word, number, number}, {word, number, word, integer}};
+  const char* lines[] = {"1.5 -2 3e2 C.3", "12abc 4 5", "1e 5", "1.5e+ 2", "+-1 2", "0x10 5 6", "nan 1",
+                         "1e999 2", "-1e-400 x 3", " \t 7\v8\f9\r", "2147483648 1 2", "-2147483649 0",
+                         "+5 .5 5. ", "", "   ", "1.2.3 4", "5.e3 e5 1", "- 3", "inf 2 2", "7 C1 0.0 0.0 0.0C.3"};
+  for (const char* line : lines)
+    for (const std::vector<Read>& order : orders) {
+      std::istringstream reference(line);
+      reference.imbue(std::locale::classic());
+      Line_fields fields(line);
+      for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::string where = std::string("'") + line + "' read " + std::to_string(k);
+        if (order[k] == word) {
+          std::string expected, got;
+          const bool ok = static_cast<bool>(reference >> expected);
+          ASSERT_EQ(fields.word(got), ok) << where;
+          if (ok) EXPECT_EQ(got, expected) << where;
+        } else if (order[k] == integer) {
+          int expected = 0, got = 0;
+          const bool ok = static_cast<bool>(reference >> expected);
+          ASSERT_EQ(fields.integer(got), ok) << where;
+          if (ok) EXPECT_EQ(got, expected) << where;
+        } else {
+          double expected = 0, got = 0;
+          const bool ok = static_cast<bool>(reference >> expected) && std::isfinite(expected);
+          ASSERT_EQ(fields.number(got), ok) << where;
+          if (ok) expect_same(expected, got, where);
+        }
+      }
+    }
+}
+
+TEST(File_words, line_words_split_at_blanks_tabs_and_line_ends_only) {
+  std::vector<std::string_view> words{"left over"};
+  QV::line_words(" atom\t1 -  C\r\n\v x ", words);
+  const std::vector<std::string_view> expected{"atom", "1", "-", "C", "\v", "x"};
+  EXPECT_EQ(words, expected);
+  QV::line_words(" \t\r\n", words);
+  EXPECT_TRUE(words.empty());
+  EXPECT_EQ(QV::line_words("a  bc"), (std::vector<std::string>{"a", "bc"}));
+}
