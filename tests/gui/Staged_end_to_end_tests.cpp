@@ -85,6 +85,32 @@ std::set<std::tuple<int, int, int>> bonds_of(const QV::Model& model) {
   return out;
 }
 
+// The staged program started on a screen of the test's own (windows of tests running beside it
+// can not take the focus), and a user who waits for its windows.
+struct Staged_session {
+  Staged_session(const std::string& program, const std::string& root)
+      : user(screen.display()),
+        run(program, {}, "",
+            {{"DISPLAY", screen.display()},
+             {"XAUTHORITY", std::nullopt},
+             {"QT_QPA_PLATFORM", std::nullopt},
+             {"XDG_CONFIG_HOME", root + "config"},
+             {"LSAN_OPTIONS", "suppressions=" + root + "lsan.supp"}}) {}
+  // The window whose title matches the whole pattern, or "" (a failure naming what is shown).
+  std::string window(const std::string& title) {
+    const std::string id = user.wait_for_window("^" + title + "$", window_seconds);
+    if (id.empty())
+      ADD_FAILURE() << "no window titled /" << title << "/; shown:\n"
+                    << user.window_titles() << "program's output:\n"
+                    << run.output_so_far();
+    return id;
+  }
+
+  km_test::Private_X_server screen;
+  km_test::X_user user;
+  km_test::Running_child run;
+};
+
 // The staged program copied into the shell's program tree with the shipped force fields and
 // display parameters; the same engine set up here reads the files it leaves.
 class Staged_end_to_end : public km_test::Chemistry_shell {
@@ -120,23 +146,10 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
   const std::string saved = root() + "Work/saved peptide.qvl";
   std::ofstream(root() + "lsan.supp") << "leak:libdbus-1.so\n";
 
-  // The screen is the test's own: windows of tests running beside it can not take the focus.
-  km_test::Private_X_server screen;
-  km_test::X_user user(screen.display());
-  km_test::Running_child run(program, {}, "",
-                             {{"DISPLAY", screen.display()},
-                              {"XAUTHORITY", std::nullopt},
-                              {"QT_QPA_PLATFORM", std::nullopt},
-                              {"XDG_CONFIG_HOME", root() + "config"},
-                              {"LSAN_OPTIONS", "suppressions=" + root() + "lsan.supp"}});
-  const auto window = [&](const std::string& title) {
-    const std::string id = user.wait_for_window("^" + title + "$", window_seconds);
-    if (id.empty())
-      ADD_FAILURE() << "no window titled /" << title << "/; shown:\n"
-                    << user.window_titles() << "program's output:\n"
-                    << run.output_so_far();
-    return id;
-  };
+  Staged_session session(program, root());
+  km_test::X_user& user = session.user;
+  km_test::Running_child& run = session.run;
+  const auto window = [&](const std::string& title) { return session.window(title); };
 
   const std::string main = window("Kestrane Morvel");
   ASSERT_FALSE(main.empty());
@@ -227,22 +240,10 @@ TEST_F(Staged_end_to_end, a_kernel_opened_drawn_on_with_the_mouse_and_saved_as_n
   const std::string saved = root() + "Work/drawn on benzene.qvl";
   std::ofstream(root() + "lsan.supp") << "leak:libdbus-1.so\n";
 
-  km_test::Private_X_server screen;
-  km_test::X_user user(screen.display());
-  km_test::Running_child run(program, {}, "",
-                             {{"DISPLAY", screen.display()},
-                              {"XAUTHORITY", std::nullopt},
-                              {"QT_QPA_PLATFORM", std::nullopt},
-                              {"XDG_CONFIG_HOME", root() + "config"},
-                              {"LSAN_OPTIONS", "suppressions=" + root() + "lsan.supp"}});
-  const auto window = [&](const std::string& title) {
-    const std::string id = user.wait_for_window("^" + title + "$", window_seconds);
-    if (id.empty())
-      ADD_FAILURE() << "no window titled /" << title << "/; shown:\n"
-                    << user.window_titles() << "program's output:\n"
-                    << run.output_so_far();
-    return id;
-  };
+  Staged_session session(program, root());
+  km_test::X_user& user = session.user;
+  km_test::Running_child& run = session.run;
+  const auto window = [&](const std::string& title) { return session.window(title); };
   const std::string main = window("Kestrane Morvel");
   ASSERT_FALSE(main.empty());
   user.press(main, {"ctrl+o"});

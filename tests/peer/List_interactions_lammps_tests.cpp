@@ -15,6 +15,7 @@
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
 #include "support/Chem_data_fixture.h"
+#include "support/Random_rotation.h"
 #include "support/Lammps_run.h"
 
 #include <QString>
@@ -111,13 +112,7 @@ class List_interactions_against_LAMMPS : public km_test::Chem_data_fixture {
       for (int attempt = 0;; ++attempt) {
         EXPECT_LT(attempt, 1000) << "no room for molecule " << n;
         if (attempt == 1000) return m;
-        double q[4] = {gauss(random), gauss(random), gauss(random), gauss(random)};
-        const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-        for (double& c : q) c /= norm;
-        const double w = q[0], x = q[1], y = q[2], z = q[3];
-        const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
-                                {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
-                                {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+        const km_test::Rotation r = km_test::random_rotation(random, gauss);
         atoms.clear();
         for (const Site& s : recipe.sites) {
           std::array<double, 3> p;

@@ -22,6 +22,7 @@
 #include "Simulations/MD_simulator.h"
 #include "Simulations/Maxwell_boltzmann.h"
 #include "support/Chem_data_fixture.h"
+#include "support/Random_rotation.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,7 @@ std::unique_ptr<QV::Model> water_box(int side) {
   QV::Default_builder builder;
   for (int n = 0; n < side * side * side; ++n) {
     const double o[3] = {spacing * (n % side), spacing * (n / side % side), spacing * (n / (side * side))};
-    double q[4] = {gauss(random), gauss(random), gauss(random), gauss(random)};
-    const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    for (double& c : q) c /= norm;
-    const double w = q[0], x = q[1], y = q[2], z = q[3];
-    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
-                            {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
-                            {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+    const km_test::Rotation r = km_test::random_rotation(random, gauss);
     QV::Atom& oxygen = builder.add_atom(*m, QV::Element("O"));
     oxygen.set_position(o[0], o[1], o[2]);
     oxygen.set_charge(-0.834);
