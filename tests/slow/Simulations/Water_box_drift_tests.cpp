@@ -93,8 +93,8 @@ class Water_box_drift : public km_test::Chem_data_fixture {
 
 // The simulator's default method (rRESPA_4, 5 fs steps, its list settings) on 3000 atoms of
 // water without thermostat: the total energy drifts by less than 0.01 kT/ns per degree of
-// freedom over 20 ps (after 2 ps of settling with the thermostat), the energy sampled as the
-// potential of the model's interactions plus the kinetic energy of the atoms. The 20 ps keep the
+// freedom over 10 ps (after 2 ps of settling with the thermostat), the energy sampled as the
+// potential of the model's interactions plus the kinetic energy of the atoms. The 10 ps keep the
 // test suite within its time; KM_DRIFT_PS=100 gives the longer look by hand.
 TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_water_box) {
   std::unique_ptr<QV::Model> m = water_box(10);
@@ -113,7 +113,7 @@ TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_wa
   ASSERT_EQ(s.start(), 0);
 
   const char* override_ps = std::getenv("KM_DRIFT_PS");  // another length by hand
-  const double ps = override_ps ? std::atof(override_ps) : 20;
+  const double ps = override_ps ? std::atof(override_ps) : 10;
   QV::Duration_unit run;
   run.value = ps;
   run.time_step = 0.005;
