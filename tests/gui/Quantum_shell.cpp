@@ -12,10 +12,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolButton>
 
 #include <filesystem>
+#include <sstream>
 
 namespace km_test {
 
@@ -61,5 +63,19 @@ std::string Quantum_shell::squeezed(const std::string& text) {
 
 std::string Quantum_shell::warnings() const { return plain(window().warn->toPlainText()); }
 std::string Quantum_shell::status() const { return plain(window().status_label->text()); }
+
+std::vector<std::string> Quantum_shell::words_of(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string w; stream >> w;) words.push_back(w);
+  return words;
+}
+
+bool Quantum_shell::link_installed(const std::string& program, const std::string& relative_path) const {
+  const std::string found = QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
+  if (found.empty()) return false;
+  std::filesystem::create_symlink(found, root() + relative_path);
+  return true;
+}
 
 }  // namespace km_test

@@ -27,6 +27,11 @@ class Quantum_shell : public Shell {
   // The Info tab's text; it shows HTML, where a run of blanks is one blank: compare with squeezed().
   std::string info() const;
   static std::string squeezed(const std::string& text);
+  // The blank-separated words of a line of program output.
+  static std::vector<std::string> words_of(const std::string& line);
+  // Links the installed program of that name at the path below the program tree; false when it
+  // is not installed.
+  bool link_installed(const std::string& program, const std::string& relative_path) const;
   std::string warnings() const;
   std::string status() const;
 

@@ -24,20 +24,11 @@ namespace {
 
 using QV::Panel_CP2K;
 
-std::vector<std::string> words_of(const std::string& line) {
-  std::istringstream stream(line);
-  std::vector<std::string> words;
-  for (std::string w; stream >> w;) words.push_back(w);
-  return words;
-}
-
 class CP2K_run : public km_test::Quantum_shell {
  protected:
   void SetUp() override {
     Quantum_shell::SetUp();
-    const std::string cp2k = QStandardPaths::findExecutable("cp2k").toStdString();
-    if (cp2k.empty()) GTEST_SKIP() << "CP2K is not installed";
-    std::filesystem::create_symlink(cp2k, root() + "CP2K/cp2k");
+    if (!link_installed("cp2k", "CP2K/cp2k")) GTEST_SKIP() << "CP2K is not installed";
   }
   void run(const char* run_type) {
     Panel_CP2K& panel = Panel_CP2K::instance();

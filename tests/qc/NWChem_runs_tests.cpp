@@ -32,20 +32,11 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> words_of(const std::string& line) {
-  std::istringstream stream(line);
-  std::vector<std::string> words;
-  for (std::string w; stream >> w;) words.push_back(w);
-  return words;
-}
-
 class NWChem_run : public km_test::Quantum_shell {
  protected:
   void SetUp() override {
     Quantum_shell::SetUp();
-    const std::string nwchem = QStandardPaths::findExecutable("nwchem").toStdString();
-    if (nwchem.empty()) GTEST_SKIP() << "NWChem is not installed";
-    std::filesystem::create_symlink(nwchem, root() + "nwchem/bin/nwchem");
+    if (!link_installed("nwchem", "nwchem/bin/nwchem")) GTEST_SKIP() << "NWChem is not installed";
   }
   Panel_NWChem& run(const char* run_type, int basis_row, const char* method, const char* accuracy) {
     Panel_NWChem& panel = Panel_NWChem::instance();
