@@ -8,8 +8,8 @@ coordinates with the file's charges and the parameters of the shipped OPLS table
 and angles, the torsion rows V/divider (1 + cos(n phi - gamma)) of every dihedral across each
 bond, the improper row found for each atom joined to three, Lennard-Jones pairs A/r^12 - B/r^6
 by the table's combination rules and Coulomb pairs, both for atoms more than two bonds apart
-and scaled by the 1-4 factors for 1-4 pairs. The charges are scaled so that OpenMM's Coulomb
-constant becomes the program's, 332.0636 kcal A/(mol e^2).
+and scaled by the 1-4 factors for 1-4 pairs; the Coulomb pairs are custom terms qq/r with the
+program's Coulomb constant, 332.0636 kcal A/(mol e^2).
 
 Prints the terms in kcal/mol and the force on every atom in kcal/(mol A), as
 tools/openmm_terms.py does, after the versions used.
@@ -33,7 +33,6 @@ from ff_reader import Force_field  # noqa: E402
 
 KJ_PER_KCAL = 4.184
 COULOMB = 332.0636  # the program's, kcal A / (mol e^2)
-OPENMM_COULOMB = 138.935456 / KJ_PER_KCAL * 10  # ONE_4PI_EPS0 of OpenMM, in the same units
 TERMS = ["bond", "angle", "torsion", "improper", "van_der_Waals", "electrostatic"]
 
 
@@ -102,7 +101,6 @@ def system_of(atoms, near, ff):
     excluded = {tuple(sorted((i, j))) for i in range(len(atoms)) for j in near[i]}
     excluded |= {tuple(sorted((a, c))) for b in range(len(atoms)) for a, c in itertools.combinations(near[b], 2)}
     one_four -= excluded
-    scale_q = math.sqrt(COULOMB / OPENMM_COULOMB)
     lj = openmm.CustomBondForce("A/r^12 - B/r^6")
     lj.addPerBondParameter("A")
     lj.addPerBondParameter("B")
@@ -116,7 +114,8 @@ def system_of(atoms, near, ff):
         w_lj, w_el = (lj14, el14) if (i, j) in one_four else (1.0, 1.0)
         a, b = ff.pair(kind[i], kind[j])
         lj.addBond(i, j, [w_lj * a * KJ_PER_KCAL * 1e-12, w_lj * b * KJ_PER_KCAL * 1e-6])
-        qq = atoms[i][2] * atoms[j][2] * scale_q ** 2 * OPENMM_COULOMB / 10 * KJ_PER_KCAL
+        # kJ nm / mol: the program's constant, so that the energy is qq / r.
+        qq = atoms[i][2] * atoms[j][2] * COULOMB / 10 * KJ_PER_KCAL
         coulomb.addBond(i, j, [w_el * qq])
     forces["van_der_Waals"] = lj
     forces["electrostatic"] = coulomb

@@ -30,6 +30,21 @@ from openmm import app, unit
 KJ_PER_KCAL = 4.184
 
 
+def coulomb_constant():
+    """OpenMM's Coulomb constant in kcal A/(mol e^2): the energy of two unit charges 1 nm apart,
+    measured (the constant has changed between OpenMM versions)."""
+    system = openmm.System()
+    force = openmm.NonbondedForce()
+    for _ in range(2):
+        system.addParticle(1.0)
+        force.addParticle(1.0, 1.0, 0.0)
+    system.addForce(force)
+    context = openmm.Context(system, openmm.VerletIntegrator(0.001), openmm.Platform.getPlatformByName("Reference"))
+    context.setPositions([openmm.Vec3(0, 0, 0), openmm.Vec3(1, 0, 0)] * unit.nanometer)
+    e = context.getState(getEnergy=True).getPotentialEnergy().value_in_unit(unit.kilojoule_per_mole)
+    return e / KJ_PER_KCAL * 10
+
+
 def dihedral_sections(path):
     """The atom quadruples (0-based) of each [ dihedrals ] section, in order."""
     sections, current = [], None
