@@ -159,11 +159,12 @@ def set_lennard_jones(system, lennard_jones):
                     pair.setBondParameters(k, a, b, [fudge * new[a][0] * new[b][0], fudge * new[a][1] * new[b][1]])
 
 
-def evaluate(topology, positions, fudge_qq=None, rb_constants=False, lennard_jones=None):
+def evaluate(topology, positions, fudge_qq=None, rb_constants=False, lennard_jones=None, coulomb=None):
     """The terms of a topology at positions (OpenMM Vec3 or a Quantity in length units):
     ({term: kcal/mol}, [(fx, fy, fz) kcal/(mol A)]), the terms in the order of the printout.
     lennard_jones, when given, replaces the topology's Lennard-Jones parameters atom by atom
-    (set_lennard_jones)."""
+    (set_lennard_jones); coulomb, when given, is the Coulomb constant (kcal A/(mol e^2)) the
+    charges are scaled to in place of OpenMM's."""
     top = app.GromacsTopFile(topology, includeDir="/usr/share/gromacs/top")
     system = top.createSystem(nonbondedMethod=app.NoCutoff, constraints=None, removeCMMotion=False)
     if lennard_jones is not None:
@@ -205,6 +206,14 @@ def evaluate(topology, positions, fudge_qq=None, rb_constants=False, lennard_jon
                     force.setTorsionParameters(i, p[0], p[1], p[2], p[3], p[4], p[5], 0.0)
             system.addForce(improper)
         elif name == "NonbondedForce":
+            if coulomb is not None:
+                ratio = coulomb / coulomb_constant()
+                for i in range(force.getNumParticles()):
+                    q, sigma, epsilon = force.getParticleParameters(i)
+                    force.setParticleParameters(i, q * math.sqrt(ratio), sigma, epsilon)
+                for i in range(force.getNumExceptions()):
+                    a, b, qq, sigma, epsilon = force.getExceptionParameters(i)
+                    force.setExceptionParameters(i, a, b, qq * ratio, sigma, epsilon)
             # Two copies: Lennard-Jones only and Coulomb only.
             if fudge_qq is not None:
                 for i in range(force.getNumExceptions()):

@@ -16,7 +16,8 @@ For each residue file of data/Repository/- Amino Acids/ (the capped residue ACE-
      the file's own coordinates (1e-5 A), with the 1-4 Coulomb factor of our AMBER94.ff, the
      Lennard-Jones parameters of our Van der Waals tables for each atom's type (they hold
      GROMACS's within the rounding of its printed values, which moves these energies by up to
-     3e-4 kcal/mol) and, under OPLS, the constants that our torsion rows leave out (see
+     3e-4 kcal/mol), the program's Coulomb constant 332.0636 kcal A/(mol e^2) (OpenMM's differs
+     by 3e-7 of it) and, under OPLS, the constants that our torsion rows leave out (see
      data/PROVENANCE.md).
 
 Writes the table the self-tests read (data/Tests/residue_terms.txt), with the versions used.
@@ -43,6 +44,7 @@ FILES = ["Alanine.qvl", "Arginine.qvl", "Asparagine.qvl", "Aspartic acid.qvl", "
          "Glutamic acid.qvl", "Glycine.qvl", "Histidine.qvl", "Isoleucine.qvl", "Leucine.qvl", "Lysine.qvl",
          "Methionine.qvl", "Phenylalanine.qvl", "Proline.qvl", "Serine.qvl", "Threonine.qvl", "Tryptophan.qvl",
          "Tyrosine.qvl", "Valine.qvl"]
+COULOMB = 332.0636  # the program's Coulomb constant, kcal A / (mol e^2)
 TERMS = ["bond", "angle", "improper", "torsion", "van_der_Waals", "electrostatic"]
 # oplsaa.ff names the N-methyl cap NAC and HIE HISE; its .r2b table maps LYS to LYSH.
 OPLS_RESIDUES = {"NME": "NAC", "HIE": "HISE"}
@@ -187,8 +189,9 @@ def main():
              "# the program's AMBER94 and OPLS residue self-tests. Made by tools/residue_references.py:",
              "# GROMACS %s pdb2gmx types the atoms (amber94.ff, oplsaa.ff of gromacs-data), OpenMM %s"
              % (gromacs_version(), openmm.__version__),
-             "# (Reference platform, no cut-off) evaluates; 1-4 Coulomb factor %g under AMBER94; OPLS torsions" % fudge,
-             "# with the constants our rows leave out. Columns: force field, %s, file." % ", ".join(TERMS)]
+             "# (Reference platform, no cut-off) evaluates, with our Lennard-Jones parameters, Coulomb constant",
+             "# %.7g and 1-4 Coulomb factor %g under AMBER94; OPLS torsions with the constants our rows leave out." % (COULOMB, fudge),
+             "# Columns: force field, %s, file." % ", ".join(TERMS)]
     for force_field, ours in (("amber94", "AMBER94"), ("oplsaa", "OPLS")):
         for file in FILES:
             atoms = read_qvl(os.path.join(args.data, "Repository", "- Amino Acids", file))
@@ -200,7 +203,7 @@ def main():
                 fine_of = {(n, name): residue + "_" + name.replace("'", "p") for n, residue, name, *_ in atoms}
                 our_types = [fine[fine_of[(n, name)]][ours][0] for n, _, name, _, _ in rows]
                 terms, _ = openmm_terms.evaluate(top, positions, fudge if force_field == "amber94" else None,
-                                                 force_field == "oplsaa", [lj[ours][t] for t in our_types])
+                                                 force_field == "oplsaa", [lj[ours][t] for t in our_types], COULOMB)
             lines.append("%-8s %s %s" % (ours, " ".join("%.6f" % terms[t] for t in TERMS), file))
     with open(args.out, "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
