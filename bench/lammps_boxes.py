@@ -3,9 +3,11 @@
 
 LAMMPS (one thread, units real) evaluates energy and forces of data/Tests/I512.hin and
 I4096.hin `steps` times without moving the atoms (no integrator fix), all pairs within a
-cut-off longer than the boxes' diagonal, Lennard-Jones of amber94's CT (sigma 3.39967 A,
-epsilon 0.1094 kcal/mol) plus plain Coulomb, as the program evaluates them. Prints the LAMMPS
-energy and the processor time per evaluation; the program's times come from km_bench
+cut-off longer than the boxes' diagonal, Lennard-Jones of the shipped AMBER94 CT (R* 1.908 A,
+so sigma 2 R* / 2^(1/6), epsilon 0.1094 kcal/mol) plus plain Coulomb, as the program evaluates
+them; the charges are scaled so that LAMMPS's Coulomb constant (332.06371 in units real) becomes
+the program's, 332.0636, and the energies agree with the program's to rounding. Prints the
+LAMMPS energy and the processor time per evaluation; the program's times come from km_bench
 (BM_box_energy and BM_box_energy_and_forces).
 
 usage: lammps_boxes.py [steps]
@@ -19,6 +21,8 @@ import tempfile
 
 LMP = "/usr/bin/lmp"
 HERE = os.path.dirname(os.path.abspath(__file__))
+SIGMA = 2 * 1.908 / 2 ** (1 / 6)
+CHARGE_SCALE = (332.0636 / 332.06371) ** 0.5
 
 
 def read_hin(path):
@@ -42,12 +46,13 @@ def run(atoms, steps):
                 f.write("%.6f %.6f %slo %shi\n" % (lo, hi, axis, axis))
             f.write("\nMasses\n\n1 12.01\n\nAtoms # charge\n\n")
             for i, (q, x, y, z) in enumerate(sites):
-                f.write("%d 1 %.6f %.6f %.6f %.6f\n" % (i + 1, q, x, y, z))
+                f.write("%d 1 %.12f %.6f %.6f %.6f\n" % (i + 1, q * CHARGE_SCALE, x, y, z))
         with open(os.path.join(work, "in.box"), "w") as f:
             f.write("units real\natom_style charge\nboundary f f f\nread_data box.data\n"
-                    "pair_style lj/cut/coul/cut %.1f\npair_coeff 1 1 0.1094 3.39967\n"
+                    "pair_style lj/cut/coul/cut %.1f\npair_coeff 1 1 0.1094 %.9f\n"
                     "neighbor 0.0 nsq\nneigh_modify once yes one %d page %d\n"
-                    "thermo_style custom step pe\nthermo_modify format float %%.10f\nrun %d\n" % ((hi - lo) * 1.7321 + 1, len(sites), len(sites) * 20, steps))
+                    "thermo_style custom step pe\nthermo_modify format float %%.10f\nrun %d\n"
+                    % ((hi - lo) * 1.7321 + 1, SIGMA, len(sites), len(sites) * 20, steps))
         out = subprocess.run([LMP, "-in", "in.box", "-log", "none", "-nocite"], cwd=work, capture_output=True, text=True,
                              env=dict(os.environ, OMP_NUM_THREADS="1"))
         if out.returncode != 0:

@@ -21,12 +21,28 @@ sum C_n cos^n(phi - 180) = b_0 + sum b_k cos(k phi).
 """
 
 import argparse
+import math
 import sys
 
 import openmm
 from openmm import app, unit
 
 KJ_PER_KCAL = 4.184
+
+
+def coulomb_constant():
+    """OpenMM's Coulomb constant in kcal A/(mol e^2): the energy of two unit charges 1 nm apart,
+    measured (the constant has changed between OpenMM versions)."""
+    system = openmm.System()
+    force = openmm.NonbondedForce()
+    for _ in range(2):
+        system.addParticle(1.0)
+        force.addParticle(1.0, 1.0, 0.0)
+    system.addForce(force)
+    context = openmm.Context(system, openmm.VerletIntegrator(0.001), openmm.Platform.getPlatformByName("Reference"))
+    context.setPositions([openmm.Vec3(0, 0, 0), openmm.Vec3(1, 0, 0)] * unit.nanometer)
+    e = context.getState(getEnergy=True).getPotentialEnergy().value_in_unit(unit.kilojoule_per_mole)
+    return e / KJ_PER_KCAL * 10
 
 
 def dihedral_sections(path):
@@ -110,18 +126,50 @@ def rb_constant(c):
     return sum(abs(x) for x in b[1:]) - b[0]
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("topology")
-    parser.add_argument("pdb")
-    parser.add_argument("--fudge-qq", type=float)
-    parser.add_argument("--rb-constants", action="store_true")
-    args = parser.parse_args()
+def set_lennard_jones(system, lennard_jones):
+    """Gives every atom the Lennard-Jones sigma (nm) and epsilon (kJ/mol) of its entry; the 1-4
+    pairs keep their scaling by the topology's fudgeLJ. With geometric combination (OPLS) the
+    Lennard-Jones terms are custom forces and the NonbondedForce holds the charges alone."""
+    names = [f.__class__.__name__ for f in system.getForces()]
+    for force in system.getForces():
+        name = force.__class__.__name__
+        if name == "NonbondedForce" and "CustomNonbondedForce" not in names:
+            old = [force.getParticleParameters(i) for i in range(force.getNumParticles())]
+            for i, (q, _, _) in enumerate(old):
+                force.setParticleParameters(i, q, *lennard_jones[i])
+            for k in range(force.getNumExceptions()):
+                a, b, qq, sigma, epsilon = force.getExceptionParameters(k)
+                eps = epsilon.value_in_unit(unit.kilojoule_per_mole)
+                if eps != 0:
+                    fudge = eps / math.sqrt(old[a][2].value_in_unit(unit.kilojoule_per_mole) *
+                                            old[b][2].value_in_unit(unit.kilojoule_per_mole))
+                    (sa, ea), (sb, eb) = lennard_jones[a], lennard_jones[b]
+                    force.setExceptionParameters(k, a, b, qq, (sa + sb) / 2, fudge * math.sqrt(ea * eb))
+        elif name == "CustomNonbondedForce":
+            # Geometric combination: per atom C = sqrt(4 eps sigma^6), A = sqrt(4 eps sigma^12).
+            old = [force.getParticleParameters(i) for i in range(force.getNumParticles())]
+            new = [(math.sqrt(4 * e * s ** 6), math.sqrt(4 * e * s ** 12)) for s, e in lennard_jones]
+            for i, p in enumerate(new):
+                force.setParticleParameters(i, p)
+            pairs = [f for f in system.getForces() if f.__class__.__name__ == "CustomBondForce"]
+            for pair in pairs:
+                for k in range(pair.getNumBonds()):
+                    a, b, (c, aa) = pair.getBondParameters(k)
+                    fudge = c / (old[a][0] * old[b][0]) if c else 0.0
+                    pair.setBondParameters(k, a, b, [fudge * new[a][0] * new[b][0], fudge * new[a][1] * new[b][1]])
 
-    pdb = app.PDBFile(args.pdb)
-    top = app.GromacsTopFile(args.topology, includeDir="/usr/share/gromacs/top")
+
+def evaluate(topology, positions, fudge_qq=None, rb_constants=False, lennard_jones=None, coulomb=None):
+    """The terms of a topology at positions (OpenMM Vec3 or a Quantity in length units):
+    ({term: kcal/mol}, [(fx, fy, fz) kcal/(mol A)]), the terms in the order of the printout.
+    lennard_jones, when given, replaces the topology's Lennard-Jones parameters atom by atom
+    (set_lennard_jones); coulomb, when given, is the Coulomb constant (kcal A/(mol e^2)) the
+    charges are scaled to in place of OpenMM's."""
+    top = app.GromacsTopFile(topology, includeDir="/usr/share/gromacs/top")
     system = top.createSystem(nonbondedMethod=app.NoCutoff, constraints=None, removeCMMotion=False)
-    sections = dihedral_sections(args.topology)
+    if lennard_jones is not None:
+        set_lennard_jones(system, lennard_jones)
+    sections = dihedral_sections(topology)
     impropers = set()
     for quad in (sections[1] if len(sections) > 1 else []):
         impropers.add(quad)
@@ -137,7 +185,7 @@ def main():
             force.setForceGroup(groups["angle"])
         elif name == "RBTorsionForce":
             force.setForceGroup(groups["torsion"])
-            typed, folder, atom_type = typed_dihedrals(args.topology)
+            typed, folder, atom_type = typed_dihedrals(topology)
             rows, classes = gromacs_rb_rows("/usr/share/gromacs/top/" + folder)
             for i in range(force.getNumTorsions()):
                 params = force.getTorsionParameters(i)
@@ -158,14 +206,22 @@ def main():
                     force.setTorsionParameters(i, p[0], p[1], p[2], p[3], p[4], p[5], 0.0)
             system.addForce(improper)
         elif name == "NonbondedForce":
+            if coulomb is not None:
+                ratio = coulomb / coulomb_constant()
+                for i in range(force.getNumParticles()):
+                    q, sigma, epsilon = force.getParticleParameters(i)
+                    force.setParticleParameters(i, q * math.sqrt(ratio), sigma, epsilon)
+                for i in range(force.getNumExceptions()):
+                    a, b, qq, sigma, epsilon = force.getExceptionParameters(i)
+                    force.setExceptionParameters(i, a, b, qq * ratio, sigma, epsilon)
             # Two copies: Lennard-Jones only and Coulomb only.
-            if args.fudge_qq is not None:
+            if fudge_qq is not None:
                 for i in range(force.getNumExceptions()):
                     a, b, qq, sigma, epsilon = force.getExceptionParameters(i)
                     if qq.value_in_unit(unit.elementary_charge ** 2) != 0:
                         qa = force.getParticleParameters(a)[0]
                         qb = force.getParticleParameters(b)[0]
-                        force.setExceptionParameters(i, a, b, qa * qb * args.fudge_qq, sigma, epsilon)
+                        force.setExceptionParameters(i, a, b, qa * qb * fudge_qq, sigma, epsilon)
             coulomb = openmm.XmlSerializer.deserialize(openmm.XmlSerializer.serialize(force))
             for i in range(force.getNumParticles()):
                 q, sigma, epsilon = force.getParticleParameters(i)
@@ -185,19 +241,34 @@ def main():
             force.setForceGroup(31)
 
     context = openmm.Context(system, openmm.VerletIntegrator(0.001), openmm.Platform.getPlatformByName("Reference"))
-    context.setPositions(pdb.positions)
+    context.setPositions(positions)
+    terms = {}
     total = 0.0
     for term, group in groups.items():
         state = context.getState(getEnergy=True, groups={group})
         e = state.getPotentialEnergy().value_in_unit(unit.kilojoule_per_mole)
-        if term == "torsion" and args.rb_constants:
+        if term == "torsion" and rb_constants:
             e += rb_shift
+        terms[term] = e / KJ_PER_KCAL
         total += e / KJ_PER_KCAL
-        print("%s %.10f" % (term, e / KJ_PER_KCAL))
-    print("total %.10f" % total)
+    terms["total"] = total
     forces = context.getState(getForces=True, groups=set(groups.values())).getForces()
+    forces = [tuple(c / KJ_PER_KCAL for c in f.value_in_unit(unit.kilojoule_per_mole / unit.angstrom)) for f in forces]
+    return terms, forces
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("topology")
+    parser.add_argument("pdb")
+    parser.add_argument("--fudge-qq", type=float)
+    parser.add_argument("--rb-constants", action="store_true")
+    args = parser.parse_args()
+
+    terms, forces = evaluate(args.topology, app.PDBFile(args.pdb).positions, args.fudge_qq, args.rb_constants)
+    for term, e in terms.items():
+        print("%s %.10f" % (term, e))
     for i, f in enumerate(forces):
-        f = f.value_in_unit(unit.kilojoule_per_mole / unit.angstrom) / KJ_PER_KCAL
         print("force %d %.10f %.10f %.10f" % (i, f[0], f[1], f[2]))
 
 

@@ -1,19 +1,16 @@
 #include "Module_base.h"
 
+#include "ChemTools/Fine_type.h"
 #include "Controller/Shell_commands.h"
 #include "Factory/Prototype_repository.h"
 #include "Failure_report.h"
 #include "Main_window.h"
 #include "Model/Model.h"
-#include "Model/Model_kit.h"
 #include "Model/New_model.h"
 #include "Qt_file_commands.h"
-#include "Storable/Storable.h"
 #include "Util/Program_folders.h"
 
-#include <QFileInfo>
 
-#include <memory>
 
 namespace QV {
 
@@ -50,11 +47,8 @@ void Module_base::install() {
   // The fine types every reader and force field names atoms by. A broken file is reported by
   // the storage part, any other failure here to the user; the install goes on either way. An
   // installation without the file has no types to read.
-  const Text fine_types = Program_folders::force_field() + "FineType.qvl";
-  if (!QFileInfo::exists(fine_types.to_QString())) return;
   try {
-    std::unique_ptr<Model> table(prototype<Model>().clone());
-    table->kit().storable().open(fine_types, "auto detect");
+    Fine_type::read_shipped_table();
   } catch (...) {
     report_failure_to_user("Reading the fine types");
   }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -86,6 +87,25 @@ TEST_F(Fine_type_file, the_shipped_table_fills_the_fine_type_registry_for_every_
     ++rows;
   }
   EXPECT_EQ(rows, 1825);
+}
+
+// What a console run reads before it opens typed residue files: the shipped table, again and
+// again without harm, and nothing when the file is not there.
+TEST_F(Fine_type_file, the_shipped_table_is_read_by_name_and_reading_it_again_changes_nothing) {
+  ASSERT_FALSE(QV::Fine_type::exists("ALA_CA"));
+  ASSERT_TRUE(QV::Fine_type::read_shipped_table());
+  ASSERT_TRUE(QV::Fine_type::exists("ALA_CA"));
+  const int id = QV::Fine_type::id("ALA_CA");
+  EXPECT_STREQ(QV::Fine_type::attribute("ALA_CA", "OPLS"), "CT_2");
+  user.reports.clear();
+  ASSERT_TRUE(QV::Fine_type::read_shipped_table());
+  EXPECT_EQ(QV::Fine_type::id("ALA_CA"), id);
+  EXPECT_EQ(user.reports, (std::vector<std::string>{"status: "}));
+
+  QV::Fine_type::restart();
+  std::filesystem::remove(root() + "data/ForceField/FineType.qvl");
+  EXPECT_FALSE(QV::Fine_type::read_shipped_table());
+  EXPECT_FALSE(QV::Fine_type::exists("ALA_CA"));
 }
 
 }  // namespace

@@ -1,6 +1,15 @@
 #include "ChemTools/Fine_type.h"
 
 #include "ChemTools/Fine_type_impl.h"
+#include "Factory/Prototype_repository.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Storable.h"
+#include "Util/Program_folders.h"
+#include "Util/Text.h"
+
+#include <fstream>
+#include <memory>
 
 namespace QV {
 
@@ -26,6 +35,15 @@ void map(const Text& type, const Text& text, double number, const Text& scheme) 
 }
 void schemes(Array_of_obj<Text>& list) { registry().schemes(list); }
 void add(const Text& type) { registry().add(type); }
+
+bool read_shipped_table() {
+  const Text path = Program_folders::force_field() + "FineType.qvl";
+  if (!std::ifstream(path.c_str())) return false;
+  // The table is a model file: its reader registers the types it lists.
+  std::unique_ptr<Model> table(prototype<Model>().clone());
+  table->kit().storable().open(path, "auto detect");
+  return true;
+}
 
 void restart() { registry() = Fine_type_impl(); }
 

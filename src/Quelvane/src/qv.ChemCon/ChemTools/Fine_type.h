@@ -37,6 +37,11 @@ void schemes(Array_of_obj<Text>& list);
 // Registers a new type under the next free id; a registered name fails.
 void add(const Text& type);
 
+// Reads the shipped table, "FineType.qvl" of the force-field folder, into the registry (again
+// when it was read: the same mappings change nothing). False when there is no such file; a
+// broken file fails as its reader does.
+bool read_shipped_table();
+
 // Empties the registry down to "-" (tests need a fresh registry in one process). Texts
 // answered before are no longer valid.
 void restart();

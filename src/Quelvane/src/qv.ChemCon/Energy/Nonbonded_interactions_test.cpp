@@ -1,11 +1,10 @@
-#include "Atom/Atom.h"
-#include "Atom/Atom_kit.h"
 #include "ChemTools/Model_force_field.h"
 #include "Energy/Commonplace_interactions.h"
 #include "Energy/Conventional_interactions.h"
 #include "Factory/Prototype_repository.h"
 #include "IO/File_text_output.h"
 #include "IO/User.h"
+#include "Interaction/Lock.h"
 #include "Measures/RMS_gradient.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -14,8 +13,9 @@
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
-#include <chrono>
-#include <cmath>
+#include "timer/Platform_timer.h"
+
+#include <cstdint>
 
 namespace QV {
 
@@ -24,20 +24,46 @@ namespace {
 const char* const source_file = "../src/Quelvane/src/qv.ChemCon/Energy/Nonbonded_interactions_test";
 
 // References by OpenMM 7.7 (Reference platform, double precision, all pairs) on the same
-// coordinates, charges and amber94 CT parameters: tools/nonbonded_reference.py prints them.
-const double box_512_energy = -1775.53235735517;
-const double box_512_rms_force = 0.991939122698666;
-const double box_4096_energy = -14644.3133869989;
-// What separates two engines that agree on the physics: the Coulomb constant's last digits
-// (332.0636 here, 332.06371 in OpenMM: 5e-4 on this box) and summation order.
-const double peer_tolerance = 0.01;
+// coordinates, charges, CT parameters and Coulomb constant: tools/nonbonded_reference.py prints
+// them.
+const double box_512_energy = -1775.53186062021;
+const double box_512_rms_force = 0.99193607469677;
+const double box_4096_energy = -14644.309163824;
+// Two engines that add the same pairs in another order.
+const double peer_tolerance = 1e-8;
 // The cached and the all-pairs implementations add the same terms and must agree almost to the
 // bit.
 const double implementations_tolerance = 1e-12;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Seconds on the high-resolution counter from a start reading.
+class Timer {
+ public:
+  Timer() {
+    platform::query_performance_counter(start_);
+    if (!platform::query_performance_frequency(frequency_) || frequency_ == 0)
+      throw "Does not support a high-resolution performance counter.";
+  }
+  void restart() { platform::query_performance_counter(start_); }
+  double seconds() const {
+    std::int64_t now = 0;
+    platform::query_performance_counter(now);
+    return static_cast<double>(now - start_) / static_cast<double>(frequency_);
+  }
+
+ private:
+  std::int64_t start_ = 0;
+  std::int64_t frequency_ = 0;
+};
+
+// The shortest and the summed time of repeated evaluations.
+struct Timings {
+  double shortest = 1000000;
+  double sum = 0;
+  void add(double t) {
+    sum += t;
+    if (!(t > shortest)) shortest = t;
+  }
+};
 
 Model* read_box(const char* name) {
   Model* model = prototype<Model>().clone();
@@ -56,26 +82,27 @@ class Nonbonded_interactions_test : public Test {
 
  protected:
   void body() override {
-    report_.reset();
+    // The output of an earlier run goes only once the new one is open.
     report_ = Own<Text_output>(new File_text_output(Program_folders::report() + "Nonbonded_interactions_test.txt", "w"));
     Own<Model> model(read_box("I512.hin"));
     Text report;
     double e1 = 0;
     {
       Conventional_interactions conventional(model());
-      const auto start = std::chrono::steady_clock::now();
+      Timer timer;
       e1 = conventional.energy();
-
-      report += Text("Conventional E = ") + Text(e1) + " " + Text(seconds_since(start)) + " sec   \n";
-      QV_CHECK_EQUAL(box_512_energy, e1, peer_tolerance);
+      const double t1 = timer.seconds();
+      report += Text("Conventional E = ") + Text(e1) + " " + Text(t1) + " sec   \n";
+      QV_CHECK_EQUAL(e1, box_512_energy, peer_tolerance);
     }
     {
       Commonplace_interactions commonplace(model());
-      const auto start = std::chrono::steady_clock::now();
+      Timer timer;
       const double e2 = commonplace.energy();
-      report += Text("Commonplace  E = ") + Text(e2) + " " + Text(seconds_since(start)) + " sec   ";
-      QV_CHECK_EQUAL(box_512_energy, e2, peer_tolerance);
-      QV_CHECK_EQUAL(e1, e2, implementations_tolerance);
+      const double t2 = timer.seconds();
+      report += Text("Commonplace  E = ") + Text(e2) + " " + Text(t2) + " sec   ";
+      QV_CHECK_EQUAL(e2, box_512_energy, peer_tolerance);
+      QV_CHECK_EQUAL(e2, e1, implementations_tolerance);
     }
     report_().print_line(report);
     mark_if_untested();
@@ -87,45 +114,69 @@ class Nonbonded_interactions_test : public Test {
 
 Nonbonded_interactions_test the_nonbonded_interactions_test;
 
-// Repeated evaluations of the cached interaction on a small and a large box, timed; the
-// energies and forces are checked against the independent engine's values.
+// Repeated evaluations of the cached interaction on a small and a large box, timed (shortest
+// and mean); the energies and forces are checked against the independent engine's values.
 class Nonbonded_interactions_test_performance : public Test {
  public:
   Nonbonded_interactions_test_performance() : Test("performance") {}
 
  protected:
   void body() override {
-    Text report;
+    report_ = "";
     {
       Own<Model> model(read_box("I512.hin"));
       Conventional_interactions conventional(model());
-      double e = 0;
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 100; ++i) e = conventional.energy();
-      const double t_energy = seconds_since(start) / 100;
-      QV_CHECK_EQUAL(box_512_energy, e, peer_tolerance);
-      start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 100; ++i) conventional.compute();
-      const double t_forces = seconds_since(start) / 100;
-      QV_CHECK_EQUAL(box_512_rms_force, RMS_gradient(model()).value(), 1e-4);
-      report += Text("512 atoms: E ") + Text(t_energy) + " sec, E and forces " + Text(t_forces) + " sec\n";
+      Timings forces;
+      {
+        Lock<Conventional_interactions> lock(conventional);
+        Timings energy;
+        double e = 0;
+        Timer timer;
+        for (int i = 0; i < 100; ++i) {
+          timer.restart();
+          e = conventional.energy();
+          energy.add(timer.seconds());
+        }
+        report_ = Text(" E = ") + Text(e) + "     " + Text(energy.shortest) + " (" + Text(energy.sum * 0.01) + ") sec   ";
+        QV_CHECK_EQUAL(e, box_512_energy, peer_tolerance);
+        for (int i = 0; i < 100; ++i) {
+          timer.restart();
+          conventional.energy();
+          conventional.compute();
+          forces.add(timer.seconds());
+        }
+      }
+      const double f = RMS_gradient(model()).value();
+      report_ += Text(" F = ") + Text(f) + "     " + Text(forces.shortest) + " (" + Text(forces.sum * 0.01) + ") sec   ";
+      QV_CHECK_EQUAL(f, box_512_rms_force, 1e-5);
+      User::instance().status(report_);
     }
+    mark_if_untested();
     {
       Own<Model> model(read_box("I4096.hin"));
       Conventional_interactions conventional(model());
+      Lock<Conventional_interactions> lock(conventional);
+      Timings energy;
       double e = 0;
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 4; ++i) e = conventional.energy();
-      const double t_energy = seconds_since(start) / 4;
-      QV_CHECK_EQUAL(box_4096_energy, e, peer_tolerance * 8);
-      start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 4; ++i) conventional.compute();
-      const double t_forces = seconds_since(start) / 4;
-      report += Text("4096 atoms: E ") + Text(t_energy) + " sec, E and forces " + Text(t_forces) + " sec";
+      Timer timer;
+      for (int i = 0; i < 4; ++i) {
+        timer.restart();
+        e = conventional.energy();
+        energy.add(timer.seconds());
+      }
+      report_ += Text("    E = ") + Text(e) + "     " + Text(energy.shortest) + " (" + Text(energy.sum * 0.25) + ") sec   ";
+      QV_CHECK_EQUAL(e, box_4096_energy, peer_tolerance * 8);
+      for (int i = 0; i < 4; ++i) {
+        conventional.energy();
+        conventional.compute();
+      }
     }
-    User::instance().status(report);
+    User::instance().status(report_);
     mark_if_untested();
   }
+
+ private:
+  Text report_;
 };
 
 Nonbonded_interactions_test_performance the_nonbonded_interactions_test_performance;
