@@ -4,7 +4,6 @@
 #include "Atom/Element.h"
 #include "Atom/Minimum_mass.h"
 #include "Atom_groups/Arbitrary_atom_group.h"
-#include "ChemTools/Fine_type.h"
 #include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "Interaction/Composite_interaction.h"
@@ -15,6 +14,7 @@
 #include "Measures/Monitor/Collect_phase_trajectory.h"
 #include "Measures/Monitor/Collect_scalar.h"
 #include "Measures/Monitor/Collect_scalar_to_file.h"
+#include "Measures/Monitor/Monitor.h"
 #include "Measures/Physical_constants.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
@@ -25,7 +25,9 @@
 #include "Simulations/MD_subject.h"
 #include "Simulations/Mass.h"
 #include "Simulations/Model_as_md_subject.h"
+#include "Storable/Chemistry_link.h"
 #include "Test/Test.h"
+#include "Util/Flaw.h"
 #include "Util/Own.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
@@ -81,6 +83,14 @@ void place(Atom& atom, double x) {
 
 Text tests_rubbish(const char* name) { return Program_folders::tests_rubbish() + name; }
 
+// A bare run starts its monitors as a simulator starts its own (counters to zero, tables and
+// trajectory files written anew), then runs.
+void execute_with_fresh_monitors(MD& md) {
+  for (int i = 0; i < md.step_finished.size(); ++i)
+    if (Monitor* monitor = dynamic_cast<Monitor*>(&md.step_finished.at(i))) monitor->reset();
+  md.execute();
+}
+
 }  // namespace
 
 // The molecular-dynamics machinery against the analytic harmonic oscillator: one period with
@@ -91,22 +101,34 @@ class MD_test : public Test {
  public:
   MD_test() : Test("correctness") {}
 
-  // The x coordinate (A) of the group's second atom.
+  // The x coordinate (A) of the group's second atom; a group of fewer than two atoms is refused
+  // when the monitor is made and when a sample is taken.
   class Collect_x_of_second_atom : public Collect_scalar {
    public:
-    using Collect_scalar::Collect_scalar;
+    Collect_x_of_second_atom(Atom_group& group, const Text& location) : Collect_scalar(group, location) {
+      require_second_atom();
+    }
     Monitor* create(Atom_group& group, const Text&, Text location) const override {
       return new Collect_x_of_second_atom(group, location);
     }
     Text class_name() const override { return "Collect_x_of_second_atom"; }
     Text quantity() const override { return "Collect_x_of_second_atom"; }
-    double value() override { return group().atom(1).x(); }
+    double value() override {
+      require_second_atom();
+      return group().atom(1).x();
+    }
+
+   private:
+    void require_second_atom() const {
+      if (group().atom_count() < 2) QV_FLAW("Collect_x_of_second_atom needs two atoms.");
+    }
   };
 
  protected:
   void body() override {
     const Minimum_mass_setting unit_masses(false);
-    if (!Fine_type::exists(test_type)) Fine_type::add(test_type);
+    Chemistry_link& chemistry = Chemistry_link::installed();
+    if (!chemistry.fine_type_exists(test_type)) chemistry.add_fine_type(test_type);
     simulator_step();
     demonstration_step();
     free_group_step();
@@ -184,9 +206,8 @@ class MD_test : public Test {
     md.set_requested_steps(steps_per_period / 2);
     Collect_phase_trajectory* trajectory =
         new Collect_phase_trajectory(model(), Program_folders::work() + "_demo_with_model.txt", 8, "Simulator");
-    trajectory->reset();  // opens its file, as a simulator does at the start of a run
     md.step_finished.adopt(trajectory);
-    md.execute();
+    execute_with_fresh_monitors(md);
   }
 
   void free_group_step() {
@@ -208,9 +229,8 @@ class MD_test : public Test {
     md.step_finished.adopt(distance);
     Collect_phase_trajectory* trajectory =
         new Collect_phase_trajectory(group, Program_folders::work() + "_demo_without_model.txt", 8, "Simulator");
-    trajectory->reset();
     md.step_finished.adopt(trajectory);
-    md.execute();
+    execute_with_fresh_monitors(md);
 
     const Statistics d = statistics_of(*distance);
     QV_CHECK_EQUAL(d.last, 8, 0.001);
@@ -244,7 +264,6 @@ class MD_test : public Test {
     md.step_finished.adopt(x);
     Collect_phase_trajectory* trajectory = new Collect_phase_trajectory(
         group, tests_rubbish("harmonic_oscilator___phase_trajectory.xls"), 15, "Simulator");
-    trajectory->reset();
     md.step_finished.adopt(trajectory);
     // At their default period of 100 these two take no sample in 40 steps.
     Collect_energy* energy = new Collect_energy(group, "Simulator");
@@ -254,7 +273,7 @@ class MD_test : public Test {
     distance->add_presentation(
         new Collect_scalar_to_file(*distance, tests_rubbish("harmonic_oscilator___distance.xls")));
     md.step_finished.adopt(distance);
-    md.execute();
+    execute_with_fresh_monitors(md);
 
     const Statistics s = statistics_of(*x);
     QV_CHECK_EQUAL(s.last, 4, 1e-4);
