@@ -1,4 +1,5 @@
 #include "Atom/Atom_impl.h"
+#include "Atom/Minimum_mass.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Default_bond.h"
 #include "Atom_groups/Molecule_impl.h"
@@ -146,7 +147,29 @@ TEST_F(Atoms, the_dynamics_mass_is_never_below_ten) {
     EXPECT_DOUBLE_EQ(a.dynamics_mass(), c.dynamics_mass);
     const QV::Material_point& point = a;
     EXPECT_DOUBLE_EQ(point.dynamics_mass(), c.dynamics_mass);
+    {
+      // With the floor off, for one scope, dynamics takes the mass as it is.
+      const QV::Minimum_mass_setting off(false);
+      EXPECT_DOUBLE_EQ(a.dynamics_mass(), c.mass);
+    }
+    EXPECT_DOUBLE_EQ(a.dynamics_mass(), c.dynamics_mass);
   }
+}
+
+TEST_F(Atoms, the_floor_setting_comes_back_when_its_scope_ends_by_a_failure_and_nests) {
+  ASSERT_TRUE(QV::use_minimum_mass);
+  try {
+    const QV::Minimum_mass_setting off(false);
+    {
+      const QV::Minimum_mass_setting on(true);
+      EXPECT_TRUE(QV::use_minimum_mass);
+    }
+    EXPECT_FALSE(QV::use_minimum_mass);
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_TRUE(QV::use_minimum_mass);
+  EXPECT_EQ(QV::minimum_mass, 10.0);
 }
 
 TEST_F(Atoms, a_dash_is_no_name) {

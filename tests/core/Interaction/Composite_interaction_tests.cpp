@@ -147,9 +147,12 @@ TEST_F(Composite, the_use_flags_keep_the_member_or_the_terms_out_of_every_forwar
     for (const Forwarded& f : forwarded) {
       journal.clear();
       f.run(composite);
+      const std::string e = f.entry;
       Journal expected;
-      for (const std::string& p : c.prefixes) expected.push_back(p + f.entry);
-      EXPECT_EQ(journal, expected) << f.entry;
+      // The member zeroes the force accumulators the terms add to, even when it takes no part.
+      if (e == "prepare" && !c.use_member) expected.push_back("M " + e);
+      for (const std::string& p : c.prefixes) expected.push_back(p + e);
+      EXPECT_EQ(journal, expected) << e;
     }
   }
 }

@@ -84,6 +84,31 @@ TEST_F(Dynamics, a_spring_added_to_the_model_drives_the_run_like_a_bond) {
   EXPECT_LT(std::fabs(x), x0 + 1e-3);
 }
 
+// The same spring with the force field switched off: the spring's forces are the only ones and
+// are taken anew at every step (they must not pile up in the records the run keeps), and the
+// commands run after each step find that step's positions in the atoms.
+TEST_F(Dynamics, a_spring_alone_drives_the_run_and_each_step_is_seen_in_the_atoms) {
+  const double r0 = 1.526, k = 310, x0 = 0.1;
+  std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+  build(*m, {{"C", CT, 0, 0, 0, 0}, {"C", CT, 0, r0 + x0, 0, 0}}, {});
+  m->kit().interactions().use_member = false;
+  m->kit().interactions().add(new QV::Harmonic_potential(m->atom(0), m->atom(1), r0, k));
+  QV::Model_as_md_subject subject(*m);
+  QV::Velocity_verlet method;
+  QV::MD md(subject, method);
+  const int n = 60;
+  md.set_requested_steps(n);
+  std::vector<double> stretch;
+  md.step_finished.adopt(new km_test::Call(
+      [&] { stretch.push_back(m->atom(1).position().x() - m->atom(0).position().x() - r0); }));
+  md.execute();
+  const double w2 = 4 * k / m->atom(0).dynamics_mass(), h = md.time_step();
+  const double theta = std::acos(1 - h * h * w2 / 2);
+  ASSERT_EQ(stretch.size(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(stretch[i], x0 * std::cos((i + 1) * theta), 1e-10) << "step " << i + 1;
+  EXPECT_NEAR(m->atom(1).position().x() - m->atom(0).position().x() - r0, x0 * std::cos(n * theta), 1e-10);
+}
+
 TEST_F(Dynamics, verlet_steps_are_position_verlet_steps) {
   std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
   build(*m, methylacetamide(5, 0.05), methylacetamide_bonds());

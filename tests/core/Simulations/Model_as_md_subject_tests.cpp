@@ -5,6 +5,7 @@
 #include "Interaction/Interaction_frame.h"
 #include "Simulations/Dynamics_link.h"
 #include "Simulations/Mass.h"
+#include "Atom/Minimum_mass.h"
 #include "Simulations/Model_as_md_subject.h"
 #include "Storable/Chemistry_link.h"
 #include "Util/Text.h"
@@ -63,6 +64,12 @@ TEST_F(Md_subject, inverse_masses_floor_light_atoms_at_10_amu) {
   EXPECT_NEAR(model->atom(1).mass(), 12.011, 0.01);
   EXPECT_DOUBLE_EQ(subject.masses().inverse_mass[2], 1 / model->atom(2).mass());
   EXPECT_EQ(subject.degrees_of_freedom(), 9.0);
+  // The table takes the floor as it stands when it is made.
+  const QV::Minimum_mass_setting off(false);
+  EXPECT_EQ(subject.masses().inverse_mass[0], 0.1);
+  QV::Model_as_md_subject true_masses(*model);
+  EXPECT_DOUBLE_EQ(true_masses.masses().inverse_mass[0], 1 / model->atom(0).mass());
+  EXPECT_NEAR(model->atom(0).mass(), 1.008, 0.001);
 }
 
 TEST_F(Md_subject, forces_above_300_are_cut_and_the_first_cut_is_logged) {

@@ -4,6 +4,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Atom/Minimum_mass.h"
 #include "Atom/Point_3D_impl.h"
 #include "Atom_groups/ID.h"
 #include "Collections/Array_of.h"
@@ -17,11 +18,6 @@ namespace QV {
 // coordinates and the kit without a virtual call.
 class Atom_impl final : public Atom, public DbC {
  public:
-  // Dynamics never sees a lighter atom: hydrogens at their own mass would need a much
-  // shorter time step.
-  static constexpr bool minimum_dynamics_mass_on = true;
-  static constexpr double minimum_dynamics_mass = 10.0;  // amu
-
   // The prototype form: element "Unknown". Both forms clone the registered ID* prototype
   // for the atom's identity.
   Atom_impl();
@@ -43,9 +39,10 @@ class Atom_impl final : public Atom, public DbC {
   bool invariant() const override { return bound_.size() == bonds_.size(); }
 
   // Material point
+  // The mass raised to the dynamics floor while the floor is on (Atom/Minimum_mass.h).
   double dynamics_mass() const final {
     const double m = mass();
-    return (minimum_dynamics_mass_on && m < minimum_dynamics_mass) ? minimum_dynamics_mass : m;
+    return (use_minimum_mass && m < minimum_mass) ? minimum_mass : m;
   }
   double mass() const final {
     const double override_mass = kit_.mass_override();

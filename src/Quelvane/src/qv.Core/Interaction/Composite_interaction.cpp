@@ -85,7 +85,9 @@ double Composite_interaction::virial() const {
 }
 
 void Composite_interaction::prepare() {
-  for_each_used(*this, [](Interaction& i) { i.prepare(); });
+  if (member_) member_->prepare();
+  if (use_terms)
+    for (int i = 0; i < terms_.size(); ++i) terms_.at(i).prepare();
 }
 
 void Composite_interaction::forces() {

@@ -38,6 +38,9 @@ class Composite_interaction : public Interaction {
   void clear() override;
   double virial_components(double& xx, double& yy, double& zz) const override;
   double virial() const override;
+  // The member zeroes the atoms' force accumulators (its records while it keeps them), which
+  // the added terms add to as well: it does so even while it takes no part, or the terms' forces
+  // would pile up from one evaluation of a run to the next.
   void prepare() override;
   // Under the member's busy mark; no start or finish.
   void forces() override;

@@ -24,15 +24,15 @@ Atom_group_as_md_subject::Atom_group_as_md_subject(Atom_group* group, Interactio
 
 Atom_group_as_md_subject::~Atom_group_as_md_subject() = default;
 
-void Atom_group_as_md_subject::start() { to_do(); }
-void Atom_group_as_md_subject::finish() { to_do(); }
+void Atom_group_as_md_subject::start() {}
+void Atom_group_as_md_subject::finish() {}
 void Atom_group_as_md_subject::zero_virial() { to_do(); }
 double Atom_group_as_md_subject::degrees_of_freedom() { to_do(); }
 double Atom_group_as_md_subject::H() { to_do(); }
 double Atom_group_as_md_subject::K() { to_do(); }
 double Atom_group_as_md_subject::U() { to_do(); }
 void Atom_group_as_md_subject::list(int, double, double) { to_do(); }
-void Atom_group_as_md_subject::list(int, double) { to_do(); }
+void Atom_group_as_md_subject::list(int, double) {}
 void Atom_group_as_md_subject::F(int, double, double) { to_do(); }
 
 void Atom_group_as_md_subject::F(int) {
@@ -80,7 +80,7 @@ void Atom_group_as_md_subject::update(bool) {
   profile.step(profile.update);
 }
 
-void Atom_group_as_md_subject::lock(bool) { to_do(); }
+void Atom_group_as_md_subject::lock(bool) {}
 void Atom_group_as_md_subject::set_temperature(const Temperature_unit&) { to_do(); }
 
 }  // namespace QV

@@ -10,9 +10,11 @@ class Atom_group;
 class Interaction;
 class Mass;
 
-// An atom group integrated under one interaction, without a model: forces, kicks, drifts and the
-// notifications of a plain kick-drift integration. Every other operation fails with "to do", so
-// an MD run over it stops before its first step.
+// An atom group integrated under one interaction, without a model: what an MD run of a
+// single-step method (the Verlet and leapfrog families) needs, that is forces, kicks, drifts,
+// the notifications and the run's start, finish, list and busy mark, which have nothing to keep
+// here. Every other operation (energies, the multiple-time-step levels, configurations,
+// temperatures) fails with "to do".
 class Atom_group_as_md_subject : public MD_subject {
  public:
   // Group and interaction are referred to; the mass table is owned and must be given.
@@ -21,6 +23,7 @@ class Atom_group_as_md_subject : public MD_subject {
 
   bool invariant() const override { return group_ != nullptr && interaction_ != nullptr; }
 
+  // Nothing to prepare or release: the interaction reads the atoms themselves.
   void start() override;
   void finish() override;
   void zero_virial() override;
@@ -29,6 +32,7 @@ class Atom_group_as_md_subject : public MD_subject {
   double K() override;
   double U() override;
   void list(int hint, double R, double skin) override;
+  // Nothing to list: every evaluation takes all the interaction's terms.
   void list(int hint, double skin) override;
   void F(int hint, double R, double switching) override;
   // Zeroes the group's forces, then the interaction adds its own; the hint is ignored.
@@ -43,6 +47,7 @@ class Atom_group_as_md_subject : public MD_subject {
   void restore_configuration() override;
   // Notifies every atom of the group.
   void update(bool final) override;
+  // The group keeps no state between evaluations: it counts as marked, and marking does nothing.
   bool is_locked() override { return true; }
   void lock(bool on) override;
   void set_temperature(const Temperature_unit& temperature) override;

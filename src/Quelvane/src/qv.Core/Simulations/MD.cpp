@@ -122,8 +122,10 @@ void MD::cycle() {
       in_phase(" in step", [&] { integrator.step(); });
       in_phase(" in thermostat", [&] { thermostat_->apply(); });
       in_phase(" in barostat", [&] { barostat_->apply(); });
-      // A command added while the list runs runs too.
+      // A command added while the list runs runs too. The monitors read the atoms, not the
+      // records where the run keeps the positions meanwhile.
       in_phase(" in step_finished", [&] {
+        if (step_finished.size() > 0) real.store_positions();
         for (int i = 0; i < step_finished.size(); ++i) step_finished.at(i).execute();
       });
       const std::int64_t now = counter_now();
@@ -254,5 +256,6 @@ void MD::update(bool final) { subject().update(final); }
 bool MD::is_locked() { return subject().is_locked(); }
 void MD::lock(bool on) { subject().lock(on); }
 void MD::set_temperature(const Temperature_unit& temperature) { subject().set_temperature(temperature); }
+void MD::store_positions() { subject().store_positions(); }
 
 }  // namespace QV

@@ -12,9 +12,10 @@ class MD_method;
 class Thermostat;
 
 // A molecular-dynamics run: drives its method over its subject, applies the thermostat and the
-// barostat after every step, runs the step-finished commands (the monitors among them) and keeps
-// the views up to date, at most every 0.08 s. The subject, the method, the thermostat and the
-// barostat are referred to, not owned; the two command lists are owned.
+// barostat after every step, runs the step-finished commands (the monitors among them), which
+// find the step's positions in the atoms, and keeps the views up to date, at most every 0.08 s.
+// The subject, the method, the thermostat and the barostat are referred to, not owned; the two
+// command lists are owned.
 //
 // The MD is itself the subject the method sees: each subject operation turns the method's
 // fractions of a step into time intervals, forwards to the real subject and, while the run is
@@ -78,6 +79,7 @@ class MD : public Simulation, public MD_subject {
   bool is_locked() override;
   void lock(bool on) override;
   void set_temperature(const Temperature_unit& temperature) override;
+  void store_positions() override;
 
   double drift_sum;
   double kick_sum;

@@ -44,6 +44,10 @@ class MD_subject : public DbC {
   virtual void lock(bool on) = 0;
   // Maxwell-Boltzmann velocities at the temperature, without centre-of-mass motion.
   virtual void set_temperature(const Temperature_unit& temperature) = 0;
+  // Writes the positions that dynamics keeps elsewhere during a run (the interactions' records)
+  // into the atoms themselves, silently, so that code run between two steps reads the current
+  // ones. Nothing to do for a subject that moves the atoms themselves.
+  virtual void store_positions() {}
   // After a failed run: releases the busy mark and leaves no position or velocity that is not
   // a number in the system (those of the run's start come back instead).
   virtual void abandon() {

@@ -9,13 +9,9 @@ namespace QV {
 
 class Atom_group;
 
-// The process-wide mass floor of dynamics (amu) and its switch: light atoms move as if they
-// weighed this much, which keeps the fastest motions slow enough for long steps.
-extern const double minimum_mass;
-extern const bool use_minimum_mass;
-
 // The inverse masses of a group's atoms for dynamics, in group order, computed once so that
-// every kick is a multiply.
+// every kick is a multiply. They are the atoms' dynamics masses, so the floor of light atoms
+// (Atom/Minimum_mass.h) applies as it stands when the table is made.
 class Mass : public DbC {
  public:
   explicit Mass(const Atom_group& group);

@@ -475,6 +475,14 @@ void Model_as_md_subject::drift(double interval) {
   profile.step(profile.drift);
 }
 
+void Model_as_md_subject::store_positions() {
+  for (int i = 0, n = model_->atom_count(); i < n; ++i) {
+    Atom& atom = model_->atom(i);
+    if (const Atom_cache_record* r = atom.kit().cache_record())
+      atom.set_position(r->position.x, r->position.y, r->position.z);
+  }
+}
+
 void Model_as_md_subject::keep_configuration() {
   const int n = model_->atom_count();
   saved_configuration_.clear();

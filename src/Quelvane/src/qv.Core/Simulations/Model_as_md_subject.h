@@ -58,6 +58,7 @@ class Model_as_md_subject : public MD_subject {
   bool is_locked() override;
   void lock(bool on) override;
   void set_temperature(const Temperature_unit& temperature) override;
+  void store_positions() override;
   void abandon() override;
 
   // The pairs in the pair list of level 2 (1, renewed most often), of level 3 (2) or of the
