@@ -1,3 +1,4 @@
+#include "Add_builder_impl.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "New_model_Qt.h"
@@ -13,6 +14,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Factory/Prototype_repository.h"
+#include "Model/Add_builder.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -39,6 +41,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -521,6 +525,72 @@ TEST_F(Model_window, a_closed_view_lets_go_of_its_scene_and_stays_blank_while_th
   QV::Default_builder builder;
   QV::Atom& extra = builder.add_atom(model, QV::Element("O"));
   EXPECT_EQ(2, extra.kit().visuals().size());
+}
+
+// An addition shows its atoms small beside the model's; its prototypes hand style and views on
+// to them but are no atoms of either model: no node of theirs may be drawn, or picked, while the
+// addition is under way or after it is cancelled.
+TEST_F(Model_window, an_addition_draws_the_model_and_the_added_atoms_and_nothing_else) {
+  QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  // Ethane on the left, water on the right: the prototype's place, the origin, lies free between
+  // them in the fitted view.
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).set_x(model.atom(i).x() - 3);
+  const std::string water = root() + "Work/water.xyz";
+  std::ofstream(water) << "3\nwater\nO 3.0 0.0 0.0\nH 3.96 0.0 0.0\nH 2.76 0.93 0.0\n";
+  auto& adding = dynamic_cast<QV::Add_builder_impl&>(model.kit().add_builder());
+  adding.add_file(water.c_str(), "auto detect");
+  settle();
+  QV::Model& addition = adding.added();
+  ASSERT_EQ(3, addition.atom_count());
+
+  // The client data of every node under a view's "Object" node: the visual it draws.
+  auto drawn = [](Model_RM_widget& view) {
+    std::set<const void*> out;
+    for (int i = 0; i < rmNodeGetNumChildren(view.object()); ++i)
+      out.insert(rmNodeGetClientData(rmNodeGetIthChild(view.object(), i)));
+    return out;
+  };
+  auto visuals_of = [](QV::Model& m, std::set<const void*>& out) {
+    for (int i = 0; i < m.atom_count(); ++i)
+      for (int k = 0; k < m.atom(i).kit().visuals().size(); ++k) out.insert(&m.atom(i).kit().visuals().at(k));
+    for (int i = 0; i < m.bond_count(); ++i)
+      for (int k = 0; k < m.bond(i).kit().visuals().size(); ++k) out.insert(&m.bond(i).kit().visuals().at(k));
+  };
+  std::set<const void*> known;
+  visuals_of(model, known);
+  visuals_of(addition, known);
+  Model_RM_window& w = window_of(model);
+  Model_RM_widget* views[2] = {w.first_view(), w.second_view()};
+  for (int k = 0; k < 2; ++k) {
+    const std::set<const void*> nodes = drawn(*views[k]);
+    EXPECT_EQ(nodes.size(), static_cast<std::size_t>(rmNodeGetNumChildren(views[k]->object())));
+    for (const void* visual : nodes) EXPECT_EQ(1u, known.count(visual)) << "a node of something that is no atom or bond";
+    for (int i = 0; i < addition.atom_count(); ++i) EXPECT_EQ(1u, nodes.count(&addition.atom(i).kit().visuals().at(k)));
+  }
+
+  // A click where the prototype stands picks nothing.
+  Model_RM_widget& view = *w.first_view();
+  view.fit_to_screen();
+  settle();
+  ASSERT_NEAR(0, std::hypot(addition.atom_prototype().x(), addition.atom_prototype().y(), addition.atom_prototype().z()), 1e-9);
+  const QPoint at = projected(view, addition.atom_prototype());
+  ASSERT_TRUE(view.rect().contains(at));
+  if (RMpick* pick = rmFramePick(view.pipe(), view.root(), at.x(), at.y())) {
+    EXPECT_EQ(1u, known.count(rmNodeGetClientData(rmPickedNode(pick))));
+    rmPickDelete(pick);
+  }
+  click(view, Qt::LeftButton, at);
+  EXPECT_TRUE(model.kit().selection().picked().empty());
+
+  adding.cancel();
+  settle();
+  for (Model_RM_widget* v : views) {
+    std::set<const void*> left;
+    visuals_of(model, left);
+    for (const void* visual : drawn(*v)) EXPECT_EQ(1u, left.count(visual)) << "a node left after the cancel";
+  }
 }
 
 }  // namespace
