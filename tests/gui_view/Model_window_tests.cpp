@@ -593,4 +593,25 @@ TEST_F(Model_window, an_addition_draws_the_model_and_the_added_atoms_and_nothing
   }
 }
 
+// A native file that breaks off at a bond order that is none, read
+// into a model shown in a window: the user is told where the file is broken, and the model and
+// its view stay as they were.
+TEST_F(Model_window, a_broken_native_file_read_into_a_shown_model_is_reported_and_leaves_it_as_it_was) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  const std::string broken = root() + "Work/broken.qvl";
+  std::ofstream(broken) << "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 O 1.2 0 0 0\n@Table Bonds\nt\nn\n1 2 q\n@End\n";
+  EXPECT_NO_THROW(model.load_replacing(broken.c_str(), "auto detect"));
+  settle();
+  ASSERT_EQ(8, model.atom_count());
+  EXPECT_STREQ("C", model.atom(0).element().symbol());
+  EXPECT_EQ(7, model.bond_count());
+  Model_RM_window& w = window_of(model);
+  for (Model_RM_widget* view : {w.first_view(), w.second_view()})
+    EXPECT_EQ(model.atom_count(), rmNodeGetNumChildren(view->object()));  // CPK: ethane's atoms only
+  const std::string warned = window().warn->toPlainText().toStdString();
+  EXPECT_NE(warned.find("is broken at line 9:"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("'q' is no bond order."), std::string::npos) << warned;
+}
+
 }  // namespace
