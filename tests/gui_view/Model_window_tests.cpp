@@ -1,4 +1,5 @@
 #include "Add_builder_impl.h"
+#include "Modal_dialogs.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "New_model_Qt.h"
@@ -44,6 +45,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -612,6 +614,34 @@ TEST_F(Model_window, a_broken_native_file_read_into_a_shown_model_is_reported_an
   const std::string warned = window().warn->toPlainText().toStdString();
   EXPECT_NE(warned.find("is broken at line 9:"), std::string::npos) << warned;
   EXPECT_NE(warned.find("'q' is no bond order."), std::string::npos) << warned;
+}
+
+// A read into a shown model may ask a question (a fine type the program does not know): the views
+// repaint behind the dialog and show what is being read, never the prototypes the read copies.
+TEST_F(Model_window, a_read_that_asks_a_question_shows_no_prototype_meanwhile) {
+  QV::Model& model = new_model("read");
+  const std::string file = root() + "Work/unknown type.qvl";
+  std::ofstream(file) << "@Table Atoms\nt\nn\n1 O 3 0 0 0 NEVER_SEEN_TYPE\n2 H 3.96 0 0 0 -\n@End\n";
+  Model_RM_window& w = window_of(model);
+  std::vector<std::string> drawn;  // the elements of every atom node while the question is up
+  int questions = 0;
+  QV::set_modal_runner([&](QDialog&) {
+    ++questions;
+    for (Model_RM_widget* view : {w.first_view(), w.second_view()})
+      for (int i = 0; i < rmNodeGetNumChildren(view->object()); ++i) {
+        auto* visual = static_cast<QV::OpenRM_atom*>(rmNodeGetClientData(rmNodeGetIthChild(view->object(), i)));
+        drawn.push_back(visual->kit().atom().element().symbol());
+      }
+    return int(QDialog::Rejected);
+  });
+  model.load_replacing(file.c_str(), "auto detect");
+  QV::set_modal_runner([](QDialog& dialog) {
+    ADD_FAILURE() << "Unexpected modal dialog " << dialog.objectName().toStdString();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_EQ(1, questions);
+  EXPECT_EQ((std::vector<std::string>{"O", "O"}), drawn) << "the oxygen read so far, in each view";
+  EXPECT_EQ(2, model.atom_count());
 }
 
 }  // namespace
