@@ -199,7 +199,7 @@ void Panel_sequence::apply() {
       if (number->isEnabled() && n > 0 && w < editor.chains().molecule_count()) {
         Torsion_setter& conformations = chain_panel.conformations;
         Molecule& chain = const_cast<Molecular_group&>(editor.chains()).molecule(w);
-        conformations.apply_to_residue(chain, n - 1, number->value());
+        conformations.apply_to_residue(model, chain, n - 1, number->value());
         int next = number->value() + 1;
         if (next >= conformations.type_count()) next = 0;
         number->setValue(next);

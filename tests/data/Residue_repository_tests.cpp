@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -194,13 +195,18 @@ TEST_F(Residue_repository, the_conformations_set_phi_psi_and_omega_that_measure_
     ASSERT_EQ(reports(), "") << conformation.file;
     ASSERT_EQ(setter.type_count(), 1);
     QV::Molecule& c = chain();
-    for (int r = 1; r <= 20; ++r) setter.apply_to_residue(c, r, 0);
+    for (int r = 1; r <= 20; ++r) setter.apply_to_residue(*model, c, r, 0);
     // Proline's phi lies in its ring: it is refused and keeps the value the residue was built with.
-    EXPECT_EQ(reports().rfind("error: Can not rotate around the cyclic bond '", 0), 0u) << reports();
-    EXPECT_EQ(user.reports.size() - std::count_if(user.reports.begin(), user.reports.end(), [](const std::string& r) {
-                return r.rfind("status: ", 0) == 0;
-              }), 1u)
-        << reports();
+    // The atoms carry no names: the refusal gives the element and place in the model of N and CA.
+    QV::Residue& proline = c.residue(static_cast<int>(std::strchr(sequence, 'P') - sequence) + 1);
+    auto place = [&](const QV::Atom& a) {
+      for (int i = 0; i < model->atom_count(); ++i)
+        if (&model->atom(i) == &a) return std::to_string(i + 1);
+      return std::string("?");
+    };
+    EXPECT_EQ(reports(), "error: Can not rotate around the cyclic bond 'N " + place(atom(proline, "N")) + "'-'C " +
+                             place(atom(proline, "CA")) + "'.\n")
+        << conformation.file;
     user.reports.clear();
     for (int r = 1; r <= 20; ++r) {
       QV::Residue& before = c.residue(r - 1);
@@ -376,7 +382,7 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
   ASSERT_EQ(file.torsions().size(), 1u);
   const double zeta = file.torsions()[0].angle * 180 / M_PI;
   for (const QV::Quelvane_file::Torsion& t : file.torsions()) setter.add_torsion_type(t.type, t.angle, t.residue);
-  for (int r = 1; r < c.residue_count(); ++r) setter.apply_to_residue(c, r, 0);
+  for (int r = 1; r < c.residue_count(); ++r) setter.apply_to_residue(*model, c, r, 0);
   EXPECT_EQ(reports(), "");
   for (int r = 1; r < c.residue_count(); ++r) {
     QV::Residue& before = c.residue(r - 1);

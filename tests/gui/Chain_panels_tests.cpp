@@ -129,7 +129,7 @@ TEST_F(Chain_panels, a_chain_built_through_the_panels_equals_the_sequence_editor
       const int c = reference.molecule(0).residue_count();
       n = c - 1 + editor.insert_residue(0, c - 1, file);
     }
-    helix.apply_to_residue(reference.molecule(0), n - 1, 0);
+    helix.apply_to_residue(reference, reference.molecule(0), n - 1, 0);
   }
 
   ASSERT_EQ(model.residue_count(), reference.residue_count());

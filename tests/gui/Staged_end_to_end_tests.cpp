@@ -2,6 +2,7 @@
 // keys and mouse through xdotool, the Info text read back through the clipboard. A real PDB file
 // is opened through the file dialog, its energy computed (Ctrl+E), the model saved as native
 // through Save as, and the program left through File > Exit; the saved file is then read here.
+// A kernel is drawn on, completed with hydrogens and freed of clashes the same way.
 #include "Chemistry_shell.h"
 #include "X_user.h"
 
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +36,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -228,7 +231,22 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
 
 namespace {
 
-TEST_F(Staged_end_to_end, a_kernel_opened_drawn_on_with_the_mouse_and_saved_as_native_reads_back_with_the_new_atom) {
+// The number of the first "Energy <E>" record of the log text; false without one.
+bool logged_energy(const std::string& log, double& energy) {
+  for (std::size_t at = log.find("\nEnergy "); at != std::string::npos; at = log.find("\nEnergy ", at + 1))
+    if (std::sscanf(log.c_str() + at, "\nEnergy %lg", &energy) == 1) return true;
+  return false;
+}
+
+// Distance between two atoms (A).
+double distance(const QV::Atom& a, const QV::Atom& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y(), a.z() - b.z());
+}
+
+// A kernel opened, atoms drawn with the mouse beside it (a lone carbon and a bonded pair),
+// hydrogens completed with the panel's button, clashes removed from the Build menu with the
+// default parameters of Ad hoc, the model saved as native and read back here.
+TEST_F(Staged_end_to_end, a_kernel_drawn_on_completed_with_hydrogens_and_freed_of_clashes_reads_back_as_saved) {
   if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
     GTEST_SKIP() << "xdotool and xclip are not installed (tools/setup.sh)";
   ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
@@ -253,10 +271,19 @@ TEST_F(Staged_end_to_end, a_kernel_opened_drawn_on_with_the_mouse_and_saved_as_n
   user.press(open, {"Return"});
   ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(kernel) + "\\]").empty());
 
-  // Build > Free drawing, then a Shift+Ctrl click on empty space of the model's view (above the
-  // kernel, right of the side tab area that the panels shown at start-up widen): one carbon.
+  // Build > Free drawing. On empty space of the model's view (the window's middle column once the
+  // panel stands at its right), with Shift+Ctrl: a click above the kernel draws one carbon, a
+  // drag below it two bonded carbons.
   ASSERT_TRUE(user.choose(main, "alt+b", "f", window_seconds));
   user.click(main, 0.45, 0.2, "shift+ctrl");
+  user.drag(main, 0.37, 0.62, 0.545, 0.627, "shift+ctrl");
+  // The panel's "Add hydrogen" button. The panel's widgets stand from the top of its column down,
+  // whatever height the window takes, so the button is found in pixels from the window's corner.
+  user.click_pixel(main, 590, 633);
+  // Compute > Ad hoc gives the untyped atoms default parameters; "&Remove clashes", the Build
+  // menu's last entry, shares its key with "C&rystal": it is reached with the arrow keys.
+  ASSERT_TRUE(user.choose(main, "alt+c", "a", window_seconds));
+  ASSERT_TRUE(user.choose(main, "alt+b", std::vector<std::string>{"Up", "Return"}, window_seconds));
 
   ASSERT_TRUE(user.choose(main, "alt+f", "v", window_seconds));  // File > Save as...
   const std::string save = window("Save file as \\.\\.\\.");
@@ -274,19 +301,51 @@ TEST_F(Staged_end_to_end, a_kernel_opened_drawn_on_with_the_mouse_and_saved_as_n
   const std::unique_ptr<QV::Model> direct = read(kernel);
   const std::unique_ptr<QV::Model> back = read(saved);
   ASSERT_EQ(direct->atom_count(), 12);
-  ASSERT_EQ(back->atom_count(), 13) << "the click drew no atom, or more than one";
-  for (int i = 0; i < direct->atom_count(); ++i) {
-    const QV::Atom& a = direct->atom(i);
-    const QV::Atom& b = back->atom(i);
-    ASSERT_STREQ(a.element().symbol(), b.element().symbol()) << i;
-    ASSERT_NEAR(a.x(), b.x(), 1e-4) << i;
-    ASSERT_NEAR(a.y(), b.y(), 1e-4) << i;
-    ASSERT_NEAR(a.z(), b.z(), 1e-4) << i;
-  }
-  EXPECT_EQ(bonds_of(*back), bonds_of(*direct));
+  // Benzene, the lone carbon (a carbon without bonds takes no hydrogens) and the pair, each of
+  // whose carbons took three: C9H12 in three molecules.
+  ASSERT_EQ(back->atom_count(), 21) << "atoms drawn or hydrogens added are missing or too many";
+  for (int i = 0; i < direct->atom_count(); ++i)
+    ASSERT_STREQ(direct->atom(i).element().symbol(), back->atom(i).element().symbol()) << i;
+  std::set<std::tuple<int, int, int>> ring;
+  for (const auto& b : bonds_of(*back))
+    if (std::get<1>(b) < 12) ring.insert(b);
+  EXPECT_EQ(ring, bonds_of(*direct));
   EXPECT_STREQ(back->atom(12).element().symbol(), "C");
   EXPECT_EQ(back->atom(12).bound_count(), 0);
-  EXPECT_EQ(back->molecule_count(), 2);
+  const QV::Atom& c1 = back->atom(13);
+  const QV::Atom& c2 = back->atom(14);
+  ASSERT_STREQ(c1.element().symbol(), "C");
+  ASSERT_STREQ(c2.element().symbol(), "C");
+  EXPECT_TRUE(c1.is_bound_to(c2));
+  // Bonded lengths of real molecules after the clash removal (the pair was drawn at whatever
+  // distance the mouse gave): C-C 1.54, C-H 1.09 A, give or take what default parameters make.
+  EXPECT_NEAR(distance(c1, c2), 1.54, 0.12);
+  for (const QV::Atom* c : {&c1, &c2}) {
+    ASSERT_EQ(c->bound_count(), 4);
+    int hydrogens = 0;
+    for (int k = 0; k < 4; ++k)
+      if (std::string(c->bound(k).element().symbol()) == "H") {
+        ++hydrogens;
+        EXPECT_NEAR(distance(*c, c->bound(k)), 1.05, 0.1);
+      }
+    EXPECT_EQ(hydrogens, 3);
+  }
+  for (int i = 15; i < 21; ++i) EXPECT_STREQ(back->atom(i).element().symbol(), "H") << i;
+  EXPECT_EQ(back->bond_count(), 12 + 1 + 6);
+  EXPECT_EQ(back->molecule_count(), 3);
+  for (int i = 0; i < back->atom_count(); ++i)
+    for (int j = i + 1; j < back->atom_count(); ++j)
+      EXPECT_GT(distance(back->atom(i), back->atom(j)), 0.9) << i << " " << j;
+
+  // The clash removal ran and was saved: the energy it logged is the engine's, with Ad hoc on,
+  // for the file read back.
+  double logged = 0;
+  ASSERT_TRUE(logged_energy(km_test::whole_file(root() + "Report/_log.txt"), logged))
+      << km_test::whole_file(root() + "Report/_log.txt");
+  QV::ad_hoc = true;
+  double here = 0, here_kj = 0;
+  ASSERT_TRUE(energy_line(std::string(QV::energy_report(*back).units.c_str()), here, here_kj));
+  EXPECT_NEAR(logged, here, 1e-3 * std::max(1.0, std::fabs(here)));
 }
 
 }  // namespace

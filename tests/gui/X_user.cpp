@@ -130,7 +130,7 @@ void X_user::type(const std::string& window, const std::string& text) {
   run(xdotool_, {"windowfocus", "--sync", window, "type", "--delay", "2", text});
 }
 
-void X_user::click(const std::string& window, double x_fraction, double y_fraction, const std::string& held_keys) {
+std::pair<std::string, std::string> X_user::pixel(const std::string& window, double x_fraction, double y_fraction) {
   std::istringstream geometry(run(xdotool_, {"getwindowgeometry", "--shell", window}).out);
   int width = 0, height = 0;
   std::string line;
@@ -139,8 +139,16 @@ void X_user::click(const std::string& window, double x_fraction, double y_fracti
     if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
   }
   if (width <= 0 || height <= 0) throw std::runtime_error("window " + window + " has no size");
-  std::vector<std::string> steps = {"mousemove", "--window", window, std::to_string(int(width * x_fraction)),
-                                    std::to_string(int(height * y_fraction)), "click", "1"};
+  return {std::to_string(int(width * x_fraction)), std::to_string(int(height * y_fraction))};
+}
+
+void X_user::click(const std::string& window, double x_fraction, double y_fraction, const std::string& held_keys) {
+  const auto at = pixel(window, x_fraction, y_fraction);
+  click_pixel(window, std::atoi(at.first.c_str()), std::atoi(at.second.c_str()), held_keys);
+}
+
+void X_user::click_pixel(const std::string& window, int x, int y, const std::string& held_keys) {
+  std::vector<std::string> steps = {"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"};
   if (!held_keys.empty()) {
     steps.insert(steps.begin(), {"keydown", held_keys});
     steps.insert(steps.end(), {"keyup", held_keys});
@@ -148,12 +156,26 @@ void X_user::click(const std::string& window, double x_fraction, double y_fracti
   run(xdotool_, steps);
 }
 
-bool X_user::choose(const std::string& window, const std::string& menu, const std::string& entry, double seconds) {
+void X_user::drag(const std::string& window, double x0, double y0, double x1, double y1, const std::string& held_keys) {
+  const auto from = pixel(window, x0, y0);
+  const auto middle = pixel(window, (x0 + x1) / 2, (y0 + y1) / 2);
+  const auto to = pixel(window, x1, y1);
+  std::vector<std::string> steps = {"mousemove", "--window", window, from.first, from.second};
+  if (!held_keys.empty()) steps.insert(steps.end(), {"keydown", held_keys});
+  // Moves in steps, as a hand does: a view sees motion events between the press and the release.
+  steps.insert(steps.end(), {"mousedown", "1", "mousemove", "--window", window, middle.first, middle.second, "sleep", "0.2",
+                             "mousemove", "--window", window, to.first, to.second, "sleep", "0.2", "mouseup", "1"});
+  if (!held_keys.empty()) steps.insert(steps.end(), {"keyup", held_keys});
+  run(xdotool_, steps);
+}
+
+bool X_user::choose(const std::string& window, const std::string& menu, const std::vector<std::string>& entry_keys,
+                    double seconds) {
   const std::vector<std::string> before = shown_windows();
   press(window, {menu});
   const std::string popup = wait_for_new_window(before, seconds);
   if (popup.empty()) return false;
-  press(popup, {entry});
+  press(popup, entry_keys);
   return wait_until_hidden(popup, seconds);
 }
 

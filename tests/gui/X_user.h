@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace km_test {
@@ -51,18 +52,31 @@ class X_user {
   // pressed before the menu has popped up and taken the keyboard would go to the window: it waits
   // for the popup (a window that was not there before) and for it to close. False when the menu
   // did not pop up or stayed open.
-  bool choose(const std::string& window, const std::string& menu, const std::string& entry, double seconds);
+  bool choose(const std::string& window, const std::string& menu, const std::string& entry, double seconds) {
+    return choose(window, menu, std::vector<std::string>{entry}, seconds);
+  }
+  // The same, with the keys pressed in turn in the menu: arrows and Return reach an entry whose
+  // key another entry of the menu shares.
+  bool choose(const std::string& window, const std::string& menu, const std::vector<std::string>& entry_keys,
+              double seconds);
   // Gives the window the keyboard focus and types the text.
   void type(const std::string& window, const std::string& text);
   // Clicks the left button at a point of the window given as fractions of its width and height,
   // with the keys (xdotool's names, "shift+ctrl") held down during the click when given.
   void click(const std::string& window, double x_fraction, double y_fraction, const std::string& held_keys = "");
+  // The same at a point given in pixels from the window's top left corner.
+  void click_pixel(const std::string& window, int x, int y, const std::string& held_keys = "");
+  // Drags with the left button from one point of the window to another (fractions as for click),
+  // with the keys held down during the drag when given.
+  void drag(const std::string& window, double x0, double y0, double x1, double y1, const std::string& held_keys = "");
   // The text on the clipboard; empty when nobody holds one.
   std::string clipboard();
   // The titles of every shown window, one a line (for failure messages).
   std::string window_titles();
 
  private:
+  // A point of the window given as fractions of its width and height, in pixels (x, y).
+  std::pair<std::string, std::string> pixel(const std::string& window, double x_fraction, double y_fraction);
   Child_run run(const std::string& tool, const std::vector<std::string>& arguments, bool must_succeed = true);
   Environment_changes environment_;
   std::string xdotool_, xclip_;

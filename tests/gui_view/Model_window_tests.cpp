@@ -1,3 +1,5 @@
+#include "Add_builder_impl.h"
+#include "Modal_dialogs.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "New_model_Qt.h"
@@ -13,6 +15,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Factory/Prototype_repository.h"
+#include "Model/Add_builder.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -39,7 +42,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -521,6 +527,121 @@ TEST_F(Model_window, a_closed_view_lets_go_of_its_scene_and_stays_blank_while_th
   QV::Default_builder builder;
   QV::Atom& extra = builder.add_atom(model, QV::Element("O"));
   EXPECT_EQ(2, extra.kit().visuals().size());
+}
+
+// An addition shows its atoms small beside the model's; its prototypes hand style and views on
+// to them but are no atoms of either model: no node of theirs may be drawn, or picked, while the
+// addition is under way or after it is cancelled.
+TEST_F(Model_window, an_addition_draws_the_model_and_the_added_atoms_and_nothing_else) {
+  QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  // Ethane on the left, water on the right: the prototype's place, the origin, lies free between
+  // them in the fitted view.
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).set_x(model.atom(i).x() - 3);
+  const std::string water = root() + "Work/water.xyz";
+  std::ofstream(water) << "3\nwater\nO 3.0 0.0 0.0\nH 3.96 0.0 0.0\nH 2.76 0.93 0.0\n";
+  auto& adding = dynamic_cast<QV::Add_builder_impl&>(model.kit().add_builder());
+  adding.add_file(water.c_str(), "auto detect");
+  settle();
+  QV::Model& addition = adding.added();
+  ASSERT_EQ(3, addition.atom_count());
+
+  // The client data of every node under a view's "Object" node: the visual it draws.
+  auto drawn = [](Model_RM_widget& view) {
+    std::set<const void*> out;
+    for (int i = 0; i < rmNodeGetNumChildren(view.object()); ++i)
+      out.insert(rmNodeGetClientData(rmNodeGetIthChild(view.object(), i)));
+    return out;
+  };
+  auto visuals_of = [](QV::Model& m, std::set<const void*>& out) {
+    for (int i = 0; i < m.atom_count(); ++i)
+      for (int k = 0; k < m.atom(i).kit().visuals().size(); ++k) out.insert(&m.atom(i).kit().visuals().at(k));
+    for (int i = 0; i < m.bond_count(); ++i)
+      for (int k = 0; k < m.bond(i).kit().visuals().size(); ++k) out.insert(&m.bond(i).kit().visuals().at(k));
+  };
+  std::set<const void*> known;
+  visuals_of(model, known);
+  visuals_of(addition, known);
+  Model_RM_window& w = window_of(model);
+  Model_RM_widget* views[2] = {w.first_view(), w.second_view()};
+  for (int k = 0; k < 2; ++k) {
+    const std::set<const void*> nodes = drawn(*views[k]);
+    EXPECT_EQ(nodes.size(), static_cast<std::size_t>(rmNodeGetNumChildren(views[k]->object())));
+    for (const void* visual : nodes) EXPECT_EQ(1u, known.count(visual)) << "a node of something that is no atom or bond";
+    for (int i = 0; i < addition.atom_count(); ++i) EXPECT_EQ(1u, nodes.count(&addition.atom(i).kit().visuals().at(k)));
+  }
+
+  // A click where the prototype stands picks nothing.
+  Model_RM_widget& view = *w.first_view();
+  view.fit_to_screen();
+  settle();
+  ASSERT_NEAR(0, std::hypot(addition.atom_prototype().x(), addition.atom_prototype().y(), addition.atom_prototype().z()), 1e-9);
+  const QPoint at = projected(view, addition.atom_prototype());
+  ASSERT_TRUE(view.rect().contains(at));
+  if (RMpick* pick = rmFramePick(view.pipe(), view.root(), at.x(), at.y())) {
+    EXPECT_EQ(1u, known.count(rmNodeGetClientData(rmPickedNode(pick))));
+    rmPickDelete(pick);
+  }
+  click(view, Qt::LeftButton, at);
+  EXPECT_TRUE(model.kit().selection().picked().empty());
+
+  adding.cancel();
+  settle();
+  for (Model_RM_widget* v : views) {
+    std::set<const void*> left;
+    visuals_of(model, left);
+    for (const void* visual : drawn(*v)) EXPECT_EQ(1u, left.count(visual)) << "a node left after the cancel";
+  }
+}
+
+// A native file that breaks off at a bond order that is none, read
+// into a model shown in a window: the user is told where the file is broken, and the model and
+// its view stay as they were.
+TEST_F(Model_window, a_broken_native_file_read_into_a_shown_model_is_reported_and_leaves_it_as_it_was) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  const std::string broken = root() + "Work/broken.qvl";
+  std::ofstream(broken) << "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 O 1.2 0 0 0\n@Table Bonds\nt\nn\n1 2 q\n@End\n";
+  EXPECT_NO_THROW(model.load_replacing(broken.c_str(), "auto detect"));
+  settle();
+  ASSERT_EQ(8, model.atom_count());
+  EXPECT_STREQ("C", model.atom(0).element().symbol());
+  EXPECT_EQ(7, model.bond_count());
+  Model_RM_window& w = window_of(model);
+  for (Model_RM_widget* view : {w.first_view(), w.second_view()})
+    EXPECT_EQ(model.atom_count(), rmNodeGetNumChildren(view->object()));  // CPK: ethane's atoms only
+  const std::string warned = window().warn->toPlainText().toStdString();
+  EXPECT_NE(warned.find("is broken at line 9:"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("'q' is no bond order."), std::string::npos) << warned;
+}
+
+// A read into a shown model may ask a question (a fine type the program does not know): the views
+// repaint behind the dialog and show what is being read, never the prototypes the read copies.
+TEST_F(Model_window, a_read_that_asks_a_question_shows_no_prototype_meanwhile) {
+  QV::Model& model = new_model("read");
+  const std::string file = root() + "Work/unknown type.qvl";
+  std::ofstream(file) << "@Table Atoms\nt\nn\n1 O 3 0 0 0 NEVER_SEEN_TYPE\n2 H 3.96 0 0 0 -\n@End\n";
+  Model_RM_window& w = window_of(model);
+  std::vector<std::string> drawn;  // the elements of every atom node while the question is up
+  int questions = 0;
+  QV::set_modal_runner([&](QDialog&) {
+    ++questions;
+    for (Model_RM_widget* view : {w.first_view(), w.second_view()})
+      for (int i = 0; i < rmNodeGetNumChildren(view->object()); ++i) {
+        auto* visual = static_cast<QV::OpenRM_atom*>(rmNodeGetClientData(rmNodeGetIthChild(view->object(), i)));
+        drawn.push_back(visual->kit().atom().element().symbol());
+      }
+    return int(QDialog::Rejected);
+  });
+  model.load_replacing(file.c_str(), "auto detect");
+  QV::set_modal_runner([](QDialog& dialog) {
+    ADD_FAILURE() << "Unexpected modal dialog " << dialog.objectName().toStdString();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_EQ(1, questions);
+  EXPECT_EQ((std::vector<std::string>{"O", "O"}), drawn) << "the oxygen read so far, in each view";
+  EXPECT_EQ(2, model.atom_count());
 }
 
 }  // namespace

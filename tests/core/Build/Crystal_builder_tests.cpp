@@ -363,6 +363,31 @@ TEST_F(Crystal_builders, a_file_merged_into_a_model_keeps_the_cell_set_up_for_it
   EXPECT_NEAR(empty.kit().box().a_length(), 4.2, 1e-9);  // as the cell fitted on an open
 }
 
+// With copies made, a merged file keeps the cell the copies were laid out by: each copy stays one
+// cell vector from its atom, in the cell the builder and the box still give.
+TEST_F(Crystal_builders, a_file_merged_into_a_model_with_copies_keeps_the_cell_of_the_copies) {
+  three_atoms_in_a_triclinic_cell();
+  QV::Crystal_builder& crystal = builder();
+  crystal.set_copies(2, 1, 1);
+  ASSERT_EQ(model->atom_count(), 6);
+  const QV::Box& box = model->kit().box();
+  const Point a = vector(box.a()), b = vector(box.b()), c = vector(box.c());
+  const Point origin = {box.origin().x(), box.origin().y(), box.origin().z()};
+  const std::string file = write("Work/water.xyz", "3\nwater\nO 9 9 9\nH 9.96 9 9\nH 8.76 9.93 9\n");
+  model->load(file.c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 9);
+  expect_near(vector(box.a()), a, 0, "a");
+  expect_near(vector(box.b()), b, 0, "b");
+  expect_near(vector(box.c()), c, 0, "c");
+  expect_near({box.origin().x(), box.origin().y(), box.origin().z()}, origin, 0, "origin");
+  EXPECT_NEAR(crystal.length_a(), 4.0, 1e-12);
+  EXPECT_NEAR(crystal.gamma(), 105.0, 1e-9);
+  for (int i = 0; i < 3; ++i) {
+    const Point atom = position(model->atom(i)), copy = position(model->atom(i + 3));
+    expect_near({copy[0] - atom[0], copy[1] - atom[1], copy[2] - atom[2]}, vector(box.a()), 1e-12, "copy");
+  }
+}
+
 // A file that gives a periodic cell keeps it; without the building tools (no crystal builder
 // filed) a read leaves the box alone.
 TEST_F(Crystal_builders, a_read_cell_is_kept_and_no_cell_is_fitted_without_a_crystal_builder) {

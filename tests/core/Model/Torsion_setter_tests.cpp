@@ -1,5 +1,6 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Atom/Point_3D.h"
 #include "Atom_groups/Residue.h"
 #include "Measures/Dihedral_angle.h"
@@ -70,7 +71,7 @@ TEST_F(Torsion_setters, a_named_torsion_turns_only_the_far_side_and_measures_bac
   QV::define_torsion("chi", "A", "B", "C", "D");
   const auto before = positions();
   for (double want : {60.0, -120.0, 180.0, 0.0}) {
-    setter.apply_torsion(*model, "chi", want * degree);
+    setter.apply_torsion(*model, *model, "chi", want * degree);
     EXPECT_NEAR(std::remainder(dihedral(0, 1, 2, 3) - want * degree, 2 * M_PI), 0, 1e-9) << want;
     const auto after = positions();
     // C lies on the axis: it is turned too, and stays up to rounding.
@@ -87,23 +88,29 @@ TEST_F(Torsion_setters, missing_atoms_are_reported_by_their_first_descriptor_and
   chain();
   QV::define_torsion("bad", "A", "B", "Q", "Z");
   const auto before = positions();
-  setter.apply_torsion(*model, "bad", 1.0);
-  setter.apply_torsion(*model, "never defined", 1.0);
+  setter.apply_torsion(*model, *model, "bad", 1.0);
+  setter.apply_torsion(*model, *model, "never defined", 1.0);
   km_test::Listed_atoms empty;
-  setter.apply_torsion(empty, "bad", 1.0);
+  setter.apply_torsion(*model, empty, "bad", 1.0);
   const std::vector<std::string> expected = {"error: Atom 'Q' was not found.", "error: Atom '' was not found.",
                                              "error: Atom 'A' was not found."};
   EXPECT_EQ(user->reports, expected);
   EXPECT_EQ(positions(), before);
 }
 
-TEST_F(Torsion_setters, a_ring_bond_is_refused_with_its_names_and_nothing_moves) {
+// Names are often empty (built chains) or file ids (opened files): a refused ring bond names its
+// atoms by element and place in the model, also when they were found in a residue.
+TEST_F(Torsion_setters, a_ring_bond_is_refused_naming_its_atoms_by_element_and_place_and_nothing_moves) {
+  atom("O", 5, 5, 5);  // the chain starts at the model's second atom
   chain();
+  atoms[2]->set_element(QV::Element("N"));
   bond(*atoms[3], *atoms[0]);  // A-B-C-D-A is a ring
+  residue({atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]}).set_ID("7");
   QV::define_torsion("ring", "A", "B", "C", "D");
+  setter.add_torsion_type("ring", 1.0, "7");
   const auto before = positions();
-  setter.apply_torsion(*model, "ring", 1.0);
-  EXPECT_EQ(user->reports, std::vector<std::string>{"error: Can not rotate around the cyclic bond 'B'-'C'."});
+  setter.apply(*model);
+  EXPECT_EQ(user->reports, std::vector<std::string>{"error: Can not rotate around the cyclic bond 'C 3'-'N 4'."});
   EXPECT_EQ(positions(), before);
 }
 
@@ -150,16 +157,16 @@ TEST_F(Torsion_setters, fine_types_come_first_and_a_duplicate_stops_the_record) 
   // By fine type, then by the types' names: both find A-B-C-D.
   QV::define_torsion("by type", "HX", "CX", "NX", "OX");
   QV::define_torsion("by name", "hydrogen", "carbon", "nitrogen", "oxygen");
-  setter.apply_torsion(*model, "by type", 40 * degree);
+  setter.apply_torsion(*model, *model, "by type", 40 * degree);
   EXPECT_NEAR(dihedral(0, 1, 2, 3), 40 * degree, 1e-9);
-  setter.apply_torsion(*model, "by name", -40 * degree);
+  setter.apply_torsion(*model, *model, "by name", -40 * degree);
   EXPECT_NEAR(dihedral(0, 1, 2, 3), -40 * degree, 1e-9);
   EXPECT_TRUE(user->reports.empty());
   // A second CX atom stops the record; the later atom is named first.
   atoms[3]->kit().set_fine_type_id(1);
   const auto before = positions();
   QV::define_torsion("twice", "HX", "CX", "NX", "HX");
-  setter.apply_torsion(*model, "twice", 1.0);
+  setter.apply_torsion(*model, *model, "twice", 1.0);
   EXPECT_EQ(user->reports,
             std::vector<std::string>{"error: Atoms C D and C B have the same Fine type 'CX'."});
   EXPECT_EQ(positions(), before);
@@ -170,9 +177,9 @@ TEST_F(Torsion_setters, a_joint_record_turns_the_next_residue_about_its_joint) {
   for (int i = 0; i < model->atom_count(); ++i) atoms.push_back(&model->atom(i));
   setter.add_torsion_type("Joint", 1.0, "c");
   const auto before = positions();
-  setter.apply_to_residue(*model, 0, 0);
+  setter.apply_to_residue(*model, *model, 0, 0);
   EXPECT_EQ(positions(), before) << "the first residue has no joint before it";
-  setter.apply_to_residue(*model, 1, 0);
+  setter.apply_to_residue(*model, *model, 1, 0);
   // ALA's last joint gives its directional atom 1; GLY's first joint gives 4, 5, 6.
   EXPECT_NEAR(dihedral(1, 4, 5, 6), 1.0, 1e-9);
   const auto after = positions();

@@ -252,12 +252,13 @@ TEST_F(Storables, a_file_that_breaks_off_while_it_is_opened_leaves_the_model_as_
   struct Case {
     const char* what;
     std::string text;
-    bool flaw;
+    int line;
   };
+  // A bond order that is none is the file's error like the others: reported at its line.
   const Case cases[] = {
-      {"an unknown element", head + "3 Xx 0 0 0 0\n@End\n", false},
-      {"a record that is none", head + "@Foo\n@End\n", false},
-      {"a bond order that is none", head + "@Table Bonds\nt\nn\n1 2 q\n@End\n", true},
+      {"an unknown element", head + "3 Xx 0 0 0 0\n@End\n", 10},
+      {"a record that is none", head + "@Foo\n@End\n", 10},
+      {"a bond order that is none", head + "@Table Bonds\nt\nn\n1 2 q\n@End\n", 13},
   };
   build_sample();
   QV::Model_kit& kit = model->kit();
@@ -271,10 +272,7 @@ TEST_F(Storables, a_file_that_breaks_off_while_it_is_opened_leaves_the_model_as_
     const std::string p = write("Work/broken.qvl", c.text);
     hints.clear();
     user->reports.clear();
-    if (c.flaw)
-      EXPECT_THROW(model->load_replacing(p.c_str(), "auto detect"), QV::Flaw);
-    else
-      model->load_replacing(p.c_str(), "auto detect");
+    EXPECT_NO_THROW(model->load_replacing(p.c_str(), "auto detect"));
     EXPECT_EQ(elements(), "NCCONCCOOHH");
     EXPECT_EQ(model->bond_count(), 9);
     EXPECT_EQ(model->molecule_count(), 2);
@@ -287,9 +285,13 @@ TEST_F(Storables, a_file_that_breaks_off_while_it_is_opened_leaves_the_model_as_
     EXPECT_DOUBLE_EQ(kit.box().a_length(), 20);
     EXPECT_EQ(chemistry.force_fields.at(model.get()), "AMBER94");
     EXPECT_EQ(&storable().file_type().model(), model.get());
-    if (!c.flaw) {
-      EXPECT_EQ(user->reports.at(0).rfind("error: File " + p + "\nis broken at line ", 0), 0u);
-    }
+    ASSERT_FALSE(user->reports.empty());
+    EXPECT_EQ(user->reports.at(0).rfind("error: File " + p + "\nis broken at line " + std::to_string(c.line) + ":\n", 0), 0u)
+        << user->reports.at(0);
+    if (c.line == 13)
+      EXPECT_EQ(user->reports.at(0), "error: File " + p +
+                                         "\nis broken at line 13:\n1 2 q\n'q' is no bond order.\nFormat of bond data line "
+                                         "should be:\n<ID1> <ID2> [Order] [R-eqv] [Force] [Comment]");
   }
   // The whole file is taken, with what it names.
   const std::string p = write("Work/whole.qvl", head + "@Table Bonds\nt\nn\n1 2 d\n@End\n");

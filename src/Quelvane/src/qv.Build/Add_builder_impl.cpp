@@ -95,11 +95,15 @@ void Add_builder_impl::add_file(const char* file_name, const char* format) {
   // The user kept another editor that has a job pending: no addition now.
   if (Editor::current() != this) return;
 
+  // The prototypes hand the small style and the target's views on to what is read; they are no
+  // part of either model, so they are never drawn (a drawn one would be a pickable stray point).
   Atom* atom = to.atom_prototype().clone(Element("Dummy"));
   atom->kit().visuals().set_style(small_style);
+  atom->kit().visuals().show(false);
   addition.set_atom_prototype(atom);
   Bond* bond = to.bond_prototype().clone();
   bond->kit().visuals().set_style(small_style);
+  bond->kit().visuals().show(false);
   addition.set_bond_prototype(bond);
 
   addition.load_replacing(file_name, format);

@@ -29,12 +29,13 @@ class Builder {
   virtual Residue& add_residue(Model& model) = 0;
   virtual Joint& add_joint(Model& model, Atom& stub, Atom& terminal, Atom& directional) = 0;
 
+  // "O 3": the element and the 1-based place in the model, for messages about an atom.
+  static Text atom_label(const Model& model, const Atom& atom);
+
  protected:
   // The bond that already joins a and b, or null. A bond from an atom to itself is a data error
   // of whatever is being read (a thrown Text naming the atom).
   static Bond* bond_between(const Model& model, Atom& a, Atom& b);
-  // "O 3": the element and the 1-based place in the model, for messages about an atom.
-  static Text atom_label(const Model& model, const Atom& atom);
 };
 
 }  // namespace QV

@@ -12,6 +12,7 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "IO/User.h"
 #include "Measures/Dihedral_angle.h"
+#include "Model/Builder.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Storable/Chemistry_link.h"
@@ -167,19 +168,19 @@ int Torsion_setter::apply(Model& model) {
         group = &prototype<Residue>();
       }
     }
-    apply_torsion(*group, names_[i], values_[i]);
+    apply_torsion(model, *group, names_[i], values_[i]);
   }
   return n;
 }
 
-void Torsion_setter::apply_to_residue(Residue_group& chain, int r, int n) {
+void Torsion_setter::apply_to_residue(const Model& model, Residue_group& chain, int r, int n) {
   Residue& residue = chain.residue(r);
   Text name;
   double value = 0;
   for (seek_type(n); has_type(); next_type()) {
     current_type(name, value);
     if (!(name == "Joint")) {
-      apply_torsion(residue, name, value);
+      apply_torsion(model, residue, name, value);
       continue;
     }
     if (r == 0) continue;
@@ -190,7 +191,7 @@ void Torsion_setter::apply_to_residue(Residue_group& chain, int r, int n) {
     }
     Joint& last = before.joint(before.joint_count() - 1);
     Joint& first = residue.joint(0);
-    set_torsion(last.directional(), first.stub(), first.terminal(), first.directional(), value);
+    set_torsion(model, last.directional(), first.stub(), first.terminal(), first.directional(), value);
   }
 }
 
@@ -222,7 +223,7 @@ void Torsion_setter::current_type(Text& name, double& value) const {
   value = values_[cursor_];
 }
 
-void Torsion_setter::apply_torsion(Atom_group& group, const Text& name, double value) {
+void Torsion_setter::apply_torsion(const Model& model, Atom_group& group, const Text& name, double value) {
   const Text* d0 = torsion_definition(name);
   const Descriptors d{d0[0], d0[1], d0[2], d0[3]};
   Atom* found[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -232,7 +233,7 @@ void Torsion_setter::apply_torsion(Atom_group& group, const Text& name, double v
       const Outcome outcome = search(group, d, *pass, found);
       if (outcome == Outcome::duplicate) return;
       if (outcome == Outcome::found) {
-        set_torsion(*found[0], *found[1], *found[2], *found[3], value);
+        set_torsion(model, *found[0], *found[1], *found[2], *found[3], value);
         return;
       }
     }
@@ -244,17 +245,18 @@ void Torsion_setter::apply_torsion(Atom_group& group, const Text& name, double v
       User::instance().error(Text("Atom '") + d[k] + "' was not found.");
       return;
     }
-  set_torsion(*found[0], *found[1], *found[2], *found[3], value);
+  set_torsion(model, *found[0], *found[1], *found[2], *found[3], value);
 }
 
-void Torsion_setter::set_torsion(Atom& a1, Atom& a2, Atom& a3, Atom& a4, double value) {
+void Torsion_setter::set_torsion(const Model& model, Atom& a1, Atom& a2, Atom& a3, Atom& a4, double value) {
   const double delta = value - Dihedral_angle(a1.position(), a2.position(), a3.position(), a4.position()).value();
   const Point_3D_impl centre(a2.position().x(), a2.position().y(), a2.position().z());
   const Vector_3D_impl axis(a3.position().x() - centre.x(), a3.position().y() - centre.y(),
                             a3.position().z() - centre.z());
   Branch branch(a3, a2);
   if (branch.is_ring()) {
-    User::instance().error(Text("Can not rotate around the cyclic bond '") + a2.name() + "'-'" + a3.name() + "'.");
+    User::instance().error(Text("Can not rotate around the cyclic bond '") + Builder::atom_label(model, a2) + "'-'" +
+                           Builder::atom_label(model, a3) + "'.");
     return;
   }
   const int n = branch.atom_count();

@@ -30,9 +30,9 @@ class Torsion_setter {
   // Every record in order, on the residue its key names or on the whole model for "-".
   // Returns the number of records.
   int apply(Model& model);
-  // The records of the n-th key on residue r of the chain; a "Joint" record sets the torsion
-  // across the joint from residue r - 1 (none for residue 0).
-  void apply_to_residue(Residue_group& chain, int r, int n);
+  // The records of the n-th key on residue r of the chain (the model or one of its molecules); a
+  // "Joint" record sets the torsion across the joint from residue r - 1 (none for residue 0).
+  void apply_to_residue(const Model& model, Residue_group& chain, int r, int n);
 
   // The distinct keys, in byte order; a record with an empty key is never reached from here.
   int type_count() const { return static_cast<int>(keys_.size()); }
@@ -41,11 +41,13 @@ class Torsion_setter {
   bool has_type() const { return cursor_ >= 0 && cursor_ < static_cast<int>(names_.size()); }
   void current_type(Text& name, double& value) const;
 
-  // Finds the torsion's four atoms in the group and sets their dihedral to the value.
-  void apply_torsion(Atom_group& group, const Text& name, double value);
+  // Finds the torsion's four atoms in the group (the model or part of it) and sets their dihedral
+  // to the value.
+  void apply_torsion(const Model& model, Atom_group& group, const Text& name, double value);
   // Turns the branch of a3 away from a2 about the a2-a3 axis until the dihedral equals value;
-  // a bond in a ring is refused and nothing moves.
-  void set_torsion(Atom& a1, Atom& a2, Atom& a3, Atom& a4, double value);
+  // a bond in a ring is refused and nothing moves. The model's only use is to name the atoms of
+  // a refused bond by element and place in it, which a user can find whatever names they carry.
+  void set_torsion(const Model& model, Atom& a1, Atom& a2, Atom& a3, Atom& a4, double value);
 
  private:
   void seek_from(int start);

@@ -16,6 +16,7 @@
 #include "Storable/Chemistry_link.h"
 #include "IO/File_words.h"
 #include "Storable/Quelvane_file.h"
+#include "Util/Flaw.h"
 
 
 #include <fstream>
@@ -308,9 +309,16 @@ void Quelvane_file::bond_row(const std::string& line, const Words& w) {
     }
     atoms[k] = found->second;
   }
-  // The order column is optional: a row without one is a single bond.
+  // The order column is optional: a row without one is a single bond. An order that is none is
+  // the file's error, reported at its line like any other, never a failure out of the read.
   const std::string_view order = word(w, 2);
-  Bond& bond = new_bond(*atoms[0], *atoms[1], order == "-" ? Order::from_name("Single") : Order::from_name(std::string(order).c_str()));
+  Order parsed;
+  try {
+    parsed = order == "-" ? Order::from_name("Single") : Order::from_name(std::string(order).c_str());
+  } catch (const Flaw&) {
+    broken(line, std::string("'") + std::string(order) + "' is no bond order.\n" + bond_format);
+  }
+  Bond& bond = new_bond(*atoms[0], *atoms[1], parsed);
   // R-eqv and Force are read past; the comment is what follows them.
   if (w.size() > 5) bond.kit().set_comment(rest_after(line, 5).c_str());
 }

@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Bond_detector.h"
 #include "Atom_groups/Order.h"
 #include "IO/File_text_output.h"
@@ -210,6 +211,10 @@ void Storable::open(const Text& file_name, const Text& format) {
   Model_kit& to = model_->kit();
   scratch.set_atom_prototype(model_->atom_prototype().clone());
   scratch.set_bond_prototype(model_->bond_prototype().clone());
+  // The clones draw in this model's views; as prototypes they are no atoms and are never drawn,
+  // also while a question asked during the read lets the views repaint.
+  scratch.atom_prototype().kit().visuals().show(false);
+  scratch.bond_prototype().kit().visuals().show(false);
   from.short_alias = to.short_alias;
   from.alias = to.alias;
   from.comment_line = to.comment_line;
