@@ -168,12 +168,26 @@ void List_interactions::set_locked(bool on) {
   // Types, bonds or parameters may change while the records are not kept: the own list is made
   // anew (with its skin) at the first locked evaluation.
   own_fresh_ = false;
+  mark_failed_ = false;
   if (on) {
     keep = false;
-    begin_evaluation();
+    try {
+      begin_evaluation();
+    } catch (const std::bad_alloc&) {
+      // Out of memory: nothing half made stays and the mark stays off; the report is the
+      // list's, and the failure goes no further (a Lock would pass it on out of every
+      // evaluation). The energy of the scope that asked for the mark is 0, as for a list
+      // that can not be made; forces are evaluated without the mark.
+      empty_bond_records();
+      empty_records();
+      mark_failed_ = true;
+      User::instance().fatal_error(Text(list_memory_text));
+      profile.step(profile.lock);
+      return;
+    }
     keep = true;
     locked_ = true;
-  } else {
+  } else if (locked_) {
     store_positions();
     store_forces();
     empty_bond_records();
@@ -193,7 +207,7 @@ int List_interactions::rebuild() {
 // forces' own at each evaluation, the integrators' by the MD subject. During a run (locked)
 // everything is in place already.
 void List_interactions::start() {
-  if (locked_) return;
+  if (locked_ || mark_failed_) return;
   try {
     Lock<List_interactions> lock(*this);
     make_bonded_lists();
@@ -377,6 +391,7 @@ void List_interactions::finish_lists(bool kept) {
 double List_interactions::energy() {
   if (!use_pair_lists) return Yakub_Ronchi_interactions::energy();
   zero_components();
+  if (mark_failed_) return 0;
   const bool kept = keep;
   // A list of its own, so that sampling the energy leaves the lists of the forces alone.
   if (!prepare_lists(energy_list_)) return 0;
@@ -385,6 +400,8 @@ double List_interactions::energy() {
   try {
     list_energy();
   } catch (const std::bad_alloc&) {
+    // No part of an energy stands for the whole.
+    zero_components();
     User::instance().fatal_error(Text(list_memory_text));
   } catch (...) {
     User::instance().fatal_error(Text(list_failure_text));

@@ -113,6 +113,9 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void make_sublist(Switching_list& target, double radius, const Source& source);
 
   bool locked_ = false;
+  // The last set_locked (true) ran out of memory: it was reported, and the energy is 0 until
+  // the next set_locked.
+  bool mark_failed_ = false;
   bool bonded_lists_current_ = false;  // built from the present records
   bool used_grid_ = false;
   Cell_grid grid_;
