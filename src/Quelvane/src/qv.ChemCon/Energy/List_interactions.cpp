@@ -612,7 +612,21 @@ void List_interactions::add_switching_force(double radius, double width, const S
   if (!use_pair_lists) return;
   pack_sites(false);
   const double outer2 = radius * radius, inner2 = (radius - width) * (radius - width);
-  for (const Switching_block& b : list) add_block_forces<Target::switched>(b.entries, 2, b.atom, inner2, outer2);
+  // The consecutive blocks of one atom go through the kernels as one row of up to 64 entries:
+  // rows of two leave the arithmetic unvectorised and pay a call per pair. The pairs are taken
+  // in the list's order all the same.
+  Pair_entry row[list_kernels::Rows::size];
+  const Switching_block* b = list.begin();
+  const Switching_block* const end = list.end();
+  while (b != end) {
+    const std::int32_t i = b->atom;
+    int count = 0;
+    for (; b != end && b->atom == i && count + 2 <= list_kernels::Rows::size; ++b) {
+      row[count++] = b->entries[0];
+      row[count++] = b->entries[1];
+    }
+    add_block_forces<Target::switched>(row, count, i, inner2, outer2);
+  }
   unpack_forces(false);
   profile.step(profile.add_switching_force);
 }
