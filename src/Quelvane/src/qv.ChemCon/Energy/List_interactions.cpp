@@ -55,6 +55,14 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   // A grid pays off once the reach is a small part of the model; the own list of an unlocked
   // evaluation reaches everything and tests all pairs.
   used_grid_ = pair_search == Pair_search::automatic && n >= 256 && grid_.build(rec, n, cut_, rho);
+  pack_positions(n);
+  list_kernels::Pair_constants search{};
+  search.periodic = cut_.periodic;
+  for (int k = 0; k < 3; ++k) {
+    search.period[k] = cut_.period[k];
+    search.inverse[k] = cut_.inverse[k];
+  }
+  search.softening = softening;
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
@@ -63,18 +71,27 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     // The partners in index order. The spare records are never partners: under the nearest
     // image they could fall inside.
     partners_.clear();
+    const Packed_position& pa = packed_[i];
     const auto consider = [&](int j) {
-      const Atom_cache_record& b = rec[j];
-      if (a.scale * b.scale == 0) return;
-      double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
+      const Packed_position& pb = packed_[j];
+      double dx = pa.x - pb.x, dy = pa.y - pb.y, dz = pa.z - pb.z;
       cut_.nearest_image(dx, dy, dz);
-      if (dx * dx + dy * dy + dz * dz + softening <= rho2) partners_.push_back(j);
+      // The scales of the records: the exclusions of atom i are in them now.
+      if (dx * dx + dy * dy + dz * dz + softening <= rho2 && a.scale * rec[j].scale != 0) partners_.push_back(j);
     };
     if (used_grid_) {
       grid_.for_each_later_neighbour(i, consider);
       std::sort(partners_.begin(), partners_.end());
     } else {
-      for (int j = i + 1; j < n; ++j) consider(j);
+      // Every later record, a row of contiguous positions at a time.
+      unsigned char inside[list_kernels::Rows::size];
+      for (int j0 = i + 1; j0 < n; j0 += list_kernels::Rows::size) {
+        const int count = std::min(list_kernels::Rows::size, n - j0);
+        list_kernels::within_reach(pa.x, pa.y, pa.z, packed_x_.data() + j0, packed_y_.data() + j0,
+                                   packed_z_.data() + j0, count, search, rho2, inside);
+        for (int k = 0; k < count; ++k)
+          if (inside[k] && a.scale * rec[j0 + k].scale != 0) partners_.push_back(j0 + k);
+      }
     }
     const Van_der_Waals_pair* row = field.pair_table[a.type];
     const double alpha_i = polarizability(a);
@@ -116,18 +133,33 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   profile.step(profile.make_list);
 }
 
+void List_interactions::pack_positions(int n) {
+  const std::vector<Atom_cache_record>& rec = records();
+  const std::size_t count = std::max(rec.size(), static_cast<std::size_t>(std::max(n, 0)));
+  packed_.resize(count);
+  packed_x_.resize(count);
+  packed_y_.resize(count);
+  packed_z_.resize(count);
+  for (std::size_t i = 0; i < rec.size(); ++i) {
+    packed_[i] = Packed_position{rec[i].position.x, rec[i].position.y, rec[i].position.z};
+    packed_x_[i] = rec[i].position.x;
+    packed_y_[i] = rec[i].position.y;
+    packed_z_[i] = rec[i].position.z;
+  }
+}
+
 namespace {
 
 // Appends the entries of a source block that lie within the radius, two to a target block.
-template <class Block>
-void take_entries_within(const Block& source, const std::vector<Atom_cache_record>& records, const Pair_cut_offs& cut,
+template <class Block, class Position>
+void take_entries_within(const Block& source, const std::vector<Position>& positions, const Pair_cut_offs& cut,
                          double radius2, Switching_list& target) {
-  const Atom_cache_record& a = records[source.atom];
+  const Position& a = positions[source.atom];
   int taken = 0;
   Switching_block* block = nullptr;
   for (const Pair_entry& e : source.entries) {
-    const Atom_cache_record& b = records[e.partner];
-    double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
+    const Position& b = positions[e.partner];
+    double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     cut.nearest_image(dx, dy, dz);
     if (dx * dx + dy * dy + dz * dz + List_interactions::softening > radius2) continue;
     if (taken % 2 == 0) block = &target.append(source.atom);
@@ -146,9 +178,10 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   begin_evaluation();
   cut_ = cut_offs();
   target.clear();
+  pack_positions(record_count());
   for (const auto& b : source) {
     User::instance().clock();
-    take_entries_within(b, records(), cut_, radius * radius, target);
+    take_entries_within(b, packed_, cut_, radius * radius, target);
   }
   end_evaluation();
   profile.step(profile.make_sublist);

@@ -80,6 +80,19 @@ QV_ROW_CLONES void pair_energies(Rows& r, int count, const Pair_constants& c) {
   }
 }
 
+QV_ROW_CLONES void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs,
+                               int count, const Pair_constants& c, double reach2, unsigned char* inside) {
+  const auto image = [&](double d, int axis) {
+    if (!c.periodic) return d;
+    const double s = d * c.inverse[axis];
+    return d - c.period[axis] * std::trunc(s > 0 ? s + 0.5 : s - 0.5);
+  };
+  for (int k = 0; k < count; ++k) {
+    const double dx = image(x - xs[k], 0), dy = image(y - ys[k], 1), dz = image(z - zs[k], 2);
+    inside[k] = static_cast<unsigned char>(dx * dx + dy * dy + dz * dz + c.softening <= reach2);
+  }
+}
+
 }  // namespace list_kernels
 
 }  // namespace QV
