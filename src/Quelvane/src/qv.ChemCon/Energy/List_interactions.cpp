@@ -148,28 +148,6 @@ void List_interactions::pack_positions(int n) {
   }
 }
 
-namespace {
-
-// Appends the entries of a source block that lie within the radius, two to a target block.
-template <class Block, class Position>
-void take_entries_within(const Block& source, const std::vector<Position>& positions, const Pair_cut_offs& cut,
-                         double radius2, Switching_list& target) {
-  const Position& a = positions[source.atom];
-  int taken = 0;
-  Switching_block* block = nullptr;
-  for (const Pair_entry& e : source.entries) {
-    const Position& b = positions[e.partner];
-    double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    cut.nearest_image(dx, dy, dz);
-    if (dx * dx + dy * dy + dz * dz + List_interactions::softening > radius2) continue;
-    if (taken % 2 == 0) block = &target.append(source.atom);
-    block->entries[taken % 2] = e;
-    ++taken;
-  }
-}
-
-}  // namespace
-
 template <class Source>
 void List_interactions::make_sublist(Switching_list& target, double radius, const Source& source) {
   Phase_profile& profile = Phase_profile::instance();
@@ -179,9 +157,46 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   cut_ = cut_offs();
   target.clear();
   pack_positions(record_count());
-  for (const auto& b : source) {
+  list_kernels::Pair_constants search{};
+  search.periodic = cut_.periodic;
+  for (int k = 0; k < 3; ++k) {
+    search.period[k] = cut_.period[k];
+    search.inverse[k] = cut_.inverse[k];
+  }
+  search.softening = softening;
+  const double radius2 = radius * radius;
+  // The entries of one atom's consecutive blocks are tested a row at a time and those within
+  // the radius appended in their order, two to a target block.
+  constexpr int row_size = list_kernels::Rows::size;
+  Pair_entry row[row_size];
+  double xs[row_size], ys[row_size], zs[row_size];
+  unsigned char inside[row_size];
+  const auto* b = source.begin();
+  const auto* const end = source.end();
+  constexpr int per_block = static_cast<int>(sizeof(b->entries) / sizeof(b->entries[0]));
+  static_assert(row_size % per_block == 0, "whole blocks fill a row");
+  while (b != end) {
     User::instance().clock();
-    take_entries_within(b, packed_, cut_, radius * radius, target);
+    const std::int32_t i = b->atom;
+    int count = 0;
+    for (; b != end && b->atom == i && count + per_block <= row_size; ++b)
+      for (const Pair_entry& e : b->entries) {
+        const Packed_position& p = packed_[e.partner];
+        xs[count] = p.x;
+        ys[count] = p.y;
+        zs[count] = p.z;
+        row[count++] = e;
+      }
+    const Packed_position& a = packed_[i];
+    list_kernels::within_reach(a.x, a.y, a.z, xs, ys, zs, count, search, radius2, inside);
+    int taken = 0;
+    Switching_block* block = nullptr;
+    for (int k = 0; k < count; ++k) {
+      if (!inside[k]) continue;
+      if (taken % 2 == 0) block = &target.append(i);
+      block->entries[taken % 2] = row[k];
+      ++taken;
+    }
   }
   end_evaluation();
   profile.step(profile.make_sublist);
