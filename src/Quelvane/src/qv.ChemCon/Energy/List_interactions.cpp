@@ -56,13 +56,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   // evaluation reaches everything and tests all pairs.
   used_grid_ = pair_search == Pair_search::automatic && n >= 256 && grid_.build(rec, n, cut_, rho);
   pack_positions(n);
-  list_kernels::Pair_constants search{};
-  search.periodic = cut_.periodic;
-  for (int k = 0; k < 3; ++k) {
-    search.period[k] = cut_.period[k];
-    search.inverse[k] = cut_.inverse[k];
-  }
-  search.softening = softening;
+  const list_kernels::Pair_constants search = search_constants();
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
@@ -133,6 +127,17 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   profile.step(profile.make_list);
 }
 
+list_kernels::Pair_constants List_interactions::search_constants() const {
+  list_kernels::Pair_constants c{};
+  c.periodic = cut_.periodic;
+  for (int k = 0; k < 3; ++k) {
+    c.period[k] = cut_.period[k];
+    c.inverse[k] = cut_.inverse[k];
+  }
+  c.softening = softening;
+  return c;
+}
+
 void List_interactions::pack_positions(int n) {
   const std::vector<Atom_cache_record>& rec = records();
   const std::size_t count = std::max(rec.size(), static_cast<std::size_t>(std::max(n, 0)));
@@ -157,13 +162,7 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   cut_ = cut_offs();
   target.clear();
   pack_positions(record_count());
-  list_kernels::Pair_constants search{};
-  search.periodic = cut_.periodic;
-  for (int k = 0; k < 3; ++k) {
-    search.period[k] = cut_.period[k];
-    search.inverse[k] = cut_.inverse[k];
-  }
-  search.softening = softening;
+  const list_kernels::Pair_constants search = search_constants();
   const double radius2 = radius * radius;
   // The entries of one atom's consecutive blocks are tested a row at a time and those within
   // the radius appended in their order, two to a target block.

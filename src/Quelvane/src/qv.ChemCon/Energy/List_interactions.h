@@ -118,6 +118,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
     double x, y, z;
   };
   void pack_positions(int n);
+  // The periodic cell of the present cut-offs and the softening, for the reach tests.
+  list_kernels::Pair_constants search_constants() const;
   std::vector<Packed_position> packed_;
   std::vector<double> packed_x_, packed_y_, packed_z_;  // the same, one axis each
 
