@@ -1,13 +1,20 @@
 #!/usr/bin/python3
-"""Molecular-dynamics steps per second of ours against LAMMPS's run_style respa, one thread.
+"""Molecular-dynamics speed of ours against LAMMPS's run_style respa, one thread, per step and
+per simulated picosecond.
 
 Runs km_bench's BM_md_steps (rRESPA_4 with 5 fs steps and the program's list settings on water
 boxes of 3000, 8232 and 31944 atoms; each box and its pair potential are written for LAMMPS on
 the way, as lammps_lists.py describes), then LAMMPS on the same boxes: units real, the same pair
 potential as tables cut at the same R, harmonic bonds and angles, neighbour skin 1 A checked
-every step, velocities of 300 K, run_style respa 4 2 2 2 with bonds and angles innermost and the
-pair forces outermost, 5 fs outer steps. Prints steps per second of processor time (wall time
-misleads on a shared machine) and the ratio ours / LAMMPS.
+every step, velocities of 300 K, in two settings:
+- "respa 5 fs": run_style respa 4 2 2 2 with bonds and angles innermost and the pair forces
+  outermost, 5 fs outer steps (our step). It does not conserve energy: on the 3000-atom box the
+  temperature climbs from 300 K to about 3000 K within 10 ps;
+- "respa 1 fs": run_style respa 2 4, the pair forces every 1 fs and bonds and angles every
+  0.25 fs: the largest pair step tried whose drift comes near ours (-0.010 kT/ns per degree of
+  freedom over 20 ps on the 3000-atom box, 2 fs gives -0.017; ours, 5 fs, below 0.001 over 100 ps).
+Prints steps per second of processor time (wall time misleads on a shared machine), simulated
+femtoseconds per second of processor time, and the ratio ours / LAMMPS of the latter.
 
 usage: lammps_md.py [path/to/km_bench] [LAMMPS steps]
 """
@@ -29,7 +36,16 @@ def run_bench(bench, folder):
     return {int(b["name"].split("/")[1]): b["steps_per_s"] for b in json.loads(out)["benchmarks"]}
 
 
-def lammps(folder, atoms, steps):
+# name: (outer step in fs, run_style)
+SETTINGS = {
+    "respa 5 fs": (5, "respa 4 2 2 2 bond 1 angle 1 pair 4"),
+    "respa 1 fs": (1, "respa 2 4 bond 1 angle 1 pair 2"),
+}
+OURS_FS = 5
+
+
+def lammps(folder, atoms, steps, setting):
+    step_fs, style = SETTINGS[setting]
     name = f"water{atoms}"
     cut = None
     for line in open(os.path.join(folder, name + ".pairs")):
@@ -53,8 +69,8 @@ neighbor 1.0 bin
 neigh_modify delay 0 every 1 check yes
 velocity all create 300 12345
 fix 1 all nve
-timestep 5
-run_style respa 4 2 2 2 bond 1 angle 1 pair 4
+timestep {step_fs}
+run_style {style}
 thermo 1000
 run 10
 run {steps}
@@ -76,10 +92,15 @@ def main():
     steps = int(sys.argv[2]) if len(sys.argv) > 2 else 100
     with tempfile.TemporaryDirectory(prefix="km_lammps_md_") as folder:
         ours = run_bench(bench, folder)
-        print(f"{'atoms':>6} {'ours steps/s':>13} {'LAMMPS respa steps/s':>21} {'ours / LAMMPS':>14}")
+        print(f"{'atoms':>6} {'ours steps/s':>13} {'fs/s':>7}   " +
+              "   ".join(f"{'LAMMPS ' + name + ' steps/s':>27} {'fs/s':>7} {'ours/LAMMPS':>11}" for name in SETTINGS))
         for atoms in sorted(ours):
-            theirs = lammps(folder, atoms, steps)
-            print(f"{atoms:>6} {ours[atoms]:>13.2f} {theirs:>21.2f} {ours[atoms] / theirs:>14.2f}")
+            line = f"{atoms:>6} {ours[atoms]:>13.2f} {ours[atoms] * OURS_FS:>7.1f}   "
+            for name, (step_fs, _) in SETTINGS.items():
+                theirs = lammps(folder, atoms, steps, name)
+                line += (f"{theirs:>27.2f} {theirs * step_fs:>7.1f} "
+                         f"{ours[atoms] * OURS_FS / (theirs * step_fs):>11.2f}   ")
+            print(line, flush=True)
 
 
 if __name__ == "__main__":

@@ -55,6 +55,8 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   // A grid pays off once the reach is a small part of the model; the own list of an unlocked
   // evaluation reaches everything and tests all pairs.
   used_grid_ = pair_search == Pair_search::automatic && n >= 256 && grid_.build(rec, n, cut_, rho);
+  pack_positions(n);
+  const list_kernels::Pair_constants search = search_constants();
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
@@ -63,18 +65,27 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     // The partners in index order. The spare records are never partners: under the nearest
     // image they could fall inside.
     partners_.clear();
+    const Packed_position& pa = packed_[i];
     const auto consider = [&](int j) {
-      const Atom_cache_record& b = rec[j];
-      if (a.scale * b.scale == 0) return;
-      double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
+      const Packed_position& pb = packed_[j];
+      double dx = pa.x - pb.x, dy = pa.y - pb.y, dz = pa.z - pb.z;
       cut_.nearest_image(dx, dy, dz);
-      if (dx * dx + dy * dy + dz * dz + softening <= rho2) partners_.push_back(j);
+      // The scales of the records: the exclusions of atom i are in them now.
+      if (dx * dx + dy * dy + dz * dz + softening <= rho2 && a.scale * rec[j].scale != 0) partners_.push_back(j);
     };
     if (used_grid_) {
       grid_.for_each_later_neighbour(i, consider);
       std::sort(partners_.begin(), partners_.end());
     } else {
-      for (int j = i + 1; j < n; ++j) consider(j);
+      // Every later record, a row of contiguous positions at a time.
+      unsigned char inside[list_kernels::Rows::size];
+      for (int j0 = i + 1; j0 < n; j0 += list_kernels::Rows::size) {
+        const int count = std::min(list_kernels::Rows::size, n - j0);
+        list_kernels::within_reach(pa.x, pa.y, pa.z, packed_x_.data() + j0, packed_y_.data() + j0,
+                                   packed_z_.data() + j0, count, search, rho2, inside);
+        for (int k = 0; k < count; ++k)
+          if (inside[k] && a.scale * rec[j0 + k].scale != 0) partners_.push_back(j0 + k);
+      }
     }
     const Van_der_Waals_pair* row = field.pair_table[a.type];
     const double alpha_i = polarizability(a);
@@ -116,27 +127,31 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   profile.step(profile.make_list);
 }
 
-namespace {
-
-// Appends the entries of a source block that lie within the radius, two to a target block.
-template <class Block>
-void take_entries_within(const Block& source, const std::vector<Atom_cache_record>& records, const Pair_cut_offs& cut,
-                         double radius2, Switching_list& target) {
-  const Atom_cache_record& a = records[source.atom];
-  int taken = 0;
-  Switching_block* block = nullptr;
-  for (const Pair_entry& e : source.entries) {
-    const Atom_cache_record& b = records[e.partner];
-    double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y, dz = a.position.z - b.position.z;
-    cut.nearest_image(dx, dy, dz);
-    if (dx * dx + dy * dy + dz * dz + List_interactions::softening > radius2) continue;
-    if (taken % 2 == 0) block = &target.append(source.atom);
-    block->entries[taken % 2] = e;
-    ++taken;
+list_kernels::Pair_constants List_interactions::search_constants() const {
+  list_kernels::Pair_constants c{};
+  c.periodic = cut_.periodic;
+  for (int k = 0; k < 3; ++k) {
+    c.period[k] = cut_.period[k];
+    c.inverse[k] = cut_.inverse[k];
   }
+  c.softening = softening;
+  return c;
 }
 
-}  // namespace
+void List_interactions::pack_positions(int n) {
+  const std::vector<Atom_cache_record>& rec = records();
+  const std::size_t count = std::max(rec.size(), static_cast<std::size_t>(std::max(n, 0)));
+  packed_.resize(count);
+  packed_x_.resize(count);
+  packed_y_.resize(count);
+  packed_z_.resize(count);
+  for (std::size_t i = 0; i < rec.size(); ++i) {
+    packed_[i] = Packed_position{rec[i].position.x, rec[i].position.y, rec[i].position.z};
+    packed_x_[i] = rec[i].position.x;
+    packed_y_[i] = rec[i].position.y;
+    packed_z_[i] = rec[i].position.z;
+  }
+}
 
 template <class Source>
 void List_interactions::make_sublist(Switching_list& target, double radius, const Source& source) {
@@ -146,9 +161,41 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   begin_evaluation();
   cut_ = cut_offs();
   target.clear();
-  for (const auto& b : source) {
+  pack_positions(record_count());
+  const list_kernels::Pair_constants search = search_constants();
+  const double radius2 = radius * radius;
+  // The entries of one atom's consecutive blocks are tested a row at a time and those within
+  // the radius appended in their order, two to a target block.
+  constexpr int row_size = list_kernels::Rows::size;
+  Pair_entry row[row_size];
+  double xs[row_size], ys[row_size], zs[row_size];
+  unsigned char inside[row_size];
+  const auto* b = source.begin();
+  const auto* const end = source.end();
+  constexpr int per_block = static_cast<int>(sizeof(b->entries) / sizeof(b->entries[0]));
+  static_assert(row_size % per_block == 0, "whole blocks fill a row");
+  while (b != end) {
     User::instance().clock();
-    take_entries_within(b, records(), cut_, radius * radius, target);
+    const std::int32_t i = b->atom;
+    int count = 0;
+    for (; b != end && b->atom == i && count + per_block <= row_size; ++b)
+      for (const Pair_entry& e : b->entries) {
+        const Packed_position& p = packed_[e.partner];
+        xs[count] = p.x;
+        ys[count] = p.y;
+        zs[count] = p.z;
+        row[count++] = e;
+      }
+    const Packed_position& a = packed_[i];
+    list_kernels::within_reach(a.x, a.y, a.z, xs, ys, zs, count, search, radius2, inside);
+    int taken = 0;
+    Switching_block* block = nullptr;
+    for (int k = 0; k < count; ++k) {
+      if (!inside[k]) continue;
+      if (taken % 2 == 0) block = &target.append(i);
+      block->entries[taken % 2] = row[k];
+      ++taken;
+    }
   }
   end_evaluation();
   profile.step(profile.make_sublist);
@@ -168,12 +215,26 @@ void List_interactions::set_locked(bool on) {
   // Types, bonds or parameters may change while the records are not kept: the own list is made
   // anew (with its skin) at the first locked evaluation.
   own_fresh_ = false;
+  mark_failed_ = false;
   if (on) {
     keep = false;
-    begin_evaluation();
+    try {
+      begin_evaluation();
+    } catch (const std::bad_alloc&) {
+      // Out of memory: nothing half made stays and the mark stays off; the report is the
+      // list's, and the failure goes no further (a Lock would pass it on out of every
+      // evaluation). The energy of the scope that asked for the mark is 0, as for a list
+      // that can not be made; forces are evaluated without the mark.
+      empty_bond_records();
+      empty_records();
+      mark_failed_ = true;
+      User::instance().fatal_error(Text(list_memory_text));
+      profile.step(profile.lock);
+      return;
+    }
     keep = true;
     locked_ = true;
-  } else {
+  } else if (locked_) {
     store_positions();
     store_forces();
     empty_bond_records();
@@ -193,7 +254,7 @@ int List_interactions::rebuild() {
 // forces' own at each evaluation, the integrators' by the MD subject. During a run (locked)
 // everything is in place already.
 void List_interactions::start() {
-  if (locked_) return;
+  if (locked_ || mark_failed_) return;
   try {
     Lock<List_interactions> lock(*this);
     make_bonded_lists();
@@ -377,6 +438,7 @@ void List_interactions::finish_lists(bool kept) {
 double List_interactions::energy() {
   if (!use_pair_lists) return Yakub_Ronchi_interactions::energy();
   zero_components();
+  if (mark_failed_) return 0;
   const bool kept = keep;
   // A list of its own, so that sampling the energy leaves the lists of the forces alone.
   if (!prepare_lists(energy_list_)) return 0;
@@ -385,6 +447,8 @@ double List_interactions::energy() {
   try {
     list_energy();
   } catch (const std::bad_alloc&) {
+    // No part of an energy stands for the whole.
+    zero_components();
     User::instance().fatal_error(Text(list_memory_text));
   } catch (...) {
     User::instance().fatal_error(Text(list_failure_text));
@@ -595,7 +659,21 @@ void List_interactions::add_switching_force(double radius, double width, const S
   if (!use_pair_lists) return;
   pack_sites(false);
   const double outer2 = radius * radius, inner2 = (radius - width) * (radius - width);
-  for (const Switching_block& b : list) add_block_forces<Target::switched>(b.entries, 2, b.atom, inner2, outer2);
+  // The consecutive blocks of one atom go through the kernels as one row of up to 64 entries:
+  // rows of two leave the arithmetic unvectorised and pay a call per pair. The pairs are taken
+  // in the list's order all the same.
+  Pair_entry row[list_kernels::Rows::size];
+  const Switching_block* b = list.begin();
+  const Switching_block* const end = list.end();
+  while (b != end) {
+    const std::int32_t i = b->atom;
+    int count = 0;
+    for (; b != end && b->atom == i && count + 2 <= list_kernels::Rows::size; ++b) {
+      row[count++] = b->entries[0];
+      row[count++] = b->entries[1];
+    }
+    add_block_forces<Target::switched>(row, count, i, inner2, outer2);
+  }
   unpack_forces(false);
   profile.step(profile.add_switching_force);
 }

@@ -112,7 +112,21 @@ class List_interactions : public Yakub_Ronchi_interactions {
   template <class Source>
   void make_sublist(Switching_list& target, double radius, const Source& source);
 
+  // The records' positions, packed for the pair searches: they walk these instead of whole
+  // records.
+  struct Packed_position {
+    double x, y, z;
+  };
+  void pack_positions(int n);
+  // The periodic cell of the present cut-offs and the softening, for the reach tests.
+  list_kernels::Pair_constants search_constants() const;
+  std::vector<Packed_position> packed_;
+  std::vector<double> packed_x_, packed_y_, packed_z_;  // the same, one axis each
+
   bool locked_ = false;
+  // The last set_locked (true) ran out of memory: it was reported, and the energy is 0 until
+  // the next set_locked.
+  bool mark_failed_ = false;
   bool bonded_lists_current_ = false;  // built from the present records
   bool used_grid_ = false;
   Cell_grid grid_;

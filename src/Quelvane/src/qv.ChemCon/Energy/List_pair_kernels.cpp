@@ -80,6 +80,31 @@ QV_ROW_CLONES void pair_energies(Rows& r, int count, const Pair_constants& c) {
   }
 }
 
+QV_ROW_CLONES void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs,
+                               int count, const Pair_constants& c, double reach2, unsigned char* inside) {
+  // Constants in locals: the flags written could alias them otherwise, and the loop would not
+  // vectorise.
+  const double px = c.period[0], py = c.period[1], pz = c.period[2];
+  const double ix = c.inverse[0], iy = c.inverse[1], iz = c.inverse[2];
+  const double softening = c.softening;
+  // The nearest multiple of the period, halves away from 0.
+  const auto image = [](double d, double period, double inverse) {
+    const double s = d * inverse;
+    return d - period * std::trunc(s + std::copysign(0.5, s));
+  };
+  if (c.periodic) {
+    for (int k = 0; k < count; ++k) {
+      const double dx = image(x - xs[k], px, ix), dy = image(y - ys[k], py, iy), dz = image(z - zs[k], pz, iz);
+      inside[k] = static_cast<unsigned char>(dx * dx + dy * dy + dz * dz + softening <= reach2);
+    }
+  } else {
+    for (int k = 0; k < count; ++k) {
+      const double dx = x - xs[k], dy = y - ys[k], dz = z - zs[k];
+      inside[k] = static_cast<unsigned char>(dx * dx + dy * dy + dz * dz + softening <= reach2);
+    }
+  }
+}
+
 }  // namespace list_kernels
 
 }  // namespace QV

@@ -35,6 +35,11 @@ void force_factors(Rows& r, int count, const Pair_constants& c);
 void switch_factors(Rows& r, int count, double inner2, double outer2);
 // Nearest images, s2, and the three energies of each entry.
 void pair_energies(Rows& r, int count, const Pair_constants& c);
+// Sets inside[k] when the nearest image of (x, y, z) - (xs[k], ys[k], zs[k]) (any distance apart:
+// the nearest multiple of each period, halves away from 0), squared and softened, is at most
+// reach2; for count entries of contiguous positions.
+void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs, int count,
+                  const Pair_constants& c, double reach2, unsigned char* inside);
 
 }  // namespace list_kernels
 

@@ -1,0 +1,125 @@
+#include "ChemTools/Dynamics_link_impl.h"
+#include "Interaction/Composite_interaction.h"
+#include "Measures/Temperature_unit.h"
+#include "Model/Model_kit.h"
+#include "Simulations/MD_simulator.h"
+#include "Simulations/Maxwell_boltzmann.h"
+#include "allocation/Failing_allocation.h"
+#include "core/Simulations/Dynamics_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string memory_report =
+    "fatal: List_interactions:\nCan not make atoms pair list.\nPossible reason is a lack of memory.";
+
+// Allocations from this size on are made to fail in turn: the records, lists and packed copies
+// of the water cube, not the small texts of the reports.
+constexpr std::size_t large = 1024;
+
+class Allocation_failures : public km_test::Dynamics_run_fixture {
+ protected:
+  void SetUp() override {
+    Dynamics_run_fixture::SetUp();
+    QV::register_dynamics_link();
+  }
+  std::unique_ptr<QV::Model> water() {
+    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+    add_water_cube(*m, 6);  // 648 atoms: the pair search takes the cell grid
+    return m;
+  }
+};
+
+}  // namespace
+
+// Running out of memory anywhere in an energy evaluation (the busy mark's records, the pair list,
+// the packed copies) is reported once as the list's lack of memory; nothing is thrown, the energy
+// is 0, the interactions are let go, and the next evaluation gives the energy of before.
+TEST_F(Allocation_failures, an_energy_that_can_not_allocate_reports_it_and_the_next_is_right) {
+  const double energy = water()->kit().interactions().energy();
+  ASSERT_NE(energy, 0);
+  user.reports.clear();
+  int n = 1;
+  for (;; ++n) {
+    // A model of its own for each try: a second evaluation reuses the storage of the first.
+    std::unique_ptr<QV::Model> m = water();
+    QV::Composite_interaction& terms = m->kit().interactions();
+    bool failed = false, escaped = false;
+    double e = -1;
+    {
+      km_test::Failing_allocation fail(n, large);
+      try {
+        e = terms.energy();
+      } catch (...) {
+        escaped = true;
+      }
+      failed = fail.failed();
+    }
+    if (!failed) break;
+    EXPECT_FALSE(escaped) << "allocation " << n;
+    EXPECT_EQ(e, 0) << "allocation " << n;
+    EXPECT_EQ(user.reports, std::vector<std::string>{memory_report}) << "allocation " << n;
+    EXPECT_FALSE(terms.locked()) << "allocation " << n;
+    user.reports.clear();
+    EXPECT_EQ(terms.energy(), energy) << "allocation " << n;
+    EXPECT_TRUE(user.reports.empty()) << "allocation " << n;
+  }
+  EXPECT_GT(n, 3) << "the evaluation makes few large allocations";
+}
+
+// Running out of memory while a run starts (the subject's masses, the trajectory, the busy mark,
+// the bonded lists, the pair lists of every level, the first forces) either fails the run, which
+// then leaves the atoms where they were, or is reported and mended on the way, and the run
+// gives the step it gives without the failure. Either way the interactions are let go and the
+// next energy is that of the atoms' places; a run afterwards works.
+TEST_F(Allocation_failures, a_run_that_can_not_allocate_at_its_start_fails_or_mends_and_the_next_works) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::Composite_interaction& terms = m->kit().interactions();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*m, t);
+  const std::vector<double> before = state(*m);
+  const double energy = terms.energy();
+  for (const char* method : {"rRESPA_4", "Velocity_verlet"}) {
+    s.set_method(method);
+    s.set_steps(1);
+    ASSERT_EQ(s.start(), 0) << method;
+    const std::vector<double> after = state(*m);
+    const double energy_after = terms.energy();
+    set_state(*m, before);
+    int n = 1, failed_runs = 0;
+    for (;; ++n) {
+      user.reports.clear();
+      bool failed = false, thrown = false;
+      {
+        km_test::Failing_allocation fail(n, large);
+        try {
+          s.start();
+        } catch (...) {
+          thrown = true;
+        }
+        failed = fail.failed();
+      }
+      if (!failed) break;
+      failed_runs += thrown;
+      EXPECT_FALSE(terms.locked()) << method << ", allocation " << n;
+      EXPECT_EQ(m->kit().busy, 0) << method << ", allocation " << n;
+      if (!thrown) EXPECT_FALSE(user.reports.empty()) << method << ", allocation " << n;
+      EXPECT_EQ(state(*m), thrown ? before : after) << method << ", allocation " << n;
+      user.reports.clear();
+      EXPECT_EQ(terms.energy(), thrown ? energy : energy_after) << method << ", allocation " << n;
+      EXPECT_TRUE(user.reports.empty()) << method << ", allocation " << n;
+      set_state(*m, before);
+    }
+    // The last try met no failure: a sound run.
+    EXPECT_GT(failed_runs, 2) << method;
+    EXPECT_EQ(state(*m), after) << method;
+    set_state(*m, before);
+  }
+}
