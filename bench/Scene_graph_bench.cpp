@@ -219,7 +219,7 @@ Gl& gl() {
 
 // Frames of a scene turning a little each frame, as while the mouse rotates it: atoms, style
 // (0 CPK, 1 stick, 2 ball and stick, 3 wire frame) and drawing (1 ray-cast impostors where the
-// context has shaders, 0 meshes only, as before they existed).
+// context has shaders, 2 the same in one pass, 0 meshes only, as before impostors existed).
 void draw_frames(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
@@ -233,6 +233,7 @@ void draw_frames(benchmark::State& state) {
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
   rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
+  rmPipeSetImpostorDepthPass(pipe, state.range(2) == 1 ? RM_TRUE : RM_FALSE);
   // The first frame fills the buffers (build_and_show times it); the turns follow.
   rmFrame(pipe, scene.root);
   glFinish();
@@ -256,7 +257,7 @@ void draw_frames(benchmark::State& state) {
   rmPipeDelete(pipe);
 }
 BENCHMARK(draw_frames)
-    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {0, 1}})
+    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {0, 1, 2}})
     ->ArgNames({"atoms", "style", "impostors"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -8,6 +8,7 @@
 #include <QOpenGLFramebufferObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -262,6 +263,55 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
   EXPECT_EQ(picked(view, size / 2 + 20, size / 2 - 11), green);  // in front where the two overlap
 }
 
+// Spheres drawn depth first, then coloured where they show, give the picture of one pass:
+// intersecting spheres of different sizes and colours, a cylinder through two of them, a lit
+// segment in front and behind, fog, a sphere beside the eye crossing the near plane and one
+// holding it. Pixels may differ only where two surfaces lie within the depth buffer's rounding.
+TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
+  for (const bool fog : {false, true}) {
+    SCOPED_TRACE(fog ? "fog" : "no fog");
+    View view(fog);
+    view.add(RM_SPHERES, {{-2, 0, 0}, {0, 0, 0.5f}, {2, 0.3f, -1}, {0.6f, 1.8f, 2}, {-0.5f, -1.5f, -3}},
+             {2.0f, 1.5f, 2.2f, 1.0f, 2.5f},
+             {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0.5f, 0.5f, 0.5f, 1}});
+    view.add(RM_CYLINDERS, {{-4, -1, 0}, {4, 1, 1}}, {0.6f}, {{0, 1, 1, 1}});
+    view.add(RM_LINES, {{-6, 3, 3}, {6, -3, -3}}, {}, {{1, 0, 1, 1}}, true);
+    view.add(RM_SPHERES, {{4, 4, 49.95f}}, {0.5f}, {{1, 1, 1, 1}});  // through the near plane
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage one = draw(view);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage two = draw(view);
+    int drawn = 0, apart = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
+        drawn += a != one.pixelColor(0, 0);
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                           std::abs(a.blue() - b.blue())}) > 2;
+      }
+    EXPECT_GT(drawn, size * size / 10);
+    EXPECT_LE(apart, 3) << "of " << drawn << " pixels drawn";
+    // Turned a little, from the kept buffers: still the same.
+    RMmatrix turn;
+    const float x1 = 0, y1 = 0, x2 = 0.3f, y2 = 0.2f;
+    rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+    rmNodeSetRotateMatrix(view.camera, &turn);
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage turned_one = draw(view);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage turned_two = draw(view);
+    apart = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = turned_one.pixelColor(x, y), b = turned_two.pixelColor(x, y);
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                           std::abs(a.blue() - b.blue())}) > 2;
+      }
+    EXPECT_LE(apart, 3);
+    EXPECT_NE(turned_two, two);
+  }
+}
+
 TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
   // The window's half width at the origin is 50 tan 10 degrees = 8.82: each sphere's centre lies
   // outside, its rim inside.
@@ -359,3 +409,4 @@ TEST(Scene_frame_context, a_pipe_forgets_a_destroyed_context_and_its_buffers) {
 }
 
 }  // namespace
+

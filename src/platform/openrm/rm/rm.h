@@ -372,6 +372,11 @@ RMenum rmPipeGetDisplayListEnable(const RMpipe* p);
 // difference between a tessellated and an exact surface.
 RMenum rmPipeSetImpostors(RMpipe* p, RMenum on);
 RMenum rmPipeGetImpostors(const RMpipe* p);
+// Whether ray-cast spheres are drawn in two passes, their depth first and then their colour only
+// where they show (on by default; used where the depth buffer is single-sampled and can be read
+// back). A rasteriser that runs every fragment of a shader writing its own depth then lights
+// only the visible ones. The picture is the same either way.
+RMenum rmPipeSetImpostorDepthPass(RMpipe* p, RMenum on);
 
 // ---- Frames and picking ----
 // Renders the tree under root through the pipe into its current context. RM_WHACKED when the pipe

@@ -74,26 +74,38 @@ vec4 shade(vec3 p, vec3 n, vec4 c) {
 #endif
   return colour;
 }
-// Writes the depth of an eye-space point; false when it lies in front of the near plane.
-bool depth_of(vec3 p) {
+// The window depth of an eye-space point; -1 when it lies in front of the near plane.
+float window_depth(vec3 p) {
   vec4 clip = gl_ProjectionMatrix * vec4(p, 1.0);
   float z = clip.z / clip.w;
-  if (z < -1.0) return false;
-  gl_FragDepth = (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
-  return true;
+  return z < -1.0 ? -1.0 : (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
 }
+uniform vec4 viewport;  // x, y, 1 / width, 1 / height
+// The eye ray through this pixel's centre: the same in every pass that draws the pixel.
+vec3 pixel_ray() {
+  vec4 near = gl_ProjectionMatrixInverse * vec4((gl_FragCoord.xy - viewport.xy) * viewport.zw * 2.0 - 1.0, -1.0, 1.0);
+  return normalize(near.xyz / near.w);
+}
+#if PASS == 2
+// The depth the first pass left: a fragment farther than it by more than the depth buffer's
+// rounding belongs to a sphere hidden there.
+uniform sampler2D depth_first;
+uniform float depth_margin;
+bool shows(float depth) {
+  return depth <= texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r + depth_margin;
+}
+#endif
 )";
 
 // A quad facing the eye through the sphere's centre, large enough for the cone of rays that
 // touches the sphere; each fragment intersects its ray with the sphere.
-const char* const sphere_vertex = R"(#version 120
+const char* const sphere_vertex = R"(
 attribute vec4 centre;
 attribute vec4 colour;
 attribute vec2 corner;
 uniform float scale;
 varying vec3 centre_eye;
 varying float radius_eye;
-varying vec3 point_eye;
 varying vec4 material;
 void main() {
   vec3 c = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
@@ -104,12 +116,19 @@ void main() {
   vec3 u = normalize(cross(w, other));
   vec3 v = cross(w, u);
   // With the eye inside, the culled inside faces of a mesh show nothing either.
-  float h = d > r ? d * r / sqrt(d * d - r * r) : 0.0;
+  // A little wider than the cone of rays that touch the sphere: where the quad would only touch
+  // the outline, the two passes could round a pixel in and out.
+  float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
   vec3 p = c + h * (corner.x * u + corner.y * v);
   centre_eye = c;
   radius_eye = r;
-  point_eye = p;
   material = colour;
+#if PASS == 2
+  // Moved along its rays onto the plane touching the sphere's nearest point: the same pixels and
+  // rays, at a depth never behind the surface, so the depth test before the shader keeps every
+  // fragment that may show.
+  if (d > r) p *= (d - r) / d;
+#endif
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
@@ -117,23 +136,32 @@ void main() {
 const char* const sphere_fragment = R"(
 varying vec3 centre_eye;
 varying float radius_eye;
-varying vec3 point_eye;
 varying vec4 material;
 void main() {
-  vec3 d = normalize(point_eye);
+  vec3 d = pixel_ray();
   float b = dot(d, centre_eye);
   float disc = b * b - (dot(centre_eye, centre_eye) - radius_eye * radius_eye);
   if (disc < 0.0) discard;
   vec3 p = (b - sqrt(disc)) * d;
-  if (!depth_of(p)) discard;
+  float depth = window_depth(p);
+  if (depth < 0.0) discard;
+#if PASS == 1
+  gl_FragDepth = depth;
+  gl_FragColor = vec4(0.0);
+#elif PASS == 2
+  if (!shows(depth)) discard;
   gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+#else
+  gl_FragDepth = depth;
+  gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+#endif
 }
 )";
 
 // The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
 // fragment intersects its ray with the open cylinder: the outside, else the inside through an
 // open end unless back faces are culled.
-const char* const cylinder_vertex = R"(#version 120
+const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
@@ -198,7 +226,9 @@ void main() {
     if (s < 0.0 || s > length_eye) discard;
   }
   vec3 p = t * d;
-  if (t <= 0.0 || !depth_of(p)) discard;
+  float depth = window_depth(p);
+  if (t <= 0.0 || depth < 0.0) discard;
+  gl_FragDepth = depth;
   vec3 n = normalize(p - a_eye - s * w);
   gl_FragColor = shade(p, n, material);
 }
@@ -277,7 +307,7 @@ Rm_impostors::Rm_impostors() = default;
 // Buffers and programs die with their context when release was not called in it.
 Rm_impostors::~Rm_impostors() = default;
 
-bool Rm_impostors::build_program(Program& program, const std::string& header, const char* vertex, const char* fragment) {
+bool Rm_impostors::build_program(Program& program, const std::string& vertex, const std::string& fragment) {
   auto compile = [this](GLenum type, const std::string& source) -> GLuint {
     const GLuint shader = f_->glCreateShader(type);
     const char* text = source.c_str();
@@ -292,7 +322,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& header, co
     return shader;
   };
   const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, "#version 120\n" + header + shading + fragment);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
   if (!vs || !fs) {
     if (vs) f_->glDeleteShader(vs);
     if (fs) f_->glDeleteShader(fs);
@@ -320,6 +350,9 @@ bool Rm_impostors::build_program(Program& program, const std::string& header, co
   program.cull_back = f_->glGetUniformLocation(id, "cull_back");
   program.light_l = f_->glGetUniformLocation(id, "light_l");
   program.light_h = f_->glGetUniformLocation(id, "light_h");
+  program.depth_first = f_->glGetUniformLocation(id, "depth_first");
+  program.viewport = f_->glGetUniformLocation(id, "viewport");
+  program.depth_margin = f_->glGetUniformLocation(id, "depth_margin");
   return true;
 }
 
@@ -333,11 +366,11 @@ bool Rm_impostors::ready() {
     return false;
   const QSurfaceFormat format = c->format();
   if (format.profile() == QSurfaceFormat::CoreProfile) return false;  // the shaders read fixed-function state
-  // The common case compiles now, so that a context whose GLSL fails falls back at once.
+  // One program compiles now, so that a context whose GLSL fails falls back at once.
   Rm_impostor_lighting usual;
   usual.lit = true;
   usual.lights[0] = usual.lights[1] = true;
-  ok_ = programs(usual) != nullptr;
+  ok_ = program(usual, RM_CYLINDERS, 0) != nullptr;
   return ok_;
 }
 
@@ -480,26 +513,28 @@ void Rm_impostors::refresh_changed() {
   content_ = rm_content_stamp();
 }
 
-const Rm_impostors::Program_pair* Rm_impostors::programs(const Rm_impostor_lighting& l) {
-  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2;
+const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass) {
+  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
+            pass << 13;
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   auto it = programs_.find(key);
-  if (it != programs_.end()) return it->second.spheres.id ? &it->second : nullptr;
-  Program_pair& pair = programs_[key];
-  std::string header = "#define LIT " + std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
-                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") + "\n#define LIGHTS";
+  if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
+  Program& made = programs_[key];
+  std::string header = "#version 120\n#define PASS " + std::to_string(pass) + "\n#define LIT " +
+                       std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
+                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") +
+                       "\n#define LIGHTS";
   for (int k = 0; k < 8; ++k)
     if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
   header += "\n";
-  if (!build_program(pair.spheres, header, sphere_vertex, sphere_fragment) ||
-      !build_program(pair.cylinders, header, cylinder_vertex, cylinder_fragment)) {
-    for (Program* p : {&pair.spheres, &pair.cylinders})
-      if (p->id) f_->glDeleteProgram(p->id);
-    pair = Program_pair();
+  const bool spheres = kind == RM_SPHERES;
+  if (!build_program(made, header + (spheres ? sphere_vertex : cylinder_vertex),
+                     header + shading + (spheres ? sphere_fragment : cylinder_fragment))) {
+    made = Program();
     return nullptr;
   }
-  return &pair;
+  return &made;
 }
 
 void Rm_impostors::draw_lines(std::size_t i) {
@@ -523,14 +558,16 @@ void Rm_impostors::draw_lines(std::size_t i) {
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale) {
+bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale, int pass) {
   Batch& b = batches_[i];
   if (!b.sent) send(b);
   if (b.vertex_count == 0) return true;
-  const Program_pair* pair = programs(l);
-  if (!pair) return false;
   const bool spheres = b.kind == RM_SPHERES;
-  const Program& program = spheres ? pair->spheres : pair->cylinders;
+  // A depth pass is drawn only when its colour pass can follow.
+  if (spheres && pass == 1 && !program(l, b.kind, 2)) return false;
+  const Program* made = program(l, b.kind, spheres ? pass : 0);
+  if (!made) return false;
+  const Program& program = *made;
   f_->glUseProgram(program.id);
   f_->glUniform1f(program.scale, scale);
   if (program.light_l >= 0) {
@@ -545,6 +582,13 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
   }
   if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);
+  if (program.viewport >= 0)
+    f_->glUniform4f(program.viewport, float(l.viewport[0]), float(l.viewport[1]), 1.0f / float(std::max(l.viewport[2], 1)),
+                    1.0f / float(std::max(l.viewport[3], 1)));
+  if (program.depth_first >= 0) {
+    f_->glUniform1i(program.depth_first, depth_unit);
+    f_->glUniform1f(program.depth_margin, margin_);
+  }
 
   const GLsizei stride = GLsizei(vertex_size(b.kind));
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
@@ -585,6 +629,56 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   return true;
 }
 
+bool Rm_impostors::depth_pass_possible() {
+  if (!depth_pass_on_ || depth_pass_failed_ || !ok_) return false;
+  // Multisampled depth is not one value per pixel; without a depth buffer there is none to read.
+  GLint samples = 0, bits = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  glGetIntegerv(GL_DEPTH_BITS, &bits);
+  if (samples > 0 || bits <= 0) return false;
+  if (bits != depth_bits_) texture_size_[0] = texture_size_[1] = 0;  // made anew at that precision
+  depth_bits_ = bits;
+  // The float depth of the sphere that wrote a pixel lies within half a step of what the buffer
+  // holds, and the texture's float within half a step of that.
+  margin_ = 1.0f / float((std::uint64_t(1) << std::min(bits, 32)) - 1);
+  return true;
+}
+
+bool Rm_impostors::capture_depth(const int viewport[4]) {
+  if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+  f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
+  if (!depth_texture_) glGenTextures(1, &depth_texture_);
+  glBindTexture(GL_TEXTURE_2D, depth_texture_);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (texture_size_[0] != viewport[2] || texture_size_[1] != viewport[3]) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    // As many bits as the depth buffer: an unsized format may keep only 16.
+    glTexImage2D(GL_TEXTURE_2D, 0, depth_bits_ > 24 ? GL_DEPTH_COMPONENT32 : depth_bits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                 viewport[2], viewport[3], 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    texture_size_[0] = viewport[2], texture_size_[1] = viewport[3];
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport[0], viewport[1], viewport[2], viewport[3]);
+  const bool ok = glGetError() == GL_NO_ERROR;
+  if (!ok) {
+    // This context can not read its depth back: one pass from now on.
+    depth_pass_failed_ = true;
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  f_->glActiveTexture(GL_TEXTURE0);
+  return ok;
+}
+
+void Rm_impostors::release_depth() {
+  f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  f_->glActiveTexture(GL_TEXTURE0);
+}
+
 void Rm_impostors::end() {
   if (!building_) return;
   // Batches of scopes that drew nothing this frame (none should be left) are sent now.
@@ -601,9 +695,12 @@ void Rm_impostors::release() {
   if (!spare_buffers_.empty()) f_->glDeleteBuffers(GLsizei(spare_buffers_.size()), spare_buffers_.data());
   spare_buffers_.clear();
   for (auto& entry : programs_)
-    for (Program* p : {&entry.second.spheres, &entry.second.cylinders})
-      if (p->id) f_->glDeleteProgram(p->id);
+    if (entry.second.id) f_->glDeleteProgram(entry.second.id);
   programs_.clear();
+  if (depth_texture_) glDeleteTextures(1, &depth_texture_);
+  depth_texture_ = 0;
+  texture_size_[0] = texture_size_[1] = 0;
+  depth_pass_failed_ = false;
   root_ = nullptr;
   tried_ = ok_ = false;
 }

@@ -31,6 +31,7 @@ struct Rm_impostor_lighting {
   int fog_mode = 0;           // 0 none, 1 linear, 2 exp, 3 exp2
   bool local_viewer = false;  // the light model's local viewer
   bool cull_back = false;     // back faces hidden (the inside of an open cylinder)
+  int viewport[4] = {0, 0, 1, 1};  // x, y, width, height in pixels
 };
 
 class Rm_impostors {
@@ -70,7 +71,17 @@ class Rm_impostors {
   const Batch& batch(std::size_t i) const { return batches_[i]; }
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
   // length scale. False when the shaders for this lighting do not build (nothing drawn).
-  bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale);
+  // Spheres may be drawn in two passes (cylinders always take one): pass 1 writes their depth
+  // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal) their colour
+  // where they show; pass 0 does both at once.
+  bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
+  // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
+  bool depth_pass_possible();
+  // Copies the depth buffer over the viewport (x, y, width, height) for pass 2 and leaves it bound;
+  // false when the context can not (two passes are then never tried again in it).
+  bool capture_depth(const int viewport[4]);
+  void release_depth();
+  void set_depth_pass(bool on) { depth_pass_on_ = on; }
   // Draws a batch of segments through the fixed-function pipeline, with the state, model-view
   // and normal handling already set; leaves the colour array off.
   void draw_lines(std::size_t i);
@@ -91,21 +102,19 @@ class Rm_impostors {
   struct Program {
     unsigned int id = 0;
     int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
-  };
-  struct Program_pair {
-    Program spheres, cylinders;
+    int viewport = -1, depth_first = -1, depth_margin = -1;
   };
 
-  // The programs for a lighting (made on first use); null when they do not build.
-  const Program_pair* programs(const Rm_impostor_lighting& l);
-  bool build_program(Program& program, const std::string& header, const char* vertex, const char* fragment);
+  // The program for a lighting, kind and pass (made on first use); null when it does not build.
+  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass);
+  bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   void send(Batch& b);
   void refresh_changed();
   void clear_batches();
 
   QOpenGLFunctions* f_ = nullptr;
   bool tried_ = false, ok_ = false;
-  std::map<int, Program_pair> programs_;
+  std::map<int, Program> programs_;
   std::vector<Batch> batches_;
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
@@ -114,6 +123,13 @@ class Rm_impostors {
   std::uint64_t structure_ = 0, content_ = 0;
   bool building_ = false;
   std::size_t last_batch_ = std::size_t(-1);
+  // Two passes: the captured depth and where it came from.
+  static constexpr int depth_unit = 7;  // a texture unit Qt's painters leave alone
+  bool depth_pass_on_ = true, depth_pass_failed_ = false;
+  unsigned int depth_texture_ = 0;
+  int texture_size_[2] = {0, 0};
+  float margin_ = 0;
+  int depth_bits_ = 0;
 };
 
 #endif
