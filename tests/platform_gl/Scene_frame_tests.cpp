@@ -312,6 +312,44 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
   }
 }
 
+// Coarse levels keep their facets when drawn from the GPU's copy: the picture of each level is
+// the fixed-function mesh's (lit per vertex, fogged), and differs from the finest level's.
+TEST_F(Scene_frame, coarse_spheres_drawn_as_instances_look_as_their_meshes) {
+  View view(true);
+  RMnode* atoms = view.add(RM_SPHERES, {{-3, 0, 0}, {0.5f, 1, 1}, {3, -1, -2}}, {2.0f, 1.5f, 2.5f},
+                           {{1, 0, 0, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.3f, 0.3f, 1, 1}});
+  RMprimitive* spheres = rmNodeGetPrimitive(atoms, 0);
+  rmPrimitiveSetModelFlag(spheres, RM_SPHERES_512);
+  const QImage finest = draw(view);
+  for (int level : {RM_SPHERES_8, RM_SPHERES_32, RM_SPHERES_128}) {
+    SCOPED_TRACE(level);
+    rmPrimitiveSetModelFlag(spheres, level);
+    rmPipeSetImpostors(pipe, RM_FALSE);
+    const QImage meshes = draw(view);
+    rmPipeSetImpostors(pipe, RM_TRUE);
+    const QImage instances = draw(view);
+    const QColor background = meshes.pixelColor(0, 0);
+    int drawn = 0, apart = 0, facets = 0, differing = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = meshes.pixelColor(x, y), b = instances.pixelColor(x, y), c = finest.pixelColor(x, y);
+        if (a == background && b == background) continue;
+        ++drawn;
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                           std::abs(a.blue() - b.blue())}) > 3;
+        differing += a != b;
+        facets += std::max({std::abs(c.red() - b.red()), std::abs(c.green() - b.green()),
+                            std::abs(c.blue() - b.blue())}) > 12;
+      }
+    EXPECT_GT(drawn, size * size / 20);
+    EXPECT_LE(apart, drawn / 200) << "of " << drawn;
+    // Lit in a shader, not by the fixed-function pipeline: never the same to the last bit.
+    EXPECT_GT(differing, 0);
+    EXPECT_GT(facets, drawn / 20) << "of " << drawn;
+  }
+  rmPipeSetImpostors(pipe, RM_TRUE);
+}
+
 TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
   // The window's half width at the origin is 50 tan 10 degrees = 8.82: each sphere's centre lies
   // outside, its rim inside.

@@ -254,7 +254,7 @@ class Drawer : public Rm_visitor {
     const auto& batches = impostors_->batches_of(&scope);
     if (batches.empty()) return;
     const bool spheres = std::any_of(batches.begin(), batches.end(),
-                                     [this](std::size_t i) { return impostors_->batch(i).kind == RM_SPHERES; });
+                                     [this](std::size_t i) { return impostors_->ray_cast_spheres(i); });
     if (!spheres || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
@@ -262,16 +262,16 @@ class Drawer : public Rm_visitor {
       glGetBooleanv(GL_COLOR_WRITEMASK, mask);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
       for (std::size_t i : batches)
-        if (impostors_->batch(i).kind == RM_SPHERES) draw_batch(i, 1, viewport);
+        if (impostors_->ray_cast_spheres(i)) draw_batch(i, 1, viewport);
       glColorMask(mask[0], mask[1], mask[2], mask[3]);
       for (std::size_t i : batches)
-        if (impostors_->batch(i).kind != RM_SPHERES) draw_batch(i, 0, viewport);
+        if (!impostors_->ray_cast_spheres(i)) draw_batch(i, 0, viewport);
       // The colour pass meets the depth the first pass wrote: equal where a sphere shows.
       const bool captured = impostors_->capture_depth(viewport.data());
       glDepthFunc(GL_LEQUAL);
       if (captured) glDepthMask(GL_FALSE);
       for (std::size_t i : batches)
-        if (impostors_->batch(i).kind == RM_SPHERES) draw_batch(i, captured ? 2 : 0, viewport);
+        if (impostors_->ray_cast_spheres(i)) draw_batch(i, captured ? 2 : 0, viewport);
       glDepthMask(GL_TRUE);
       glDepthFunc(GL_LESS);
       impostors_->release_depth();
@@ -325,7 +325,7 @@ class Drawer : public Rm_visitor {
   }
 
   void draw(const RMprimitive& p, const Resolved_state& s, const Rm_view_state& view) {
-    if (impostors_ && Rm_impostors::suits(p, s)) {
+    if (impostors_ && impostors_->suits(p, s)) {
       impostors_->add(p, scopes_.back(), frames_.back(), s);
       return;
     }

@@ -3,6 +3,8 @@
 
 #include "rm_impostors.h"
 
+#include "rm_gl_cache.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -38,7 +40,7 @@ static_assert(sizeof(Sphere_vertex) == 24, "packed sphere vertex");
 static_assert(sizeof(Line_vertex) == 40, "packed line vertex");
 static_assert(sizeof(Cylinder_vertex) == 36, "packed cylinder vertex");
 
-enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
+enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3, at_place = 4 };
 
 // The fixed-function lighting of one directional light per enabled slot, the colour as ambient
 // and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
@@ -56,7 +58,7 @@ uniform vec3 light_h[8];  // unit half vectors of the infinite viewer
     specular += (gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0) * \
                 gl_LightSource[i].specular.rgb; \
   } }
-vec4 shade(vec3 p, vec3 n, vec4 c) {
+vec4 light(vec3 p, vec3 n, vec4 c) {
   vec4 colour = c;
 #if LIT
   vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
@@ -64,16 +66,25 @@ vec4 shade(vec3 p, vec3 n, vec4 c) {
   colour.rgb = clamp(gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb,
                      0.0, 1.0);
 #endif
+  return colour;
+}
+// Fog by the eye depth z.
+vec4 fog(vec4 colour, float z) {
 #if FOG == 1
-  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(p.z)) * gl_Fog.scale, 0.0, 1.0));
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(z)) * gl_Fog.scale, 0.0, 1.0));
 #elif FOG == 2
-  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-gl_Fog.density * abs(p.z)), 0.0, 1.0));
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-gl_Fog.density * abs(z)), 0.0, 1.0));
 #elif FOG == 3
-  float e = gl_Fog.density * abs(p.z);
+  float e = gl_Fog.density * abs(z);
   colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-e * e), 0.0, 1.0));
 #endif
   return colour;
 }
+vec4 shade(vec3 p, vec3 n, vec4 c) { return fog(light(p, n, c), p.z); }
+)";
+
+// What the ray-casting fragment shaders share.
+const char* const ray_casting = R"(
 // The window depth of an eye-space point; -1 when it lies in front of the near plane.
 float window_depth(vec3 p) {
   vec4 clip = gl_ProjectionMatrix * vec4(p, 1.0);
@@ -234,6 +245,28 @@ void main() {
 }
 )";
 
+// Coarse spheres keep their facets: the shared mesh of their level, one instance per sphere, lit
+// per vertex and fogged per fragment as the fixed-function pipeline does.
+const char* const mesh_vertex = R"(
+attribute vec3 unit;   // the mesh's vertex on the unit sphere, also its normal
+attribute vec4 place;  // per sphere: centre and radius
+attribute vec4 tint;   // per sphere: colour
+varying vec4 lit;
+varying float eye_z;
+void main() {
+  vec4 eye = gl_ModelViewMatrix * vec4(place.xyz + place.w * unit, 1.0);
+  lit = light(eye.xyz, normalize(gl_NormalMatrix * unit), tint);
+  eye_z = eye.z;
+  gl_Position = gl_ProjectionMatrix * eye;
+}
+)";
+
+const char* const mesh_fragment = R"(
+varying vec4 lit;
+varying float eye_z;
+void main() { gl_FragColor = fog(lit, eye_z); }
+)";
+
 unsigned char channel(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void put_colour(unsigned char* out, const RMcolor4D& c) {
@@ -336,6 +369,9 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   f_->glBindAttribLocation(id, at_colour, "colour");
   f_->glBindAttribLocation(id, at_corner, "corner");
   f_->glBindAttribLocation(id, at_end, "end");
+  f_->glBindAttribLocation(id, at_centre, "unit");  // per vertex, so slot 0
+  f_->glBindAttribLocation(id, at_place, "place");
+  f_->glBindAttribLocation(id, at_colour, "tint");
   f_->glLinkProgram(id);
   f_->glDeleteShader(vs);  // kept alive by the program
   f_->glDeleteShader(fs);
@@ -366,6 +402,16 @@ bool Rm_impostors::ready() {
     return false;
   const QSurfaceFormat format = c->format();
   if (format.profile() == QSurfaceFormat::CoreProfile) return false;  // the shaders read fixed-function state
+  // Instanced drawing (OpenGL 3.3 or its extensions) for the meshes of coarse spheres.
+  auto resolve = [c](const char* core, const char* arb) {
+    QFunctionPointer f = c->getProcAddress(core);
+    return f ? f : c->getProcAddress(arb);
+  };
+  if (format.version() >= qMakePair(3, 3) || c->hasExtension("GL_ARB_instanced_arrays")) {
+    divisor_ = reinterpret_cast<Divisor>(resolve("glVertexAttribDivisor", "glVertexAttribDivisorARB"));
+    draw_instanced_ = reinterpret_cast<Draw_instanced>(resolve("glDrawElementsInstanced", "glDrawElementsInstancedARB"));
+    instancing_ = divisor_ && draw_instanced_;
+  }
   // One program compiles now, so that a context whose GLSL fails falls back at once.
   Rm_impostor_lighting usual;
   usual.lit = true;
@@ -374,11 +420,13 @@ bool Rm_impostors::ready() {
   return ok_;
 }
 
-bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) {
+bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) const {
   if (p.kind == RM_LINES) return true;
   if (s.front_mode != RM_FILL || s.shader == RM_SHADER_FLAT) return false;
   if (p.kind == RM_SPHERES) {
-    if (p.model_flag != RM_SPHERES_512) return false;  // coarser levels show their facets
+    // Coarser levels show their facets: instances of their mesh, where the context has instancing.
+    if (p.model_flag != RM_SPHERES_512 && !(instancing_ && p.model_flag >= RM_SPHERES_8 && p.model_flag < RM_SPHERES_512))
+      return false;
   } else if (p.kind == RM_CYLINDERS) {
     if ((p.model_flag & 0xFF) < 32) return false;
   } else {
@@ -419,10 +467,11 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   const int items = p.item_count();
   if (items == 0) return;
   const bool lit = p.kind != RM_LINES || !p.normals.empty();
+  const int level = p.kind == RM_SPHERES ? p.model_flag : 0;
   std::size_t index = last_batch_;
   // Consecutive primitives nearly always share a batch (atoms of one view): test that first.
   auto same = [&](const Batch& b) {
-    return b.scope == scope && b.frame == frame && b.kind == p.kind && b.lit == lit &&
+    return b.scope == scope && b.frame == frame && b.kind == p.kind && b.lit == lit && b.level == level &&
            std::memcmp(&b.state, &s, sizeof s) == 0;
   };
   if (index >= batches_.size() || !same(batches_[index])) {
@@ -436,6 +485,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       b.frame = frame;
       b.kind = p.kind;
       b.lit = lit;
+      b.level = level;
       b.state = s;
       batches_.push_back(std::move(b));
       list.push_back(index);
@@ -521,16 +571,18 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
   Program& made = programs_[key];
-  std::string header = "#version 120\n#define PASS " + std::to_string(pass) + "\n#define LIT " +
+  std::string header = "#version 120\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
                        "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") +
                        "\n#define LIGHTS";
   for (int k = 0; k < 8; ++k)
     if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
   header += "\n";
-  const bool spheres = kind == RM_SPHERES;
-  if (!build_program(made, header + (spheres ? sphere_vertex : cylinder_vertex),
-                     header + shading + (spheres ? sphere_fragment : cylinder_fragment))) {
+  const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
+  const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
+  const std::string fragment =
+      header + shading + (mesh ? mesh_fragment : std::string(ray_casting) + (spheres ? sphere_fragment : cylinder_fragment));
+  if (!build_program(made, vertex, fragment)) {
     made = Program();
     return nullptr;
   }
@@ -563,6 +615,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   if (!b.sent) send(b);
   if (b.vertex_count == 0) return true;
   const bool spheres = b.kind == RM_SPHERES;
+  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l);
   // A depth pass is drawn only when its colour pass can follow.
   if (spheres && pass == 1 && !program(l, b.kind, 2)) return false;
   const Program* made = program(l, b.kind, spheres ? pass : 0);
@@ -570,17 +623,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   const Program& program = *made;
   f_->glUseProgram(program.id);
   f_->glUniform1f(program.scale, scale);
-  if (program.light_l >= 0) {
-    float half[8][3];
-    for (int k = 0; k < 8; ++k) {
-      const float* d = l.directions[k];
-      const float h[3] = {d[0], d[1], d[2] + 1.0f};
-      const float n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-      for (int c = 0; c < 3; ++c) half[k][c] = n > 0.0f ? h[c] / n : 0.0f;
-    }
-    f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
-    if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
-  }
+  if (program.light_l >= 0) set_lights(program, l);
   if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);
   if (program.viewport >= 0)
     f_->glUniform4f(program.viewport, float(l.viewport[0]), float(l.viewport[1]), 1.0f / float(std::max(l.viewport[2], 1)),
@@ -627,6 +670,62 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   f_->glUseProgram(0);
   return true;
+}
+
+bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
+  const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass) : nullptr;
+  if (!made) return false;
+  Mesh& mesh = meshes_[std::size_t(b.level)];
+  if (!mesh.vertices) {
+    const Rm_mesh m = rm_sphere_mesh(b.level);
+    f_->glGenBuffers(1, &mesh.vertices);
+    f_->glGenBuffers(1, &mesh.indices);
+    f_->glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    f_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.positions.size() * sizeof(float)), m.positions.data(), GL_STATIC_DRAW);
+    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    f_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint16_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
+    mesh.count = GLsizei(m.indices.size());
+  }
+  f_->glUseProgram(made->id);
+  if (made->light_l >= 0) set_lights(*made, l);
+  // The mesh's vertices per vertex; each sphere's centre, radius and colour (its first corner in
+  // the batch) per instance.
+  f_->glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  f_->glEnableVertexAttribArray(at_centre);
+  f_->glVertexAttribPointer(at_centre, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
+  const GLsizei stride = GLsizei(4 * sizeof(Sphere_vertex));
+  f_->glEnableVertexAttribArray(at_place);
+  f_->glEnableVertexAttribArray(at_colour);
+  f_->glVertexAttribPointer(at_place, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+  f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<const void*>(offsetof(Sphere_vertex, colour)));
+  divisor_(at_place, 1);
+  divisor_(at_colour, 1);
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.vertex_count / 4));
+  divisor_(at_place, 0);
+  divisor_(at_colour, 0);
+  f_->glDisableVertexAttribArray(at_colour);
+  f_->glDisableVertexAttribArray(at_place);
+  f_->glDisableVertexAttribArray(at_centre);
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  f_->glUseProgram(0);
+  return true;
+}
+
+void Rm_impostors::set_lights(const Program& program, const Rm_impostor_lighting& l) {
+  float half[8][3];
+  for (int k = 0; k < 8; ++k) {
+    const float* d = l.directions[k];
+    const float h[3] = {d[0], d[1], d[2] + 1.0f};
+    const float n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    for (int c = 0; c < 3; ++c) half[k][c] = n > 0.0f ? h[c] / n : 0.0f;
+  }
+  f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
+  if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
 }
 
 bool Rm_impostors::depth_pass_possible() {
@@ -699,6 +798,12 @@ void Rm_impostors::release() {
   programs_.clear();
   if (depth_texture_) glDeleteTextures(1, &depth_texture_);
   depth_texture_ = 0;
+  for (Mesh& m : meshes_) {
+    if (m.vertices) f_->glDeleteBuffers(1, &m.vertices);
+    if (m.indices) f_->glDeleteBuffers(1, &m.indices);
+    m = Mesh();
+  }
+  instancing_ = false;
   texture_size_[0] = texture_size_[1] = 0;
   depth_pass_failed_ = false;
   root_ = nullptr;

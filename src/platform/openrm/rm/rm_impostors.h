@@ -41,6 +41,7 @@ class Rm_impostors {
     const RMnode* frame = nullptr;  // the node whose model-view places the items
     RMenum kind = RM_SPHERES;
     bool lit = true;  // segments: they have normals
+    int level = 0;    // spheres: their tessellation level
     Rm_resolved_state state;
     std::vector<unsigned char> vertices;  // pending upload (emptied once sent)
     std::vector<std::uint32_t> indices;
@@ -60,7 +61,10 @@ class Rm_impostors {
   // Whether a primitive is drawn from batches under a state: segments, and as impostors the
   // finest spheres and smooth cylinders, filled and smoothly shaded, with no zero radius (drawn
   // as a point by the meshes).
-  static bool suits(const RMprimitive& p, const Rm_resolved_state& s);
+  // Coarser spheres are drawn as instances of their level's mesh where the context can.
+  bool suits(const RMprimitive& p, const Rm_resolved_state& s) const;
+  // Whether a batch holds spheres ray-cast (not instances of a coarse mesh).
+  bool ray_cast_spheres(std::size_t i) const { return batches_[i].kind == RM_SPHERES && batches_[i].level == RM_SPHERES_512; }
 
   // Starts a frame of the tree under root. True when the batches are built anew during this
   // frame's walk (add); false when those of the last frame still hold, with changed data sent.
@@ -108,6 +112,8 @@ class Rm_impostors {
   // The program for a lighting, kind and pass (made on first use); null when it does not build.
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
+  bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
+  void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(Batch& b);
   void refresh_changed();
   void clear_batches();
@@ -123,6 +129,18 @@ class Rm_impostors {
   std::uint64_t structure_ = 0, content_ = 0;
   bool building_ = false;
   std::size_t last_batch_ = std::size_t(-1);
+  // Instances of the coarse sphere meshes: the GL entry points and one mesh per level.
+  static constexpr int mesh_pass = 3;  // the program key of the mesh shaders
+  using Divisor = void (*)(unsigned int, unsigned int);
+  using Draw_instanced = void (*)(unsigned int, int, unsigned int, const void*, int);
+  Divisor divisor_ = nullptr;
+  Draw_instanced draw_instanced_ = nullptr;
+  bool instancing_ = false;
+  struct Mesh {
+    unsigned int vertices = 0, indices = 0;
+    int count = 0;
+  };
+  Mesh meshes_[5];
   // Two passes: the captured depth and where it came from.
   static constexpr int depth_unit = 7;  // a texture unit Qt's painters leave alone
   bool depth_pass_on_ = true, depth_pass_failed_ = false;
