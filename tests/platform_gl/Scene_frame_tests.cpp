@@ -265,9 +265,27 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
 
 // Spheres drawn depth first, then coloured where they show, give the picture of one pass:
 // intersecting spheres of different sizes and colours, a cylinder through two of them, a lit
-// segment in front and behind, fog, a sphere beside the eye crossing the near plane and one
-// holding it. Pixels may differ only where two surfaces lie within the depth buffer's rounding.
+// segment in front and behind, fog, and behind them two layers of a hundred intersecting spheres,
+// so that spheres cover the window several times over (the frame takes two passes only then, and
+// with the eye outside them). No pixel of a sphere goes missing or
+// appears; on the curves where two spheres meet, a pixel whose two depths lie within one step of
+// the depth buffer may show either (at most 1 % of the drawn pixels).
 TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
+  auto compare = [](const QImage& one, const QImage& two) {
+    const QColor background(channel(0.6640625), channel(0.630859375), channel(0.564453125));
+    int drawn = 0, apart = 0, holes = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
+        drawn += a != background;
+        holes += (a == background) != (b == background);
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                           std::abs(a.blue() - b.blue())}) > 2;
+      }
+    EXPECT_GT(drawn, size * size / 2);
+    EXPECT_LE(holes, 2);
+    EXPECT_LE(apart, drawn / 100) << "of " << drawn << " pixels drawn";
+  };
   for (const bool fog : {false, true}) {
     SCOPED_TRACE(fog ? "fog" : "no fog");
     View view(fog);
@@ -276,21 +294,15 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
              {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0.5f, 0.5f, 0.5f, 1}});
     view.add(RM_CYLINDERS, {{-4, -1, 0}, {4, 1, 1}}, {0.6f}, {{0, 1, 1, 1}});
     view.add(RM_LINES, {{-6, 3, 3}, {6, -3, -3}}, {}, {{1, 0, 1, 1}}, true);
-    view.add(RM_SPHERES, {{4, 4, 49.95f}}, {0.5f}, {{1, 1, 1, 1}});  // through the near plane
+    std::vector<RMvertex3D> block;
+    for (int k = 0; k < 100; ++k)
+      block.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -5.0f - 3.0f * float(k / 50)});
+    view.add(RM_SPHERES, block, {2.5f}, {{0.8f, 0.6f, 0.2f, 1}});
     rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
     const QImage one = draw(view);
     rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
     const QImage two = draw(view);
-    int drawn = 0, apart = 0;
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
-        drawn += a != one.pixelColor(0, 0);
-        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                           std::abs(a.blue() - b.blue())}) > 2;
-      }
-    EXPECT_GT(drawn, size * size / 10);
-    EXPECT_LE(apart, 3) << "of " << drawn << " pixels drawn";
+    compare(one, two);
     // Turned a little, from the kept buffers: still the same.
     RMmatrix turn;
     const float x1 = 0, y1 = 0, x2 = 0.3f, y2 = 0.2f;
@@ -300,14 +312,7 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
     const QImage turned_one = draw(view);
     rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
     const QImage turned_two = draw(view);
-    apart = 0;
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const QColor a = turned_one.pixelColor(x, y), b = turned_two.pixelColor(x, y);
-        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                           std::abs(a.blue() - b.blue())}) > 2;
-      }
-    EXPECT_LE(apart, 3);
+    compare(turned_one, turned_two);
     EXPECT_NE(turned_two, two);
   }
 }

@@ -1,7 +1,7 @@
 // The frame call: the only code of the kit that touches OpenGL (compatibility profile). Spheres
-// and cylinders are ray-cast impostors in batches kept in GPU buffers where the context has GLSL,
-// otherwise (and for coarse levels of detail) drawn from the pipe's shared unit meshes, one
-// transform per item; render state is set only when it changes.
+// and cylinders are ray-cast impostors in batches kept in GPU buffers where the context has GLSL
+// (spheres of coarse levels of detail instances of their level's mesh), otherwise drawn from the
+// pipe's shared unit meshes, one transform per item; render state is set only when it changes.
 
 #include "rm_gl_cache.h"
 #include "rm_impostors.h"
@@ -253,9 +253,38 @@ class Drawer : public Rm_visitor {
     if (!impostors_) return;
     const auto& batches = impostors_->batches_of(&scope);
     if (batches.empty()) return;
-    const bool spheres = std::any_of(batches.begin(), batches.end(),
-                                     [this](std::size_t i) { return impostors_->ray_cast_spheres(i); });
-    if (!spheres || !impostors_->depth_pass_possible()) {
+    // Two passes pay where spheres cover the screen several times over (large spheres, many
+    // behind one another); small ones are cheaper lit in one. They need the eye well outside
+    // the spheres: the colour pass draws each on a plane before its nearest point, which must lie
+    // beyond the near plane.
+    double cover = 0;
+    bool eye_outside = true;
+    const double near = projection_.m[3][2] / (projection_.m[2][2] - 1.0);
+    for (std::size_t i : batches) {
+      if (!impostors_->ray_cast_spheres(i)) continue;
+      const Rm_impostors::Batch& b = impostors_->batch(i);
+      auto m = frame_modelview_.find(b.frame);
+      const double count = double(b.vertex_count / 4);
+      if (m == frame_modelview_.end() || count == 0) continue;
+      RMmatrix inverse;
+      if (rmMatrixInverse(&m->second, &inverse) != RM_CHILL) {
+        eye_outside = false;
+        continue;
+      }
+      const double scale = scale_of(m->second), margin = scale > 0 ? 4.0 * std::fabs(near) / scale : 0.0;
+      bool inside = true;
+      for (int k = 0; k < 3; ++k) {
+        const double eye = inverse.m[3][k] / inverse.m[3][3];
+        const double size = b.high[k] - b.low[k];
+        inside = inside && eye > b.low[k] - margin - 0.1 * size && eye < b.high[k] + margin + 0.1 * size;
+      }
+      if (inside) eye_outside = false;
+      RMvertex3D mean{float(b.centres[0] / count), float(b.centres[1] / count), float(b.centres[2] / count)}, eye;
+      rmPointMatrixTransform(&mean, &m->second, &eye);
+      cover += impostors_->cover(i, scale_of(m->second), 0.5 * projection_.m[1][1] * viewport[3],
+                                 double(viewport[2]) * viewport[3], -eye.z);
+    }
+    if (cover < 3 || !eye_outside || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
       GLboolean mask[4];

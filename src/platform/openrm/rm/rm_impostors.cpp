@@ -98,12 +98,14 @@ vec3 pixel_ray() {
   return normalize(near.xyz / near.w);
 }
 #if PASS == 2
-// The depth the first pass left: a fragment farther than it by more than the depth buffer's
-// rounding belongs to a sphere hidden there.
+// The depth the first pass left: the fragment that shows is the one whose depth it holds, within
+// the depth buffer's rounding (the two passes' programs may round a few steps apart; a grazing
+// ray the first pass missed meets a depth far behind, or the background's).
 uniform sampler2D depth_first;
 uniform float depth_margin;
 bool shows(float depth) {
-  return depth <= texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r + depth_margin;
+  float d = depth - texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r;
+  return d <= depth_margin && d >= -16.0 * depth_margin;
 }
 #endif
 )";
@@ -135,10 +137,10 @@ void main() {
   radius_eye = r;
   material = colour;
 #if PASS == 2
-  // Moved along its rays onto the plane touching the sphere's nearest point: the same pixels and
-  // rays, at a depth never behind the surface, so the depth test before the shader keeps every
-  // fragment that may show.
-  if (d > r) p *= (d - r) / d;
+  // Moved along its rays to just before the plane touching the sphere's nearest point: the same
+  // pixels and rays, at a depth never behind the surface (not even where it touches, rounded), so
+  // the depth test before the shader keeps every fragment that may show.
+  if (d > 1.01 * r) p *= (d - 1.01 * r) / d;
 #endif
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
@@ -152,7 +154,14 @@ void main() {
   vec3 d = pixel_ray();
   float b = dot(d, centre_eye);
   float disc = b * b - (dot(centre_eye, centre_eye) - radius_eye * radius_eye);
+#if PASS == 2
+  // A ray that grazes the outline may round to a hit in one pass and a miss in the other: the
+  // depth the first pass left decides.
+  if (disc < -1e-4 * radius_eye * radius_eye) discard;
+  disc = max(disc, 0.0);
+#else
   if (disc < 0.0) discard;
+#endif
   vec3 p = (b - sqrt(disc)) * d;
   float depth = window_depth(p);
   if (depth < 0.0) discard;
@@ -497,6 +506,19 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   records_.push_back(Record{&p, index, b.vertex_count, items});
   b.vertices.resize((b.vertex_count + per * std::size_t(items)) * size);
   encode(p, s, b.vertices.data() + b.vertex_count * size);
+  if (p.kind == RM_SPHERES)
+    for (int i = 0; i < items; ++i) {
+      const float r = p.radius_of(i);
+      const RMvertex3D& c = p.vertices[std::size_t(i)];
+      const bool first = b.squared_radii == 0 && b.vertex_count == 0 && i == 0;
+      b.squared_radii += double(r) * r;
+      b.centres[0] += c.x, b.centres[1] += c.y, b.centres[2] += c.z;
+      for (int k = 0; k < 3; ++k) {
+        const float at = (&c.x)[k];
+        b.low[k] = first ? at - r : std::min(b.low[k], at - r);
+        b.high[k] = first ? at + r : std::max(b.high[k], at + r);
+      }
+    }
   if (p.kind == RM_CYLINDERS)
     for (int i = 0; i < items; ++i) {
       const auto base = std::uint32_t(b.vertex_count + 8 * std::size_t(i));
@@ -726,6 +748,13 @@ void Rm_impostors::set_lights(const Program& program, const Rm_impostor_lighting
   }
   f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
   if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
+}
+
+double Rm_impostors::cover(std::size_t i, double scale, double focal, double pixels, double centre_distance) const {
+  const Batch& b = batches_[i];
+  if (pixels <= 0 || !(centre_distance > 0)) return 0;
+  const double k = scale * focal / centre_distance;
+  return 3.141592653589793 * b.squared_radii * k * k / pixels;
 }
 
 bool Rm_impostors::depth_pass_possible() {

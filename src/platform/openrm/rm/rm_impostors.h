@@ -5,7 +5,9 @@
 // is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
 // surface, its depth and the fixed-function lighting and fog of the context.
 //
-// Segments are batched the same way and drawn by the fixed-function pipeline.
+// Spheres of the coarser levels of detail keep their facets: each batch is drawn as instances of
+// its level's mesh, lit per vertex. Segments are batched the same way and drawn by the
+// fixed-function pipeline.
 //
 // Geometry lives in buffer objects of the pipe's context between frames. Primitives are gathered
 // into batches that share the node whose model-view places them, the node whose lights and fog
@@ -42,6 +44,10 @@ class Rm_impostors {
     RMenum kind = RM_SPHERES;
     bool lit = true;  // segments: they have normals
     int level = 0;    // spheres: their tessellation level
+    // Spheres: the sum of their squared radii and of their centres (as the batch was made), for
+    // the share of the screen they cover.
+    double squared_radii = 0, centres[3] = {0, 0, 0};
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     std::vector<unsigned char> vertices;  // pending upload (emptied once sent)
     std::vector<std::uint32_t> indices;
@@ -81,6 +87,10 @@ class Rm_impostors {
   bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
   // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
   bool depth_pass_possible();
+  // How many times over the ray-cast sphere batch would cover a viewport of that many pixels,
+  // seen through a model-view of that length scale, placing its centres at eye distance
+  // centre_distance, with focal the projection's pixels per unit of width at unit distance.
+  double cover(std::size_t i, double scale, double focal, double pixels, double centre_distance) const;
   // Copies the depth buffer over the viewport (x, y, width, height) for pass 2 and leaves it bound;
   // false when the context can not (two passes are then never tried again in it).
   bool capture_depth(const int viewport[4]);
