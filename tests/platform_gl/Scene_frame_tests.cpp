@@ -265,7 +265,7 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
 
 // Spheres drawn depth first, then coloured where they show, give the picture of one pass:
 // intersecting spheres of different sizes and colours, a cylinder through two of them, a lit
-// segment in front and behind, fog, and behind them two layers of a hundred intersecting spheres,
+// segment in front and behind, fog, and behind them three layers of fifty intersecting spheres,
 // so that spheres cover the window several times over (the frame takes two passes only then, and
 // with the eye outside them). No pixel of a sphere goes missing or
 // appears; on the curves where two spheres meet, a pixel whose two depths lie within one step of
@@ -295,7 +295,7 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
     view.add(RM_CYLINDERS, {{-4, -1, 0}, {4, 1, 1}}, {0.6f}, {{0, 1, 1, 1}});
     view.add(RM_LINES, {{-6, 3, 3}, {6, -3, -3}}, {}, {{1, 0, 1, 1}}, true);
     std::vector<RMvertex3D> block;
-    for (int k = 0; k < 100; ++k)
+    for (int k = 0; k < 150; ++k)
       block.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -5.0f - 3.0f * float(k / 50)});
     view.add(RM_SPHERES, block, {2.5f}, {{0.8f, 0.6f, 0.2f, 1}});
     rmPipeSetImpostorDepthPass(pipe, RM_FALSE);

@@ -253,8 +253,9 @@ class Drawer : public Rm_visitor {
     if (!impostors_) return;
     const auto& batches = impostors_->batches_of(&scope);
     if (batches.empty()) return;
-    // Two passes pay where spheres cover the screen several times over (large spheres, many
-    // behind one another); small ones are cheaper lit in one. They need the eye well outside
+    // Two passes pay where spheres cover the screen five times over or more (large spheres, many
+    // behind one another: measured on lattices of 10 000 and 100 000 atoms); small ones are
+    // cheaper lit in one. They need the eye well outside
     // the spheres: the colour pass draws each on a plane before its nearest point, which must lie
     // beyond the near plane.
     double cover = 0;
@@ -284,7 +285,7 @@ class Drawer : public Rm_visitor {
       cover += impostors_->cover(i, scale_of(m->second), 0.5 * projection_.m[1][1] * viewport[3],
                                  double(viewport[2]) * viewport[3], -eye.z);
     }
-    if (cover < 3 || !eye_outside || !impostors_->depth_pass_possible()) {
+    if (cover < 5 || !eye_outside || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
       GLboolean mask[4];
