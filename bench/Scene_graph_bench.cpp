@@ -33,7 +33,8 @@ struct Scene {
   double fit_distance = 0;
   int level = 4;
 
-  Scene(int atoms, int width, int height, Style style = ball_and_stick) {
+  // far: the camera that many times the fit distance away (a zoom out, coarser spheres).
+  Scene(int atoms, int width, int height, Style style = ball_and_stick, double far = 1) {
     root = node("Root");
     camera = node("Camera");
     RMnode* scene = node("Scene");
@@ -65,7 +66,7 @@ struct Scene {
     const float extent = spacing * float(side - 1);
     const double size = std::sqrt(3.0) * extent + 5;
     // The views' fit and level of detail: distance for a 20 degree field, level 80 / sqrt(d).
-    fit_distance = size * 0.5 / std::tan(20 * 0.008722222222222223);
+    fit_distance = far * size * 0.5 / std::tan(20 * 0.008722222222222223);
     const int lod = int(80 / std::sqrt(fit_distance));
     level = lod <= 0 ? RM_SPHERES_8 : lod == 1 ? RM_SPHERES_32 : lod == 2 ? RM_SPHERES_128 : RM_SPHERES_512;
 
@@ -219,7 +220,7 @@ Gl& gl() {
 
 // Frames of a scene turning a little each frame, as while the mouse rotates it: atoms, style
 // (0 CPK, 1 stick, 2 ball and stick, 3 wire frame) and drawing (1 ray-cast impostors where the
-// context has shaders, 0 meshes only, as before they existed).
+// context has shaders, 2 the same in one pass, 0 meshes only, as before impostors existed).
 void draw_frames(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
@@ -233,6 +234,7 @@ void draw_frames(benchmark::State& state) {
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
   rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
+  rmPipeSetImpostorDepthPass(pipe, state.range(2) == 1 ? RM_TRUE : RM_FALSE);
   // The first frame fills the buffers (build_and_show times it); the turns follow.
   rmFrame(pipe, scene.root);
   glFinish();
@@ -255,8 +257,45 @@ void draw_frames(benchmark::State& state) {
   rmPipeClose(pipe);
   rmPipeDelete(pipe);
 }
+// The same frames zoomed out three times the fit distance, where the views' level of detail
+// gives the spheres coarser meshes: instances of the level's mesh (1) or one mesh per sphere (0).
+void draw_far(benchmark::State& state) {
+  Gl& g = gl();
+  if (!g.ok) {
+    state.SkipWithError("no OpenGL context (run under xvfb-run)");
+    return;
+  }
+  Scene scene(int(state.range(0)), 800, 600, Style(state.range(1)), 3);
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, 800, 600);
+  rmPipeSetContext(pipe, nullptr);
+  rmPipeMakeCurrent(pipe);
+  rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
+  rmFrame(pipe, scene.root);
+  glFinish();
+  const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
+  RMmatrix turn, rotation;
+  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+  rmMatrixIdentity(&rotation);
+  for (auto _ : state) {
+    rmMatrixMultiply(&rotation, &turn, &rotation);
+    rmNodeSetRotateMatrix(scene.camera, &rotation);
+    rmFrame(pipe, scene.root);
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sphere_level"] = scene.level;
+  rmPipeClose(pipe);
+  rmPipeDelete(pipe);
+}
+BENCHMARK(draw_far)
+    ->ArgsProduct({{100000}, {ball_and_stick, cpk}, {0, 1}})
+    ->ArgNames({"atoms", "style", "impostors"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(draw_frames)
-    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {0, 1}})
+    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {0, 1, 2}})
     ->ArgNames({"atoms", "style", "impostors"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -34,6 +34,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -52,16 +54,43 @@ QV::Model_RM_window& window_of(QV::Model& model) {
   return dynamic_cast<QV::Model_RM_window&>(model.kit().views().at(0));
 }
 
+// Seconds spent in each step of an open, summed over the runs.
+struct Open_steps {
+  double window = 0, read = 0, fit = 0, first_frame = 0, next_frame = 0;
+  int runs = 0;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point& start) {
+  const auto now = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(now - start).count();
+  start = now;
+  return s;
+}
+
 // What Open does with a chosen file, up to the first frame on screen.
-QV::Model& open_and_show(const std::string& path) {
+QV::Model& open_and_show(const std::string& path, Open_steps* steps = nullptr) {
+  auto start = std::chrono::steady_clock::now();
   QV::New_model(path.c_str()).execute();
   QV::Model& model = QV::Project::instance().current_model();
+  settle();  // the new window shown, as the event loop would before the file is read
+  const double window = seconds_since(start);
   model.kit().storable().open(path.c_str(), "auto detect");
+  const double read = seconds_since(start);
   model.kit().views().fit_to_screen();
+  const double fit = seconds_since(start);
   settle();
   QV::Model_RM_widget& view = *window_of(model).first_view();
   view.makeCurrent();
   glFinish();
+  const double first = seconds_since(start);
+  if (steps) {
+    // An ordinary frame of the same view, for comparison with the first.
+    view.updateGL();
+    glFinish();
+    steps->next_frame += seconds_since(start);
+    steps->window += window, steps->read += read, steps->fit += fit, steps->first_frame += first;
+    ++steps->runs;
+  }
   return model;
 }
 
@@ -81,14 +110,23 @@ void open_file(benchmark::State& state) {
     return;
   }
   int atoms = 0;
+  Open_steps steps;
   for (auto _ : state) {
-    QV::Model& model = open_and_show(path);
+    QV::Model& model = open_and_show(path, &steps);
     state.PauseTiming();
     atoms = model.atom_count();
     close_model(model);
     state.ResumeTiming();
   }
   state.counters["atoms"] = atoms;
+  // Milliseconds per step: the empty window, reading, fitting, the first frame, and an ordinary
+  // frame after it (timed outside the open).
+  const double n = std::max(steps.runs, 1) / 1000.0;
+  state.counters["window_ms"] = steps.window / n;
+  state.counters["read_ms"] = steps.read / n;
+  state.counters["fit_ms"] = steps.fit / n;
+  state.counters["first_frame_ms"] = steps.first_frame / n;
+  state.counters["next_frame_ms"] = steps.next_frame / n;
 }
 BENCHMARK(open_file)->Arg(0)->Arg(1)->ArgName("water")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,6 +8,7 @@
 #include <QOpenGLFramebufferObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -262,6 +263,98 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
   EXPECT_EQ(picked(view, size / 2 + 20, size / 2 - 11), green);  // in front where the two overlap
 }
 
+// Spheres drawn depth first, then coloured where they show, give the picture of one pass:
+// intersecting spheres of different sizes and colours, a cylinder through two of them, a lit
+// segment in front and behind, fog, and behind them three layers of fifty intersecting spheres,
+// so that spheres cover the window several times over (the frame takes two passes only then, and
+// with the eye outside them). No pixel of a sphere goes missing or
+// appears; on the curves where two spheres meet, a pixel whose two depths lie within one step of
+// the depth buffer may show either (at most 1 % of the drawn pixels).
+TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
+  auto compare = [](const QImage& one, const QImage& two) {
+    const QColor background(channel(0.6640625), channel(0.630859375), channel(0.564453125));
+    int drawn = 0, apart = 0, holes = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
+        drawn += a != background;
+        holes += (a == background) != (b == background);
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                           std::abs(a.blue() - b.blue())}) > 2;
+      }
+    EXPECT_GT(drawn, size * size / 2);
+    EXPECT_LE(holes, 2);
+    EXPECT_LE(apart, drawn / 100) << "of " << drawn << " pixels drawn";
+  };
+  for (const bool fog : {false, true}) {
+    SCOPED_TRACE(fog ? "fog" : "no fog");
+    View view(fog);
+    view.add(RM_SPHERES, {{-2, 0, 0}, {0, 0, 0.5f}, {2, 0.3f, -1}, {0.6f, 1.8f, 2}, {-0.5f, -1.5f, -3}},
+             {2.0f, 1.5f, 2.2f, 1.0f, 2.5f},
+             {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0.5f, 0.5f, 0.5f, 1}});
+    view.add(RM_CYLINDERS, {{-4, -1, 0}, {4, 1, 1}}, {0.6f}, {{0, 1, 1, 1}});
+    view.add(RM_LINES, {{-6, 3, 3}, {6, -3, -3}}, {}, {{1, 0, 1, 1}}, true);
+    std::vector<RMvertex3D> block;
+    for (int k = 0; k < 150; ++k)
+      block.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -5.0f - 3.0f * float(k / 50)});
+    view.add(RM_SPHERES, block, {2.5f}, {{0.8f, 0.6f, 0.2f, 1}});
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage one = draw(view);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage two = draw(view);
+    compare(one, two);
+    // Turned a little, from the kept buffers: still the same.
+    RMmatrix turn;
+    const float x1 = 0, y1 = 0, x2 = 0.3f, y2 = 0.2f;
+    rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+    rmNodeSetRotateMatrix(view.camera, &turn);
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage turned_one = draw(view);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage turned_two = draw(view);
+    compare(turned_one, turned_two);
+    EXPECT_NE(turned_two, two);
+  }
+}
+
+// Coarse levels keep their facets when drawn from the GPU's copy: the picture of each level is
+// the fixed-function mesh's (lit per vertex, fogged), and differs from the finest level's.
+TEST_F(Scene_frame, coarse_spheres_drawn_as_instances_look_as_their_meshes) {
+  View view(true);
+  RMnode* atoms = view.add(RM_SPHERES, {{-3, 0, 0}, {0.5f, 1, 1}, {3, -1, -2}}, {2.0f, 1.5f, 2.5f},
+                           {{1, 0, 0, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.3f, 0.3f, 1, 1}});
+  RMprimitive* spheres = rmNodeGetPrimitive(atoms, 0);
+  rmPrimitiveSetModelFlag(spheres, RM_SPHERES_512);
+  const QImage finest = draw(view);
+  for (int level : {RM_SPHERES_8, RM_SPHERES_32, RM_SPHERES_128}) {
+    SCOPED_TRACE(level);
+    rmPrimitiveSetModelFlag(spheres, level);
+    rmPipeSetImpostors(pipe, RM_FALSE);
+    const QImage meshes = draw(view);
+    rmPipeSetImpostors(pipe, RM_TRUE);
+    const QImage instances = draw(view);
+    const QColor background = meshes.pixelColor(0, 0);
+    int drawn = 0, apart = 0, facets = 0, differing = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = meshes.pixelColor(x, y), b = instances.pixelColor(x, y), c = finest.pixelColor(x, y);
+        if (a == background && b == background) continue;
+        ++drawn;
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                           std::abs(a.blue() - b.blue())}) > 3;
+        differing += a != b;
+        facets += std::max({std::abs(c.red() - b.red()), std::abs(c.green() - b.green()),
+                            std::abs(c.blue() - b.blue())}) > 12;
+      }
+    EXPECT_GT(drawn, size * size / 20);
+    EXPECT_LE(apart, drawn / 200) << "of " << drawn;
+    // Lit in a shader, not by the fixed-function pipeline: never the same to the last bit.
+    EXPECT_GT(differing, 0);
+    EXPECT_GT(facets, drawn / 20) << "of " << drawn;
+  }
+  rmPipeSetImpostors(pipe, RM_TRUE);
+}
+
 TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
   // The window's half width at the origin is 50 tan 10 degrees = 8.82: each sphere's centre lies
   // outside, its rim inside.
@@ -359,3 +452,4 @@ TEST(Scene_frame_context, a_pipe_forgets_a_destroyed_context_and_its_buffers) {
 }
 
 }  // namespace
+

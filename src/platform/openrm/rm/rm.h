@@ -366,12 +366,18 @@ RMenum rmPipeMakeCurrent(RMpipe* p);
 RMenum rmPipeSetDisplayListEnable(RMpipe* p, RMenum on);
 RMenum rmPipeGetDisplayListEnable(const RMpipe* p);
 
-// Whether spheres of the finest level and cylinders of 32 or more facets are ray-cast in shaders
-// (on by default; where the context has no GLSL or a shader fails they are drawn from meshes
-// anyway). Off draws every sphere and cylinder from meshes; the picture is the same within the
-// difference between a tessellated and an exact surface.
+// Whether spheres of the finest level and cylinders of 32 or more facets are ray-cast in shaders,
+// and spheres of coarser levels drawn as instances of their level's mesh from GPU buffers (on by
+// default; where the context has no GLSL or a shader fails they are drawn from meshes anyway).
+// Off draws every sphere and cylinder from meshes, one at a time; the picture is the same within
+// the difference between a tessellated and an exact surface (coarse levels keep their facets).
 RMenum rmPipeSetImpostors(RMpipe* p, RMenum on);
 RMenum rmPipeGetImpostors(const RMpipe* p);
+// Whether ray-cast spheres are drawn in two passes, their depth first and then their colour only
+// where they show (on by default; used where the depth buffer is single-sampled and can be read
+// back). A rasteriser that runs every fragment of a shader writing its own depth then lights
+// only the visible ones. The picture is the same either way.
+RMenum rmPipeSetImpostorDepthPass(RMpipe* p, RMenum on);
 
 // ---- Frames and picking ----
 // Renders the tree under root through the pipe into its current context. RM_WHACKED when the pipe

@@ -1,7 +1,7 @@
 // The frame call: the only code of the kit that touches OpenGL (compatibility profile). Spheres
-// and cylinders are ray-cast impostors in batches kept in GPU buffers where the context has GLSL,
-// otherwise (and for coarse levels of detail) drawn from the pipe's shared unit meshes, one
-// transform per item; render state is set only when it changes.
+// and cylinders are ray-cast impostors in batches kept in GPU buffers where the context has GLSL
+// (spheres of coarse levels of detail instances of their level's mesh), otherwise drawn from the
+// pipe's shared unit meshes, one transform per item; render state is set only when it changes.
 
 #include "rm_gl_cache.h"
 #include "rm_impostors.h"
@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -82,7 +83,10 @@ class Drawer : public Rm_visitor {
     // places them (the root is both until a node says otherwise).
     const bool top = scopes_.empty();
     projection_ = s.projection;
-    if (top || node.scene) scopes_.push_back(&node);
+    if (top || node.scene) {
+      scopes_.push_back(&node);
+      scope_viewports_.push_back(s.viewport);
+    }
     if (top || node.scene || node.has_transform) {
       frames_.push_back(&node);
       if (impostors_) frame_modelview_[&node] = s.modelview;
@@ -117,8 +121,9 @@ class Drawer : public Rm_visitor {
   void leave(const RMnode& node) override {
     if (!frames_.empty() && frames_.back() == &node) frames_.pop_back();
     if (!scopes_.empty() && scopes_.back() == &node) {
-      draw_impostors(node);
+      draw_impostors(node, scope_viewports_.back());
       scopes_.pop_back();
+      scope_viewports_.pop_back();
     }
     states_.pop_back();
     const Rm_scene_parameters* scene = node.scene.get();
@@ -241,49 +246,116 @@ class Drawer : public Rm_visitor {
     glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
   }
 
-  // The batches of a scope, drawn while its lights and fog are still in force.
-  void draw_impostors(const RMnode& scope) {
+  // The batches of a scope, drawn while its lights and fog are still in force. Where the depth
+  // buffer can be read back, spheres go in two passes: their depth with the other batches, then
+  // their colour where they show, so that only visible fragments are lit.
+  void draw_impostors(const RMnode& scope, const std::array<int, 4>& viewport) {
     if (!impostors_) return;
     const auto& batches = impostors_->batches_of(&scope);
     if (batches.empty()) return;
+    // Two passes pay where spheres cover the screen five times over or more (large spheres, many
+    // behind one another: measured on lattices of 10 000 and 100 000 atoms); small ones are
+    // cheaper lit in one. They need the eye well outside
+    // the spheres: the colour pass draws each on a plane before its nearest point, which must lie
+    // beyond the near plane.
+    double cover = 0;
+    bool eye_outside = true;
+    const double near = projection_.m[3][2] / (projection_.m[2][2] - 1.0);
     for (std::size_t i : batches) {
+      if (!impostors_->ray_cast_spheres(i)) continue;
       const Rm_impostors::Batch& b = impostors_->batch(i);
       auto m = frame_modelview_.find(b.frame);
-      if (m == frame_modelview_.end()) continue;
-      if (b.kind == RM_LINES) {
-        apply(b.state, b.lit);
-        set_normals(b.state.normalize ? GL_NORMALIZE : 0);
-        load(m->second);
-        impostors_->draw_lines(i);
+      const double count = double(b.vertex_count / 4);
+      if (m == frame_modelview_.end() || count == 0) continue;
+      RMmatrix inverse;
+      if (rmMatrixInverse(&m->second, &inverse) != RM_CHILL) {
+        eye_outside = false;
         continue;
       }
-      apply(b.state, true);
-      load(m->second);
-      Rm_impostor_lighting l;
-      l.lit = lighting_;
-      for (std::size_t k = 0; k < 8; ++k) {
-        l.lights[k] = light_enabled_[k];
-        l.directions[k][0] = light_direction_[k].x, l.directions[k][1] = light_direction_[k].y;
-        l.directions[k][2] = light_direction_[k].z;
+      const double scale = scale_of(m->second), margin = scale > 0 ? 4.0 * std::fabs(near) / scale : 0.0;
+      bool inside = true;
+      for (int k = 0; k < 3; ++k) {
+        const double eye = inverse.m[3][k] / inverse.m[3][3];
+        const double size = b.high[k] - b.low[k];
+        inside = inside && eye > b.low[k] - margin - 0.1 * size && eye < b.high[k] + margin + 0.1 * size;
       }
-      l.fog_mode = fog_mode_;
-      l.local_viewer = local_viewer_;
-      l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
-      if (impostors_->draw(i, l, float(scale_of(m->second)))) continue;
-      // Shaders for this lighting do not build here: the batch's primitives as meshes.
-      set_frustum(projection_);
-      for (const RMprimitive* p : impostors_->primitives_of(i))
-        p->kind == RM_SPHERES ? draw_spheres(*p, b.state, m->second) : draw_cylinders(*p, b.state, m->second);
-      applied_valid_ = false;
-      cache_.begin_frame();
+      if (inside) eye_outside = false;
+      RMvertex3D mean{float(b.centres[0] / count), float(b.centres[1] / count), float(b.centres[2] / count)}, eye;
+      rmPointMatrixTransform(&mean, &m->second, &eye);
+      cover += impostors_->cover(i, scale_of(m->second), 0.5 * projection_.m[1][1] * viewport[3],
+                                 double(viewport[2]) * viewport[3], -eye.z);
+    }
+    if (cover < 5 || !eye_outside || !impostors_->depth_pass_possible()) {
+      for (std::size_t i : batches) draw_batch(i, 0, viewport);
+    } else {
+      GLboolean mask[4];
+      glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      for (std::size_t i : batches)
+        if (impostors_->ray_cast_spheres(i)) draw_batch(i, 1, viewport);
+      glColorMask(mask[0], mask[1], mask[2], mask[3]);
+      for (std::size_t i : batches)
+        if (!impostors_->ray_cast_spheres(i)) draw_batch(i, 0, viewport);
+      // The colour pass meets the depth the first pass wrote: equal where a sphere shows.
+      const bool captured = impostors_->capture_depth(viewport.data());
+      glDepthFunc(GL_LEQUAL);
+      if (captured) glDepthMask(GL_FALSE);
+      for (std::size_t i : batches)
+        if (impostors_->ray_cast_spheres(i)) draw_batch(i, captured ? 2 : 0, viewport);
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+      impostors_->release_depth();
     }
     // The impostors set culling and vertex arrays of their own: what was applied must be set anew.
     applied_valid_ = false;
     cache_.begin_frame();
   }
 
+  void draw_batch(std::size_t i, int pass, const std::array<int, 4>& viewport) {
+    const Rm_impostors::Batch& b = impostors_->batch(i);
+    auto m = frame_modelview_.find(b.frame);
+    if (m == frame_modelview_.end()) return;
+    if (b.kind == RM_LINES) {
+      apply(b.state, b.lit);
+      set_normals(b.state.normalize ? GL_NORMALIZE : 0);
+      load(m->second);
+      impostors_->draw_lines(i);
+      return;
+    }
+    apply(b.state, true);
+    load(m->second);
+    Rm_impostor_lighting l;
+    l.lit = lighting_;
+    for (std::size_t k = 0; k < 8; ++k) {
+      l.lights[k] = light_enabled_[k];
+      l.directions[k][0] = light_direction_[k].x, l.directions[k][1] = light_direction_[k].y;
+      l.directions[k][2] = light_direction_[k].z;
+    }
+    l.fog_mode = fog_mode_;
+    l.local_viewer = local_viewer_;
+    l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
+    std::copy(viewport.begin(), viewport.end(), l.viewport);
+    if (impostors_->draw(i, l, float(scale_of(m->second)), pass)) return;
+    // Shaders for this lighting do not build here: the batch's primitives as meshes (once, in
+    // the pass that draws colour).
+    if (pass == 1) return;
+    if (pass == 2) {
+      glDepthMask(GL_TRUE);
+      glDepthFunc(GL_LESS);
+    }
+    set_frustum(projection_);
+    for (const RMprimitive* p : impostors_->primitives_of(i))
+      p->kind == RM_SPHERES ? draw_spheres(*p, b.state, m->second) : draw_cylinders(*p, b.state, m->second);
+    if (pass == 2) {
+      glDepthMask(GL_FALSE);
+      glDepthFunc(GL_LEQUAL);
+    }
+    applied_valid_ = false;
+    cache_.begin_frame();
+  }
+
   void draw(const RMprimitive& p, const Resolved_state& s, const Rm_view_state& view) {
-    if (impostors_ && Rm_impostors::suits(p, s)) {
+    if (impostors_ && impostors_->suits(p, s)) {
       impostors_->add(p, scopes_.back(), frames_.back(), s);
       return;
     }
@@ -409,6 +481,7 @@ class Drawer : public Rm_visitor {
   Rm_impostors* impostors_;
   std::vector<Resolved_state> states_;
   std::vector<const RMnode*> scopes_, frames_;
+  std::vector<std::array<int, 4>> scope_viewports_;
   std::unordered_map<const RMnode*, RMmatrix> frame_modelview_;
   RMmatrix projection_;
   int lights_on_ = 0;
@@ -461,6 +534,7 @@ RMenum rmFrame(RMpipe* p, RMnode* root) {
     if (!p->impostors) p->impostors = std::make_unique<Rm_impostors>();
     if (p->impostors->ready()) {
       impostors = p->impostors.get();
+      impostors->set_depth_pass(p->depth_pass_on);
       impostors->begin(root);
     }
   }

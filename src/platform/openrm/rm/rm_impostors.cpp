@@ -3,6 +3,8 @@
 
 #include "rm_impostors.h"
 
+#include "rm_gl_cache.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -38,7 +40,7 @@ static_assert(sizeof(Sphere_vertex) == 24, "packed sphere vertex");
 static_assert(sizeof(Line_vertex) == 40, "packed line vertex");
 static_assert(sizeof(Cylinder_vertex) == 36, "packed cylinder vertex");
 
-enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3 };
+enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3, at_place = 4 };
 
 // The fixed-function lighting of one directional light per enabled slot, the colour as ambient
 // and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
@@ -56,7 +58,7 @@ uniform vec3 light_h[8];  // unit half vectors of the infinite viewer
     specular += (gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0) * \
                 gl_LightSource[i].specular.rgb; \
   } }
-vec4 shade(vec3 p, vec3 n, vec4 c) {
+vec4 light(vec3 p, vec3 n, vec4 c) {
   vec4 colour = c;
 #if LIT
   vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
@@ -64,36 +66,59 @@ vec4 shade(vec3 p, vec3 n, vec4 c) {
   colour.rgb = clamp(gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb,
                      0.0, 1.0);
 #endif
+  return colour;
+}
+// Fog by the eye depth z.
+vec4 fog(vec4 colour, float z) {
 #if FOG == 1
-  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(p.z)) * gl_Fog.scale, 0.0, 1.0));
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(z)) * gl_Fog.scale, 0.0, 1.0));
 #elif FOG == 2
-  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-gl_Fog.density * abs(p.z)), 0.0, 1.0));
+  colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-gl_Fog.density * abs(z)), 0.0, 1.0));
 #elif FOG == 3
-  float e = gl_Fog.density * abs(p.z);
+  float e = gl_Fog.density * abs(z);
   colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp(exp(-e * e), 0.0, 1.0));
 #endif
   return colour;
 }
-// Writes the depth of an eye-space point; false when it lies in front of the near plane.
-bool depth_of(vec3 p) {
+vec4 shade(vec3 p, vec3 n, vec4 c) { return fog(light(p, n, c), p.z); }
+)";
+
+// What the ray-casting fragment shaders share.
+const char* const ray_casting = R"(
+// The window depth of an eye-space point; -1 when it lies in front of the near plane.
+float window_depth(vec3 p) {
   vec4 clip = gl_ProjectionMatrix * vec4(p, 1.0);
   float z = clip.z / clip.w;
-  if (z < -1.0) return false;
-  gl_FragDepth = (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
-  return true;
+  return z < -1.0 ? -1.0 : (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
 }
+uniform vec4 viewport;  // x, y, 1 / width, 1 / height
+// The eye ray through this pixel's centre: the same in every pass that draws the pixel.
+vec3 pixel_ray() {
+  vec4 near = gl_ProjectionMatrixInverse * vec4((gl_FragCoord.xy - viewport.xy) * viewport.zw * 2.0 - 1.0, -1.0, 1.0);
+  return normalize(near.xyz / near.w);
+}
+#if PASS == 2
+// The depth the first pass left: the fragment that shows is the one whose depth it holds, within
+// the depth buffer's rounding (the two passes' programs may round a few steps apart; a grazing
+// ray the first pass missed meets a depth far behind, or the background's).
+uniform sampler2D depth_first;
+uniform float depth_margin;
+bool shows(float depth) {
+  float d = depth - texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r;
+  return d <= depth_margin && d >= -16.0 * depth_margin;
+}
+#endif
 )";
 
 // A quad facing the eye through the sphere's centre, large enough for the cone of rays that
 // touches the sphere; each fragment intersects its ray with the sphere.
-const char* const sphere_vertex = R"(#version 120
+const char* const sphere_vertex = R"(
 attribute vec4 centre;
 attribute vec4 colour;
 attribute vec2 corner;
 uniform float scale;
 varying vec3 centre_eye;
 varying float radius_eye;
-varying vec3 point_eye;
 varying vec4 material;
 void main() {
   vec3 c = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
@@ -104,12 +129,19 @@ void main() {
   vec3 u = normalize(cross(w, other));
   vec3 v = cross(w, u);
   // With the eye inside, the culled inside faces of a mesh show nothing either.
-  float h = d > r ? d * r / sqrt(d * d - r * r) : 0.0;
+  // A little wider than the cone of rays that touch the sphere: where the quad would only touch
+  // the outline, the two passes could round a pixel in and out.
+  float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
   vec3 p = c + h * (corner.x * u + corner.y * v);
   centre_eye = c;
   radius_eye = r;
-  point_eye = p;
   material = colour;
+#if PASS == 2
+  // Moved along its rays to just before the plane touching the sphere's nearest point: the same
+  // pixels and rays, at a depth never behind the surface (not even where it touches, rounded), so
+  // the depth test before the shader keeps every fragment that may show.
+  if (d > 1.01 * r) p *= (d - 1.01 * r) / d;
+#endif
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
@@ -117,23 +149,39 @@ void main() {
 const char* const sphere_fragment = R"(
 varying vec3 centre_eye;
 varying float radius_eye;
-varying vec3 point_eye;
 varying vec4 material;
 void main() {
-  vec3 d = normalize(point_eye);
+  vec3 d = pixel_ray();
   float b = dot(d, centre_eye);
   float disc = b * b - (dot(centre_eye, centre_eye) - radius_eye * radius_eye);
+#if PASS == 2
+  // A ray that grazes the outline may round to a hit in one pass and a miss in the other: the
+  // depth the first pass left decides.
+  if (disc < -1e-4 * radius_eye * radius_eye) discard;
+  disc = max(disc, 0.0);
+#else
   if (disc < 0.0) discard;
+#endif
   vec3 p = (b - sqrt(disc)) * d;
-  if (!depth_of(p)) discard;
+  float depth = window_depth(p);
+  if (depth < 0.0) discard;
+#if PASS == 1
+  gl_FragDepth = depth;
+  gl_FragColor = vec4(0.0);
+#elif PASS == 2
+  if (!shows(depth)) discard;
   gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+#else
+  gl_FragDepth = depth;
+  gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+#endif
 }
 )";
 
 // The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
 // fragment intersects its ray with the open cylinder: the outside, else the inside through an
 // open end unless back faces are culled.
-const char* const cylinder_vertex = R"(#version 120
+const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
@@ -198,10 +246,34 @@ void main() {
     if (s < 0.0 || s > length_eye) discard;
   }
   vec3 p = t * d;
-  if (t <= 0.0 || !depth_of(p)) discard;
+  float depth = window_depth(p);
+  if (t <= 0.0 || depth < 0.0) discard;
+  gl_FragDepth = depth;
   vec3 n = normalize(p - a_eye - s * w);
   gl_FragColor = shade(p, n, material);
 }
+)";
+
+// Coarse spheres keep their facets: the shared mesh of their level, one instance per sphere, lit
+// per vertex and fogged per fragment as the fixed-function pipeline does.
+const char* const mesh_vertex = R"(
+attribute vec3 unit;   // the mesh's vertex on the unit sphere, also its normal
+attribute vec4 place;  // per sphere: centre and radius
+attribute vec4 tint;   // per sphere: colour
+varying vec4 lit;
+varying float eye_z;
+void main() {
+  vec4 eye = gl_ModelViewMatrix * vec4(place.xyz + place.w * unit, 1.0);
+  lit = light(eye.xyz, normalize(gl_NormalMatrix * unit), tint);
+  eye_z = eye.z;
+  gl_Position = gl_ProjectionMatrix * eye;
+}
+)";
+
+const char* const mesh_fragment = R"(
+varying vec4 lit;
+varying float eye_z;
+void main() { gl_FragColor = fog(lit, eye_z); }
 )";
 
 unsigned char channel(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -277,7 +349,7 @@ Rm_impostors::Rm_impostors() = default;
 // Buffers and programs die with their context when release was not called in it.
 Rm_impostors::~Rm_impostors() = default;
 
-bool Rm_impostors::build_program(Program& program, const std::string& header, const char* vertex, const char* fragment) {
+bool Rm_impostors::build_program(Program& program, const std::string& vertex, const std::string& fragment) {
   auto compile = [this](GLenum type, const std::string& source) -> GLuint {
     const GLuint shader = f_->glCreateShader(type);
     const char* text = source.c_str();
@@ -292,7 +364,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& header, co
     return shader;
   };
   const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, "#version 120\n" + header + shading + fragment);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
   if (!vs || !fs) {
     if (vs) f_->glDeleteShader(vs);
     if (fs) f_->glDeleteShader(fs);
@@ -306,6 +378,9 @@ bool Rm_impostors::build_program(Program& program, const std::string& header, co
   f_->glBindAttribLocation(id, at_colour, "colour");
   f_->glBindAttribLocation(id, at_corner, "corner");
   f_->glBindAttribLocation(id, at_end, "end");
+  f_->glBindAttribLocation(id, at_centre, "unit");  // per vertex, so slot 0
+  f_->glBindAttribLocation(id, at_place, "place");
+  f_->glBindAttribLocation(id, at_colour, "tint");
   f_->glLinkProgram(id);
   f_->glDeleteShader(vs);  // kept alive by the program
   f_->glDeleteShader(fs);
@@ -320,6 +395,9 @@ bool Rm_impostors::build_program(Program& program, const std::string& header, co
   program.cull_back = f_->glGetUniformLocation(id, "cull_back");
   program.light_l = f_->glGetUniformLocation(id, "light_l");
   program.light_h = f_->glGetUniformLocation(id, "light_h");
+  program.depth_first = f_->glGetUniformLocation(id, "depth_first");
+  program.viewport = f_->glGetUniformLocation(id, "viewport");
+  program.depth_margin = f_->glGetUniformLocation(id, "depth_margin");
   return true;
 }
 
@@ -333,19 +411,31 @@ bool Rm_impostors::ready() {
     return false;
   const QSurfaceFormat format = c->format();
   if (format.profile() == QSurfaceFormat::CoreProfile) return false;  // the shaders read fixed-function state
-  // The common case compiles now, so that a context whose GLSL fails falls back at once.
+  // Instanced drawing (OpenGL 3.3 or its extensions) for the meshes of coarse spheres.
+  auto resolve = [c](const char* core, const char* arb) {
+    QFunctionPointer f = c->getProcAddress(core);
+    return f ? f : c->getProcAddress(arb);
+  };
+  if (format.version() >= qMakePair(3, 3) || c->hasExtension("GL_ARB_instanced_arrays")) {
+    divisor_ = reinterpret_cast<Divisor>(resolve("glVertexAttribDivisor", "glVertexAttribDivisorARB"));
+    draw_instanced_ = reinterpret_cast<Draw_instanced>(resolve("glDrawElementsInstanced", "glDrawElementsInstancedARB"));
+    instancing_ = divisor_ && draw_instanced_;
+  }
+  // One program compiles now, so that a context whose GLSL fails falls back at once.
   Rm_impostor_lighting usual;
   usual.lit = true;
   usual.lights[0] = usual.lights[1] = true;
-  ok_ = programs(usual) != nullptr;
+  ok_ = program(usual, RM_CYLINDERS, 0) != nullptr;
   return ok_;
 }
 
-bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) {
+bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) const {
   if (p.kind == RM_LINES) return true;
   if (s.front_mode != RM_FILL || s.shader == RM_SHADER_FLAT) return false;
   if (p.kind == RM_SPHERES) {
-    if (p.model_flag != RM_SPHERES_512) return false;  // coarser levels show their facets
+    // Coarser levels show their facets: instances of their mesh, where the context has instancing.
+    if (p.model_flag != RM_SPHERES_512 && !(instancing_ && p.model_flag >= RM_SPHERES_8 && p.model_flag < RM_SPHERES_512))
+      return false;
   } else if (p.kind == RM_CYLINDERS) {
     if ((p.model_flag & 0xFF) < 32) return false;
   } else {
@@ -386,10 +476,11 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   const int items = p.item_count();
   if (items == 0) return;
   const bool lit = p.kind != RM_LINES || !p.normals.empty();
+  const int level = p.kind == RM_SPHERES ? p.model_flag : 0;
   std::size_t index = last_batch_;
   // Consecutive primitives nearly always share a batch (atoms of one view): test that first.
   auto same = [&](const Batch& b) {
-    return b.scope == scope && b.frame == frame && b.kind == p.kind && b.lit == lit &&
+    return b.scope == scope && b.frame == frame && b.kind == p.kind && b.lit == lit && b.level == level &&
            std::memcmp(&b.state, &s, sizeof s) == 0;
   };
   if (index >= batches_.size() || !same(batches_[index])) {
@@ -403,6 +494,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       b.frame = frame;
       b.kind = p.kind;
       b.lit = lit;
+      b.level = level;
       b.state = s;
       batches_.push_back(std::move(b));
       list.push_back(index);
@@ -414,6 +506,19 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   records_.push_back(Record{&p, index, b.vertex_count, items});
   b.vertices.resize((b.vertex_count + per * std::size_t(items)) * size);
   encode(p, s, b.vertices.data() + b.vertex_count * size);
+  if (p.kind == RM_SPHERES)
+    for (int i = 0; i < items; ++i) {
+      const float r = p.radius_of(i);
+      const RMvertex3D& c = p.vertices[std::size_t(i)];
+      const bool first = b.squared_radii == 0 && b.vertex_count == 0 && i == 0;
+      b.squared_radii += double(r) * r;
+      b.centres[0] += c.x, b.centres[1] += c.y, b.centres[2] += c.z;
+      for (int k = 0; k < 3; ++k) {
+        const float at = (&c.x)[k];
+        b.low[k] = first ? at - r : std::min(b.low[k], at - r);
+        b.high[k] = first ? at + r : std::max(b.high[k], at + r);
+      }
+    }
   if (p.kind == RM_CYLINDERS)
     for (int i = 0; i < items; ++i) {
       const auto base = std::uint32_t(b.vertex_count + 8 * std::size_t(i));
@@ -480,26 +585,30 @@ void Rm_impostors::refresh_changed() {
   content_ = rm_content_stamp();
 }
 
-const Rm_impostors::Program_pair* Rm_impostors::programs(const Rm_impostor_lighting& l) {
-  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2;
+const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass) {
+  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
+            pass << 13;
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   auto it = programs_.find(key);
-  if (it != programs_.end()) return it->second.spheres.id ? &it->second : nullptr;
-  Program_pair& pair = programs_[key];
-  std::string header = "#define LIT " + std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
-                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") + "\n#define LIGHTS";
+  if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
+  Program& made = programs_[key];
+  std::string header = "#version 120\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define LIT " +
+                       std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
+                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") +
+                       "\n#define LIGHTS";
   for (int k = 0; k < 8; ++k)
     if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
   header += "\n";
-  if (!build_program(pair.spheres, header, sphere_vertex, sphere_fragment) ||
-      !build_program(pair.cylinders, header, cylinder_vertex, cylinder_fragment)) {
-    for (Program* p : {&pair.spheres, &pair.cylinders})
-      if (p->id) f_->glDeleteProgram(p->id);
-    pair = Program_pair();
+  const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
+  const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
+  const std::string fragment =
+      header + shading + (mesh ? mesh_fragment : std::string(ray_casting) + (spheres ? sphere_fragment : cylinder_fragment));
+  if (!build_program(made, vertex, fragment)) {
+    made = Program();
     return nullptr;
   }
-  return &pair;
+  return &made;
 }
 
 void Rm_impostors::draw_lines(std::size_t i) {
@@ -523,28 +632,28 @@ void Rm_impostors::draw_lines(std::size_t i) {
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale) {
+bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale, int pass) {
   Batch& b = batches_[i];
   if (!b.sent) send(b);
   if (b.vertex_count == 0) return true;
-  const Program_pair* pair = programs(l);
-  if (!pair) return false;
   const bool spheres = b.kind == RM_SPHERES;
-  const Program& program = spheres ? pair->spheres : pair->cylinders;
+  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l);
+  // A depth pass is drawn only when its colour pass can follow.
+  if (spheres && pass == 1 && !program(l, b.kind, 2)) return false;
+  const Program* made = program(l, b.kind, spheres ? pass : 0);
+  if (!made) return false;
+  const Program& program = *made;
   f_->glUseProgram(program.id);
   f_->glUniform1f(program.scale, scale);
-  if (program.light_l >= 0) {
-    float half[8][3];
-    for (int k = 0; k < 8; ++k) {
-      const float* d = l.directions[k];
-      const float h[3] = {d[0], d[1], d[2] + 1.0f};
-      const float n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-      for (int c = 0; c < 3; ++c) half[k][c] = n > 0.0f ? h[c] / n : 0.0f;
-    }
-    f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
-    if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
-  }
+  if (program.light_l >= 0) set_lights(program, l);
   if (program.cull_back >= 0) f_->glUniform1i(program.cull_back, l.cull_back ? 1 : 0);
+  if (program.viewport >= 0)
+    f_->glUniform4f(program.viewport, float(l.viewport[0]), float(l.viewport[1]), 1.0f / float(std::max(l.viewport[2], 1)),
+                    1.0f / float(std::max(l.viewport[3], 1)));
+  if (program.depth_first >= 0) {
+    f_->glUniform1i(program.depth_first, depth_unit);
+    f_->glUniform1f(program.depth_margin, margin_);
+  }
 
   const GLsizei stride = GLsizei(vertex_size(b.kind));
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
@@ -585,6 +694,119 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   return true;
 }
 
+bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
+  const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass) : nullptr;
+  if (!made) return false;
+  Mesh& mesh = meshes_[std::size_t(b.level)];
+  if (!mesh.vertices) {
+    const Rm_mesh m = rm_sphere_mesh(b.level);
+    f_->glGenBuffers(1, &mesh.vertices);
+    f_->glGenBuffers(1, &mesh.indices);
+    f_->glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    f_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.positions.size() * sizeof(float)), m.positions.data(), GL_STATIC_DRAW);
+    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    f_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint16_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
+    mesh.count = GLsizei(m.indices.size());
+  }
+  f_->glUseProgram(made->id);
+  if (made->light_l >= 0) set_lights(*made, l);
+  // The mesh's vertices per vertex; each sphere's centre, radius and colour (its first corner in
+  // the batch) per instance.
+  f_->glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  f_->glEnableVertexAttribArray(at_centre);
+  f_->glVertexAttribPointer(at_centre, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
+  const GLsizei stride = GLsizei(4 * sizeof(Sphere_vertex));
+  f_->glEnableVertexAttribArray(at_place);
+  f_->glEnableVertexAttribArray(at_colour);
+  f_->glVertexAttribPointer(at_place, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+  f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<const void*>(offsetof(Sphere_vertex, colour)));
+  divisor_(at_place, 1);
+  divisor_(at_colour, 1);
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.vertex_count / 4));
+  divisor_(at_place, 0);
+  divisor_(at_colour, 0);
+  f_->glDisableVertexAttribArray(at_colour);
+  f_->glDisableVertexAttribArray(at_place);
+  f_->glDisableVertexAttribArray(at_centre);
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  f_->glUseProgram(0);
+  return true;
+}
+
+void Rm_impostors::set_lights(const Program& program, const Rm_impostor_lighting& l) {
+  float half[8][3];
+  for (int k = 0; k < 8; ++k) {
+    const float* d = l.directions[k];
+    const float h[3] = {d[0], d[1], d[2] + 1.0f};
+    const float n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    for (int c = 0; c < 3; ++c) half[k][c] = n > 0.0f ? h[c] / n : 0.0f;
+  }
+  f_->glUniform3fv(program.light_l, 8, &l.directions[0][0]);
+  if (program.light_h >= 0) f_->glUniform3fv(program.light_h, 8, &half[0][0]);
+}
+
+double Rm_impostors::cover(std::size_t i, double scale, double focal, double pixels, double centre_distance) const {
+  const Batch& b = batches_[i];
+  if (pixels <= 0 || !(centre_distance > 0)) return 0;
+  const double k = scale * focal / centre_distance;
+  return 3.141592653589793 * b.squared_radii * k * k / pixels;
+}
+
+bool Rm_impostors::depth_pass_possible() {
+  if (!depth_pass_on_ || depth_pass_failed_ || !ok_) return false;
+  // Multisampled depth is not one value per pixel; without a depth buffer there is none to read.
+  GLint samples = 0, bits = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  glGetIntegerv(GL_DEPTH_BITS, &bits);
+  if (samples > 0 || bits <= 0) return false;
+  if (bits != depth_bits_) texture_size_[0] = texture_size_[1] = 0;  // made anew at that precision
+  depth_bits_ = bits;
+  // The float depth of the sphere that wrote a pixel lies within half a step of what the buffer
+  // holds, and the texture's float within half a step of that.
+  margin_ = 1.0f / float((std::uint64_t(1) << std::min(bits, 32)) - 1);
+  return true;
+}
+
+bool Rm_impostors::capture_depth(const int viewport[4]) {
+  if (viewport[2] <= 0 || viewport[3] <= 0) return false;
+  f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
+  if (!depth_texture_) glGenTextures(1, &depth_texture_);
+  glBindTexture(GL_TEXTURE_2D, depth_texture_);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (texture_size_[0] != viewport[2] || texture_size_[1] != viewport[3]) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    // As many bits as the depth buffer: an unsized format may keep only 16.
+    glTexImage2D(GL_TEXTURE_2D, 0, depth_bits_ > 24 ? GL_DEPTH_COMPONENT32 : depth_bits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                 viewport[2], viewport[3], 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    texture_size_[0] = viewport[2], texture_size_[1] = viewport[3];
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport[0], viewport[1], viewport[2], viewport[3]);
+  const bool ok = glGetError() == GL_NO_ERROR;
+  if (!ok) {
+    // This context can not read its depth back: one pass from now on.
+    depth_pass_failed_ = true;
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  f_->glActiveTexture(GL_TEXTURE0);
+  return ok;
+}
+
+void Rm_impostors::release_depth() {
+  f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  f_->glActiveTexture(GL_TEXTURE0);
+}
+
 void Rm_impostors::end() {
   if (!building_) return;
   // Batches of scopes that drew nothing this frame (none should be left) are sent now.
@@ -601,9 +823,18 @@ void Rm_impostors::release() {
   if (!spare_buffers_.empty()) f_->glDeleteBuffers(GLsizei(spare_buffers_.size()), spare_buffers_.data());
   spare_buffers_.clear();
   for (auto& entry : programs_)
-    for (Program* p : {&entry.second.spheres, &entry.second.cylinders})
-      if (p->id) f_->glDeleteProgram(p->id);
+    if (entry.second.id) f_->glDeleteProgram(entry.second.id);
   programs_.clear();
+  if (depth_texture_) glDeleteTextures(1, &depth_texture_);
+  depth_texture_ = 0;
+  for (Mesh& m : meshes_) {
+    if (m.vertices) f_->glDeleteBuffers(1, &m.vertices);
+    if (m.indices) f_->glDeleteBuffers(1, &m.indices);
+    m = Mesh();
+  }
+  instancing_ = false;
+  texture_size_[0] = texture_size_[1] = 0;
+  depth_pass_failed_ = false;
   root_ = nullptr;
   tried_ = ok_ = false;
 }

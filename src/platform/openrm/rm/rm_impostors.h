@@ -5,7 +5,9 @@
 // is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
 // surface, its depth and the fixed-function lighting and fog of the context.
 //
-// Segments are batched the same way and drawn by the fixed-function pipeline.
+// Spheres of the coarser levels of detail keep their facets: each batch is drawn as instances of
+// its level's mesh, lit per vertex. Segments are batched the same way and drawn by the
+// fixed-function pipeline.
 //
 // Geometry lives in buffer objects of the pipe's context between frames. Primitives are gathered
 // into batches that share the node whose model-view places them, the node whose lights and fog
@@ -31,6 +33,7 @@ struct Rm_impostor_lighting {
   int fog_mode = 0;           // 0 none, 1 linear, 2 exp, 3 exp2
   bool local_viewer = false;  // the light model's local viewer
   bool cull_back = false;     // back faces hidden (the inside of an open cylinder)
+  int viewport[4] = {0, 0, 1, 1};  // x, y, width, height in pixels
 };
 
 class Rm_impostors {
@@ -40,6 +43,11 @@ class Rm_impostors {
     const RMnode* frame = nullptr;  // the node whose model-view places the items
     RMenum kind = RM_SPHERES;
     bool lit = true;  // segments: they have normals
+    int level = 0;    // spheres: their tessellation level
+    // Spheres: the sum of their squared radii and of their centres (as the batch was made), for
+    // the share of the screen they cover.
+    double squared_radii = 0, centres[3] = {0, 0, 0};
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     std::vector<unsigned char> vertices;  // pending upload (emptied once sent)
     std::vector<std::uint32_t> indices;
@@ -59,7 +67,10 @@ class Rm_impostors {
   // Whether a primitive is drawn from batches under a state: segments, and as impostors the
   // finest spheres and smooth cylinders, filled and smoothly shaded, with no zero radius (drawn
   // as a point by the meshes).
-  static bool suits(const RMprimitive& p, const Rm_resolved_state& s);
+  // Coarser spheres are drawn as instances of their level's mesh where the context can.
+  bool suits(const RMprimitive& p, const Rm_resolved_state& s) const;
+  // Whether a batch holds spheres ray-cast (not instances of a coarse mesh).
+  bool ray_cast_spheres(std::size_t i) const { return batches_[i].kind == RM_SPHERES && batches_[i].level == RM_SPHERES_512; }
 
   // Starts a frame of the tree under root. True when the batches are built anew during this
   // frame's walk (add); false when those of the last frame still hold, with changed data sent.
@@ -70,7 +81,21 @@ class Rm_impostors {
   const Batch& batch(std::size_t i) const { return batches_[i]; }
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
   // length scale. False when the shaders for this lighting do not build (nothing drawn).
-  bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale);
+  // Spheres may be drawn in two passes (cylinders always take one): pass 1 writes their depth
+  // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal) their colour
+  // where they show; pass 0 does both at once.
+  bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
+  // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
+  bool depth_pass_possible();
+  // How many times over the ray-cast sphere batch would cover a viewport of that many pixels,
+  // seen through a model-view of that length scale, placing its centres at eye distance
+  // centre_distance, with focal the projection's pixels per unit of width at unit distance.
+  double cover(std::size_t i, double scale, double focal, double pixels, double centre_distance) const;
+  // Copies the depth buffer over the viewport (x, y, width, height) for pass 2 and leaves it bound;
+  // false when the context can not (two passes are then never tried again in it).
+  bool capture_depth(const int viewport[4]);
+  void release_depth();
+  void set_depth_pass(bool on) { depth_pass_on_ = on; }
   // Draws a batch of segments through the fixed-function pipeline, with the state, model-view
   // and normal handling already set; leaves the colour array off.
   void draw_lines(std::size_t i);
@@ -91,21 +116,21 @@ class Rm_impostors {
   struct Program {
     unsigned int id = 0;
     int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
-  };
-  struct Program_pair {
-    Program spheres, cylinders;
+    int viewport = -1, depth_first = -1, depth_margin = -1;
   };
 
-  // The programs for a lighting (made on first use); null when they do not build.
-  const Program_pair* programs(const Rm_impostor_lighting& l);
-  bool build_program(Program& program, const std::string& header, const char* vertex, const char* fragment);
+  // The program for a lighting, kind and pass (made on first use); null when it does not build.
+  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass);
+  bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
+  bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
+  void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(Batch& b);
   void refresh_changed();
   void clear_batches();
 
   QOpenGLFunctions* f_ = nullptr;
   bool tried_ = false, ok_ = false;
-  std::map<int, Program_pair> programs_;
+  std::map<int, Program> programs_;
   std::vector<Batch> batches_;
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
@@ -114,6 +139,25 @@ class Rm_impostors {
   std::uint64_t structure_ = 0, content_ = 0;
   bool building_ = false;
   std::size_t last_batch_ = std::size_t(-1);
+  // Instances of the coarse sphere meshes: the GL entry points and one mesh per level.
+  static constexpr int mesh_pass = 3;  // the program key of the mesh shaders
+  using Divisor = void (*)(unsigned int, unsigned int);
+  using Draw_instanced = void (*)(unsigned int, int, unsigned int, const void*, int);
+  Divisor divisor_ = nullptr;
+  Draw_instanced draw_instanced_ = nullptr;
+  bool instancing_ = false;
+  struct Mesh {
+    unsigned int vertices = 0, indices = 0;
+    int count = 0;
+  };
+  Mesh meshes_[5];
+  // Two passes: the captured depth and where it came from.
+  static constexpr int depth_unit = 7;  // a texture unit Qt's painters leave alone
+  bool depth_pass_on_ = true, depth_pass_failed_ = false;
+  unsigned int depth_texture_ = 0;
+  int texture_size_[2] = {0, 0};
+  float margin_ = 0;
+  int depth_bits_ = 0;
 };
 
 #endif

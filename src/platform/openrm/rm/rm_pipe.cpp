@@ -146,3 +146,9 @@ RMenum rmPipeGetImpostors(const RMpipe* p) {
   if (!p) return RM_WHACKED;
   return p->impostors_on ? RM_TRUE : RM_FALSE;
 }
+
+RMenum rmPipeSetImpostorDepthPass(RMpipe* p, RMenum on) {
+  if (!p || (on != RM_TRUE && on != RM_FALSE)) return RM_WHACKED;
+  p->depth_pass_on = on == RM_TRUE;
+  return RM_CHILL;
+}

@@ -27,6 +27,7 @@ struct RMpipe {
   std::unique_ptr<Rm_gl_cache> cache;     // shared tessellations in the bound context
   std::unique_ptr<Rm_impostors> impostors;  // shaders and batched geometry in the bound context
   bool impostors_on = true;
+  bool depth_pass_on = true;
   QMetaObject::Connection context_watch;  // forgets the context (and its buffers) when it goes
 
   // Binds a context (null unbinds), dropping what belonged to the previous one.
