@@ -7,6 +7,7 @@
 #include "Factory/Default_prototypes.h"
 #include "Atom_groups/Molecular_detector.h"
 #include "Factory/Prototype_repository.h"
+#include "Fresh_open.h"
 #include "Heap_counter.h"
 #include "IO/User.h"
 #include "Model/Default_builder.h"
@@ -177,24 +178,6 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// What the open in a process of its own reported; false when it could not run or said nothing.
-struct Fresh_open {
-  int atoms = 0, bonds = 0, molecules = 0;
-  double open_s = 0, detect_s = 0, base_rss = 0, open_rss = 0, detect_rss = 0, peak_rss = 0;
-};
-
-bool open_in_fresh_process(const Bondless_file& file, Fresh_open& r) {
-  const std::string command = std::string("'") + KM_OPEN_FRESH + "' '" + file.root() + "' '" + file.path() + "'";
-  std::FILE* child = popen(command.c_str(), "r");
-  if (!child) return false;
-  const int read = std::fscanf(child,
-                               "atoms=%d bonds=%d molecules=%d open_s=%lf detect_s=%lf base_rss=%lf open_rss=%lf "
-                               "detect_rss=%lf peak_rss=%lf",
-                               &r.atoms, &r.bonds, &r.molecules, &r.open_s, &r.detect_s, &r.base_rss, &r.open_rss,
-                               &r.detect_rss, &r.peak_rss);
-  return pclose(child) == 0 && read == 9;
-}
-
 // What a user waits for after opening a native file saved without bonds: the open (one molecule
 // per atom), then bonds made from the distances and the molecules found from the bonds.
 // The open and the detection are timed in a fresh process (km_open_fresh), as a user's first
@@ -212,10 +195,10 @@ void open_then_detect_bonds_and_molecules(benchmark::State& state) {
     state.SkipWithError("the bond-less file could not be written");
     return;
   }
-  Fresh_open fresh;
+  km_bench::Fresh_open fresh;
   double open_s = 0, detect_s = 0, held = 0, open_peak = 0, detect_peak = 0;
   for (auto _ : state) {
-    if (!open_in_fresh_process(*file, fresh) || fresh.atoms != n) {
+    if (!km_bench::open_in_fresh_process(file->root(), file->path(), fresh) || fresh.atoms != n) {
       state.SkipWithError("the open in a fresh process failed or did not read every atom");
       return;
     }
