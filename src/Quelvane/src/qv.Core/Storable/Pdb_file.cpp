@@ -176,7 +176,7 @@ void Pdb_file::read(const Text& file_name) {
       if (record.empty()) continue;
       const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
-        if (record == "REMARK") remark(std::string(line));
+        if (record == "REMARK") remark(line);
         continue;
       }
       atoms_begun = true;
@@ -194,7 +194,8 @@ void Pdb_file::read(const Text& file_name) {
       Element element;
       if (!element_column(columns(line, 77, 78), element)) element = element_from_name(name_field);
       Atom& atom = new_atom(element);
-      read_atoms.push_back(&atom);
+      // Only joint requests name atoms by their place in the file.
+      if (!joint_requests_.empty()) read_atoms.push_back(&atom);
       const std::string_view chain = columns(line, 22, 22);
       const std::string_view insertion = columns(line, 27, 27);
       atom.kit().set_pdb_attributes(new Pdb_attributes(
@@ -213,13 +214,16 @@ void Pdb_file::read(const Text& file_name) {
   make_joints_from(read_atoms);
 }
 
-void Pdb_file::remark(const std::string& line) {
-  const std::vector<std::string> w = line_words(line);
+void Pdb_file::remark(std::string_view line) {
+  // Views into the line: most remarks are no joint request, and none is copied.
+  std::vector<std::string_view> w;
+  line_words(line, w);
   if (w.size() < 4 || w[1] != "@qv" || w[2] != "joint" || (w[3] != "fixed" && w[3] != "float")) return;
   Joint_request request{w[3] == "fixed", {0, 0, 0}, {}};
   for (std::size_t k = 0; k < 3; ++k)
     if (w.size() <= 4 + k || !whole_integer(w[4 + k], request.atoms[k])) {
-      User::instance().warning(Text("The joint request '") + line.c_str() + "' does not name three atoms; it is skipped.");
+      User::instance().warning(Text("The joint request '") + std::string(line).c_str() +
+                               "' does not name three atoms; it is skipped.");
       return;
     }
   if (w.size() > 7 && w[7] == "of") {

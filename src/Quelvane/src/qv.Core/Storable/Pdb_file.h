@@ -54,7 +54,7 @@ class Pdb_file : public Model_file {
     add_extension("pdb");
     add_extension("ent");
   }
-  void remark(const std::string& line);
+  void remark(std::string_view line);
   // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
   // this read made or handed back. A request naming an atom the file lacks is skipped, warned.
   void make_joints_from(const std::vector<Atom*>& atoms);
