@@ -181,8 +181,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 // What a user waits for after opening a native file saved without bonds: the open (one molecule
 // per atom), then bonds made from the distances and the molecules found from the bonds.
 // The open and the detection are timed in a fresh process (km_open_fresh), as a user's first
-// open is: open_s, detect_s, and the process's resident memory per atom after each step and at
-// its peak, less what it held before the open (rss_*_B_per_atom). The file is in the page cache.
+// open is: open_s, detect_s (with their processor times, *_cpu_s), and the process's resident
+// memory per atom after each step and at its peak, less what it held before the open
+// (rss_*_B_per_atom). The file is in the page cache.
 // Then the same steps run again in this process, whose heap has already held the model once
 // (warm_*), with the heap the model holds after the open and the peak of each step, all per
 // atom and counted by the allocator from an empty model (heap_*). The time column covers both.
@@ -228,6 +229,8 @@ void open_then_detect_bonds_and_molecules(benchmark::State& state) {
   }
   state.counters["open_s"] = fresh.open_s;
   state.counters["detect_s"] = fresh.detect_s;
+  state.counters["open_cpu_s"] = fresh.open_cpu_s;
+  state.counters["detect_cpu_s"] = fresh.detect_cpu_s;
   state.counters["rss_open_B_per_atom"] = (fresh.open_rss - fresh.base_rss) / n;
   state.counters["rss_detect_B_per_atom"] = (fresh.detect_rss - fresh.base_rss) / n;
   state.counters["rss_peak_B_per_atom"] = (fresh.peak_rss - fresh.base_rss) / n;

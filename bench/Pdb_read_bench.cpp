@@ -91,8 +91,8 @@ void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
 
 // A user's first open of the water box of that many atoms (0: the real protein) in a process of
 // its own (km_open_fresh): open_s is the read with the detection of bonds and molecules that the
-// storage part does for a PDB file; rss_open_B_per_atom the resident memory it added. The file
-// is in the page cache.
+// storage part does for a PDB file (open_cpu_s its processor time); rss_open_B_per_atom the
+// resident memory it added. The file is in the page cache.
 void open_pdb_fresh(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
   const std::string path = atoms == 0 ? real_pdb() : km_bench::water_file(atoms);
@@ -110,6 +110,7 @@ void open_pdb_fresh(benchmark::State& state) {
   state.counters["atoms"] = fresh.atoms;
   state.counters["bonds"] = fresh.bonds;
   state.counters["open_s"] = fresh.open_s;
+  state.counters["open_cpu_s"] = fresh.open_cpu_s;
   state.counters["rss_open_B_per_atom"] = (fresh.open_rss - fresh.base_rss) / fresh.atoms;
   state.SetItemsProcessed(state.iterations() * fresh.atoms);
 }

@@ -7,7 +7,8 @@ and water-1000000.pdb hold the atoms of the native-file benchmark).
 Run km_bench --benchmark_filter=pdb first (it writes the files), then this script, optionally with
 the paths of other PDB files. With --ours PROGRAM (build/bench/km_open_fresh) the program's own
 first open of each file runs in a fresh process between the peers' runs, so that all see the same
-machine load. Every figure is the median of --rounds rounds, in milliseconds:
+machine load. Every figure is the median of --rounds rounds, in milliseconds, elapsed and (in
+brackets) processor time, which a loaded machine inflates less:
 - obabel: the command "obabel FILE -onul" (reads the file, perceives bonds, writes nothing),
   including the start of the program, and, for reference, the start alone on an empty file;
 - gemmi: gemmi.read_structure in this process; then the same read with setup_entities and a
@@ -17,6 +18,7 @@ machine load. Every figure is the median of --rounds rounds, in milliseconds:
 """
 import argparse
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -24,10 +26,18 @@ import tempfile
 import time
 
 
+def processor_time():
+    """Seconds of processor time of this process and of its ended children."""
+    own = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+
+
 def timed(work):
-    start = time.perf_counter()
+    """(elapsed ms, processor ms), and what the work gave."""
+    start, cpu = time.perf_counter(), processor_time()
     result = work()
-    return (time.perf_counter() - start) * 1000, result
+    return ((time.perf_counter() - start) * 1000, (processor_time() - cpu) * 1000), result
 
 
 def obabel(path):
@@ -37,7 +47,11 @@ def obabel(path):
 def ours(program, root, path):
     out = subprocess.run([program, root, path], check=True, capture_output=True, text=True).stdout
     fields = dict(item.split("=", 1) for item in out.split())
-    return float(fields["open_s"]) * 1000
+    return float(fields["open_s"]) * 1000, float(fields["open_cpu_s"]) * 1000
+
+
+def median_pair(pairs):
+    return statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs)
 
 
 def main():
@@ -61,8 +75,8 @@ def main():
     print(f"load: {os.getloadavg()}")
     if not args.no_obabel:
         with tempfile.NamedTemporaryFile(suffix=".pdb") as empty:
-            start_only = statistics.median(timed(lambda: obabel(empty.name))[0] for _ in range(args.rounds))
-        print(f"obabel start alone: {start_only:.0f} ms")
+            start_only = median_pair([timed(lambda: obabel(empty.name))[0] for _ in range(args.rounds)])
+        print(f"obabel start alone: {start_only[0]:.0f} ms ({start_only[1]:.0f})")
     root = os.path.join(folder, "")
     os.makedirs(os.path.join(root, "Report"), exist_ok=True)
 
@@ -91,7 +105,8 @@ def main():
                 times.setdefault("obabel -onul (read and perceive bonds)", []).append(timed(lambda: obabel(path))[0])
         print(f"{path}: {atoms} atoms, medians of {args.rounds}")
         for what, values in times.items():
-            print(f"  {what}: {statistics.median(values):.1f} ms")
+            elapsed, cpu = median_pair(values)
+            print(f"  {what}: {elapsed:.1f} ms ({cpu:.1f})")
 
 
 if __name__ == "__main__":
