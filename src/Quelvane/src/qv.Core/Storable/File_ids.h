@@ -28,8 +28,9 @@ class File_ids {
   bool add(std::string_view id, T* object) {
     if (find(id) != nullptr) return false;
     const std::size_t k = index(id);
-    // Numbers far beyond those met so far would make the vector mostly holes.
-    if (k != none && k < numbered_.size() + 4096 + 2 * count_) {
+    // The vector stays at most twice as long as the IDs it holds (and a few thousand): sparse
+    // numbers go to the hash table instead of making it mostly holes.
+    if (k != none && k < 4096 + 2 * count_) {
       if (k >= numbered_.size()) numbered_.resize(k + 1, nullptr);
       numbered_[k] = object;
     } else {
