@@ -7,6 +7,7 @@
 #include "Factory/Default_prototypes.h"
 #include "Atom_groups/Molecular_detector.h"
 #include "Factory/Prototype_repository.h"
+#include "Fresh_open.h"
 #include "Heap_counter.h"
 #include "IO/User.h"
 #include "Model/Default_builder.h"
@@ -177,29 +178,12 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// What the open in a process of its own reported; false when it could not run or said nothing.
-struct Fresh_open {
-  int atoms = 0, bonds = 0, molecules = 0;
-  double open_s = 0, detect_s = 0, base_rss = 0, open_rss = 0, detect_rss = 0, peak_rss = 0;
-};
-
-bool open_in_fresh_process(const Bondless_file& file, Fresh_open& r) {
-  const std::string command = std::string("'") + KM_OPEN_FRESH + "' '" + file.root() + "' '" + file.path() + "'";
-  std::FILE* child = popen(command.c_str(), "r");
-  if (!child) return false;
-  const int read = std::fscanf(child,
-                               "atoms=%d bonds=%d molecules=%d open_s=%lf detect_s=%lf base_rss=%lf open_rss=%lf "
-                               "detect_rss=%lf peak_rss=%lf",
-                               &r.atoms, &r.bonds, &r.molecules, &r.open_s, &r.detect_s, &r.base_rss, &r.open_rss,
-                               &r.detect_rss, &r.peak_rss);
-  return pclose(child) == 0 && read == 9;
-}
-
 // What a user waits for after opening a native file saved without bonds: the open (one molecule
 // per atom), then bonds made from the distances and the molecules found from the bonds.
 // The open and the detection are timed in a fresh process (km_open_fresh), as a user's first
-// open is: open_s, detect_s, and the process's resident memory per atom after each step and at
-// its peak, less what it held before the open (rss_*_B_per_atom). The file is in the page cache.
+// open is: open_s, detect_s (with their processor times, *_cpu_s), and the process's resident
+// memory per atom after each step and at its peak, less what it held before the open
+// (rss_*_B_per_atom). The file is in the page cache.
 // Then the same steps run again in this process, whose heap has already held the model once
 // (warm_*), with the heap the model holds after the open and the peak of each step, all per
 // atom and counted by the allocator from an empty model (heap_*). The time column covers both.
@@ -212,10 +196,10 @@ void open_then_detect_bonds_and_molecules(benchmark::State& state) {
     state.SkipWithError("the bond-less file could not be written");
     return;
   }
-  Fresh_open fresh;
+  km_bench::Fresh_open fresh;
   double open_s = 0, detect_s = 0, held = 0, open_peak = 0, detect_peak = 0;
   for (auto _ : state) {
-    if (!open_in_fresh_process(*file, fresh) || fresh.atoms != n) {
+    if (!km_bench::open_in_fresh_process(file->root(), file->path(), fresh) || fresh.atoms != n) {
       state.SkipWithError("the open in a fresh process failed or did not read every atom");
       return;
     }
@@ -245,6 +229,8 @@ void open_then_detect_bonds_and_molecules(benchmark::State& state) {
   }
   state.counters["open_s"] = fresh.open_s;
   state.counters["detect_s"] = fresh.detect_s;
+  state.counters["open_cpu_s"] = fresh.open_cpu_s;
+  state.counters["detect_cpu_s"] = fresh.detect_cpu_s;
   state.counters["rss_open_B_per_atom"] = (fresh.open_rss - fresh.base_rss) / n;
   state.counters["rss_detect_B_per_atom"] = (fresh.detect_rss - fresh.base_rss) / n;
   state.counters["rss_peak_B_per_atom"] = (fresh.peak_rss - fresh.base_rss) / n;

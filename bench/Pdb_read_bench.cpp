@@ -1,8 +1,8 @@
-// Reading a 50 000-atom PDB file as a user opens one: the file read through the model's storage
-// part, then bonds and molecules detected. The file is a box of liquid water written by the
-// program's own PDB writer to $TMPDIR/km-bench/water-50000.pdb (TMPDIR
-// defaults to /tmp), where it stays, so that
-// bench/pdb_read_peers.py can time Open Babel and gemmi on the very same file.
+// Reading PDB files: the reader alone, and as a user opens one (the file read through the
+// model's storage part, then bonds and molecules detected). The files are boxes of liquid water
+// written by the program's own PDB writer to $TMPDIR/km-bench/water-N.pdb (TMPDIR defaults to
+// /tmp), where they stay, so that bench/pdb_read_peers.py can time Open Babel and gemmi on the
+// very same files; and Debian's 1tii.pdb.
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Pdb_attributes.h"
@@ -13,6 +13,7 @@
 #include "Model/Model_kit.h"
 #include "Storable/Pdb_file.h"
 #include "Util/Program_folders.h"
+#include "Fresh_open.h"
 #include "Water_box.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,12 @@
 #include <string>
 
 namespace {
+
+// The real protein: Debian's 1tii.pdb (pymol-data), or the PDB file named by KM_BENCH_PDB.
+std::string real_pdb() {
+  const char* named = std::getenv("KM_BENCH_PDB");
+  return named ? named : "/usr/share/pymol/data/demo/1tii.pdb";
+}
 
 // The reader alone, through a standard builder.
 void read_pdb(benchmark::State& state) {
@@ -41,11 +48,10 @@ void read_pdb(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The reader alone on a real protein: Debian's 1tii.pdb (pymol-data), or the PDB file named by
-// KM_BENCH_PDB; skipped when there is none.
+// The reader alone on the real protein; skipped when there is none.
 void read_real_pdb(benchmark::State& state) {
-  const char* named = std::getenv("KM_BENCH_PDB");
-  const std::string path = named ? named : "/usr/share/pymol/data/demo/1tii.pdb";
+  km_bench::bench_folder();
+  const std::string path = real_pdb();
   if (!std::filesystem::exists(path)) {
     state.SkipWithError((path + " is missing").c_str());
     return;
@@ -66,6 +72,7 @@ void read_real_pdb(benchmark::State& state) {
 }
 
 // What a user waits for: the model's storage part reads the file, detects bonds and molecules.
+// Timed in this process, on a heap that has held the model before (warm).
 void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
   const std::string path = km_bench::water_file(atoms);
@@ -82,8 +89,37 @@ void open_pdb_with_bonds_and_molecules(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A user's first open of the water box of that many atoms (0: the real protein) in a process of
+// its own (km_open_fresh): open_s is the read with the detection of bonds and molecules that the
+// storage part does for a PDB file (open_cpu_s its processor time); rss_open_B_per_atom the
+// resident memory it added. The file is in the page cache.
+void open_pdb_fresh(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  const std::string path = atoms == 0 ? real_pdb() : km_bench::water_file(atoms);
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError((path + " is missing").c_str());
+    return;
+  }
+  const std::string root = km_bench::bench_folder();
+  km_bench::Fresh_open fresh;
+  for (auto _ : state)
+    if (!km_bench::open_in_fresh_process(root, path, fresh) || (atoms != 0 && fresh.atoms != atoms)) {
+      state.SkipWithError("the open in a fresh process failed or did not read every atom");
+      return;
+    }
+  state.counters["atoms"] = fresh.atoms;
+  state.counters["bonds"] = fresh.bonds;
+  state.counters["open_s"] = fresh.open_s;
+  state.counters["open_cpu_s"] = fresh.open_cpu_s;
+  state.counters["rss_open_B_per_atom"] = (fresh.open_rss - fresh.base_rss) / fresh.atoms;
+  state.SetItemsProcessed(state.iterations() * fresh.atoms);
+}
+
 }  // namespace
 
-BENCHMARK(read_pdb)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(read_pdb)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_real_pdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(open_pdb_with_bonds_and_molecules)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(open_pdb_fresh)->Arg(0)->Arg(50000)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// The boxes of the native-file benchmark (open_then_detect_bonds_and_molecules), for the peers.
+BENCHMARK(open_pdb_fresh)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -97,13 +97,20 @@ inline Water_box& water(int atoms) {
   return *box;
 }
 
-// Writes the water box of that many atoms as a PDB file in the benchmark's folder, which also
-// serves as the program folder (the storage part writes its timings into its Report folder).
-inline std::string water_file(int atoms) {
+// The benchmark's folder, $TMPDIR/km-bench/ (TMPDIR defaults to /tmp), made the program folder
+// (the storage part writes its timings into its Report folder), with the standard prototypes.
+inline std::string bench_folder() {
   const char* temporary = std::getenv("TMPDIR");
   const std::string folder = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/km-bench/";
   std::filesystem::create_directories(folder + "Report");
   QV::Program_folders::base() = folder.c_str();
+  if (QV::Prototype_repository::instance().find(typeid(QV::Atom*)).is_empty()) QV::register_default_prototypes();
+  return folder;
+}
+
+// Writes the water box of that many atoms as a PDB file in the benchmark's folder.
+inline std::string water_file(int atoms) {
+  const std::string folder = bench_folder();
   const std::string path = folder + "water-" + std::to_string(atoms) + ".pdb";
   std::unique_ptr<QV::Model> model = km_bench::water(atoms).new_model();
   // Named like a water file from elsewhere: O, H1, H2 of residue HOH, one residue per molecule.

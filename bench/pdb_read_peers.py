@@ -1,65 +1,112 @@
 #!/usr/bin/python3
-"""Times Open Babel and gemmi reading the PDB file that the km_bench benchmark
-open_pdb_with_bonds_and_molecules reads (a 50 000-atom box of water), for comparison.
+"""Times Open Babel and gemmi reading the PDB files that the km_bench PDB benchmarks read, for
+comparison: Debian's 1tii.pdb and the boxes of water in $TMPDIR/km-bench (TMPDIR defaults to /tmp)
+that km_bench writes (water-50000.pdb and water-500000.pdb for the PDB benchmarks, water-100000.pdb
+and water-1000000.pdb hold the atoms of the native-file benchmark).
 
-Run km_bench --benchmark_filter=pdb first (it writes the file), then this script, optionally with
-the path of another PDB file. Each time is the best of several runs, in milliseconds:
+Run km_bench --benchmark_filter=pdb first (it writes the files), then this script, optionally with
+the paths of other PDB files. With --ours PROGRAM (build/bench/km_open_fresh) the program's own
+first open of each file runs in a fresh process between the peers' runs, so that all see the same
+machine load. Every figure is the median of --rounds rounds, in milliseconds, elapsed and (in
+brackets) processor time, which a loaded machine inflates less:
 - obabel: the command "obabel FILE -onul" (reads the file, perceives bonds, writes nothing),
   including the start of the program, and, for reference, the start alone on an empty file;
-- gemmi: gemmi.read_structure in this process; then the same read plus a search of all atom pairs
-  closer than 2 A (gemmi's ContactSearch over a NeighborSearch), the nearest gemmi has to a bond
-  detection.
+- gemmi: gemmi.read_structure in this process; then the same read with setup_entities and a
+  search of all atom pairs closer than 2 A (gemmi's ContactSearch over a NeighborSearch), the
+  nearest gemmi has to an open with bond detection;
+- ours: the open (read, bonds and molecules) in a fresh process, as km_open_fresh reports it.
 """
+import argparse
 import os
+import resource
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 
-def best_of(runs, work):
-    best = float("inf")
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best * 1000
+def processor_time():
+    """Seconds of processor time of this process and of its ended children."""
+    own = resource.getrusage(resource.RUSAGE_SELF)
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return own.ru_utime + own.ru_stime + children.ru_utime + children.ru_stime
+
+
+def timed(work):
+    """(elapsed ms, processor ms), and what the work gave."""
+    start, cpu = time.perf_counter(), processor_time()
+    result = work()
+    return ((time.perf_counter() - start) * 1000, (processor_time() - cpu) * 1000), result
+
+
+def obabel(path):
+    subprocess.run(["obabel", path, "-onul"], check=True, capture_output=True)
+
+
+def ours(program, root, path):
+    out = subprocess.run([program, root, path], check=True, capture_output=True, text=True).stdout
+    fields = dict(item.split("=", 1) for item in out.split())
+    return float(fields["open_s"]) * 1000, float(fields["open_cpu_s"]) * 1000
+
+
+def median_pair(pairs):
+    return statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs)
 
 
 def main():
     folder = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench")
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(folder, "water-50000.pdb")
-    if not os.path.exists(path):
-        sys.exit(f"{path} is missing: run km_bench --benchmark_filter=pdb first")
-    atoms = sum(1 for line in open(path) if line.startswith(("ATOM", "HETATM")))
-    print(f"{path}: {atoms} atoms")
-
-    def obabel(file):
-        return lambda: subprocess.run(["obabel", file, "-onul"], check=True, capture_output=True)
-
-    with tempfile.NamedTemporaryFile(suffix=".pdb") as empty:
-        start_only = best_of(3, obabel(empty.name))
-    print(f"obabel -onul: {best_of(3, obabel(path)):.0f} ms (of which the program's start {start_only:.0f} ms)")
-
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("files", nargs="*")
+    parser.add_argument("--ours", help="km_open_fresh, to time the program's own open between the peers")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--no-obabel", action="store_true", help="leave Open Babel out (it takes long on big files)")
+    args = parser.parse_args()
+    files = args.files or [p for p in ["/usr/share/pymol/data/demo/1tii.pdb"] +
+                           [os.path.join(folder, f"water-{n}.pdb") for n in (50000, 100000, 500000, 1000000)]
+                           if os.path.exists(p)]
+    if not files:
+        sys.exit(f"no PDB file in {folder}: run km_bench --benchmark_filter=pdb first")
     try:
         import gemmi
     except ImportError:
+        gemmi = None
         print("gemmi: python3-gemmi is not installed")
-        return
+    print(f"load: {os.getloadavg()}")
+    if not args.no_obabel:
+        with tempfile.NamedTemporaryFile(suffix=".pdb") as empty:
+            start_only = median_pair([timed(lambda: obabel(empty.name))[0] for _ in range(args.rounds)])
+        print(f"obabel start alone: {start_only[0]:.0f} ms ({start_only[1]:.0f})")
+    root = os.path.join(folder, "")
+    os.makedirs(os.path.join(root, "Report"), exist_ok=True)
 
-    def read():
+    def read(path):
         return gemmi.read_structure(path)
 
-    def read_and_search():
-        structure = read()
+    def read_and_search(path):
+        structure = read(path)
+        structure.setup_entities()
         search = gemmi.NeighborSearch(structure[0], structure.cell, 5).populate()
         contacts = gemmi.ContactSearch(2.0)
         contacts.ignore = gemmi.ContactSearch.Ignore.Nothing
         return contacts.find_contacts(search)
 
-    print(f"gemmi {gemmi.__version__} read_structure: {best_of(5, read):.0f} ms")
-    print(f"gemmi read_structure and pairs within 2 A: {best_of(5, read_and_search):.0f} ms"
-          f" ({len(read_and_search())} pairs)")
+    for path in files:
+        atoms = sum(1 for line in open(path) if line.startswith(("ATOM", "HETATM")))
+        times = {}
+        for _ in range(args.rounds):
+            if args.ours:
+                times.setdefault("ours: open with bonds, fresh process", []).append(ours(args.ours, root, path))
+            if gemmi:
+                times.setdefault(f"gemmi {gemmi.__version__} read_structure", []).append(timed(lambda: read(path))[0])
+                took, pairs = timed(lambda: read_and_search(path))
+                times.setdefault(f"gemmi read, entities and pairs within 2 A ({len(pairs)} pairs)", []).append(took)
+            if not args.no_obabel:
+                times.setdefault("obabel -onul (read and perceive bonds)", []).append(timed(lambda: obabel(path))[0])
+        print(f"{path}: {atoms} atoms, medians of {args.rounds}")
+        for what, values in times.items():
+            elapsed, cpu = median_pair(values)
+            print(f"  {what}: {elapsed:.1f} ms ({cpu:.1f})")
 
 
 if __name__ == "__main__":

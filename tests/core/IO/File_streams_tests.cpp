@@ -1,4 +1,5 @@
 #include "IO/File_input.h"
+#include "IO/File_lines.h"
 #include "IO/File_ptr.h"
 #include "IO/File_replacement.h"
 #include "IO/File_text_output.h"
@@ -34,6 +35,23 @@ TEST_F(File_streams, a_file_that_cannot_be_opened_names_its_path) {
   const std::string no_folder = root() + "Nowhere/out.txt";
   EXPECT_EQ(km_test::flaw_description([&] { QV::File_text_output out(no_folder.c_str(), "w"); }),
             "Can not open file " + no_folder + ".");
+}
+
+// Lines come without LF or CR LF, whole however long, the last one also without a line end; an
+// empty line is a line, a lone CR inside a line stays.
+TEST_F(File_streams, file_lines_give_each_line_without_its_line_end) {
+  const std::string long_line(100000, 'x');
+  const std::string path = write_file("Work/lines.txt", "first\r\n\n" + long_line + "\na\rb\r\nlast");
+  QV::File_lines lines(path.c_str());
+  ASSERT_TRUE(lines.is_open());
+  std::vector<std::string> read;
+  while (lines.next()) read.emplace_back(lines.line());
+  EXPECT_EQ(read, (std::vector<std::string>{"first", "", long_line, "a\rb", "last"}));
+  EXPECT_EQ(lines.number(), 5);
+  EXPECT_FALSE(lines.next());
+  QV::File_lines missing((root() + "Work/none.txt").c_str());
+  EXPECT_FALSE(missing.is_open());
+  EXPECT_FALSE(missing.next());
 }
 
 TEST_F(File_streams, file_text_output_writes_exactly_what_it_is_given) {

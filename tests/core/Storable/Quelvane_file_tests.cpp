@@ -396,6 +396,32 @@ TEST_F(Quelvane_files, bonds_to_unknown_atoms_are_skipped_with_a_warning_and_lin
   EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1"}));
 }
 
+// IDs are words: "7" and "07" name two atoms (and two molecules), numbers far apart and words
+// mix, and a repeated ID is refused whichever form it has.
+TEST_F(Quelvane_files, ids_are_words_whatever_numbers_they_look_like) {
+  QV::Model& m = read_text(
+      "@Table Atoms\nt\nn\n7 C 0 0 0 0 - 1\n07 C 1.5 0 0 0 - 01\n999999999 O 3 0 0 0 - 1\nA1 N 4.5 0 0 0 - A\n"
+      "0 H 6 0 0 0 - 01\n"
+      "@Table Bonds\nt\nn\n07 7\n999999999 A1\n0 07\n7 0007\n@End\n");
+  ASSERT_EQ(m.atom_count(), 5);
+  EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"1-0", "2-3", "4-1"}));
+  EXPECT_EQ(user->reports.at(0), "warning: 7 0007\nAtom with ID2 '0007' does not found.");
+  // Molecule "1" holds the first and third atom, "01" the second and fifth.
+  ASSERT_EQ(m.molecule_count(), 3);
+  EXPECT_EQ(m.atom(0).kit().molecule(), m.atom(2).kit().molecule());
+  EXPECT_EQ(m.atom(1).kit().molecule(), m.atom(4).kit().molecule());
+  EXPECT_NE(m.atom(0).kit().molecule(), m.atom(1).kit().molecule());
+
+  for (const char* twice : {"5 C 0 0 0 0\n5 C 1 0 0 0\n", "05 C 0 0 0 0\n05 C 1 0 0 0\n",
+                            "123456789 C 0 0 0 0\n123456789 C 1 0 0 0\n"}) {
+    user->reports.clear();
+    read_text(std::string("@Table Atoms\nt\nn\n") + twice + "@End\n");
+    const std::string id = std::string(twice).substr(0, std::string(twice).find(' '));
+    ASSERT_FALSE(user->reports.empty());
+    EXPECT_NE(user->reports.at(0).find("Atom ID '" + id + "' already exist."), std::string::npos) << user->reports.at(0);
+  }
+}
+
 TEST_F(Quelvane_files, unknown_fine_types_are_asked_about_once_per_read) {
   const std::string text = "@Table Atoms\nt\nn\n1 C 0 0 0 0 X1 0\n2 C 1 0 0 0 X2 0\n3 C 2 0 0 0 X1 0\n@End\n";
   user->answer = false;

@@ -9,6 +9,15 @@ namespace QV {
 class Pdb_attributes {
  public:
   Pdb_attributes() = default;
+  // The record as a file gives it, each text made once.
+  Pdb_attributes(int number, const char* name, const char* residue_name, int residue_number, int chain_id,
+                 int insertion_code)
+      : number_(number),
+        name_(name),
+        residue_name_(residue_name),
+        residue_number_(residue_number),
+        chain_id_(chain_id),
+        insertion_code_(insertion_code) {}
 
   const Text& residue_name() const { return residue_name_; }
   const Text& name() const { return name_; }

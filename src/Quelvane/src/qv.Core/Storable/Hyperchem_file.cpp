@@ -9,6 +9,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
+#include "IO/File_lines.h"
 #include "IO/File_words.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
@@ -18,8 +19,8 @@
 #include "Util/Flaw.h"
 
 #include <cctype>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace QV {
@@ -43,35 +44,16 @@ struct Broken {
   std::string description;
 };
 
-// Lines with their 1-based numbers and without their line ends (LF or CR LF).
-class Hin_lines {
- public:
-  explicit Hin_lines(const Text& file_name) : in_(file_name.c_str(), std::ios::binary) {}
-  bool is_open() const { return in_.is_open(); }
-  bool next() {
-    if (!std::getline(in_, line_)) return false;
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    ++number_;
-    return true;
-  }
-  const std::string& line() const { return line_; }
-  int number() const { return number_; }
-
- private:
-  std::ifstream in_;
-  std::string line_;
-  int number_ = 0;
-};
-
-void report_broken(const Text& file_name, const Hin_lines& lines, const Broken& broken) {
+void report_broken(const Text& file_name, const File_lines& lines, const Broken& broken) {
   User::instance().error(Text(broken.description.c_str()) + "\n" + "File " + file_name + " is broken at line " +
-                         Text(lines.number()) + ".\n'" + lines.line().c_str() + "'");
+                         Text(lines.number()) + ".\n'" + std::string(lines.line()).c_str() + "'");
 }
 
-// The fields of an atom record up to z; number, charge and coordinates must read.
+// The fields of an atom record up to z; number, charge and coordinates must read. The words
+// are views into the line.
 struct Atom_fields {
   int number = 0;
-  std::string name, element, type, flags;
+  std::string_view name, element, type, flags;
   double charge = 0, x = 0, y = 0, z = 0;
 };
 
@@ -87,16 +69,16 @@ Atom_fields atom_fields(const std::vector<std::string_view>& w) {
   return f;
 }
 
-bool has_quote(const std::string& s) { return s.find_first_of("'\"") != std::string::npos; }
+bool has_quote(std::string_view s) { return s.find_first_of("'\"") != std::string_view::npos; }
 
-bool flags_allowed(const std::string& flags) { return flags.find_first_not_of("hixs-") == std::string::npos; }
+bool flags_allowed(std::string_view flags) { return flags.find_first_not_of("hixs-") == std::string_view::npos; }
 
 // The checks of an atom record in their order; the first failing one breaks the line.
 void check(const Atom_fields& f, bool in_molecule) {
   if (f.number < 1) throw Broken{"Atom number should be more then 0."};
   if (f.name.size() > 4) throw Broken{"Atom name should have up to four characters."};
   if (has_quote(f.name)) throw Broken{"Atom name cannot contain quotes."};
-  if (!Element::is_element(f.element.c_str())) throw Broken{"Don't chemical element symbol."};
+  if (!Element::is_element(std::string(f.element).c_str())) throw Broken{"Don't chemical element symbol."};
   if (f.type.size() > 4) throw Broken{"Atom type should have up to four characters."};
   if (!flags_allowed(f.flags)) throw Broken{"Atom flags cannot contain characters other then 'hixs-'."};
   if (!in_molecule) throw Broken{"Current molecule should exist."};
@@ -132,7 +114,7 @@ void Hyperchem_file::read(const Text& file_name) {
 }
 
 bool Hyperchem_file::read_atoms(const Text& file_name) {
-  Hin_lines lines(file_name);
+  File_lines lines(file_name);
   if (!lines.is_open()) {
     User::instance().error(Text("Cannot open file ") + file_name);
     return false;
@@ -146,7 +128,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
       const std::string_view record = w[0];
       if (record[0] == ';') {
         const std::size_t mark = lines.line().find(';');
-        User::instance().status(lines.line().substr(mark + 1).c_str());
+        User::instance().status(std::string(lines.line().substr(mark + 1)).c_str());
       } else if (record == "mol") {
         molecule = &new_molecule();
         molecules_.emplace_back();
@@ -162,16 +144,17 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
       } else if (record == "atom") {
         const Atom_fields f = atom_fields(w);
         check(f, molecule != nullptr);
-        Atom& atom = new_atom(Element(f.element.c_str()));
+        Atom& atom = new_atom(Element(std::string(f.element).c_str()));
         atom.set_charge(f.charge);
         atom.set_position(f.x, f.y, f.z);
         auto* attributes = new Hyperchem_attributes(atom);
+        const Text type(std::string(f.type).c_str());
         attributes->set_number(f.number);
-        attributes->set_name(f.name.c_str());
-        attributes->set_type(f.type.c_str());
-        attributes->set_flags(f.flags.c_str());
+        attributes->set_name(std::string(f.name).c_str());
+        attributes->set_type(type);
+        attributes->set_flags(std::string(f.flags).c_str());
         atom.kit().set_hyperchem_attributes(attributes);
-        atom.kit().set_mot_type_name(f.type.c_str());
+        atom.kit().set_mot_type_name(type);
         molecule->add_atom(atom);
         molecules_.back().push_back(&atom);
       }
@@ -184,7 +167,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
 }
 
 bool Hyperchem_file::read_bonds(const Text& file_name) {
-  Hin_lines lines(file_name);
+  File_lines lines(file_name);
   if (!lines.is_open()) {
     User::instance().error(Text("Cannot open file ") + file_name + " second time.");
     return false;

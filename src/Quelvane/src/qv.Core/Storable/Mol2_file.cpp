@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Order.h"
+#include "IO/File_lines.h"
 #include "IO/File_words.h"
 #include "IO/User.h"
 #include "Model/Model.h"
@@ -114,10 +115,11 @@ void Mol2_file::check_file_name() const {
 }
 
 bool Mol2_file::next_line(std::string& line) {
-  while (std::getline(in_, line)) {
+  while (in_ != nullptr && in_->next()) {
     ++line_number_;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::string_view read = in_->line();
+    if (read.empty() || read[0] == '#' || read.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    line.assign(read.data(), read.size());
     return true;
   }
   line.clear();
@@ -131,12 +133,18 @@ void Mol2_file::read(const Text& file_name) {
   atoms_.clear();
   unknown_records_.clear();
   set_read_whole(true);
-  in_ = std::ifstream(file_name.c_str(), std::ios::binary);
-  if (!in_.is_open()) {
+  File_lines in(file_name);
+  if (!in.is_open()) {
     User::instance().error(Text("Cannot open file ") + file_name);
     set_read_whole(false);
     return;
   }
+  in_ = &in;
+  // Whatever ends the read, the file object keeps no pointer to the closed file.
+  struct Forget {
+    File_lines*& in;
+    ~Forget() { in = nullptr; }
+  } forget{in_};
   try {
     std::string line;
     while (next_line(line)) {
@@ -167,7 +175,6 @@ void Mol2_file::read(const Text& file_name) {
                            broken.description.c_str());
     set_read_whole(false);
   }
-  in_.close();
   atoms_.clear();
   if (!unknown_records_.empty()) {
     std::string names;

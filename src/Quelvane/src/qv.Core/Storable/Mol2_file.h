@@ -3,7 +3,6 @@
 
 #include "Storable/Model_file.h"
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -12,6 +11,7 @@ namespace QV {
 
 class Atom;
 class Element;
+class File_lines;
 
 // Tripos Mol2 files (SYBYL mol2), read only. Records start with a "@<TRIPOS>..." header line;
 // the atoms (ATOM), bonds (BOND) and molecule headers (MOLECULE) are read, the other records of
@@ -61,7 +61,7 @@ class Mol2_file : public Model_file {
   void bond_line(const std::string& line);
   void molecule_line(const std::string& line);
 
-  std::ifstream in_;
+  File_lines* in_ = nullptr;  // the file while it is read
   int line_number_ = -1;
   int data_line_number_ = -1;
   Handler handler_ = Handler::none;

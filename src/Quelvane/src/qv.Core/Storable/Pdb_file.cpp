@@ -9,7 +9,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
-#include "IO/File_ptr.h"
+#include "IO/File_lines.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
 #include "Model/Fixed_joint.h"
@@ -79,6 +79,16 @@ std::string_view first_word(std::string_view field) {
   return field.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// The first word of a field of at most four columns, ending in a zero byte.
+struct Short_word {
+  explicit Short_word(std::string_view field) {
+    const std::string_view w = first_word(field).substr(0, 4);
+    w.copy(chars, w.size());
+    chars[w.size()] = '\0';
+  }
+  char chars[5];
+};
+
 // An element symbol of columns 77-78 with its blanks trimmed and its case normalised ("CL" and
 // " c" name chlorine and carbon); false when it names none.
 bool element_column(std::string_view field, Element& element) {
@@ -117,8 +127,10 @@ std::string fitted(double value, int width, int decimals) {
 
 }  // namespace
 
-Element Pdb_file::element_from_name(const std::string& name_field) {
-  const std::string field = name_field + std::string(name_field.size() < 4 ? 4 - name_field.size() : 0, ' ');
+Element Pdb_file::element_from_name(std::string_view name_field) {
+  // The four columns, blanks where the line ends early.
+  char field[4] = {' ', ' ', ' ', ' '};
+  name_field.substr(0, 4).copy(field, 4);
   const char c0 = field[0];
   const char c1 = field[1];
   if (std::isspace(static_cast<unsigned char>(c0))) {
@@ -136,7 +148,7 @@ Element Pdb_file::element_from_name(const std::string& name_field) {
   if (std::isalpha(static_cast<unsigned char>(c0))) {
     // A four-character name starting at column 13 is a hydrogen's (HG21, HD11), not mercury's
     // or holmium's.
-    if (c0 == 'H' && field.find_first_of(" \t") >= 4) return Element("H");
+    if (c0 == 'H' && std::string_view(field, 4).find_first_of(" \t") == std::string_view::npos) return Element("H");
     if (std::isspace(static_cast<unsigned char>(c1))) {
       const char symbol[2] = {c0, '\0'};
       return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
@@ -150,22 +162,21 @@ Element Pdb_file::element_from_name(const std::string& name_field) {
 
 void Pdb_file::read(const Text& file_name) {
   joint_requests_.clear();
-  File_ptr file(file_name, "rb");
+  File_lines file(file_name);
+  if (!file.is_open()) QV_FLAW(Text("Can not open file ") + file_name + ".");
   std::vector<Atom*> read_atoms;
   // Atoms already read with an alternate location: later locations of the same atom are skipped.
   std::unordered_set<std::string> located;
   bool atoms_begun = false;
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  try {
-    for (ssize_t n; (n = ::getline(&buffer, &capacity, file.file())) >= 0;) {
-      std::string_view line(buffer, static_cast<std::size_t>(n));
+  {
+    while (file.next()) {
+      std::string_view line = file.line();
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
       const std::string_view record = first_word(columns(line, 1, 6));
       if (record.empty()) continue;
       const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
-        if (record == "REMARK") remark(std::string(line));
+        if (record == "REMARK") remark(line);
         continue;
       }
       atoms_begun = true;
@@ -179,21 +190,18 @@ void Pdb_file::read(const Text& file_name) {
           !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second)
         continue;
 
-      const std::string name_field(columns(line, 13, 16));
+      const std::string_view name_field = columns(line, 13, 16);
       Element element;
       if (!element_column(columns(line, 77, 78), element)) element = element_from_name(name_field);
       Atom& atom = new_atom(element);
-      read_atoms.push_back(&atom);
-      auto* attributes = new Pdb_attributes;
-      attributes->set_number(leading_integer(columns(line, 7, 11)));
-      attributes->set_name(std::string(first_word(name_field)).c_str());
-      attributes->set_residue_name(std::string(first_word(columns(line, 18, 20))).c_str());
+      // Only joint requests name atoms by their place in the file.
+      if (!joint_requests_.empty()) read_atoms.push_back(&atom);
       const std::string_view chain = columns(line, 22, 22);
-      attributes->set_chain_id(blank(chain) ? -1 : static_cast<unsigned char>(chain[0]));
-      attributes->set_residue_number(leading_integer(columns(line, 23, 26)));
       const std::string_view insertion = columns(line, 27, 27);
-      attributes->set_insertion_code(blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
-      atom.kit().set_pdb_attributes(attributes);
+      atom.kit().set_pdb_attributes(new Pdb_attributes(
+          leading_integer(columns(line, 7, 11)), Short_word(name_field).chars, Short_word(columns(line, 18, 20)).chars,
+          leading_integer(columns(line, 23, 26)), blank(chain) ? -1 : static_cast<unsigned char>(chain[0]),
+          blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0])));
       atom.set_position(number_or_zero(columns(line, 31, 38)), number_or_zero(columns(line, 39, 46)),
                         number_or_zero(columns(line, 47, 54)));
       // Columns 61-66 hold the B-factor in files from elsewhere; this program's writer leaves
@@ -202,21 +210,20 @@ void Pdb_file::read(const Text& file_name) {
       if (line.size() >= 61 && blank(columns(line, 55, 60)) && leading_number(columns(line, 61, 66), charge))
         atom.set_charge(charge);
     }
-  } catch (...) {
-    std::free(buffer);
-    throw;
   }
-  std::free(buffer);
   make_joints_from(read_atoms);
 }
 
-void Pdb_file::remark(const std::string& line) {
-  const std::vector<std::string> w = line_words(line);
+void Pdb_file::remark(std::string_view line) {
+  // Views into the line: most remarks are no joint request, and none is copied.
+  std::vector<std::string_view> w;
+  line_words(line, w);
   if (w.size() < 4 || w[1] != "@qv" || w[2] != "joint" || (w[3] != "fixed" && w[3] != "float")) return;
   Joint_request request{w[3] == "fixed", {0, 0, 0}, {}};
   for (std::size_t k = 0; k < 3; ++k)
     if (w.size() <= 4 + k || !whole_integer(w[4 + k], request.atoms[k])) {
-      User::instance().warning(Text("The joint request '") + line.c_str() + "' does not name three atoms; it is skipped.");
+      User::instance().warning(Text("The joint request '") + std::string(line).c_str() +
+                               "' does not name three atoms; it is skipped.");
       return;
     }
   if (w.size() > 7 && w[7] == "of") {

@@ -4,6 +4,7 @@
 #include "Storable/Model_file.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QV {
@@ -40,7 +41,7 @@ class Pdb_file : public Model_file {
   // names a one-letter element, a letter there starts a two-letter symbol ("CA" is calcium), a
   // digit, '*' or '\'' before "H" is hydrogen, and so is a four-character name beginning with
   // "H" (HG21 is a hydrogen, not mercury). "Unknown" when nothing fits.
-  static Element element_from_name(const std::string& name_field);
+  static Element element_from_name(std::string_view name_field);
 
  private:
   struct Joint_request {
@@ -53,7 +54,7 @@ class Pdb_file : public Model_file {
     add_extension("pdb");
     add_extension("ent");
   }
-  void remark(const std::string& line);
+  void remark(std::string_view line);
   // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
   // this read made or handed back. A request naming an atom the file lacks is skipped, warned.
   void make_joints_from(const std::vector<Atom*>& atoms);

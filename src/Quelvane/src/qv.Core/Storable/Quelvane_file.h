@@ -1,14 +1,16 @@
 #ifndef QV_STORABLE_QUELVANE_FILE_H
 #define QV_STORABLE_QUELVANE_FILE_H
 
+#include "Storable/File_ids.h"
 #include "Storable/Model_file.h"
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace QV {
+
+class File_lines;
 
 // The system's own model format ".qvl": line-oriented text with records ("@...") and tables
 // of atoms, bonds, residues and joints; restraints, torsion types, torsions and
@@ -51,20 +53,20 @@ class Quelvane_file : public Model_file {
   using Words = std::vector<std::string_view>;
   enum class Rows { none, atoms, bonds, residues, joints, restraints, torsion_types, torsions, ignored, mm_types };
 
-  void read_lines(std::istream& in);
+  void read_lines(File_lines& in);
   void apply_torsions(Model& m) const;
-  bool next_content_line(std::istream& in, std::string& line);
-  void record(std::istream& in, const std::string& line);
-  void row(const std::string& line);
-  void atom_row(const std::string& line, const Words& w);
-  void bond_row(const std::string& line, const Words& w);
-  void residue_row(const std::string& line, const Words& w);
-  void joint_row(const std::string& line, const Words& w);
-  void restraint_row(const std::string& line, const Words& w);
-  void torsion_type_row(const std::string& line, const Words& w);
-  void torsion_row(const std::string& line, const Words& w);
+  bool next_content_line(File_lines& in, std::string_view& line);
+  void record(File_lines& in, const std::string& line);
+  void row(std::string_view line);
+  void atom_row(std::string_view line, const Words& w);
+  void bond_row(std::string_view line, const Words& w);
+  void residue_row(std::string_view line, const Words& w);
+  void joint_row(std::string_view line, const Words& w);
+  void restraint_row(std::string_view line, const Words& w);
+  void torsion_type_row(std::string_view line, const Words& w);
+  void torsion_row(std::string_view line, const Words& w);
   void mm_type_row(const Words& w);
-  Atom& atom_with_id(const std::string& line, std::string_view id, const char* which) const;
+  Atom& atom_with_id(std::string_view line, std::string_view id, const char* which) const;
   void forget_ids();
 
   int line_number_ = -1;
@@ -72,10 +74,16 @@ class Quelvane_file : public Model_file {
   Text column_types_;
   Text column_names_;
   // What the file's IDs name while it is read; emptied after the reading.
-  std::map<std::string, Atom*, std::less<>> atoms_;
-  std::map<std::string, Molecule*, std::less<>> molecules_;
-  std::map<std::string, Residue*, std::less<>> residues_;
+  File_ids<Atom> atoms_;
+  File_ids<Molecule> molecules_;
+  File_ids<Residue> residues_;
   Words words_;  // the words of the row being read, kept from row to row
+  // The fine type word of the last atom row and its text: rows of one type repeat it.
+  std::string type_word_;
+  Text type_;
+  // The force field of the model the read is for, looked up at the first typed atom.
+  Text force_field_;
+  bool force_field_known_ = false;
   std::vector<Text> schemes_;
   std::string comment_line_;  // the "@Comment_line" records of this read, joined by line breaks
   int comment_records_ = 0;

@@ -6,6 +6,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
+#include "IO/File_lines.h"
 #include "IO/Logger.h"
 #include "IO/User.h"
 #include "Model/Box.h"
@@ -18,10 +19,7 @@
 #include "Storable/Quelvane_file.h"
 #include "Util/Flaw.h"
 
-
-#include <fstream>
-#include <locale>
-#include <sstream>
+#include <string>
 
 namespace QV {
 
@@ -51,20 +49,22 @@ Text text(std::string_view w) { return Text(std::string(w).c_str()); }
 bool number(std::string_view word, double& value) { return whole_number(word, value); }
 
 // The rest of the line after the first n words, without its leading blanks and tabs.
-std::string rest_after(const std::string& line, int n) {
+std::string rest_after(std::string_view line, int n) {
   std::size_t i = 0;
   for (int k = 0; k < n; ++k) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
   }
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  std::string rest = line.substr(i);
+  std::string rest(line.substr(i));
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
   return rest;
 }
 
 // A data error of the file: what is thrown stops the reading at this line.
-[[noreturn]] void broken(const std::string& line, const std::string& message) { throw Text((line + "\n" + message).c_str()); }
+[[noreturn]] void broken(std::string_view line, const std::string& message) {
+  throw Text((std::string(line) + "\n" + message).c_str());
+}
 
 }  // namespace
 
@@ -81,13 +81,16 @@ void Quelvane_file::read(const Text& file_name) {
   force_field_name_.clear();
   comment_line_.clear();
   comment_records_ = 0;
+  type_word_.clear();
+  type_ = Text();
+  force_field_known_ = false;
   set_read_whole(true);
   Accept_new_fine_types guard(*this);
 
-  // Binary mode: the reader itself drops a carriage return before the newline, so files made
-  // on Windows and on Linux read the same.
-  std::ifstream in(file_name.c_str(), std::ios::binary);
-  if (!in) {
+  // A carriage return before the newline is dropped, so files made on Windows and on Linux
+  // read the same.
+  File_lines in(file_name);
+  if (!in.is_open()) {
     set_read_whole(false);
     User::instance().error(Text("Cannot open file ") + file_name);
     return;
@@ -126,36 +129,39 @@ void Quelvane_file::forget_ids() {
   residues_.clear();
 }
 
-bool Quelvane_file::next_content_line(std::istream& in, std::string& line) {
-  while (std::getline(in, line)) {
-    ++line_number_;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+bool Quelvane_file::next_content_line(File_lines& in, std::string_view& line) {
+  while (in.next()) {
+    line_number_ = in.number();
+    line = in.line();
     if (!line.empty() && line[0] == '#') continue;
-    if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
     return true;
   }
   return false;
 }
 
-void Quelvane_file::read_lines(std::istream& in) {
-  std::string line;
+void Quelvane_file::read_lines(File_lines& in) {
+  std::string_view line;
   while (!end_seen_ && next_content_line(in, line)) {
     if (line[0] == '@')
-      record(in, line);
+      record(in, std::string(line));  // a copy: a table record reads on past its line
     else
       row(line);
   }
 }
 
-void Quelvane_file::record(std::istream& in, const std::string& line) {
+void Quelvane_file::record(File_lines& in, const std::string& line) {
   const std::vector<std::string> w = line_words(line);
   const std::string& key = w[0];
   Model_kit& kit = model().kit();
   const Text unknown = Text("'") + line.c_str() + "' - is not a Quelvane Record Type Indicator.";
   if (key == "@Table") {
     const std::string kind(word(w, 1));
-    std::string types, names;
-    if (!next_content_line(in, types) || !next_content_line(in, names)) return;
+    std::string_view read;
+    if (!next_content_line(in, read)) return;
+    const std::string types(read);
+    if (!next_content_line(in, read)) return;
+    const std::string names(read);
     column_types_ = types.c_str();
     column_names_ = names.c_str();
     if (kind == "Atoms") rows_ = Rows::atoms;
@@ -203,7 +209,7 @@ void Quelvane_file::record(std::istream& in, const std::string& line) {
   }
 }
 
-void Quelvane_file::row(const std::string& line) {
+void Quelvane_file::row(std::string_view line) {
   line_words(line, words_);
   const Words& w = words_;
   switch (rows_) {
@@ -220,7 +226,7 @@ void Quelvane_file::row(const std::string& line) {
   }
 }
 
-void Quelvane_file::atom_row(const std::string& line, const Words& w) {
+void Quelvane_file::atom_row(std::string_view line, const Words& w) {
   double x = 0, y = 0, z = 0, q = 0;
   if (w.size() < 6 || !number(w[2], x) || !number(w[3], y) || !number(w[4], z) || !number(w[5], q))
     broken(line, atom_format);
@@ -229,7 +235,7 @@ void Quelvane_file::atom_row(const std::string& line, const Words& w) {
   if (!Element::is_element(symbol.c_str())) broken(line, "'" + symbol + "' is unknown element.\n" + atom_format);
   Atom& atom = new_atom(Element(symbol.c_str()));
   atom.set_name(Text(id == "-" ? "" : id.c_str()));
-  if (!atoms_.emplace(id, &atom).second) broken(line, "Atom ID '" + id + "' already exist.");
+  if (!atoms_.add(id, &atom)) broken(line, "Atom ID '" + id + "' already exist.");
   atom.set_x(x);
   atom.set_y(y);
   atom.set_z(z);
@@ -237,7 +243,12 @@ void Quelvane_file::atom_row(const std::string& line, const Words& w) {
 
   Chemistry_link& chemistry = Chemistry_link::installed();
   Atom_kit& kit = atom.kit();
-  const Text type = text(word(w, 6));
+  const std::string_view type_word = word(w, 6);
+  if (type_word != type_word_ || type_.capacity() == 0) {
+    type_word_.assign(type_word.data(), type_word.size());
+    type_ = type_word_.c_str();
+  }
+  const Text& type = type_;
   if (chemistry.fine_type_exists(type)) {
     kit.set_fine_type(type);
   } else {
@@ -255,20 +266,23 @@ void Quelvane_file::atom_row(const std::string& line, const Words& w) {
     }
   }
   if (kit.fine_type_id() != 0) {
-    const Text force_field = force_field_in_use();
+    // The read assigns its force field only once it is over: one look-up serves every atom.
+    if (!force_field_known_) {
+      force_field_ = force_field_in_use();
+      force_field_known_ = true;
+    }
     Text mm_name;
-    if (force_field.size() > 0 && chemistry.fine_type_attribute(kit.fine_type(), force_field, mm_name))
+    if (force_field_.size() > 0 && chemistry.fine_type_attribute(kit.fine_type(), force_field_, mm_name))
       kit.set_mot_type(mm_name);
   }
 
   const std::string_view mol = word(w, 7);
   if (mol != "-") {
-    auto found = molecules_.find(mol);
-    Molecule* molecule = found != molecules_.end() ? found->second : nullptr;
+    Molecule* molecule = molecules_.find(mol);
     if (molecule == nullptr) {
       molecule = &new_molecule();
       molecule->set_ID(text(mol));
-      molecules_.emplace(mol, molecule);
+      molecules_.add(mol, molecule);
     }
     molecule->add_atom(atom);
   } else {
@@ -277,12 +291,11 @@ void Quelvane_file::atom_row(const std::string& line, const Words& w) {
   const std::string_view res = word(w, 8);
   if (res != "-") {
     residues_to_rebuild_ = true;
-    auto found = residues_.find(res);
-    Residue* residue = found != residues_.end() ? found->second : nullptr;
+    Residue* residue = residues_.find(res);
     if (residue == nullptr) {
       residue = &new_residue();
       residue->set_ID(text(res));
-      residues_.emplace(res, residue);
+      residues_.add(res, residue);
     }
     residue->add_atom(atom);
   }
@@ -290,24 +303,23 @@ void Quelvane_file::atom_row(const std::string& line, const Words& w) {
   if (w.size() > 13) kit.set_comment(rest_after(line, 13).c_str());
 }
 
-Atom& Quelvane_file::atom_with_id(const std::string& line, std::string_view id, const char* which) const {
-  auto found = atoms_.find(id);
-  if (found == atoms_.end()) broken(line, std::string("Atom with ") + which + " '" + std::string(id) + "' does not found.");
-  return *found->second;
+Atom& Quelvane_file::atom_with_id(std::string_view line, std::string_view id, const char* which) const {
+  Atom* atom = atoms_.find(id);
+  if (atom == nullptr) broken(line, std::string("Atom with ") + which + " '" + std::string(id) + "' does not found.");
+  return *atom;
 }
 
-void Quelvane_file::bond_row(const std::string& line, const Words& w) {
+void Quelvane_file::bond_row(std::string_view line, const Words& w) {
   if (w.size() < 2) broken(line, bond_format);
   const char* which[2] = {"ID1", "ID2"};
   Atom* atoms[2] = {nullptr, nullptr};
   for (int k = 0; k < 2; ++k) {
-    auto found = atoms_.find(w[static_cast<std::size_t>(k)]);
-    if (found == atoms_.end()) {
-      User::instance().warning(Text(line.c_str()) + "\nAtom with " + which[k] + " '" + text(w[static_cast<std::size_t>(k)]) +
+    atoms[k] = atoms_.find(w[static_cast<std::size_t>(k)]);
+    if (atoms[k] == nullptr) {
+      User::instance().warning(text(line) + "\nAtom with " + which[k] + " '" + text(w[static_cast<std::size_t>(k)]) +
                                "' does not found.");
       return;
     }
-    atoms[k] = found->second;
   }
   // The order column is optional: a row without one is a single bond. An order that is none is
   // the file's error, reported at its line like any other, never a failure out of the read.
@@ -323,17 +335,20 @@ void Quelvane_file::bond_row(const std::string& line, const Words& w) {
   if (w.size() > 5) bond.kit().set_comment(rest_after(line, 5).c_str());
 }
 
-void Quelvane_file::residue_row(const std::string& line, const Words& w) {
+void Quelvane_file::residue_row(std::string_view line, const Words& w) {
   if (w.empty()) broken(line, residue_format);
-  Residue*& residue = residues_[std::string(w[0])];
-  if (residue == nullptr) residue = &new_residue();
+  Residue* residue = residues_.find(w[0]);
+  if (residue == nullptr) {
+    residue = &new_residue();
+    residues_.add(w[0], residue);
+  }
   if (word(w, 1) != "-") residue->set_alias(text(w[1]));
   if (word(w, 2) != "-") residue->set_short(text(w[2]));
   if (word(w, 3) != "-") residue->set_name(text(w[3]));
   if (word(w, 4) != "-") residue->set_comment(text(w[4]));
 }
 
-void Quelvane_file::joint_row(const std::string& line, const Words& w) {
+void Quelvane_file::joint_row(std::string_view line, const Words& w) {
   if (w.size() < 3) broken(line, joint_format);
   Atom& stub = atom_with_id(line, w[0], "ID1");
   Atom& terminal = atom_with_id(line, w[1], "ID2");
@@ -342,13 +357,13 @@ void Quelvane_file::joint_row(const std::string& line, const Words& w) {
   if (word(w, 4) != "-") joint.set_comment(text(w[4]));
   const std::string_view res = word(w, 3);
   if (res != "-") {
-    auto found = residues_.find(res);
-    if (found == residues_.end()) broken(line, "Residue with ID '" + std::string(res) + "' does not found.");
-    found->second->add_joint(joint);
+    Residue* residue = residues_.find(res);
+    if (residue == nullptr) broken(line, "Residue with ID '" + std::string(res) + "' does not found.");
+    residue->add_joint(joint);
   }
 }
 
-void Quelvane_file::restraint_row(const std::string& line, const Words& w) {
+void Quelvane_file::restraint_row(std::string_view line, const Words& w) {
   double r = 0, k = 0;
   if (w.size() < 5 || !number(w[3], r) || !number(w[4], k)) broken(line, restraint_format);
   Atom& a = atom_with_id(line, w[0], "ID1");
@@ -356,7 +371,7 @@ void Quelvane_file::restraint_row(const std::string& line, const Words& w) {
   new_restraint(a, b, text(w[2]), r, k);
 }
 
-void Quelvane_file::torsion_type_row(const std::string& line, const Words& w) {
+void Quelvane_file::torsion_type_row(std::string_view line, const Words& w) {
   if (w.size() < 5) broken(line, torsion_type_format);
   Torsion_type type;
   type.name = text(w[0]);
@@ -364,7 +379,7 @@ void Quelvane_file::torsion_type_row(const std::string& line, const Words& w) {
   torsion_types_.push_back(type);
 }
 
-void Quelvane_file::torsion_row(const std::string& line, const Words& w) {
+void Quelvane_file::torsion_row(std::string_view line, const Words& w) {
   double value = 0;
   if (w.size() < 2 || !number(w[1], value)) broken(line, torsion_format);
   torsions_.push_back({text(w[0]), value * 0.017453292519943295, text(word(w, 2))});

@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "IO/File_lines.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
 #include "Model/Model.h"
@@ -13,7 +14,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace QV {
@@ -22,8 +22,8 @@ namespace {
 
 // The element a symbol names: its first two characters with the case normalised ("CL" and "cl"
 // are chlorine), else its first character alone ("C1" is carbon, "c" too); false for none.
-bool element_of(const std::string& symbol, Element& element) {
-  std::string s = symbol.substr(0, 2);
+bool element_of(std::string_view symbol, Element& element) {
+  std::string s(symbol.substr(0, 2));
   s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
   if (s.size() == 2) s[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])));
   for (std::size_t n = s.size(); n >= 1; --n) {
@@ -60,18 +60,17 @@ void Xyz_file::check_file_name() const {
 
 void Xyz_file::read(const Text& file_name) {
   set_read_whole(true);
-  std::ifstream file(file_name.c_str(), std::ios::binary);
-  if (!file) {
+  File_lines file(file_name);
+  if (!file.is_open()) {
     User::instance().error(Text("Cannot open file ") + file_name);
     set_read_whole(false);
     return;
   }
-  std::string line;
   int count = 0;
-  if (std::getline(file, line)) {
-    if (!Line_fields(line).integer(count)) count = 0;
+  if (file.next()) {
+    if (!Line_fields(file.line()).integer(count)) count = 0;
   }
-  std::getline(file, line);  // the title
+  file.next();  // the title
   for (int i = 0; i < count; ++i) {
     Element element;
     double x = 0, y = 0, z = 0;
@@ -79,10 +78,10 @@ void Xyz_file::read(const Text& file_name) {
     bool whole = false;
     double a = 0, b = 0, c = 0;
     bool has_a = false, has_abc = false;
-    if (std::getline(file, line)) {
+    if (file.next()) {
       // A field that is not a finite number ends the numbers.
-      Line_fields in(line);
-      whole = in.word(symbol) && in.number(x) && in.number(y) && in.number(z) && element_of(std::string(symbol), element);
+      Line_fields in(file.line());
+      whole = in.word(symbol) && in.number(x) && in.number(y) && in.number(z) && element_of(symbol, element);
       if (whole) {
         has_a = in.number(a);
         has_abc = has_a && in.number(b) && in.number(c);
