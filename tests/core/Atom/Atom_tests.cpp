@@ -654,6 +654,39 @@ TEST_F(Atoms, unregistering_a_bond_takes_out_the_entries_at_the_bonds_own_index)
   a.clear_bonds();
 }
 
+// The first two partners are kept in the atom, more go to the heap: a carbon with seven bonds
+// (past two growths) keeps partners and bonds paired through removals from the middle.
+TEST_F(Atoms, an_atom_keeps_many_bonds_paired_through_growth_and_removals) {
+  Atom_impl centre{Element("C")};
+  std::vector<std::unique_ptr<Atom_impl>> partners;
+  std::vector<std::unique_ptr<QV::Default_bond>> bonds;
+  for (int i = 0; i < 7; ++i) {
+    partners.emplace_back(new Atom_impl(Element("H")));
+    bonds.emplace_back(new QV::Default_bond(centre, *partners.back(), QV::Order::Single));
+  }
+  ASSERT_EQ(centre.bound_count(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(&centre.bound(i), partners[i].get());
+    EXPECT_EQ(&centre.bond(i), bonds[i].get());
+  }
+  bonds[3].reset();
+  bonds[0].reset();
+  const std::vector<int> left{1, 2, 4, 5, 6};
+  ASSERT_EQ(centre.bound_count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(&centre.bound(i), partners[left[i]].get()) << i;
+    EXPECT_EQ(&centre.bond(i), bonds[left[i]].get()) << i;
+    int index = -1;
+    EXPECT_TRUE(centre.is_bound_to(*partners[left[i]], &index));
+    EXPECT_EQ(index, i);
+  }
+  EXPECT_TRUE(centre.is_not_bound_to(*partners[3]));
+  EXPECT_TRUE(centre.invariant());
+  bonds.clear();
+  EXPECT_EQ(centre.bound_count(), 0);
+  for (const auto& p : partners) EXPECT_EQ(p->bound_count(), 0);
+}
+
 TEST_F(Atoms, clear_bonds_empties_both_lists_and_deletes_nothing) {
   Atom_impl a{Element("C")}, b{Element("C")};
   QV::Default_bond* bond = new QV::Default_bond(a, b, QV::Order::Single);

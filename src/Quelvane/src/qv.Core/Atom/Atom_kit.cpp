@@ -15,7 +15,25 @@ Atom_kit::Atom_kit(Atom& atom)
       atom_(&atom),
       visuals_(*this) {}
 
-Atom_kit::~Atom_kit() = default;
+Atom_kit::~Atom_kit() {
+  delete listeners_;
+  delete motion_;
+}
+
+Atom_kit::Motion& Atom_kit::make_motion() {
+  motion_ = new Motion;
+  return *motion_;
+}
+
+const Atom_kit::Motion& Atom_kit::at_rest() {
+  static const Motion none;
+  return none;
+}
+
+Atom_kit::Listener_lists& Atom_kit::make_listeners() {
+  listeners_ = new Listener_lists;
+  return *listeners_;
+}
 
 void Atom_kit::set_selected(bool selected) {
   selected_ = selected ? 1 : 0;

@@ -15,8 +15,9 @@ Default_bond::Default_bond(Atom& a, Atom& b, const Order& order)
     : kit_(*this), order_(order), identity_(new_identity()) {
   if (&a == &b) QV_FLAW("A bond can not join an atom to itself.");
   if (a.is_bound_to(b) || b.is_bound_to(a)) QV_FLAW("The two atoms are bound already: a second bond is refused.");
-  atoms_.append(&a);
-  atoms_.append(&b);
+  atoms_[0] = &a;
+  atoms_[1] = &b;
+  atom_count_ = 2;
   a.add_bound(b);
   a.add_bond(*this);
   b.add_bound(a);
@@ -29,9 +30,9 @@ Default_bond::~Default_bond() { leave_atoms(); }
 // pairing up. Both removals are tried, so one missing entry does not leave the other behind.
 // Destructors never throw: a failure goes to the user (or, with none, to the log).
 void Default_bond::leave_atoms() noexcept {
-  if (atoms_.size() != 2) return;
-  Atom& a = atoms_.at(0);
-  Atom& b = atoms_.at(1);
+  if (atom_count_ != 2) return;
+  Atom& a = *atoms_[0];
+  Atom& b = *atoms_[1];
   Text failures;
   auto attempt = [&failures](auto&& removal) {
     try {
@@ -57,7 +58,7 @@ void Default_bond::leave_atoms() noexcept {
 }
 
 void Default_bond::index_failure(int i) const {
-  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the bond has " + Text(atoms_.size()) + " atoms.");
+  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the bond has " + Text(atom_count_) + " atoms.");
 }
 
 void Default_bond::draw_like(const Bond& other) {
@@ -83,7 +84,7 @@ void Default_bond::set_order(const Order& order) {
 }
 
 bool Default_bond::both_backbone() const {
-  return atoms_.size() == 2 && atoms_.at(0).is_backbone() && atoms_.at(1).is_backbone();
+  return atom_count_ == 2 && atoms_[0]->is_backbone() && atoms_[1]->is_backbone();
 }
 
 }  // namespace QV

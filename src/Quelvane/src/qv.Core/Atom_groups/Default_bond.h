@@ -6,14 +6,17 @@
 #include "Atom_groups/ID.h"
 #include "Atom_groups/Order.h"
 #include "Collections/Array_of.h"
+#include "Util/Block_pool.h"
 #include "Util/Own.h"
 
 namespace QV {
 
 // The bond. Made between two atoms it registers with both (a lists b and the bond, then b lists
 // a and the bond, so bond and partner share an index in each atom's lists) and leaves them again
-// when it is deleted.
+// when it is deleted. Bonds come from a pool: a model holds millions.
 class Default_bond final : public Bond {
+  QV_POOLED(Default_bond)
+
  public:
   // The prototype form: Single, no atoms.
   Default_bond();
@@ -37,14 +40,14 @@ class Default_bond final : public Bond {
   void set_order(const Order& order) override;
   bool both_backbone() const override;
 
-  int atom_count() const override { return atoms_.size(); }
+  int atom_count() const override { return atom_count_; }
   // A wrong index fails.
-  const Atom& atom(int i) const override { return atoms_.at(checked(i)); }
-  Atom& atom(int i) override { return atoms_.at(checked(i)); }
+  const Atom& atom(int i) const override { return *atoms_[checked(i)]; }
+  Atom& atom(int i) override { return *atoms_[checked(i)]; }
 
  private:
   int checked(int i) const {
-    if (i < 0 || i >= atoms_.size()) index_failure(i);
+    if (i < 0 || i >= atom_count_) index_failure(i);
     return i;
   }
   [[noreturn]] void index_failure(int i) const;
@@ -55,7 +58,8 @@ class Default_bond final : public Bond {
   Bond_kit kit_;
   Order order_;
   Own<ID> identity_;
-  Array_of_ref<Atom> atoms_;
+  Atom* atoms_[2] = {nullptr, nullptr};
+  int atom_count_ = 0;  // 2, or 0 for the prototype
 };
 
 }  // namespace QV
