@@ -282,6 +282,33 @@ TEST_F(Atoms, a_clone_copies_charge_position_kit_values_and_records) {
   a.observers().clear();
 }
 
+// A default HyperChem record is carried to clones as a mark; each clone reads the defaults from
+// a record of its own, and a record changed since is copied with its values.
+TEST_F(Atoms, clones_of_a_default_hyperchem_record_each_read_a_default_record_of_their_own) {
+  Atom_impl a{Element("C")};
+  a.kit().hyperchem();  // a record of default values
+  std::unique_ptr<Atom> first(a.clone()), second(a.clone());
+  ASSERT_TRUE(first->kit().has_hyperchem_attributes());
+  ASSERT_TRUE(second->kit().has_hyperchem_attributes());
+  const QV::Atom_kit& reader = first->kit();
+  const QV::Hyperchem_attributes& h = reader.hyperchem();
+  EXPECT_EQ(h.number(), -1);
+  EXPECT_STREQ(h.name().c_str(), "-");
+  EXPECT_STREQ(h.type().c_str(), "**");
+  EXPECT_STREQ(h.flags().c_str(), "-");
+  EXPECT_EQ(&reader.hyperchem(), &h);
+  EXPECT_NE(&second->kit().hyperchem(), &h);
+  EXPECT_NE(&a.kit().hyperchem(), &h);
+
+  first->kit().hyperchem().set_name("CB");
+  std::unique_ptr<Atom> third(first->clone());
+  EXPECT_STREQ(third->kit().hyperchem().name().c_str(), "CB");
+  std::unique_ptr<Atom> fourth(second->clone());
+  fourth->kit().remove_hyperchem_attributes();
+  EXPECT_FALSE(fourth->kit().has_hyperchem_attributes());
+  EXPECT_TRUE(second->kit().has_hyperchem_attributes());
+}
+
 TEST_F(Atoms, a_clone_carries_one_new_visual_per_visual_of_its_original) {
   Atom_impl a{Element("C")};
   Recording_visual_atom* first = new Recording_visual_atom(a.kit(), "view 1");

@@ -56,8 +56,9 @@ void Atom_impl::store_position(double x, double y, double z) {
 }
 
 void Atom_impl::renew_and_tell() {
-  kit_.visuals().renew_geometry();
-  for (int i = 0; i < partners_.bond_count(); ++i) partners_.bond(i)->kit().visuals().renew();
+  if (Visual_atom_composite* v = kit_.existing_visuals()) v->renew_geometry();
+  for (int i = 0; i < partners_.bond_count(); ++i)
+    if (Visual_bond_composite* v = partners_.bond(i)->kit().existing_visuals()) v->renew();
   kit_.tell_position();
 }
 
@@ -115,8 +116,10 @@ void Atom_impl::set_element(const Element& element) {
   // The names a file gave belong to the old element.
   if (kit_.has_pdb_attributes()) kit_.remove_pdb_attributes();
   if (kit_.has_hyperchem_attributes()) kit_.remove_hyperchem_attributes();
-  kit_.visuals().renew();
-  kit_.visuals().renew_view();
+  if (Visual_atom_composite* v = kit_.existing_visuals()) {
+    v->renew();
+    v->renew_view();
+  }
   kit_.tell_element();
 }
 
@@ -134,10 +137,12 @@ Atom* Atom_impl::clone(const Element& element) const {
   to.set_mass_override(kit_.mass_override());
   to.set_induction_quantity(kit_.induction_quantity());
   if (kit_.has_pdb_attributes()) to.set_pdb_attributes(new Pdb_attributes(kit_.pdb()));
-  if (kit_.has_hyperchem_attributes())
+  if (kit_.has_default_hyperchem_attributes())
+    to.give_default_hyperchem_attributes();
+  else if (kit_.has_hyperchem_attributes())
     to.set_hyperchem_attributes(new Hyperchem_attributes(*copy, kit_.hyperchem()));
-  const Visual_atom_composite& visuals = kit_.visuals();
-  for (int i = 0; i < visuals.size(); ++i) to.add_visual(visuals.at(i).clone(to));
+  if (const Visual_atom_composite* visuals = kit_.existing_visuals())
+    for (int i = 0; i < visuals->size(); ++i) to.add_visual(visuals->at(i).clone(to));
   return copy.release();
 }
 

@@ -142,18 +142,27 @@ class Atom_kit : public Selectable, public DbC {
   void set_pdb_attributes(Pdb_attributes* record);
   void remove_pdb_attributes();
   // The HyperChem record; hyperchem() makes a default one for the atom when none is held.
-  bool has_hyperchem_attributes() const { return hyperchem_.is_valid(); }
+  // A record of default values (as every atom cloned from the usual prototype has) is held as a
+  // mark and made when first read.
+  bool has_hyperchem_attributes() const { return hyperchem_.is_valid() || default_hyperchem_ != 0; }
   Hyperchem_attributes& hyperchem();
   // The held record; fails when none is held.
-  const Hyperchem_attributes& hyperchem() const { return hyperchem_(); }
+  const Hyperchem_attributes& hyperchem() const;
   void set_hyperchem_attributes(Hyperchem_attributes* record);
+  // Holds a default record, made when first read, in place of any other.
+  void give_default_hyperchem_attributes();
+  // The held record has the default values (or is yet to be made).
+  bool has_default_hyperchem_attributes() const;
   void remove_hyperchem_attributes();
 
-  bool has_visuals() const { return visuals_.size() > 0; }
+  bool has_visuals() const { return visuals_ && visuals_->size() > 0; }
   // Takes the visual over.
-  void add_visual(Visual_atom* visual) { visuals_.add(visual); }
-  Visual_atom_composite& visuals() { return visuals_; }
-  const Visual_atom_composite& visuals() const { return visuals_; }
+  void add_visual(Visual_atom* visual) { visuals().add(visual); }
+  // The composite is made when first asked for: an atom that no view draws needs none.
+  Visual_atom_composite& visuals() { return visuals_ ? *visuals_ : make_visuals(); }
+  const Visual_atom_composite& visuals() const { return visuals_ ? *visuals_ : make_visuals(); }
+  // The composite if it was made, else null: for renewals, which have nothing to do without it.
+  Visual_atom_composite* existing_visuals() const { return visuals_; }
 
   // Commands run after the atom moved, after set_charge and after set_element. Listeners are
   // attached to the lists directly; the kit owns them.
@@ -197,6 +206,7 @@ class Atom_kit : public Selectable, public DbC {
   static const Motion& at_rest();
   Listener_lists& listeners() { return listeners_ ? *listeners_ : make_listeners(); }
   Listener_lists& make_listeners();
+  Visual_atom_composite& make_visuals() const;
 
   static void copy(const Vector_3D& from, Vector_3D_impl& to) {
     to.set_x(from.x());
@@ -219,13 +229,14 @@ class Atom_kit : public Selectable, public DbC {
   Motion* motion_ = nullptr;
   unsigned char overlap_ = 0;
   double nonbonded_weight_ = 1.0;
-  Visual_atom_composite visuals_;
+  mutable Visual_atom_composite* visuals_ = nullptr;
   Own<Pdb_attributes> pdb_;
-  Own<Hyperchem_attributes> hyperchem_;
+  mutable Own<Hyperchem_attributes> hyperchem_;
   Listener_lists* listeners_ = nullptr;
   unsigned char picked_ = 0;
   unsigned char selected_ = 0;
   unsigned char frozen_ = 0;
+  mutable unsigned char default_hyperchem_ = 0;  // a default record is held but not made yet
   Atom_cache_record* cache_record_ = nullptr;
 };
 

@@ -260,7 +260,7 @@ void Bond_detector::detect_bonds(Model& model) {
   const Visual_style ball_and_stick(2);
   for (std::unique_ptr<Bond>& bond : made) {
     model.add_bond(bond.get());
-    bond.release()->kit().visuals().set_style(ball_and_stick);
+    if (Visual_bond_composite* v = bond.release()->kit().existing_visuals()) v->set_style(ball_and_stick);
   }
   model.kit().notify(Model_event::changed);
 }

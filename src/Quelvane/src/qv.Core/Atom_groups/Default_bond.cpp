@@ -62,8 +62,8 @@ void Default_bond::index_failure(int i) const {
 }
 
 void Default_bond::draw_like(const Bond& other) {
-  const Visual_bond_composite& visuals = other.kit().visuals();
-  for (int i = 0; i < visuals.size(); ++i) kit_.add_visual(visuals.at(i).clone(kit_));
+  if (const Visual_bond_composite* visuals = other.kit().existing_visuals())
+    for (int i = 0; i < visuals->size(); ++i) kit_.add_visual(visuals->at(i).clone(kit_));
 }
 
 Bond* Default_bond::create(Atom& a, Atom& b, const Order& order) const {
@@ -80,7 +80,7 @@ Bond* Default_bond::clone() const {
 
 void Default_bond::set_order(const Order& order) {
   order_ = order;
-  kit_.visuals().renew();
+  if (Visual_bond_composite* v = kit_.existing_visuals()) v->renew();
 }
 
 bool Default_bond::both_backbone() const {
