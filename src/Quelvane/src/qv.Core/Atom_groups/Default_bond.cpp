@@ -11,8 +11,11 @@ namespace QV {
 
 Default_bond::Default_bond() : kit_(*this), order_(Order::Single), identity_(new_identity()) {}
 
-Default_bond::Default_bond(Atom& a, Atom& b, const Order& order)
-    : kit_(*this), order_(order), identity_(new_identity()) {
+Default_bond::Default_bond(Atom& a, Atom& b, const Order& order) : Default_bond(a, b, order, new_identity().release()) {}
+
+Default_bond::Default_bond(Atom& a, Atom& b, const Order& order, ID* identity)
+    : kit_(*this), order_(order), identity_(identity) {
+  if (identity == nullptr) QV_FLAW("A bond needs an identity.");
   if (&a == &b) QV_FLAW("A bond can not join an atom to itself.");
   if (a.is_bound_to(b) || b.is_bound_to(a)) QV_FLAW("The two atoms are bound already: a second bond is refused.");
   atoms_[0] = &a;
@@ -70,6 +73,22 @@ Bond* Default_bond::create(Atom& a, Atom& b, const Order& order) const {
   std::unique_ptr<Default_bond> bond(new Default_bond(a, b, order));
   bond->draw_like(*this);
   return bond.release();
+}
+
+std::vector<Bond*> Default_bond::create_all(const std::vector<Atom*>& first, const std::vector<Atom*>& second,
+                                            const Order& order) const {
+  if (first.size() != second.size()) QV_FLAW("The two atom lists of the bonds to make differ in length.");
+  const Own<ID> identity = new_identity();  // fails here when no prototype is registered
+  std::vector<std::unique_ptr<Default_bond>> made;
+  made.reserve(first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    made.emplace_back(new Default_bond(*first[i], *second[i], order, identity().clone()));
+    made.back()->draw_like(*this);
+  }
+  std::vector<Bond*> bonds;
+  bonds.reserve(made.size());
+  for (std::unique_ptr<Default_bond>& bond : made) bonds.push_back(bond.release());
+  return bonds;
 }
 
 Bond* Default_bond::clone() const {

@@ -23,12 +23,17 @@ class Default_bond final : public Bond {
   // Two atoms are joined by one bond at most: a bond from an atom to itself or a second bond
   // between the same two atoms fails before anything is registered.
   Default_bond(Atom& a, Atom& b, const Order& order);
+  // The same with the identity given (not null).
+  Default_bond(Atom& a, Atom& b, const Order& order, ID* identity);
   // A bond whose atoms no longer list it reports that and goes anyway.
   ~Default_bond() override;
   Default_bond(const Default_bond&) = delete;
   Default_bond& operator=(const Default_bond&) = delete;
 
   Bond* create(Atom& a, Atom& b, const Order& order) const override;
+  // Looks the identity prototype up once for all the bonds; two lists of different lengths fail.
+  std::vector<Bond*> create_all(const std::vector<Atom*>& first, const std::vector<Atom*>& second,
+                                const Order& order) const override;
   Bond* clone() const override;
   const Bond_kit& kit() const override { return kit_; }
   Bond_kit& kit() override { return kit_; }
