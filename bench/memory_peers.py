@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Resident memory per atom after opening a file without bonds and detecting bonds, ours beside
-Open Babel's, on the same files: boxes of liquid water written as XYZ.
+Open Babel's, on the same files: boxes of liquid water written as XYZ. Ours also opens the same
+atoms from a native file saved without bonds (every atom a molecule of its own), where the
+bonds and molecules are found after the open: its detection time is that of a first call.
 
     bench/memory_peers.py BUILD_DIR [ATOMS ...]      (default 100000 1000000)
 
@@ -8,7 +10,8 @@ For each size the two programs run interleaved, three times each, and the median
 - ours: bench/fresh/km_open_fresh of the build opens the file in a process of its own, detects
   bonds and molecules and reports its resident memory (VmRSS) before the open, after the open and
   after the detection, and its peak (VmHWM); per atom here is (after detection - before open) / atoms,
-  and the peak likewise;
+  and the peak likewise (the XYZ reader finds bonds and molecules as part of the open, so there
+  the detection afterwards finds nothing new; the native file's is a first call);
 - Open Babel: "obabel FILE -onul" reads the molecule and perceives its bonds (the XYZ format does
   that on reading) and writes nothing; its peak resident set (ru_maxrss) less that of the same
   command on a one-atom file, per atom. Its times come along for reference.
@@ -57,6 +60,25 @@ def water_box(path, atoms, seed=12345):
         f.write("\n")
 
 
+def native_bondless(path, xyz):
+    """The atoms of the XYZ file as the program saves a model without bonds."""
+    with open(xyz) as f:
+        atoms = int(f.readline())
+        f.readline()
+        rows = [f.readline().split() for _ in range(atoms)]
+    with open(path, "w") as out:
+        out.write("# Quelvane format (*.qvl).\n\n@Model        %s\n\n\n@Table Atoms  %d\n" % (path, atoms))
+        out.write("str  str double     double     double     double str            str str str  double double"
+                  "   double str\n")
+        out.write("ID Element X          Y          Z          Q    Type           Mol Res Flag R*     Epsilon"
+                  "  Mass   Comment\n")
+        for i, (element, x, y, z) in enumerate(rows):
+            out.write("%-4d %-4s %10s %10s %10s  0.0000 -      %10d   -    -      -        -      - \n"
+                      % (i, element, x, y, z, i))
+        out.write("\n@Table Bonds  0\nstr  str  str   double   double   str\nID1  ID2 Order R-eqv    Force    Comment\n"
+                  "\n@End\n")
+
+
 def obabel_peak(path):
     # RUSAGE_CHILDREN is the largest peak of any child so far: each obabel run goes in a
     # process of its own so that the figure is this run's.
@@ -97,11 +119,14 @@ def main():
         for atoms in sizes:
             path = os.path.join(folder, f"water-{atoms}.xyz")
             water_box(path, atoms)
-            mine, peers = [], []
+            native = os.path.join(folder, f"water-{atoms}.qvl")
+            native_bondless(native, path)
+            mine, peers, natives = [], [], []
             for _ in range(runs):
                 mine.append(ours(open_fresh, root, path))
+                natives.append(ours(open_fresh, root, native))
                 peers.append(obabel_peak(path) + obabel_peak(one))
-            if any(int(r["atoms"]) != atoms for r in mine):
+            if any(int(r["atoms"]) != atoms for r in mine + natives):
                 sys.exit("km_open_fresh did not read every atom")
             med = lambda values: statistics.median(values)
             held = med([(r["detect_rss"] - r["base_rss"]) / atoms for r in mine])
@@ -110,6 +135,11 @@ def main():
             print(f"{atoms} atoms ({int(mine[0]['bonds'])} bonds, {int(mine[0]['molecules'])} molecules):")
             print(f"  ours: {held:.0f} B/atom resident after open + detection, peak {peak:.0f} B/atom;"
                   f" open {med([r['open_s'] for r in mine]):.3f} s, detection {med([r['detect_s'] for r in mine]):.3f} s")
+            n_held = med([(r["detect_rss"] - r["base_rss"]) / atoms for r in natives])
+            n_peak = med([(r["peak_rss"] - r["base_rss"]) / atoms for r in natives])
+            print(f"  ours, native file without bonds: {n_held:.0f} B/atom resident after open + detection,"
+                  f" peak {n_peak:.0f} B/atom; open {med([r['open_s'] for r in natives]):.3f} s,"
+                  f" detection (first call) {med([r['detect_s'] for r in natives]):.3f} s")
             print(f"  Open Babel 3 (read + bond perception): peak {ob:.0f} B/atom; {med([p[1] for p in peers]):.2f} s")
             print(f"  ratio (ours after detection / Open Babel peak): {held / ob:.2f}")
             sys.stdout.flush()
