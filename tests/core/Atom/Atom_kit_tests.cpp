@@ -137,6 +137,25 @@ TEST_F(Atom_kits, without_the_chemistry_library_only_the_empty_types_have_names)
   EXPECT_EQ(kit.fine_type_id(), 3);
 }
 
+// The vectors come into being when first written: reading a kit that has none reads zeros, and
+// writing one vector leaves the others at zero.
+TEST_F(Atom_kits, vectors_read_zero_until_written_and_each_is_its_own) {
+  const QV::Atom_kit& reader = kit;
+  expect_vector(reader.velocity(), 0, 0, 0);
+  kit.set_velocity(1, 2, 3);
+  expect_vector(reader.velocity(), 1, 2, 3);
+  for (const QV::Vector_3D* v : {&reader.force(), &reader.stretch_force(), &reader.angle_force(),
+                                 &reader.torsion_force(), &reader.improper_force(), &reader.multiple_time_step_force()})
+    expect_vector(*v, 0, 0, 0);
+  kit.add_force(Vector_3D_impl(0.5, 0, -1));
+  expect_vector(reader.force(), 0.5, 0, -1);
+  expect_vector(reader.velocity(), 1, 2, 3);
+  QV::Atom_impl other(QV::Element("C"));
+  const QV::Atom_kit& untouched = other.kit();
+  expect_vector(untouched.force(), 0, 0, 0);
+  expect_vector(untouched.velocity(), 0, 0, 0);
+}
+
 TEST_F(Atom_kits, flag_masks_set_test_and_clear_bits) {
   kit.set_flags(Atom_kit::visited);
   EXPECT_EQ(Atom_kit::visited, 2048u);

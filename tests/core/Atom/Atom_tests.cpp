@@ -305,6 +305,33 @@ TEST_F(Atoms, a_clone_copies_charge_position_kit_values_and_records) {
   a.observers().clear();
 }
 
+// A default HyperChem record is carried to clones as a mark; each clone reads the defaults from
+// a record of its own, and a record changed since is copied with its values.
+TEST_F(Atoms, clones_of_a_default_hyperchem_record_each_read_a_default_record_of_their_own) {
+  Atom_impl a{Element("C")};
+  a.kit().hyperchem();  // a record of default values
+  std::unique_ptr<Atom> first(a.clone()), second(a.clone());
+  ASSERT_TRUE(first->kit().has_hyperchem_attributes());
+  ASSERT_TRUE(second->kit().has_hyperchem_attributes());
+  const QV::Atom_kit& reader = first->kit();
+  const QV::Hyperchem_attributes& h = reader.hyperchem();
+  EXPECT_EQ(h.number(), -1);
+  EXPECT_STREQ(h.name().c_str(), "-");
+  EXPECT_STREQ(h.type().c_str(), "**");
+  EXPECT_STREQ(h.flags().c_str(), "-");
+  EXPECT_EQ(&reader.hyperchem(), &h);
+  EXPECT_NE(&second->kit().hyperchem(), &h);
+  EXPECT_NE(&a.kit().hyperchem(), &h);
+
+  first->kit().hyperchem().set_name("CB");
+  std::unique_ptr<Atom> third(first->clone());
+  EXPECT_STREQ(third->kit().hyperchem().name().c_str(), "CB");
+  std::unique_ptr<Atom> fourth(second->clone());
+  fourth->kit().remove_hyperchem_attributes();
+  EXPECT_FALSE(fourth->kit().has_hyperchem_attributes());
+  EXPECT_TRUE(second->kit().has_hyperchem_attributes());
+}
+
 TEST_F(Atoms, a_clone_carries_one_new_visual_per_visual_of_its_original) {
   Atom_impl a{Element("C")};
   Recording_visual_atom* first = new Recording_visual_atom(a.kit(), "view 1");
@@ -675,6 +702,39 @@ TEST_F(Atoms, unregistering_a_bond_takes_out_the_entries_at_the_bonds_own_index)
   EXPECT_EQ(a.bound_count(), 2);
   EXPECT_TRUE(a.invariant());
   a.clear_bonds();
+}
+
+// The first two partners are kept in the atom, more go to the heap: a carbon with seven bonds
+// (past two growths) keeps partners and bonds paired through removals from the middle.
+TEST_F(Atoms, an_atom_keeps_many_bonds_paired_through_growth_and_removals) {
+  Atom_impl centre{Element("C")};
+  std::vector<std::unique_ptr<Atom_impl>> partners;
+  std::vector<std::unique_ptr<QV::Default_bond>> bonds;
+  for (int i = 0; i < 7; ++i) {
+    partners.emplace_back(new Atom_impl(Element("H")));
+    bonds.emplace_back(new QV::Default_bond(centre, *partners.back(), QV::Order::Single));
+  }
+  ASSERT_EQ(centre.bound_count(), 7);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(&centre.bound(i), partners[i].get());
+    EXPECT_EQ(&centre.bond(i), bonds[i].get());
+  }
+  bonds[3].reset();
+  bonds[0].reset();
+  const std::vector<int> left{1, 2, 4, 5, 6};
+  ASSERT_EQ(centre.bound_count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(&centre.bound(i), partners[left[i]].get()) << i;
+    EXPECT_EQ(&centre.bond(i), bonds[left[i]].get()) << i;
+    int index = -1;
+    EXPECT_TRUE(centre.is_bound_to(*partners[left[i]], &index));
+    EXPECT_EQ(index, i);
+  }
+  EXPECT_TRUE(centre.is_not_bound_to(*partners[3]));
+  EXPECT_TRUE(centre.invariant());
+  bonds.clear();
+  EXPECT_EQ(centre.bound_count(), 0);
+  for (const auto& p : partners) EXPECT_EQ(p->bound_count(), 0);
 }
 
 TEST_F(Atoms, clear_bonds_empties_both_lists_and_deletes_nothing) {

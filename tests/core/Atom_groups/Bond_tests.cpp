@@ -142,6 +142,39 @@ TEST_F(Bonds, new_bonds_and_clones_are_drawn_in_every_view_of_the_original) {
   EXPECT_EQ(plain->kit().visuals().size(), 0);
 }
 
+// Many bonds made at once are made as create makes them, in order; when one pair can not be
+// bonded, none of the bonds is left and the atoms list what they listed before.
+TEST_F(Bonds, create_all_makes_every_bond_in_order_or_none) {
+  Default_bond view_prototype;
+  view_prototype.kit().add_visual(new Recording_visual_bond(view_prototype.kit(), "view"));
+  Atom_impl d{Element("H")};
+  std::vector<Bond*> made = view_prototype.create_all({&a, &a, &c}, {&b, &c, &d}, Order::Double);
+  std::vector<std::unique_ptr<Bond>> owned(made.begin(), made.end());
+  ASSERT_EQ(made.size(), 3u);
+  const Atom_impl* firsts[] = {&a, &a, &c};
+  const Atom_impl* seconds[] = {&b, &c, &d};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(&made[i]->atom(0), firsts[i]);
+    EXPECT_EQ(&made[i]->atom(1), seconds[i]);
+    EXPECT_EQ(order_of(*made[i]), Order::Double);
+    EXPECT_EQ(made[i]->kit().visuals().size(), 1);
+    for (int k = 0; k < i; ++k) EXPECT_FALSE(made[i]->id() == made[k]->id());
+  }
+  EXPECT_EQ(&a.bond(1), made[1]);
+  EXPECT_EQ(&c.bond(1), made[2]);
+
+  Atom_impl e{Element("H")};
+  // The third pair is bonded already.
+  EXPECT_EQ(km_test::flaw_description([&] { prototype.create_all({&e, &d, &a}, {&d, &b, &b}, Order::Single); }),
+            "The two atoms are bound already: a second bond is refused.");
+  EXPECT_EQ(e.bound_count(), 0);
+  EXPECT_EQ(d.bound_count(), 1);
+  EXPECT_EQ(b.bound_count(), 1);
+  EXPECT_EQ(km_test::flaw_description([&] { prototype.create_all({&e}, {}, Order::Single); }),
+            "The two atom lists of the bonds to make differ in length.");
+  EXPECT_TRUE(prototype.create_all({}, {}, Order::Single).empty());
+}
+
 TEST_F(Bonds, set_order_stores_and_renews_the_drawings_once) {
   std::unique_ptr<Bond> bond(prototype.create(a, b, Order::Single));
   auto* visual = new Recording_visual_bond(bond->kit(), "v");

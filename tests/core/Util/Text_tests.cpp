@@ -3,6 +3,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using QV::Text;
 
 TEST(Text, default_is_empty_and_equals_empty_c_string) {
@@ -137,4 +139,39 @@ TEST(Text, qstring_round_trip) {
   EXPECT_STREQ(t.c_str(), "Kestrane 1.5");
   EXPECT_EQ(t.capacity(), 12);
   EXPECT_EQ(t.to_QString(), QString("Kestrane 1.5"));
+}
+
+// Texts of up to three characters live in the object, longer ones on the heap: every way across
+// that line keeps the characters, and copies never share a buffer.
+TEST(Text, short_and_long_texts_cross_over_intact) {
+  Text a("CA");
+  Text b(a);
+  b[0] = 'N';
+  EXPECT_STREQ(a.c_str(), "CA");
+  EXPECT_STREQ(b.c_str(), "NA");
+
+  a += "B";  // three characters, still inline
+  EXPECT_STREQ(a.c_str(), "CAB");
+  a += a;  // onto the heap from itself
+  EXPECT_STREQ(a.c_str(), "CABCAB");
+  EXPECT_EQ(a.capacity(), 6);
+
+  Text c("HOH");
+  c.reserve(40);  // inline to heap
+  EXPECT_STREQ(c.c_str(), "HOH");
+  c.reserve(3);  // back inline, the characters kept
+  EXPECT_STREQ(c.c_str(), "HOH");
+  EXPECT_EQ(c.capacity(), 3);
+
+  Text d("a much longer name");
+  d = Text("OW");  // the long buffer is reused
+  EXPECT_STREQ(d.c_str(), "OW");
+  Text e("O");
+  e = Text("a much longer name");  // the short one grows
+  EXPECT_STREQ(e.c_str(), "a much longer name");
+
+  std::vector<Text> names;
+  for (int i = 0; i < 100; ++i) names.push_back(i % 2 ? Text(i) : Text("name number ") + Text(i));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(names[i], i % 2 ? Text(i) : Text("name number ") + Text(i)) << i;
 }

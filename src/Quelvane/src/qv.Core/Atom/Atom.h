@@ -74,14 +74,18 @@ class Atom : public Living_frame, public Material_point, public Atom_bond_manage
     if (record) owner_record_ = Own<Owner<Atom>>(record);
   }
   bool has_owner_record() const { return owner_record_.is_valid(); }
-  // Objects to be told when the atom is detached, in order; the atom owns them.
-  Array_of_own<Aware<Atom>>& observers() { return observers_; }
+  // Objects to be told when the atom is detached, in order; the atom owns them. The list is made
+  // when first asked for: few atoms have observers.
+  Array_of_own<Aware<Atom>>& observers() {
+    if (!observers_.is_valid()) observers_ = Own<Array_of_own<Aware<Atom>>>(new Array_of_own<Aware<Atom>>);
+    return observers_();
+  }
 
  protected:
   Atom() = default;
 
   Own<Owner<Atom>> owner_record_;
-  Array_of_own<Aware<Atom>> observers_;
+  Own<Array_of_own<Aware<Atom>>> observers_;
 };
 
 }  // namespace QV

@@ -56,9 +56,10 @@ void Atom_impl::store_position(double x, double y, double z) {
 }
 
 void Atom_impl::renew_and_tell() {
-  kit_.visuals().renew_geometry();
-  for (int i = 0; i < bonds_.size(); ++i) bonds_.at(i).kit().visuals().renew();
-  kit_.position_listeners().fire();
+  if (Visual_atom_composite* v = kit_.existing_visuals()) v->renew_geometry();
+  for (int i = 0; i < partners_.bond_count(); ++i)
+    if (Visual_bond_composite* v = partners_.bond(i)->kit().existing_visuals()) v->renew();
+  kit_.tell_position();
 }
 
 void Atom_impl::move_to(const Point_3D& p, bool silent) {
@@ -107,7 +108,7 @@ bool Atom_impl::is_backbone() const {
 void Atom_impl::set_charge(double charge) {
   if (!std::isfinite(charge)) QV_FLAW(Text("An atom charge must be finite: ") + Text(charge) + ".");
   charge_ = charge;
-  kit_.charge_listeners().fire();
+  kit_.tell_charge();
 }
 
 void Atom_impl::set_element(const Element& element) {
@@ -115,9 +116,11 @@ void Atom_impl::set_element(const Element& element) {
   // The names a file gave belong to the old element.
   if (kit_.has_pdb_attributes()) kit_.remove_pdb_attributes();
   if (kit_.has_hyperchem_attributes()) kit_.remove_hyperchem_attributes();
-  kit_.visuals().renew();
-  kit_.visuals().renew_view();
-  kit_.element_listeners().fire();
+  if (Visual_atom_composite* v = kit_.existing_visuals()) {
+    v->renew();
+    v->renew_view();
+  }
+  kit_.tell_element();
 }
 
 Atom* Atom_impl::clone(const Element& element) const {
@@ -134,10 +137,12 @@ Atom* Atom_impl::clone(const Element& element) const {
   to.set_mass_override(kit_.mass_override());
   to.set_induction_quantity(kit_.induction_quantity());
   if (kit_.has_pdb_attributes()) to.set_pdb_attributes(new Pdb_attributes(kit_.pdb()));
-  if (kit_.has_hyperchem_attributes())
+  if (kit_.has_default_hyperchem_attributes())
+    to.give_default_hyperchem_attributes();
+  else if (kit_.has_hyperchem_attributes())
     to.set_hyperchem_attributes(new Hyperchem_attributes(*copy, kit_.hyperchem()));
-  const Visual_atom_composite& visuals = kit_.visuals();
-  for (int i = 0; i < visuals.size(); ++i) to.add_visual(visuals.at(i).clone(to));
+  if (const Visual_atom_composite* visuals = kit_.existing_visuals())
+    for (int i = 0; i < visuals->size(); ++i) to.add_visual(visuals->at(i).clone(to));
   return copy.release();
 }
 
@@ -156,15 +161,27 @@ void Atom_impl::set_z(double z) {
   renew_and_tell();
 }
 
+void Atom_impl::remove_bond(Bond& bond) {
+  const int i = partners_.index_of(&bond);
+  if (i < 0) QV_FLAW("No such reference.");
+  partners_.remove_bond_at(i);
+}
+
+void Atom_impl::remove_bound(Atom& atom) {
+  const int i = partners_.index_of(&atom);
+  if (i < 0) QV_FLAW("No such reference.");
+  partners_.remove_atom_at(i);
+}
+
 void Atom_impl::unregister_bond(Bond& bond) {
-  const int i = bonds_.index_of(&bond);
-  if (i < 0 || i >= bound_.size()) QV_FLAW("No such reference.");
-  bonds_.remove_at(i);
-  bound_.remove_at(i);
+  const int i = partners_.index_of(&bond);
+  if (i < 0 || i >= partners_.atom_count()) QV_FLAW("No such reference.");
+  partners_.remove_bond_at(i);
+  partners_.remove_atom_at(i);
 }
 
 bool Atom_impl::is_bound_to(const Atom& a, int* index) const {
-  const int i = bound_.index_of(&a);
+  const int i = partners_.index_of(&a);
   if (i < 0) return false;
   if (index) *index = i;
   return true;
@@ -172,7 +189,8 @@ bool Atom_impl::is_bound_to(const Atom& a, int* index) const {
 
 // The owner record deletes this atom: nothing here may touch the atom after handing it over.
 void Atom_impl::detach() {
-  for (int i = 0; i < observers_.size(); ++i) observers_.at(i).detaching(*this);
+  if (observers_.is_valid())
+    for (int i = 0; i < observers_().size(); ++i) observers_().at(i).detaching(*this);
   if (!owner_record_.is_valid()) return;
   owner_record_().remove(*this);
 }

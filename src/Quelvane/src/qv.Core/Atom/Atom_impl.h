@@ -5,9 +5,11 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom/Minimum_mass.h"
+#include "Atom/Partner_list.h"
 #include "Atom/Point_3D_impl.h"
 #include "Atom_groups/ID.h"
 #include "Collections/Array_of.h"
+#include "Util/Block_pool.h"
 #include "Util/DbC.h"
 #include "Util/Own.h"
 #include "Util/Text.h"
@@ -15,8 +17,10 @@
 namespace QV {
 
 // The atom. Its accessors are final and inline so that code holding an Atom_impl reads
-// coordinates and the kit without a virtual call.
+// coordinates and the kit without a virtual call. Atoms come from a pool: a model holds millions.
 class Atom_impl final : public Atom, public DbC {
+  QV_POOLED(Atom_impl)
+
  public:
   // The prototype form: element "Unknown". Both forms clone the registered ID* prototype
   // for the atom's identity.
@@ -36,7 +40,7 @@ class Atom_impl final : public Atom, public DbC {
   using Fine_type_name_lookup = const char* (*)(int fine_type_id);
   static Fine_type_name_lookup set_fine_type_name_lookup(Fine_type_name_lookup lookup);
 
-  bool invariant() const override { return bound_.size() == bonds_.size(); }
+  bool invariant() const override { return partners_.atom_count() == partners_.bond_count(); }
 
   // Material point
   // The mass raised to the dynamics floor while the floor is on (Atom/Minimum_mass.h).
@@ -57,15 +61,12 @@ class Atom_impl final : public Atom, public DbC {
   void notify() final;
 
   // Bond registration
-  void add_bond(Bond& bond) final { bonds_.append(&bond); }
-  void add_bound(Atom& atom) final { bound_.append(&atom); }
-  void remove_bond(Bond& bond) final { bonds_.remove(&bond); }
-  void remove_bound(Atom& atom) final { bound_.remove(&atom); }
+  void add_bond(Bond& bond) final { partners_.append(&bond); }
+  void add_bound(Atom& atom) final { partners_.append(&atom); }
+  void remove_bond(Bond& bond) final;
+  void remove_bound(Atom& atom) final;
   void unregister_bond(Bond& bond) final;
-  void clear_bonds() final {
-    bound_.clear();
-    bonds_.clear();
-  }
+  void clear_bonds() final { partners_.clear(); }
 
   // Atom
   const Atom_kit& kit() const final { return kit_; }
@@ -87,11 +88,11 @@ class Atom_impl final : public Atom, public DbC {
   void set_x(double x) final;
   void set_y(double y) final;
   void set_z(double z) final;
-  const Atom& bound(int i) const final { return bound_.at(checked(i, bound_.size())); }
-  Atom& bound(int i) final { return bound_.at(checked(i, bound_.size())); }
-  const Bond& bond(int i) const final { return bonds_.at(checked(i, bonds_.size())); }
-  Bond& bond(int i) final { return bonds_.at(checked(i, bonds_.size())); }
-  int bound_count() const final { return bound_.size(); }
+  const Atom& bound(int i) const final { return *partners_.atom(checked(i, partners_.atom_count())); }
+  Atom& bound(int i) final { return *partners_.atom(checked(i, partners_.atom_count())); }
+  const Bond& bond(int i) const final { return *partners_.bond(checked(i, partners_.bond_count())); }
+  Bond& bond(int i) final { return *partners_.bond(checked(i, partners_.bond_count())); }
+  int bound_count() const final { return partners_.atom_count(); }
   bool is_bound_to(const Atom& a, int* index = nullptr) const final;
   bool is_not_bound_to(const Atom& a) const final { return !is_bound_to(a); }
   void detach() final;
@@ -115,8 +116,7 @@ class Atom_impl final : public Atom, public DbC {
   Text name_;
   Point_3D_impl position_;
   Element element_;
-  Array_of_ref<Atom> bound_;
-  Array_of_ref<Bond> bonds_;
+  Partner_list partners_;
 };
 
 }  // namespace QV

@@ -12,26 +12,49 @@ namespace QV {
 Atom_kit::Atom_kit(Atom& atom)
     : molecule_(&Molecule_impl::prototype()),
       residue_(&Residue_impl::prototype()),
-      atom_(&atom),
-      visuals_(*this) {}
+      atom_(&atom) {}
 
-Atom_kit::~Atom_kit() = default;
+Atom_kit::~Atom_kit() {
+  delete listeners_;
+  delete motion_;
+  delete visuals_;
+}
+
+Visual_atom_composite& Atom_kit::make_visuals() const {
+  visuals_ = new Visual_atom_composite(const_cast<Atom_kit&>(*this));
+  return *visuals_;
+}
+
+Atom_kit::Motion& Atom_kit::make_motion() {
+  motion_ = new Motion;
+  return *motion_;
+}
+
+const Atom_kit::Motion& Atom_kit::at_rest() {
+  static const Motion none;
+  return none;
+}
+
+Atom_kit::Listener_lists& Atom_kit::make_listeners() {
+  listeners_ = new Listener_lists;
+  return *listeners_;
+}
 
 void Atom_kit::set_selected(bool selected) {
   selected_ = selected ? 1 : 0;
-  visuals_.renew_view();
+  if (visuals_) visuals_->renew_view();
   renew_bond_views();
 }
 
 void Atom_kit::set_picked(bool picked) {
   picked_ = picked ? 1 : 0;
-  visuals_.renew_view();
+  if (visuals_) visuals_->renew_view();
   renew_bond_views();
 }
 
 void Atom_kit::set_frozen(bool frozen) {
   frozen_ = frozen ? 1 : 0;
-  visuals_.renew_view();
+  if (visuals_) visuals_->renew_view();
 }
 
 Text Atom_kit::fine_type() const { return Chemistry_link::installed().fine_type_name(fine_type_); }
@@ -49,7 +72,8 @@ void Atom_kit::set_mot_type(const Text& name) {
 }
 
 void Atom_kit::renew_bond_views() {
-  for (int i = 0; i < atom_->bound_count(); ++i) atom_->bond(i).kit().visuals().renew_view();
+  for (int i = 0; i < atom_->bound_count(); ++i)
+    if (Visual_bond_composite* v = atom_->bond(i).kit().existing_visuals()) v->renew_view();
 }
 
 // Handing back the record already held keeps it (deleting it first would leave it dangling).
@@ -62,16 +86,40 @@ void Atom_kit::set_pdb_attributes(Pdb_attributes* record) {
 void Atom_kit::remove_pdb_attributes() { delete pdb_.release(); }
 
 Hyperchem_attributes& Atom_kit::hyperchem() {
-  if (!hyperchem_.is_valid()) hyperchem_ = Own<Hyperchem_attributes>(new Hyperchem_attributes(*atom_));
+  if (!hyperchem_.is_valid()) {
+    hyperchem_ = Own<Hyperchem_attributes>(new Hyperchem_attributes(*atom_));
+    default_hyperchem_ = 0;
+  }
+  return hyperchem_();
+}
+
+const Hyperchem_attributes& Atom_kit::hyperchem() const {
+  if (default_hyperchem_) return const_cast<Atom_kit&>(*this).hyperchem();
   return hyperchem_();
 }
 
 void Atom_kit::set_hyperchem_attributes(Hyperchem_attributes* record) {
+  default_hyperchem_ = 0;
   if (hyperchem_.is_valid() && &hyperchem_() == record) return;
   hyperchem_.reset();
   if (record) hyperchem_ = Own<Hyperchem_attributes>(record);
 }
 
-void Atom_kit::remove_hyperchem_attributes() { delete hyperchem_.release(); }
+void Atom_kit::give_default_hyperchem_attributes() {
+  hyperchem_.reset();
+  default_hyperchem_ = 1;
+}
+
+bool Atom_kit::has_default_hyperchem_attributes() const {
+  return default_hyperchem_ != 0 || (hyperchem_.is_valid() && hyperchem_().has_default_values());
+}
+
+void Atom_kit::remove_hyperchem_attributes() {
+  if (default_hyperchem_) {
+    default_hyperchem_ = 0;
+    return;
+  }
+  delete hyperchem_.release();
+}
 
 }  // namespace QV

@@ -8,6 +8,7 @@
 #include "Event/Command.h"
 #include "Event/Event.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "Util/Block_pool.h"
 #include "Util/DbC.h"
 #include "Util/Own.h"
 #include "Util/Text.h"
@@ -24,7 +25,8 @@ class Residue;
 // Everything an atom carries besides its chemistry and geometry: its molecule and residue, its
 // number and types, the force and velocity vectors, selection, the names files gave it, one
 // visual per view and three listener lists. A passive record: the force loops read and write
-// it directly, so the accessors are inline and the vectors plain members.
+// it directly, so the accessors are inline. The force and velocity vectors and the listener lists
+// are made when first written or asked for: an atom only read from a file has none.
 class Atom_kit : public Selectable, public DbC {
  public:
   static constexpr std::uint32_t visited = 2048;  // the mark of the molecular walks
@@ -96,40 +98,42 @@ class Atom_kit : public Selectable, public DbC {
   double nonbonded_weight() const { return nonbonded_weight_; }
   void set_nonbonded_weight(double weight) { nonbonded_weight_ = weight; }
 
-  // The total force and its parts (kcal/mol/A), and the velocity (A per AKMA time unit).
-  Vector_3D_impl& force() { return force_; }
-  Vector_3D_impl& stretch_force() { return stretch_force_; }
-  Vector_3D_impl& angle_force() { return angle_force_; }
-  Vector_3D_impl& torsion_force() { return torsion_force_; }
-  Vector_3D_impl& improper_force() { return improper_force_; }
-  Vector_3D_impl& multiple_time_step_force() { return multiple_time_step_force_; }
-  Vector_3D_impl& velocity() { return velocity_; }
-  const Vector_3D_impl& force() const { return force_; }
-  const Vector_3D_impl& stretch_force() const { return stretch_force_; }
-  const Vector_3D_impl& angle_force() const { return angle_force_; }
-  const Vector_3D_impl& torsion_force() const { return torsion_force_; }
-  const Vector_3D_impl& improper_force() const { return improper_force_; }
-  const Vector_3D_impl& multiple_time_step_force() const { return multiple_time_step_force_; }
-  const Vector_3D_impl& velocity() const { return velocity_; }
+  // The total force and its parts (kcal/mol/A), and the velocity (A per AKMA time unit). Until
+  // one is written all are zero.
+  Vector_3D_impl& force() { return motion().force; }
+  Vector_3D_impl& stretch_force() { return motion().stretch_force; }
+  Vector_3D_impl& angle_force() { return motion().angle_force; }
+  Vector_3D_impl& torsion_force() { return motion().torsion_force; }
+  Vector_3D_impl& improper_force() { return motion().improper_force; }
+  Vector_3D_impl& multiple_time_step_force() { return motion().multiple_time_step_force; }
+  Vector_3D_impl& velocity() { return motion().velocity; }
+  const Vector_3D_impl& force() const { return motion().force; }
+  const Vector_3D_impl& stretch_force() const { return motion().stretch_force; }
+  const Vector_3D_impl& angle_force() const { return motion().angle_force; }
+  const Vector_3D_impl& torsion_force() const { return motion().torsion_force; }
+  const Vector_3D_impl& improper_force() const { return motion().improper_force; }
+  const Vector_3D_impl& multiple_time_step_force() const { return motion().multiple_time_step_force; }
+  const Vector_3D_impl& velocity() const { return motion().velocity; }
 
-  void set_force(const Vector_3D& v) { copy(v, force_); }
-  void set_force(const Vector_3D_impl& v) { force_ = v; }
-  void set_stretch_force(const Vector_3D& v) { copy(v, stretch_force_); }
-  void set_angle_force(const Vector_3D& v) { copy(v, angle_force_); }
-  void set_torsion_force(const Vector_3D& v) { copy(v, torsion_force_); }
-  void set_improper_force(const Vector_3D& v) { copy(v, improper_force_); }
-  void set_multiple_time_step_force(const Vector_3D& v) { copy(v, multiple_time_step_force_); }
-  void add_force(const Vector_3D& v) { force_.add(v); }
-  void add_force(const Vector_3D_impl& v) { force_.add(v); }
-  void add_stretch_force(const Vector_3D& v) { stretch_force_.add(v); }
-  void set_velocity(const Vector_3D& v) { copy(v, velocity_); }
+  void set_force(const Vector_3D& v) { copy(v, force()); }
+  void set_force(const Vector_3D_impl& v) { force() = v; }
+  void set_stretch_force(const Vector_3D& v) { copy(v, stretch_force()); }
+  void set_angle_force(const Vector_3D& v) { copy(v, angle_force()); }
+  void set_torsion_force(const Vector_3D& v) { copy(v, torsion_force()); }
+  void set_improper_force(const Vector_3D& v) { copy(v, improper_force()); }
+  void set_multiple_time_step_force(const Vector_3D& v) { copy(v, multiple_time_step_force()); }
+  void add_force(const Vector_3D& v) { force().add(v); }
+  void add_force(const Vector_3D_impl& v) { force().add(v); }
+  void add_stretch_force(const Vector_3D& v) { stretch_force().add(v); }
+  void set_velocity(const Vector_3D& v) { copy(v, velocity()); }
   void set_velocity(double x, double y, double z) {
-    velocity_.set_x(x);
-    velocity_.set_y(y);
-    velocity_.set_z(z);
+    Vector_3D_impl& v = velocity();
+    v.set_x(x);
+    v.set_y(y);
+    v.set_z(z);
   }
-  void add_velocity(const Vector_3D& v) { velocity_.add(v); }
-  void scale_velocity(double factor) { velocity_.scale(factor); }
+  void add_velocity(const Vector_3D& v) { velocity().add(v); }
+  void scale_velocity(double factor) { velocity().scale(factor); }
 
   // The PDB record; pdb() and remove_pdb_attributes() fail when none is held.
   bool has_pdb_attributes() const { return pdb_.is_valid(); }
@@ -138,30 +142,72 @@ class Atom_kit : public Selectable, public DbC {
   void set_pdb_attributes(Pdb_attributes* record);
   void remove_pdb_attributes();
   // The HyperChem record; hyperchem() makes a default one for the atom when none is held.
-  bool has_hyperchem_attributes() const { return hyperchem_.is_valid(); }
+  // A record of default values (as every atom cloned from the usual prototype has) is held as a
+  // mark and made when first read.
+  bool has_hyperchem_attributes() const { return hyperchem_.is_valid() || default_hyperchem_ != 0; }
   Hyperchem_attributes& hyperchem();
   // The held record; fails when none is held.
-  const Hyperchem_attributes& hyperchem() const { return hyperchem_(); }
+  const Hyperchem_attributes& hyperchem() const;
   void set_hyperchem_attributes(Hyperchem_attributes* record);
+  // Holds a default record, made when first read, in place of any other.
+  void give_default_hyperchem_attributes();
+  // The held record has the default values (or is yet to be made).
+  bool has_default_hyperchem_attributes() const;
   void remove_hyperchem_attributes();
 
-  bool has_visuals() const { return visuals_.size() > 0; }
+  bool has_visuals() const { return visuals_ && visuals_->size() > 0; }
   // Takes the visual over.
-  void add_visual(Visual_atom* visual) { visuals_.add(visual); }
-  Visual_atom_composite& visuals() { return visuals_; }
-  const Visual_atom_composite& visuals() const { return visuals_; }
+  void add_visual(Visual_atom* visual) { visuals().add(visual); }
+  // The composite is made when first asked for: an atom that no view draws needs none.
+  Visual_atom_composite& visuals() { return visuals_ ? *visuals_ : make_visuals(); }
+  const Visual_atom_composite& visuals() const { return visuals_ ? *visuals_ : make_visuals(); }
+  // The composite if it was made, else null: for renewals, which have nothing to do without it.
+  Visual_atom_composite* existing_visuals() const { return visuals_; }
 
   // Commands run after the atom moved, after set_charge and after set_element. Listeners are
   // attached to the lists directly; the kit owns them.
-  Event<Command>& position_listeners() { return position_listeners_; }
-  Event<Command>& charge_listeners() { return charge_listeners_; }
-  Event<Command>& element_listeners() { return element_listeners_; }
+  Event<Command>& position_listeners() { return listeners().position; }
+  Event<Command>& charge_listeners() { return listeners().charge; }
+  Event<Command>& element_listeners() { return listeners().element; }
+  // Run the listeners of one list, if the atom has any.
+  void tell_position() {
+    if (listeners_) listeners_->position.fire();
+  }
+  void tell_charge() {
+    if (listeners_) listeners_->charge.fire();
+  }
+  void tell_element() {
+    if (listeners_) listeners_->element.fire();
+  }
 
   // The atom's record in the interaction cache while the cache lives.
   Atom_cache_record* cache_record() const { return cache_record_; }
   void set_cache_record(Atom_cache_record* record) { cache_record_ = record; }
 
  private:
+  struct Motion {
+    QV_POOLED(Motion)
+
+   public:
+    Vector_3D_impl force, stretch_force, angle_force, torsion_force, improper_force, multiple_time_step_force,
+        velocity;
+  };
+  struct Listener_lists {
+    QV_POOLED(Listener_lists)
+
+   public:
+    Event<Command> position, charge, element;
+  };
+
+  Motion& motion() { return motion_ ? *motion_ : make_motion(); }
+  const Motion& motion() const { return motion_ ? *motion_ : at_rest(); }
+  Motion& make_motion();
+  // All zero: what an atom without its own vectors reads.
+  static const Motion& at_rest();
+  Listener_lists& listeners() { return listeners_ ? *listeners_ : make_listeners(); }
+  Listener_lists& make_listeners();
+  Visual_atom_composite& make_visuals() const;
+
   static void copy(const Vector_3D& from, Vector_3D_impl& to) {
     to.set_x(from.x());
     to.set_y(from.y());
@@ -180,24 +226,17 @@ class Atom_kit : public Selectable, public DbC {
   Atom* atom_;
   Text comment_;
   int fine_type_ = 0;
-  Vector_3D_impl force_;
-  Vector_3D_impl stretch_force_;
-  Vector_3D_impl angle_force_;
-  Vector_3D_impl torsion_force_;
-  Vector_3D_impl improper_force_;
-  Vector_3D_impl multiple_time_step_force_;
-  Vector_3D_impl velocity_;
+  Motion* motion_ = nullptr;
   unsigned char overlap_ = 0;
   double nonbonded_weight_ = 1.0;
-  Visual_atom_composite visuals_;
+  mutable Visual_atom_composite* visuals_ = nullptr;
   Own<Pdb_attributes> pdb_;
-  Own<Hyperchem_attributes> hyperchem_;
-  Event<Command> position_listeners_;
-  Event<Command> charge_listeners_;
-  Event<Command> element_listeners_;
+  mutable Own<Hyperchem_attributes> hyperchem_;
+  Listener_lists* listeners_ = nullptr;
   unsigned char picked_ = 0;
   unsigned char selected_ = 0;
   unsigned char frozen_ = 0;
+  mutable unsigned char default_hyperchem_ = 0;  // a default record is held but not made yet
   Atom_cache_record* cache_record_ = nullptr;
 };
 

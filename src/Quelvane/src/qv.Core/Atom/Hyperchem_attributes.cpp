@@ -16,6 +16,10 @@ bool Hyperchem_attributes::invariant() const {
   return name_.size() > 0 && type_.size() > 0 && flags_.size() > 0;
 }
 
+bool Hyperchem_attributes::has_default_values() const {
+  return number_ == -1 && name_ == "-" && type_ == "**" && flags_ == "-";
+}
+
 Order& Hyperchem_attributes::bond_order(Order& out, int i) const { return atom_->bond(i).order(out); }
 
 }  // namespace QV

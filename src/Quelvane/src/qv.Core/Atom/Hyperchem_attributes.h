@@ -21,6 +21,8 @@ class Hyperchem_attributes : public DbC {
   Hyperchem_attributes& operator=(const Hyperchem_attributes&) = delete;
 
   bool invariant() const override;  // no text is empty
+  // Number -1, name "-", type "**", flags "-": what a new record holds.
+  bool has_default_values() const;
 
   int number() const { return number_; }
   const Text& name() const { return name_; }

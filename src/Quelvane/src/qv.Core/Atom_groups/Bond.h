@@ -4,6 +4,8 @@
 #include "Atom/Living.h"
 #include "Atom_groups/Atom_group.h"
 
+#include <vector>
+
 namespace QV {
 
 class Atom;
@@ -20,6 +22,11 @@ class Bond : public Living_frame, public Atom_group {
   // A new bond between a and b, registered with both, drawn in every view this bond is drawn
   // in. The caller owns it.
   virtual Bond* create(Atom& a, Atom& b, const Order& order) const = 0;
+  // For callers that make many bonds at once: a new bond between first[i] and second[i] for each
+  // i, as create makes them, in that order. Either all are made or, when one fails, none (the
+  // failure passes on). The caller owns them.
+  virtual std::vector<Bond*> create_all(const std::vector<Atom*>& first, const std::vector<Atom*>& second,
+                                        const Order& order) const = 0;
   // A new prototype: Single, no atoms, a new identity, drawn like this bond.
   virtual Bond* clone() const = 0;
   virtual const Bond_kit& kit() const = 0;

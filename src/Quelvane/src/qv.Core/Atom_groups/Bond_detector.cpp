@@ -252,15 +252,18 @@ void Bond_detector::detect_bonds(Model& model) {
   }
   if (found.bonds.empty()) return;
   // All bonds are made before any is handed over, so that a failure leaves the model as it was.
-  std::vector<std::unique_ptr<Bond>> made;
-  made.reserve(found.bonds.size());
-  const Bond& prototype = model.bond_prototype();
-  for (const Pair& p : found.bonds)
-    made.emplace_back(prototype.create(model.atom(p.first), model.atom(p.second), Order::Single));
+  std::vector<Atom*> first, second;
+  first.reserve(found.bonds.size());
+  second.reserve(found.bonds.size());
+  for (const Pair& p : found.bonds) {
+    first.push_back(&model.atom(p.first));
+    second.push_back(&model.atom(p.second));
+  }
+  const std::vector<Bond*> made = model.bond_prototype().create_all(first, second, Order::Single);
   const Visual_style ball_and_stick(2);
-  for (std::unique_ptr<Bond>& bond : made) {
-    model.add_bond(bond.get());
-    bond.release()->kit().visuals().set_style(ball_and_stick);
+  for (Bond* bond : made) {
+    model.add_bond(bond);
+    if (Visual_bond_composite* v = bond->kit().existing_visuals()) v->set_style(ball_and_stick);
   }
   model.kit().notify(Model_event::changed);
 }

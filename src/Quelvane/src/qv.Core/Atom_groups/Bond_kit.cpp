@@ -6,6 +6,13 @@
 
 namespace QV {
 
+Bond_kit::~Bond_kit() { delete visuals_; }
+
+Visual_bond_composite& Bond_kit::make_visuals() const {
+  visuals_ = new Visual_bond_composite(const_cast<Bond_kit&>(*this));
+  return *visuals_;
+}
+
 bool Bond_kit::is_picked() const {
   for (int i = 0; i < bond_->atom_count(); ++i)
     if (!bond_->atom(i).kit().is_picked()) return false;
@@ -20,7 +27,7 @@ bool Bond_kit::is_selected() const {
 
 void Bond_kit::set_selected(bool selected) {
   for (int i = 0; i < bond_->atom_count(); ++i) bond_->atom(i).kit().set_selected(selected);
-  visuals_.renew_view();
+  if (visuals_) visuals_->renew_view();
 }
 
 bool Bond_kit::both_atoms_frozen() const {

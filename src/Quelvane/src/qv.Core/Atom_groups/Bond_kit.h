@@ -14,8 +14,8 @@ class Bond_cache_record;
 // (empty at first; the native file keeps it) and one visual per view.
 class Bond_kit : public Selectable {
  public:
-  explicit Bond_kit(Bond& bond) : bond_(&bond), visuals_(*this) {}
-  ~Bond_kit() override = default;
+  explicit Bond_kit(Bond& bond) : bond_(&bond) {}
+  ~Bond_kit() override;
   Bond_kit(const Bond_kit&) = delete;
   Bond_kit& operator=(const Bond_kit&) = delete;
 
@@ -31,9 +31,12 @@ class Bond_kit : public Selectable {
   const Bond& bond() const { return *bond_; }
   Bond& bond() { return *bond_; }
   // Takes the visual over.
-  void add_visual(Visual_bond* visual) { visuals_.add(visual); }
-  Visual_bond_composite& visuals() { return visuals_; }
-  const Visual_bond_composite& visuals() const { return visuals_; }
+  void add_visual(Visual_bond* visual) { visuals().add(visual); }
+  // The composite is made when first asked for: a bond that no view draws needs none.
+  Visual_bond_composite& visuals() { return visuals_ ? *visuals_ : make_visuals(); }
+  const Visual_bond_composite& visuals() const { return visuals_ ? *visuals_ : make_visuals(); }
+  // The composite if it was made, else null: for renewals, which have nothing to do without it.
+  Visual_bond_composite* existing_visuals() const { return visuals_; }
 
   const Text& comment() const { return comment_; }
   void set_comment(const Text& comment) { comment_ = comment; }
@@ -43,8 +46,10 @@ class Bond_kit : public Selectable {
   void set_cache_record(Bond_cache_record* record) { cache_record_ = record; }
 
  private:
+  Visual_bond_composite& make_visuals() const;
+
   Bond* bond_;
-  Visual_bond_composite visuals_;
+  mutable Visual_bond_composite* visuals_ = nullptr;
   Bond_cache_record* cache_record_ = nullptr;
   Text comment_;
 };

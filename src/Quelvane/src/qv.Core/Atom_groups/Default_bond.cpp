@@ -11,12 +11,16 @@ namespace QV {
 
 Default_bond::Default_bond() : kit_(*this), order_(Order::Single), identity_(new_identity()) {}
 
-Default_bond::Default_bond(Atom& a, Atom& b, const Order& order)
-    : kit_(*this), order_(order), identity_(new_identity()) {
+Default_bond::Default_bond(Atom& a, Atom& b, const Order& order) : Default_bond(a, b, order, new_identity().release()) {}
+
+Default_bond::Default_bond(Atom& a, Atom& b, const Order& order, ID* identity)
+    : kit_(*this), order_(order), identity_(identity) {
+  if (identity == nullptr) QV_FLAW("A bond needs an identity.");
   if (&a == &b) QV_FLAW("A bond can not join an atom to itself.");
   if (a.is_bound_to(b) || b.is_bound_to(a)) QV_FLAW("The two atoms are bound already: a second bond is refused.");
-  atoms_.append(&a);
-  atoms_.append(&b);
+  atoms_[0] = &a;
+  atoms_[1] = &b;
+  atom_count_ = 2;
   a.add_bound(b);
   a.add_bond(*this);
   b.add_bound(a);
@@ -29,9 +33,9 @@ Default_bond::~Default_bond() { leave_atoms(); }
 // pairing up. Both removals are tried, so one missing entry does not leave the other behind.
 // Destructors never throw: a failure goes to the user (or, with none, to the log).
 void Default_bond::leave_atoms() noexcept {
-  if (atoms_.size() != 2) return;
-  Atom& a = atoms_.at(0);
-  Atom& b = atoms_.at(1);
+  if (atom_count_ != 2) return;
+  Atom& a = *atoms_[0];
+  Atom& b = *atoms_[1];
   Text failures;
   auto attempt = [&failures](auto&& removal) {
     try {
@@ -57,18 +61,34 @@ void Default_bond::leave_atoms() noexcept {
 }
 
 void Default_bond::index_failure(int i) const {
-  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the bond has " + Text(atoms_.size()) + " atoms.");
+  QV_FLAW(Text("Index ") + Text(i) + " is out of range: the bond has " + Text(atom_count_) + " atoms.");
 }
 
 void Default_bond::draw_like(const Bond& other) {
-  const Visual_bond_composite& visuals = other.kit().visuals();
-  for (int i = 0; i < visuals.size(); ++i) kit_.add_visual(visuals.at(i).clone(kit_));
+  if (const Visual_bond_composite* visuals = other.kit().existing_visuals())
+    for (int i = 0; i < visuals->size(); ++i) kit_.add_visual(visuals->at(i).clone(kit_));
 }
 
 Bond* Default_bond::create(Atom& a, Atom& b, const Order& order) const {
   std::unique_ptr<Default_bond> bond(new Default_bond(a, b, order));
   bond->draw_like(*this);
   return bond.release();
+}
+
+std::vector<Bond*> Default_bond::create_all(const std::vector<Atom*>& first, const std::vector<Atom*>& second,
+                                            const Order& order) const {
+  if (first.size() != second.size()) QV_FLAW("The two atom lists of the bonds to make differ in length.");
+  const Own<ID> identity = new_identity();  // fails here when no prototype is registered
+  std::vector<std::unique_ptr<Default_bond>> made;
+  made.reserve(first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    made.emplace_back(new Default_bond(*first[i], *second[i], order, identity().clone()));
+    made.back()->draw_like(*this);
+  }
+  std::vector<Bond*> bonds;
+  bonds.reserve(made.size());
+  for (std::unique_ptr<Default_bond>& bond : made) bonds.push_back(bond.release());
+  return bonds;
 }
 
 Bond* Default_bond::clone() const {
@@ -79,11 +99,11 @@ Bond* Default_bond::clone() const {
 
 void Default_bond::set_order(const Order& order) {
   order_ = order;
-  kit_.visuals().renew();
+  if (Visual_bond_composite* v = kit_.existing_visuals()) v->renew();
 }
 
 bool Default_bond::both_backbone() const {
-  return atoms_.size() == 2 && atoms_.at(0).is_backbone() && atoms_.at(1).is_backbone();
+  return atom_count_ == 2 && atoms_[0]->is_backbone() && atoms_[1]->is_backbone();
 }
 
 }  // namespace QV

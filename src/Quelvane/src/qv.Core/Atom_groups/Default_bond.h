@@ -6,26 +6,34 @@
 #include "Atom_groups/ID.h"
 #include "Atom_groups/Order.h"
 #include "Collections/Array_of.h"
+#include "Util/Block_pool.h"
 #include "Util/Own.h"
 
 namespace QV {
 
 // The bond. Made between two atoms it registers with both (a lists b and the bond, then b lists
 // a and the bond, so bond and partner share an index in each atom's lists) and leaves them again
-// when it is deleted.
+// when it is deleted. Bonds come from a pool: a model holds millions.
 class Default_bond final : public Bond {
+  QV_POOLED(Default_bond)
+
  public:
   // The prototype form: Single, no atoms.
   Default_bond();
   // Two atoms are joined by one bond at most: a bond from an atom to itself or a second bond
   // between the same two atoms fails before anything is registered.
   Default_bond(Atom& a, Atom& b, const Order& order);
+  // The same with the identity given (not null).
+  Default_bond(Atom& a, Atom& b, const Order& order, ID* identity);
   // A bond whose atoms no longer list it reports that and goes anyway.
   ~Default_bond() override;
   Default_bond(const Default_bond&) = delete;
   Default_bond& operator=(const Default_bond&) = delete;
 
   Bond* create(Atom& a, Atom& b, const Order& order) const override;
+  // Looks the identity prototype up once for all the bonds; two lists of different lengths fail.
+  std::vector<Bond*> create_all(const std::vector<Atom*>& first, const std::vector<Atom*>& second,
+                                const Order& order) const override;
   Bond* clone() const override;
   const Bond_kit& kit() const override { return kit_; }
   Bond_kit& kit() override { return kit_; }
@@ -37,14 +45,14 @@ class Default_bond final : public Bond {
   void set_order(const Order& order) override;
   bool both_backbone() const override;
 
-  int atom_count() const override { return atoms_.size(); }
+  int atom_count() const override { return atom_count_; }
   // A wrong index fails.
-  const Atom& atom(int i) const override { return atoms_.at(checked(i)); }
-  Atom& atom(int i) override { return atoms_.at(checked(i)); }
+  const Atom& atom(int i) const override { return *atoms_[checked(i)]; }
+  Atom& atom(int i) override { return *atoms_[checked(i)]; }
 
  private:
   int checked(int i) const {
-    if (i < 0 || i >= atoms_.size()) index_failure(i);
+    if (i < 0 || i >= atom_count_) index_failure(i);
     return i;
   }
   [[noreturn]] void index_failure(int i) const;
@@ -55,7 +63,8 @@ class Default_bond final : public Bond {
   Bond_kit kit_;
   Order order_;
   Own<ID> identity_;
-  Array_of_ref<Atom> atoms_;
+  Atom* atoms_[2] = {nullptr, nullptr};
+  int atom_count_ = 0;  // 2, or 0 for the prototype
 };
 
 }  // namespace QV

@@ -2,7 +2,6 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
-#include "Atom_groups/Molecular_width_iterator.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue.h"
@@ -29,31 +28,45 @@ void clear_marks(Model& model) {
 // Linear in the atoms and molecules whatever the model holds: an atom that changes molecule is
 // relinked at once and left in its old molecule's list until that list is compacted in one pass
 // (before its own walk is counted, and at the end), and the emptied molecules go in one pass.
+// The walks are breadth-first from each unmarked atom in model order and share one queue, so a
+// model of many small molecules costs no allocation per molecule beyond the new molecules.
 void Molecular_detector::detect(Model& model) {
   Molecule* const none = &Molecule_impl::prototype();
+  const Molecule* new_molecule_prototype = nullptr;
   clear_marks(model);
   bool changed = false;
+  std::vector<Atom*> queue;
   for (int i = 0, n = model.atom_count(); i < n; ++i) {
     Atom& s = model.atom(i);
     if (!s.kit().flags_clear(Atom_kit::visited)) continue;
     Molecule* m = s.kit().molecule();
     if (m == nullptr || m == none) {
-      std::unique_ptr<Molecule> made(prototype<Molecule>().clone());
+      if (!new_molecule_prototype) new_molecule_prototype = &prototype<Molecule>();
+      std::unique_ptr<Molecule> made(new_molecule_prototype->clone());
       made->add_atom(s);
       m = made.get();
       model.add_molecule(made.release());
       changed = true;
     }
-    int k = 0;
-    for (Molecular_width_iterator walk(s); walk.is_valid(); walk.next()) {
-      Atom& a = walk.current();
-      ++k;
-      a.kit().set_flags(Atom_kit::visited);
+    queue.clear();
+    s.kit().set_flags(Atom_kit::visited);
+    queue.push_back(&s);
+    for (std::size_t front = 0; front < queue.size(); ++front) {
+      Atom& a = *queue[front];
       if (a.kit().molecule() != m) {
         m->add_atom(a);
         changed = true;
       }
+      for (int b = 0, bound = a.bound_count(); b < bound; ++b) {
+        Atom& next = a.bound(b);
+        Atom_kit& kit = next.kit();
+        if (kit.flags_clear(Atom_kit::visited)) {
+          kit.set_flags(Atom_kit::visited);
+          queue.push_back(&next);
+        }
+      }
     }
+    const int k = static_cast<int>(queue.size());
     m->drop_departed_atoms();
     const int count = m->atom_count();
     if (count > k) {

@@ -4,11 +4,15 @@
 #include "Atom_groups/Group_index.h"
 #include "Atom_groups/Molecule.h"
 #include "Collections/Array_of.h"
+#include "Util/Block_pool.h"
 #include "Util/Text.h"
 
 namespace QV {
 
+// Molecules come from a pool: a box of water holds a third of a million.
 class Molecule_impl : public Molecule {
+  QV_POOLED(Molecule_impl)
+
  public:
   Molecule_impl();
   ~Molecule_impl() override = default;

@@ -202,10 +202,11 @@ void Model_impl::copy(Model_impl& source, Model_impl& target, int n, Expanded_at
       from.order(order);
       Bond* bond = target.bond_prototype().create(target.atom(a + p), target.atom(a + q), order);
       target.add_bond(bond);
-      Visual_bond_composite& visuals = bond->kit().visuals();
-      visuals.show(true);
-      visuals.set_style(ball_and_stick);
-      visuals.renew();
+      if (Visual_bond_composite* visuals = bond->kit().existing_visuals()) {
+        visuals->show(true);
+        visuals->set_style(ball_and_stick);
+        visuals->renew();
+      }
     }
 
     for (int i = 0; i < joint_total; ++i) {

@@ -47,8 +47,11 @@ void Model_view_composite::set_focus() {
 
 void Model_view_composite::renew_visuals() {
   Model& m = *model_;
-  for (int i = 0; i < m.atom_count(); ++i) m.atom(i).kit().visuals().renew();
-  for (int i = 0; i < m.bond_count(); ++i) m.bond(i).kit().visuals().renew();
+  // Atoms and bonds that no view draws have nothing to renew.
+  for (int i = 0; i < m.atom_count(); ++i)
+    if (Visual_atom_composite* v = m.atom(i).kit().existing_visuals()) v->renew();
+  for (int i = 0; i < m.bond_count(); ++i)
+    if (Visual_bond_composite* v = m.bond(i).kit().existing_visuals()) v->renew();
 }
 
 void Model_view_composite::add(Model_view* view) {

@@ -10,32 +10,27 @@
 
 namespace QV {
 
-namespace {
-
-char* new_buffer(int capacity) {
-  char* b = new char[capacity + 1];
+char* Text::buffer(int capacity) {
+  capacity_ = capacity;
+  char* b = capacity <= inline_capacity ? inline_ : new char[capacity + 1];
   b[0] = '\0';
   return b;
 }
 
-}  // namespace
+Text::Text() : chars_(inline_), capacity_(0) { inline_[0] = '\0'; }
 
-Text::Text() : chars_(new_buffer(0)), capacity_(0) {}
-
-Text::Text(const Text& other) : chars_(new_buffer(other.capacity_)), capacity_(other.capacity_) {
-  std::strcpy(chars_, other.chars_);
-}
+Text::Text(const Text& other) : chars_(buffer(other.capacity_)) { std::strcpy(chars_, other.chars_); }
 
 Text::Text(const char* s) {
   if (!s) s = "";
-  capacity_ = static_cast<int>(std::strlen(s));
-  chars_ = new_buffer(capacity_);
-  std::memcpy(chars_, s, capacity_ + 1);
+  const int n = static_cast<int>(std::strlen(s));
+  chars_ = buffer(n);
+  std::memcpy(chars_, s, n + 1);
 }
 
 Text::Text(bool b) : Text(b ? "true" : "false") {}
 
-Text::Text(char c) : chars_(new_buffer(1)), capacity_(1) {
+Text::Text(char c) : chars_(buffer(1)) {
   chars_[0] = c;
   chars_[1] = '\0';
 }
@@ -54,19 +49,18 @@ Text::Text(const void* p) : chars_(nullptr), capacity_(0) { take_formatted("%p",
 
 Text::Text(const QString& s) : chars_(nullptr), capacity_(0) {
   if (s.isEmpty()) {
-    chars_ = new_buffer(0);
+    chars_ = buffer(0);
     return;
   }
   // Encoded with the locale's codec; to_QString decodes with the same one.
   const QByteArray bytes = s.toLocal8Bit();
-  capacity_ = bytes.size();
-  chars_ = new_buffer(capacity_);
+  chars_ = buffer(bytes.size());
   std::memcpy(chars_, bytes.constData(), capacity_);
   chars_[capacity_] = '\0';
 }
 
 Text::~Text() {
-  delete[] chars_;
+  free_buffer();
   chars_ = nullptr;
   capacity_ = 0;
 }
@@ -78,8 +72,7 @@ void Text::take_formatted(const char* format, ...) {
   va_copy(again, args);
   const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  capacity_ = n < 0 ? 0 : n;
-  chars_ = new_buffer(capacity_);
+  chars_ = buffer(n < 0 ? 0 : n);
   if (n > 0) std::vsnprintf(chars_, capacity_ + 1, format, again);
   va_end(again);
 }
@@ -141,13 +134,26 @@ double Text::to_double() const {
 
 void Text::clear() { chars_[0] = '\0'; }
 
+// A capacity below the length leaves the text empty.
 void Text::reserve(int n) {
   if (n < 0) n = 0;
-  char* b = new_buffer(n);
-  if (n >= size()) std::strcpy(b, chars_);
-  delete[] chars_;
+  const bool keep = n >= size();
+  if (n <= inline_capacity && is_inline()) {
+    if (!keep) inline_[0] = '\0';
+    capacity_ = n;
+    return;
+  }
+  char* old = chars_;
+  const bool old_inline = is_inline();
+  char kept[inline_capacity + 1];
+  if (old_inline) {  // the new buffer is on the heap, but copy first all the same
+    std::memcpy(kept, inline_, sizeof kept);
+    old = kept;
+  }
+  char* b = buffer(n);
+  if (keep) std::strcpy(b, old);
+  if (!old_inline) delete[] old;
   chars_ = b;
-  capacity_ = n;
 }
 
 QString Text::to_QString() const { return QString::fromLocal8Bit(chars_); }

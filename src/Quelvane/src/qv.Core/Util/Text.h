@@ -5,7 +5,9 @@ class QString;
 
 namespace QV {
 
-// The engine's 8-bit string: a heap buffer ending in a zero byte, with value semantics.
+// The engine's 8-bit string: a buffer ending in a zero byte, with value semantics. A text of up to
+// three characters (atom and residue names, "-", the empty text) keeps them in the object itself,
+// so the millions of names a model holds take no heap; longer ones live on the heap.
 // The length is never stored; it is the position of the first zero byte.
 class Text {
  public:
@@ -47,10 +49,19 @@ class Text {
   QString to_QString() const;
 
  private:
+  static constexpr int inline_capacity = 3;  // characters, before the zero byte
+
   void take_formatted(const char* format, ...);
+  // An empty buffer for capacity characters: the inline one when they fit; sets the capacity.
+  char* buffer(int capacity);
+  bool is_inline() const { return chars_ == inline_; }
+  void free_buffer() {
+    if (!is_inline()) delete[] chars_;
+  }
 
   char* chars_;
   int capacity_;
+  char inline_[inline_capacity + 1];
 };
 
 Text operator+(const Text& a, const Text& b);

@@ -1,0 +1,101 @@
+#ifndef QV_UTIL_BLOCK_POOL_H
+#define QV_UTIL_BLOCK_POOL_H
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+namespace QV {
+
+// A store of equal blocks for the objects a model holds by the million (atoms, bonds, molecules,
+// identities): blocks are cut from large chunks and freed blocks are reused, so an object costs
+// its own size, with no allocator header, rounding or search. The chunks stay with the process.
+// Safe to use from several threads.
+class Block_pool {
+ public:
+  explicit Block_pool(std::size_t block_size);
+  ~Block_pool();
+  Block_pool(const Block_pool&) = delete;
+  Block_pool& operator=(const Block_pool&) = delete;
+
+  void* allocate();
+  // A block this pool gave; null is ignored.
+  void deallocate(void* block) noexcept;
+
+  std::size_t block_size() const { return size_; }
+  // Blocks handed out and not given back.
+  std::size_t blocks_in_use() const { return in_use_; }
+  // Bytes taken from the system in chunks.
+  std::size_t reserved_bytes() const { return reserved_; }
+
+ private:
+  struct Free_block {
+    Free_block* next;
+  };
+  struct Chunk {
+    Chunk* next;
+  };
+  void grow();
+
+  std::size_t size_;
+  Free_block* free_ = nullptr;
+  char* cursor_ = nullptr;  // the uncut rest of the newest chunk
+  char* end_ = nullptr;
+  Chunk* chunks_ = nullptr;
+  std::size_t next_chunk_blocks_ = 64;
+  std::size_t in_use_ = 0;
+  std::size_t reserved_ = 0;
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+};
+
+// The process-wide pool of the objects of type T. It is never destroyed, so objects deleted while
+// the process ends (prototypes, placeholders) still find it.
+template <class T>
+Block_pool& pool_of() {
+  static Block_pool* pool = new Block_pool(sizeof(T));
+  return *pool;
+}
+
+// Under AddressSanitizer every object gets a heap allocation of its own, so that a use after
+// deletion is caught: a pool would hand the block to the next object at once.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_POOLS_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_POOLS_OFF 1
+#endif
+#endif
+
+// What a pooled class declares as its operator new and delete. A class derived from it, being
+// larger, gets the usual heap allocation.
+template <class T>
+void* pooled_new(std::size_t size) {
+#ifndef QV_POOLS_OFF
+  if (size == sizeof(T)) return pool_of<T>().allocate();
+#endif
+  return ::operator new(size);
+}
+
+template <class T>
+void pooled_delete(void* p, std::size_t size) noexcept {
+#ifndef QV_POOLS_OFF
+  if (size == sizeof(T)) {
+    pool_of<T>().deallocate(p);
+    return;
+  }
+#endif
+  ::operator delete(p);
+  (void)size;
+}
+
+}  // namespace QV
+
+// Inside a class T: its objects come from pool_of<T>().
+#define QV_POOLED(T)                                                                       \
+ public:                                                                                   \
+  static void* operator new(std::size_t size) { return ::QV::pooled_new<T>(size); }        \
+  static void operator delete(void* p, std::size_t size) noexcept { ::QV::pooled_delete<T>(p, size); } \
+                                                                                           \
+ private:
+
+#endif
