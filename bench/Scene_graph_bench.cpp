@@ -218,6 +218,26 @@ Gl& gl() {
   return instance;
 }
 
+// A first frame that fills the buffers, then one frame per iteration, the scene turned a little
+// each time as while the mouse rotates it.
+void turn_frames(benchmark::State& state, RMpipe* pipe, const Scene& scene) {
+  rmFrame(pipe, scene.root);
+  glFinish();
+  const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
+  RMmatrix turn, rotation;
+  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+  rmMatrixIdentity(&rotation);
+  for (auto _ : state) {
+    rmMatrixMultiply(&rotation, &turn, &rotation);
+    rmNodeSetRotateMatrix(scene.camera, &rotation);
+    if (rmFrame(pipe, scene.root) != RM_CHILL) {
+      state.SkipWithError("frame failed");
+      break;
+    }
+    glFinish();
+  }
+}
+
 // Frames of a scene turning a little each frame, as while the mouse rotates it: atoms, style
 // (0 CPK, 1 stick, 2 ball and stick, 3 wire frame) and drawing (1 ray-cast impostors where the
 // context has shaders, 2 the same in one pass, 0 meshes only, as before impostors existed).
@@ -236,21 +256,7 @@ void draw_frames(benchmark::State& state) {
   rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
   rmPipeSetImpostorDepthPass(pipe, state.range(2) == 1 ? RM_TRUE : RM_FALSE);
   // The first frame fills the buffers (build_and_show times it); the turns follow.
-  rmFrame(pipe, scene.root);
-  glFinish();
-  const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
-  RMmatrix turn, rotation;
-  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
-  rmMatrixIdentity(&rotation);
-  for (auto _ : state) {
-    rmMatrixMultiply(&rotation, &turn, &rotation);
-    rmNodeSetRotateMatrix(scene.camera, &rotation);
-    if (rmFrame(pipe, scene.root) != RM_CHILL) {
-      state.SkipWithError("frame failed");
-      break;
-    }
-    glFinish();
-  }
+  turn_frames(state, pipe, scene);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["atoms"] = atoms;
   state.counters["sphere_level"] = scene.level;
@@ -271,18 +277,7 @@ void draw_far(benchmark::State& state) {
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
   rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
-  rmFrame(pipe, scene.root);
-  glFinish();
-  const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
-  RMmatrix turn, rotation;
-  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
-  rmMatrixIdentity(&rotation);
-  for (auto _ : state) {
-    rmMatrixMultiply(&rotation, &turn, &rotation);
-    rmNodeSetRotateMatrix(scene.camera, &rotation);
-    rmFrame(pipe, scene.root);
-    glFinish();
-  }
+  turn_frames(state, pipe, scene);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["sphere_level"] = scene.level;
   rmPipeClose(pipe);

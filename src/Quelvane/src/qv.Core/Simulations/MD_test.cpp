@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace QV {
 
@@ -80,6 +81,33 @@ void place(Atom& atom, double x) {
   atom.set_y(0);
   atom.set_z(0);
 }
+
+// Two unknown atoms 8 A apart on x, joined by the test's spring, as a free group for a bare run.
+struct Spring_pair {
+  Atom_impl a_1{Element("Unknown")};
+  Atom_impl a_2{Element("Unknown")};
+  Arbitrary_atom_group group;
+  std::unique_ptr<Harmonic_potential> spring;
+  std::unique_ptr<Atom_group_as_md_subject> subject_owner;
+  Atom_group_as_md_subject& subject;
+
+  // Fine types go on before the spring and the masses read the atoms.
+  explicit Spring_pair(bool typed) : subject((prepare(typed), *subject_owner)) {}
+
+ private:
+  void prepare(bool typed) {
+    if (typed) {
+      a_1.kit().set_fine_type(test_type);
+      a_2.kit().set_fine_type(test_type);
+    }
+    place(a_1, -4);
+    place(a_2, 4);
+    group.add(a_1);
+    group.add(a_2);
+    spring.reset(new Harmonic_potential(a_1, a_2, rest_length, spring_k));
+    subject_owner.reset(new Atom_group_as_md_subject(&group, spring.get(), new Mass(group)));
+  }
+};
 
 Text tests_rubbish(const char* name) { return Program_folders::tests_rubbish() + name; }
 
@@ -211,15 +239,9 @@ class MD_test : public Test {
   }
 
   void free_group_step() {
-    Atom_impl a_1(Element("Unknown"));
-    Atom_impl a_2(Element("Unknown"));
-    place(a_1, -4);
-    place(a_2, 4);
-    Arbitrary_atom_group group;
-    group.add(a_1);
-    group.add(a_2);
-    Harmonic_potential spring(a_1, a_2, rest_length, spring_k);
-    Atom_group_as_md_subject subject(&group, &spring, new Mass(group));
+    Spring_pair pair(false);
+    Atom_group& group = pair.group;
+    Atom_group_as_md_subject& subject = pair.subject;
     Position_verlet method;
     MD md(subject, method);
     md.set_time_step(time_step);
@@ -239,17 +261,11 @@ class MD_test : public Test {
   }
 
   void velocity_step() {
-    Atom_impl a_1(Element("Unknown"));
-    Atom_impl a_2(Element("Unknown"));
-    a_1.kit().set_fine_type(test_type);
-    a_2.kit().set_fine_type(test_type);
-    place(a_1, -4);
-    place(a_2, 4);
-    Arbitrary_atom_group group;
-    group.add(a_1);
-    group.add(a_2);
-    Harmonic_potential spring(a_1, a_2, rest_length, spring_k);
-    Atom_group_as_md_subject subject(&group, &spring, new Mass(group));
+    Spring_pair pair(true);
+    Atom_impl& a_1 = pair.a_1;
+    Atom_impl& a_2 = pair.a_2;
+    Atom_group& group = pair.group;
+    Atom_group_as_md_subject& subject = pair.subject;
     check("Zero atoms velocities.",
           a_1.kit().velocity().length() == 0 && a_2.kit().velocity().length() == 0,
           "a_1.kit().velocity().length() == 0 && a_2.kit().velocity().length() == 0", source_file, __LINE__);
