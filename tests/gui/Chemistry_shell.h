@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace QV {
+class Model;
+}
+
 namespace km_test {
 
 // The shell with the shipped force fields and display parameters in its program tree and the
@@ -14,6 +18,12 @@ class Chemistry_shell : public Shell {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // The current model, read from a copy of the peptide of Debian's pymol-data (nothing here may
+  // write where the package keeps its file).
+  QV::Model& peptide_model();
+  // Runs the menu entry of that text, as a click on it would.
+  static void trigger(const char* item);
 };
 
 }  // namespace km_test

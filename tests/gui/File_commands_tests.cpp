@@ -76,11 +76,6 @@ class File_commands : public km_test::Chemistry_shell {
     QV::Current_folder::with_comments = false;
     Chemistry_shell::TearDown();
   }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   // The line of the filter list that starts with the title.
   static std::string filter_of(const QStringList& list, const char* title) {
     for (const QString& line : list)

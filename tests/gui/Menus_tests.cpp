@@ -96,11 +96,6 @@ class Menus : public km_test::Chemistry_shell {
     }
     return *model;
   }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   // The Info tab shows HTML, where runs of blanks are one blank: compare with squeezed texts.
   std::string info() const { return squeezed(plain(window().info->toPlainText())); }
   static std::string squeezed(const std::string& text) {

@@ -140,20 +140,8 @@ class Model_movement : public km_test::Chemistry_shell {
     QV::Current_folder::same_folder = true;
     Chemistry_shell::TearDown();
   }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   // The current model, read from a copy of the peptide (nothing may write where the package
   // keeps its file).
-  QV::Model& peptide_model() {
-    QV::Model& model = QV::Project::instance().current_model();
-    const std::string copy = root() + "Work/pept.pdb";
-    fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
-    model.kit().storable().open(copy.c_str(), "auto detect");
-    return model;
-  }
   // File > Add of the water, through the file dialog; its oxygen at `at`, by default where the
   // table has it.
   void add_water(Position at = water[0]) {

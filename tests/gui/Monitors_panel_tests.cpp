@@ -140,19 +140,6 @@ class Monitors_panel : public km_test::Chemistry_shell {
     delete QV::Panel_graph_plot::existing();
     Chemistry_shell::TearDown();
   }
-  // The current model, read from a copy of the peptide of Debian's pymol-data.
-  QV::Model& peptide_model() {
-    QV::Model& model = QV::Project::instance().current_model();
-    const std::string copy = root() + "Work/pept.pdb";
-    fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
-    model.kit().storable().open(copy.c_str(), "auto detect");
-    return model;
-  }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   static QV::Panel_monitors& panel() {
     QV::Panel_monitors* p = QV::Panel_monitors::existing();
     if (!p) throw std::runtime_error("no monitors panel");

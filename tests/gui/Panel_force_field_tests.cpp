@@ -94,11 +94,6 @@ class Force_field_panel : public km_test::Chemistry_shell {
     trigger("Assign &FF types");
     ASSERT_TRUE(found) << scheme << " is not among the schemes";
   }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   static QV::Force_field& field(QV::Model& model) { return QV::force_field(model.kit()); }
   // The panel the menu entry brings forward.
   Panel_force_field& opened_panel() {

@@ -144,11 +144,6 @@ class Optimise_panel : public km_test::Chemistry_shell {
     QV::set_force_field(model->kit(), "AMBER94");
     return model;
   }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   QV::Panel_optimize& open_panel() {
     trigger("&Optimize");
     QV::Panel_optimize* panel = QV::Panel_optimize::existing();

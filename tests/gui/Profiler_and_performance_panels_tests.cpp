@@ -87,11 +87,6 @@ class Speed_panels : public km_test::Chemistry_shell {
     trigger("&Ad hoc");
     return model;
   }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   int right_tabs_titled(const char* title) const {
     int n = 0;
     for (int i = 0; i < window().tabWidget_right->count(); ++i) n += window().tabWidget_right->tabText(i) == title;

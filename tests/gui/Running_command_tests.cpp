@@ -44,18 +44,6 @@ class Running_command : public km_test::Chemistry_shell {
       FAIL() << QV::failure_in_hand().c_str();
     }
   }
-  QV::Model& peptide_model() {
-    QV::Model& model = QV::Project::instance().current_model();
-    const std::string copy = root() + "Work/pept.pdb";
-    fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
-    model.kit().storable().open(copy.c_str(), "auto detect");
-    return model;
-  }
-  static void trigger(const char* item) {
-    QAction* action = QV::Qt_interface::find_action(item);
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
-  }
   // Lets the queued work of a close run, as the event loop would between two clock steps.
   static void pump() {
     QElapsedTimer t;
