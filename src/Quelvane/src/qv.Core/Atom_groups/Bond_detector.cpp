@@ -55,34 +55,57 @@ struct Column {
 
 bool column_before(const Column& c, int i, int j) { return c.i < i || (c.i == i && c.j < j); }
 
-// The items in the order of their first atoms' indices (0 <= first < n), keeping the order of
-// those that share a first atom. The counts go into the room given (n + 1 ints), which the
-// caller no longer needs: no fresh memory beyond the sorted copy.
+// A finding, with the filing place of its second atom: the first atom's window holds its
+// partners in filing order.
+template <class T>
+struct Met {
+  T item;
+  int second_place;
+};
+
+// The items in the order of their first atoms' indices (0 <= first < n), and those that share a
+// first atom in filing order of their second atoms. The counts go into the room given (n + 1
+// ints), which the caller no longer needs; the runs of one first atom are short.
 template <class T, class First>
-std::vector<T> in_group_order(const std::vector<T>& items, int n, First first, std::vector<int>& room) {
-  if (items.empty()) return {};
+std::vector<T> in_group_and_window_order(const std::vector<Met<T>>& found, int n, First first, std::vector<int>& room) {
+  if (found.empty()) return {};
   std::fill(room.begin(), room.begin() + n + 1, 0);
-  for (const T& item : items) ++room[first(item) + 1];
+  for (const Met<T>& m : found) ++room[first(m.item) + 1];
   for (int a = 0; a < n; ++a) room[a + 1] += room[a];
-  std::vector<T> sorted(items.size());
-  for (const T& item : items) sorted[room[first(item)]++] = item;
+  std::vector<T> sorted(found.size());
+  std::vector<int> places(found.size());
+  for (const Met<T>& m : found) {
+    const int at = room[first(m.item)]++;
+    sorted[at] = m.item;
+    places[at] = m.second_place;
+  }
+  // room[a] is now where the run of atom a + 1 starts.
+  for (int a = 0, start = 0; a < n; start = room[a++])
+    for (int k = start + 1; k < room[a]; ++k)
+      for (int j = k; j > start && places[j - 1] > places[j]; --j) {
+        std::swap(places[j - 1], places[j]);
+        std::swap(sorted[j - 1], sorted[j]);
+      }
   return sorted;
 }
 
 }  // namespace
 
-// Each atom A is compared with the atoms of its window, in window order. The atoms are taken in
-// filing order, so that neighbours follow one another in memory, and the pairs found are put into
-// group order of their first atoms at the end. The atoms are read from the group a few times
+// Each atom A is compared with the atoms of its window that come after it in filing order, so that
+// each pair is met once. The atoms are taken in filing order, so that neighbours follow one
+// another in memory, and the pairs found are put into group order of their first atoms, and each
+// first atom's partners into the order its window holds them, at the end. The atoms are read
+// from the group a few times
 // rather than copied twice: on a large model every temporary byte is fresh memory, whose first
 // touch costs more than the reading. These shortcuts leave the findings and their order as they
 // are:
-// - A pair is met from both of its atoms; it is judged once, from the atom that comes first in
-//   the group.
+// - A pair is judged from the atom of the two that comes first in filing order: the limits are
+//   the same from either atom, and the window of either holds the other when they are closer
+//   than those limits.
 // - No partner of A acts beyond 1.2 * (A's covalent radius + the largest covalent radius of the
 //   group), the largest rmin or rmax A can have (and rounding keeps that order). Only the cells
-//   of the window that reach that far are visited; the cells left out hold no finding, so those
-//   found still come in window order.
+//   of the window that reach that far are visited. The window holds its cells by x, y and z index
+//   and each cell's atoms in group order: that is filing order, which orders the partners.
 Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
   Findings found;
   const int n = atoms.atom_count();
@@ -171,9 +194,9 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
   }
 
   const int steps = static_cast<int>(std::ceil(reach * inverse_edge)) + 1;
-  std::vector<Pair> pairs;  // in filing order of their first atoms
-  pairs.reserve(n);         // about one bond per atom in most models
-  std::vector<Close_pair> close;
+  std::vector<Met<Pair>> pairs;
+  pairs.reserve(n);  // about one bond per atom in most models
+  std::vector<Met<Close_pair>> close;
   for (int m = 0; m < n; ++m) {
     const Record& A = filed[m];
     const int a = A.index;
@@ -196,12 +219,15 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
     if (every_cell)
       for (int axis = 0; axis < 3; ++axis) high_cell[axis] = std::min(high_cell[axis], dims[axis] - 1);
     // The cells (i, j, low) .. (i, j, high) along z are one run of records, from r to end.
-    for (int i = low_cell[0]; i <= high_cell[0]; ++i) {
+    // Only the records after A's own: the columns before its column hold none.
+    const int own_i = cell_index(A.x, origin[0], inverse_edge), own_j = cell_index(A.y, origin[1], inverse_edge);
+    for (int i = std::max(low_cell[0], own_i); i <= high_cell[0]; ++i) {
+      const int first_j = i == own_i ? std::max(low_cell[1], own_j) : low_cell[1];
       auto column = columns.begin();
       if (!every_cell)
-        column = std::lower_bound(columns.begin(), columns.end(), low_cell[1],
+        column = std::lower_bound(columns.begin(), columns.end(), first_j,
                                   [i](const Column& c, int j) { return column_before(c, i, j); });
-      for (int j = low_cell[1]; j <= high_cell[1]; ++j) {
+      for (int j = first_j; j <= high_cell[1]; ++j) {
         int r, end;
         if (every_cell) {
           r = cell_start[cell_id(i, j, low_cell[2])];
@@ -215,27 +241,33 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
           end = static_cast<int>(std::upper_bound(k_begin, k_end, high_cell[2]) - filed_k.begin());
           ++column;
         }
+        if (r <= m) r = m + 1;
         for (; r < end; ++r) {
           const Record& B = filed[r];
           const double dx = A.x - B.x, dy = A.y - B.y, dz = A.z - B.z;
           const double d2 = dx * dx + dy * dy + dz * dz;
-          // One rarely taken branch in place of two that are hard to predict.
-          if (!((d2 < skip) & (B.index > a))) continue;
+          if (!(d2 < skip)) continue;
           const double cov_b = covalent[B.element], vdw_b = van_der_Waals[B.element];
           const double rmin = 0.7 * (cov_b + cov_a);
           const double by_vdw = 0.8 * (vdw_b + vdw_a), by_cov = 1.2 * (cov_b + cov_a);
           const double rmax = by_cov < by_vdw ? by_cov : by_vdw;
+          // The pair as the earlier atom of the group sees it.
+          const bool a_first = a < B.index;
+          const Pair pair = a_first ? Pair{a, B.index} : Pair{B.index, a};
+          const int second_place = a_first ? r : m;
           if (d2 < rmin * rmin)
-            close.push_back(Close_pair{Pair{a, B.index}, std::sqrt(d2), rmin});
-          else if (d2 < rmax * rmax && (!A.has_bonds || atoms.atom(a).is_not_bound_to(atoms.atom(B.index))))
-            pairs.push_back(Pair{a, B.index});
+            close.push_back(Met<Close_pair>{Close_pair{pair, std::sqrt(d2), rmin}, second_place});
+          else if (d2 < rmax * rmax &&
+                   (!(a_first ? A.has_bonds : B.has_bonds) ||
+                    atoms.atom(pair.first).is_not_bound_to(atoms.atom(pair.second))))
+            pairs.push_back(Met<Pair>{pair, second_place});
         }
       }
     }
   }
   // Into group order of the first atoms; each atom's pairs keep their window order.
-  found.bonds = in_group_order(pairs, n, [](const Pair& p) { return p.first; }, place);
-  found.too_close = in_group_order(close, n, [](const Close_pair& p) { return p.pair.first; }, place);
+  found.bonds = in_group_and_window_order(pairs, n, [](const Pair& p) { return p.first; }, place);
+  found.too_close = in_group_and_window_order(close, n, [](const Close_pair& p) { return p.pair.first; }, place);
   return found;
 }
 
