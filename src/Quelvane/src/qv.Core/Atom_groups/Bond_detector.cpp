@@ -293,15 +293,31 @@ void Bond_detector::detect_bonds(Model& model) {
     User::instance().warning(warning);
   }
   if (found.bonds.empty()) return;
-  // All bonds are made before any is handed over, so that a failure leaves the model as it was.
+  // All bonds are made before any is handed over, so that a failure leaves the model as it was
+  // (the bonds made go again). They are made a batch at a time through two short atom lists used
+  // again and again: lists as long as the findings would be fresh memory, whose first touch costs
+  // more on a large model than the batches do.
+  constexpr std::size_t batch = 4096;
+  std::vector<Bond*> made;
+  made.reserve(found.bonds.size());
   std::vector<Atom*> first, second;
-  first.reserve(found.bonds.size());
-  second.reserve(found.bonds.size());
-  for (const Pair& p : found.bonds) {
-    first.push_back(&model.atom(p.first));
-    second.push_back(&model.atom(p.second));
+  first.reserve(std::min(batch, found.bonds.size()));
+  second.reserve(first.capacity());
+  try {
+    for (std::size_t start = 0; start < found.bonds.size(); start += batch) {
+      first.clear();
+      second.clear();
+      for (std::size_t k = start; k < found.bonds.size() && k < start + batch; ++k) {
+        first.push_back(&model.atom(found.bonds[k].first));
+        second.push_back(&model.atom(found.bonds[k].second));
+      }
+      const std::vector<Bond*> some = model.bond_prototype().create_all(first, second, Order::Single);
+      made.insert(made.end(), some.begin(), some.end());
+    }
+  } catch (...) {
+    for (auto bond = made.rbegin(); bond != made.rend(); ++bond) delete *bond;
+    throw;
   }
-  const std::vector<Bond*> made = model.bond_prototype().create_all(first, second, Order::Single);
   const Visual_style ball_and_stick(2);
   for (Bond* bond : made) {
     model.add_bond(bond);
