@@ -185,8 +185,9 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
       columns.back().end = m + 1;
     }
   }
-  // The records stand in filing order, so that a run of cells is a run of records.
-  std::vector<Record> filed(n);
+  // The records stand in filing order, so that a run of cells is a run of records. Each is
+  // written once, by the scatter: no zeroing pass first.
+  const std::unique_ptr<Record[]> filed(new Record[static_cast<std::size_t>(n)]);
   for (int a = 0; a < n; ++a) {
     const Atom& atom = atoms.atom(a);
     filed[place[a]] = Record{atom.x(), atom.y(), atom.z(), a, static_cast<unsigned short>(atom.element().number()),
