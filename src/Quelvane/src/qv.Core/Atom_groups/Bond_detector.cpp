@@ -14,11 +14,13 @@
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model/Visual_style.h"
+#include "Util/Large_buffer.h"
 #include "Util/Text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace QV {
 
@@ -186,11 +188,13 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
     }
   }
   // The records stand in filing order, so that a run of cells is a run of records. Each is
-  // written once, by the scatter: no zeroing pass first.
-  const std::unique_ptr<Record[]> filed(new Record[static_cast<std::size_t>(n)]);
+  // written once, by the scatter: no zeroing pass first. On a large model they are the largest
+  // temporary, in large pages where the system has them.
+  const Large_buffer filed_memory(static_cast<std::size_t>(n) * sizeof(Record));
+  Record* const filed = static_cast<Record*>(filed_memory.data());
   for (int a = 0; a < n; ++a) {
     const Atom& atom = atoms.atom(a);
-    filed[place[a]] = Record{atom.x(), atom.y(), atom.z(), a, static_cast<unsigned short>(atom.element().number()),
+    new (&filed[place[a]]) Record{atom.x(), atom.y(), atom.z(), a, static_cast<unsigned short>(atom.element().number()),
                              static_cast<unsigned char>(atom.bound_count() > 0)};
   }
 
