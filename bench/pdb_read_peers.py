@@ -7,7 +7,8 @@ and water-1000000.pdb hold the atoms of the native-file benchmark).
 Run km_bench --benchmark_filter=pdb first (it writes the files), then this script, optionally with
 the paths of other PDB files. With --ours PROGRAM (build/bench/km_open_fresh) the program's own
 first open of each file runs in a fresh process between the peers' runs, so that all see the same
-machine load. Every figure is the median of --rounds rounds, in milliseconds, elapsed and (in
+machine load; given more than once (a build before a change and one after), each runs in turn.
+Every figure is the median of --rounds rounds, in milliseconds, elapsed and (in
 brackets) processor time, which a loaded machine inflates less:
 - obabel: the command "obabel FILE -onul" (reads the file, perceives bonds, writes nothing),
   including the start of the program, and, for reference, the start alone on an empty file;
@@ -58,7 +59,8 @@ def main():
     folder = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench")
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("files", nargs="*")
-    parser.add_argument("--ours", help="km_open_fresh, to time the program's own open between the peers")
+    parser.add_argument("--ours", action="append", default=[],
+                        help="km_open_fresh, to time the program's own open between the peers (repeatable)")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--no-obabel", action="store_true", help="leave Open Babel out (it takes long on big files)")
     args = parser.parse_args()
@@ -95,8 +97,9 @@ def main():
         atoms = sum(1 for line in open(path) if line.startswith(("ATOM", "HETATM")))
         times = {}
         for _ in range(args.rounds):
-            if args.ours:
-                times.setdefault("ours: open with bonds, fresh process", []).append(ours(args.ours, root, path))
+            for program in args.ours:
+                label = "ours: open with bonds, fresh process" + (f" ({program})" if len(args.ours) > 1 else "")
+                times.setdefault(label, []).append(ours(program, root, path))
             if gemmi:
                 times.setdefault(f"gemmi {gemmi.__version__} read_structure", []).append(timed(lambda: read(path))[0])
                 took, pairs = timed(lambda: read_and_search(path))

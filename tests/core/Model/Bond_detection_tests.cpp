@@ -169,6 +169,31 @@ TEST_F(Bond_detection, every_close_pair_goes_to_the_log_and_the_user_is_warned_o
   EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"2-4", "3-4"}));
 }
 
+// More bonds than one batch of bond making takes: every pair the search finds becomes a bond,
+// in the order of the findings, each drawn ball and stick once.
+TEST_F(Bond_detection, many_bonds_are_made_in_the_order_the_search_finds_them) {
+  const double d = 1.09 / std::sqrt(3.0);
+  for (int k = 0; k < 1100; ++k) {  // 4400 bonds
+    const double x = 4.0 * (k % 40), y = 4.0 * (k / 40);
+    atom("C", x, y, 0);
+    atom("H", x + d, y + d, d);
+    atom("H", x - d, y - d, d);
+    atom("H", x - d, y + d, -d);
+    atom("H", x + d, y - d, -d);
+  }
+  const Bond_detector::Findings found = Bond_detector::find_bonds(*model);
+  ASSERT_EQ(found.bonds.size(), 4400u);
+  Bond_detector::detect_bonds(*model);
+  ASSERT_EQ(model->bond_count(), 4400);
+  for (int i = 0; i < model->bond_count(); ++i) {
+    const QV::Bond& bond = model->bond(i);
+    ASSERT_EQ(&bond.atom(0), &model->atom(found.bonds[static_cast<std::size_t>(i)].first)) << i;
+    ASSERT_EQ(&bond.atom(1), &model->atom(found.bonds[static_cast<std::size_t>(i)].second)) << i;
+  }
+  EXPECT_EQ(style_calls(0), "1");
+  EXPECT_EQ(style_calls(4400 - 1), "1");
+}
+
 // Atoms at the far ends of a PDB file's coordinate columns: a grid over the whole box would
 // need billions of cells, yet the model is detected like any other of its size.
 TEST_F(Bond_detection, atoms_thousands_of_angstrom_apart_are_detected_like_any_others) {

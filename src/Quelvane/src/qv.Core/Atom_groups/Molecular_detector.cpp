@@ -5,6 +5,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
 #include "Factory/Prototype_repository.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
@@ -30,9 +31,16 @@ void clear_marks(Model& model) {
 // (before its own walk is counted, and at the end), and the emptied molecules go in one pass.
 // The walks are breadth-first from each unmarked atom in model order and share one queue, so a
 // model of many small molecules costs no allocation per molecule beyond the new molecules.
+// A molecule made by this walk holds just the atoms the walk gave it (an atom is walked once), so
+// it has no departed atoms to drop, and no residues unless one of its atoms has one: such
+// molecules skip both passes over their atoms, which on a file read without molecules (a box of
+// waters) are most of the molecules.
 void Molecular_detector::detect(Model& model) {
   Molecule* const none = &Molecule_impl::prototype();
+  const Residue* const no_residue = &Residue_impl::prototype();
   const Molecule* new_molecule_prototype = nullptr;
+  const int old_molecules = model.molecule_count();
+  std::vector<unsigned char> new_with_residues;  // by molecule index past old_molecules
   clear_marks(model);
   bool changed = false;
   std::vector<Atom*> queue;
@@ -40,7 +48,9 @@ void Molecular_detector::detect(Model& model) {
     Atom& s = model.atom(i);
     if (!s.kit().flags_clear(Atom_kit::visited)) continue;
     Molecule* m = s.kit().molecule();
-    if (m == nullptr || m == none) {
+    const bool made_here = m == nullptr || m == none;
+    bool has_residues = false;
+    if (made_here) {
       if (!new_molecule_prototype) new_molecule_prototype = &prototype<Molecule>();
       std::unique_ptr<Molecule> made(new_molecule_prototype->clone());
       made->add_atom(s);
@@ -53,10 +63,12 @@ void Molecular_detector::detect(Model& model) {
     queue.push_back(&s);
     for (std::size_t front = 0; front < queue.size(); ++front) {
       Atom& a = *queue[front];
-      if (a.kit().molecule() != m) {
+      Atom_kit& a_kit = a.kit();
+      if (a_kit.molecule() != m) {
         m->add_atom(a);
         changed = true;
       }
+      if (made_here && a_kit.residue() != nullptr && a_kit.residue() != no_residue) has_residues = true;
       for (int b = 0, bound = a.bound_count(); b < bound; ++b) {
         Atom& next = a.bound(b);
         Atom_kit& kit = next.kit();
@@ -65,6 +77,10 @@ void Molecular_detector::detect(Model& model) {
           queue.push_back(&next);
         }
       }
+    }
+    if (made_here) {
+      new_with_residues.push_back(has_residues);
+      continue;
     }
     const int k = static_cast<int>(queue.size());
     m->drop_departed_atoms();
@@ -84,6 +100,10 @@ void Molecular_detector::detect(Model& model) {
   }
   for (int i = 0, n = model.molecule_count(); i < n; ++i) {
     Molecule& m = model.molecule(i);
+    if (i >= old_molecules) {
+      if (new_with_residues[static_cast<std::size_t>(i - old_molecules)]) m.rebuild_residues();
+      continue;
+    }
     m.drop_departed_atoms();
     if (m.atom_count() > 0) m.rebuild_residues();
   }

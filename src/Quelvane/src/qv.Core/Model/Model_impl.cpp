@@ -371,6 +371,10 @@ void Model_impl::purge() {
 void Model_impl::merge(Model& other) {
   kit_.refuse_change_while_running();
   if (&other == this) QV_FLAW("A model can not be merged into itself.");
+  atoms_.reserve_more(other.atom_count());
+  bonds_.reserve_more(other.bond_count());
+  residues_.reserve_more(other.residue_count());
+  molecules_.reserve_more(other.molecule_count());
   for (int i = 0; i < other.atom_count(); ++i) add_atom(&other.atom(i));
   for (int i = 0; i < other.bond_count(); ++i) add_bond(&other.bond(i));
   for (int i = 0; i < other.residue_count(); ++i) add_residue(&other.residue(i));

@@ -88,6 +88,8 @@ class Model_impl : public Model {
    public:
     // Empties the list; deletes nothing.
     void forget() { this->items_.clear(); }
+    // Room for that many more elements, taken at once rather than by doubling.
+    void reserve_more(int count) { this->items_.reserve(this->items_.size() + static_cast<std::size_t>(count)); }
     // Takes the element out undeleted; false when it is not listed.
     bool take(const T* element) {
       const int i = this->index_of(element);
