@@ -338,9 +338,6 @@ void Main_window::add_window(QWidget* window, const Text& title) {
     const int tab = window_tab_bar->addTab(QFileInfo(title.to_QString()).fileName());
     window_tab_bar->setTabData(tab, number);
   }
-  // The first tab makes the tab bar taller: lay that out before the window shows, so that its
-  // views are drawn once at their size, not once more after the area shrinks.
-  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   sub->showMaximized();
 }
 

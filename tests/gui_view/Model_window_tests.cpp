@@ -337,42 +337,6 @@ TEST_F(Model_window_pictures, colour_position_and_style_changes_reach_the_kept_b
   expect_same_picture(both(view), "ethane_restyled", true);
 }
 
-// The tab of a model opened when no other is makes the tab bar taller; that is laid out before
-// the window shows, so its view is drawn only at the size it keeps, never once more after the
-// area shrinks.
-TEST_F(Model_window, a_new_window_is_drawn_only_at_the_size_it_keeps) {
-  struct Painted : QObject {
-    std::vector<QSize> sizes;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (event->type() == QEvent::Paint) sizes.push_back(static_cast<QWidget*>(watched)->size());
-      return false;
-    }
-  } painted;
-  // A window opened and closed again: the tab bar is empty once more.
-  QV::Model& before = new_model("before");
-  qobject_cast<QMdiSubWindow*>(window_of(before).parentWidget())->close();
-  settle();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  settle();
-  // As File > Open does: window, reading and fit in one go, then the event loop.
-  const std::string file = root() + "Work/water.pdb";
-  std::filesystem::create_directories(root() + "Work");
-  std::ofstream(file) << "ATOM      1  O   HOH A   1       0.000   0.000   0.000  1.00  0.00           O\n"
-                         "ATOM      2  H1  HOH A   1       0.957   0.000   0.000  1.00  0.00           H\n"
-                         "ATOM      3  H2  HOH A   1      -0.240   0.927   0.000  1.00  0.00           H\n";
-  QV::New_model(file.c_str()).execute();
-  QV::Model& model = QV::Project::instance().current_model();
-  Model_RM_widget& view = *window_of(model).first_view();
-  view.installEventFilter(&painted);
-  model.kit().storable().open(file.c_str(), "auto detect");
-  ASSERT_EQ(3, model.atom_count());
-  model.kit().views().fit_to_screen();
-  settle();
-  view.removeEventFilter(&painted);
-  ASSERT_FALSE(painted.sizes.empty());
-  for (const QSize& size : painted.sizes) EXPECT_EQ(view.size(), size);
-}
-
 // The side view costs nothing while collapsed: no widget and no scene nodes. Dragged open after
 // the model was read, restyled, recoloured, moved, selected and partly hidden, it shows what the
 // first view shows: the same nodes and, at the same size, the same picture.
