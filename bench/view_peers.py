@@ -2,7 +2,8 @@
 """PyMOL (Debian package pymol) on the models and display of the 3D-view benchmarks, as a peer.
 
 Run under the same X server kind as the benchmarks, after km_view_bench has written its water box:
-    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/view_peers.py
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/view_peers.py [--open-only]
+(--open-only: only the open-and-show times, for running beside km_view_bench's open_file.)
 
 Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
 - frames per second while the model turns by one degree per frame (cmd.turn, cmd.refresh) for
@@ -13,6 +14,7 @@ Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
 - the time from cmd.load to the first frame drawn, for Debian's 1tii.pdb (pymol-data) and the
   100 000-atom water box km_view_bench wrote, in PyMOL's default representation.
 """
+import argparse
 import math
 import os
 import subprocess
@@ -93,19 +95,23 @@ def run_pymol(script_text, folder):
 
 
 def main():
+    parser = argparse.ArgumentParser(description="PyMOL on the models of the 3D-view benchmarks")
+    parser.add_argument("--open-only", action="store_true", help="only the open-and-show times")
+    options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X server with GL (run under xvfb-run)")
     water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.txt")
         models = []
-        for atoms in (10000, 100000):
+        for atoms in () if options.open_only else (10000, 100000):
             path = os.path.join(folder, "lattice-%d.mol2" % atoms)
             lattice(atoms, path)
             models.append(("lattice %d" % atoms, path))
-        if os.path.exists(TII):
+        if os.path.exists(TII) and not options.open_only:
             models.append(("1tii.pdb", TII))
-        print("frames per second, 800 x 600")
+        if models:
+            print("frames per second, 800 x 600")
         for name, path in models:
             for style, commands in STYLES.items():
                 run_pymol(FRAMES.format(path=path, style=commands, out=out), folder)

@@ -1,6 +1,7 @@
 // Opening a file and showing it in the workbench, as File > Open does once a file is chosen: a
-// new model window with its two views, the file read into the model, the views fitted, and the
-// first frame drawn (events processed as the event loop would, then the GL work finished). The
+// new model window with its two views, the file read into the model, the views fitted, and then
+// the window shown and drawn (events processed as the event loop would, then the GL work
+// finished: "first frame" is everything the event loop does until the picture is on screen). The
 // window is closed again between runs. Then ordinary frames of the opened model: the first
 // view turned a little per frame, drawn and finished.
 //
@@ -67,12 +68,13 @@ double seconds_since(std::chrono::steady_clock::time_point& start) {
   return s;
 }
 
-// What Open does with a chosen file, up to the first frame on screen.
+// What Open does with a chosen file, up to the first frame on screen: the window is made, the
+// file read and the views fitted in one go, as File > Open does; the event loop then shows the
+// window and draws it.
 QV::Model& open_and_show(const std::string& path, Open_steps* steps = nullptr) {
   auto start = std::chrono::steady_clock::now();
   QV::New_model(path.c_str()).execute();
   QV::Model& model = QV::Project::instance().current_model();
-  settle();  // the new window shown, as the event loop would before the file is read
   const double window = seconds_since(start);
   model.kit().storable().open(path.c_str(), "auto detect");
   const double read = seconds_since(start);
@@ -84,7 +86,11 @@ QV::Model& open_and_show(const std::string& path, Open_steps* steps = nullptr) {
   glFinish();
   const double first = seconds_since(start);
   if (steps) {
-    // An ordinary frame of the same view, for comparison with the first.
+    // An ordinary frame of the same view, for comparison with the first: the third after it, once
+    // the GL has compiled what the first frames needed.
+    for (int i = 0; i < 2; ++i) view.updateGL();
+    glFinish();
+    seconds_since(start);
     view.updateGL();
     glFinish();
     steps->next_frame += seconds_since(start);

@@ -55,7 +55,8 @@ std::vector<Molecule*> molecules_of(Atom_group& atoms) {
 
 }  // namespace
 
-Model_RM_widget::Model_RM_widget(Model& model, QWidget* parent) : OpenRMWidget(parent), model_(&model) {
+Model_RM_widget::Model_RM_widget(Model& model, QWidget* parent, std::shared_ptr<OpenRM_scene> scene)
+    : OpenRMWidget(parent, std::move(scene)), model_(&model) {
   setAutoFillBackground(false);
   level_of_detail_ready = true;
 }
@@ -71,11 +72,16 @@ void Model_RM_widget::set_level_of_detail(int level) {
 }
 
 void Model_RM_widget::fit_to_screen() {
-  const int n = model_->atom_count();
-  if (n == 0) return;
-  double sum[3] = {0, 0, 0}, low[3], high[3];
+  double centre[3], size;
+  if (fitting_sphere(*model_, centre, size)) fit(centre[0], centre[1], centre[2], size);
+}
+
+bool Model_RM_widget::fitting_sphere(const Model& model, double centre[3], double& size) {
+  const int n = model.atom_count();
+  if (n == 0) return false;
+  double sum[3] = {0, 0, 0}, low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   for (int i = 0; i < n; ++i) {
-    const Atom& a = model_->atom(i);
+    const Atom& a = model.atom(i);
     const double p[3] = {a.x(), a.y(), a.z()};
     for (int k = 0; k < 3; ++k) {
       sum[k] += p[k];
@@ -84,7 +90,9 @@ void Model_RM_widget::fit_to_screen() {
     }
   }
   const double dx = high[0] - low[0], dy = high[1] - low[1], dz = high[2] - low[2];
-  fit(sum[0] / n, sum[1] / n, sum[2] / n, std::sqrt(dx * dx + dy * dy + dz * dz) + 5);
+  for (int k = 0; k < 3; ++k) centre[k] = sum[k] / n;
+  size = std::sqrt(dx * dx + dy * dy + dz * dz) + 5;
+  return true;
 }
 
 void* Model_RM_widget::picked_visual(RMpick*& slot, int x, int y, bool& is_atom) {

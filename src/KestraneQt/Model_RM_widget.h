@@ -3,6 +3,8 @@
 
 #include "OpenRMWidget.h"
 
+#include <memory>
+
 struct RMpick;
 
 namespace QV {
@@ -32,7 +34,8 @@ class Model_RM_widget : public OpenRMWidget {
   static Mouse_handler* double_click_handler;
   static Mouse_handler* move_handler;
 
-  Model_RM_widget(Model& model, QWidget* parent = nullptr);
+  // The scene may be one made before the view (see OpenRMWidget).
+  Model_RM_widget(Model& model, QWidget* parent = nullptr, std::shared_ptr<OpenRM_scene> scene = nullptr);
   ~Model_RM_widget() override;
 
   Model& model() const { return *model_; }
@@ -46,6 +49,10 @@ class Model_RM_widget : public OpenRMWidget {
   // A mouse displacement in pixels as a displacement in model coordinates: along the line of sight
   // when exactly Shift is held, else in the screen plane.
   Shift mouse_shift_to_model(QMouseEvent* event, int dx, int dy) const;
+
+  // The sphere that fit_to_screen shows: the atoms' mean position and their box's diagonal plus
+  // 5 Å; false for a model without atoms.
+  static bool fitting_sphere(const Model& model, double centre[3], double& size);
 
  public slots:
   void fit_to_screen();

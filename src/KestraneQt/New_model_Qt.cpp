@@ -29,13 +29,16 @@ void New_model_Qt::do_new(const Text& name) {
   Model_RM_window* shown = window.get();
   main_window.add_window(window.release(), name);
   model->kit().add_view(shown);
-  // One visual per view, in view order: index 0 is the first view.
+  // One visual per view, in view order: index 0 is the first view. The second view's sleeps
+  // until the view is opened; it gets its widget then.
+  Model_RM_widget* first = shown->first_view();
+  Model_RM_widget* second = shown->has_second_view() ? shown->second_view() : nullptr;
   Atom& atom = model->atom_prototype();
-  for (Model_RM_widget* view : {shown->first_view(), shown->second_view()})
-    atom.kit().add_visual(new OpenRM_atom(atom.kit(), view->scene(), view));
+  atom.kit().add_visual(new OpenRM_atom(atom.kit(), first->scene(), first));
+  atom.kit().add_visual(new OpenRM_atom(atom.kit(), shown->second_scene(), second));
   Bond& bond = model->bond_prototype();
-  for (Model_RM_widget* view : {shown->first_view(), shown->second_view()})
-    bond.kit().add_visual(new OpenRM_bond(bond.kit(), view->scene(), view));
+  bond.kit().add_visual(new OpenRM_bond(bond.kit(), first->scene(), first));
+  bond.kit().add_visual(new OpenRM_bond(bond.kit(), shown->second_scene(), second));
 }
 
 }  // namespace QV

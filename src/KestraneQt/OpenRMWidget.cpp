@@ -31,9 +31,14 @@ bool attempt(const char* doing, F step) {
 
 }  // namespace
 
-OpenRMWidget::OpenRMWidget(QWidget* parent) : QGLWidget(QGLFormat(QGL::SampleBuffers), parent) {
+OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> scene)
+    : QGLWidget(QGLFormat(QGL::SampleBuffers), parent), scene_(std::move(scene)) {
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
+  if (scene_) {
+    scene_->set_level_listener([this](int level) { level_changed(level); });
+    return;
+  }
   const int w = width(), h = height();
   attempt("Setting up the 3D view", [&] {
     scene_ = std::make_shared<QV::OpenRM_scene>(w, h, [this](int level) { level_changed(level); });
@@ -97,8 +102,9 @@ void OpenRMWidget::flush_camera() {
   updateGL();
 }
 
+// Drawn with whatever else waits for the next repaint (a model just read, say): one frame.
 void OpenRMWidget::fit(double cx, double cy, double cz, double size) {
-  if (scene_ && scene_->fit(cx, cy, cz, size)) updateGL();
+  if (scene_ && scene_->fit(cx, cy, cz, size)) update();
 }
 
 double OpenRMWidget::camera_distance() const { return scene_ ? scene_->camera_distance() : 0; }

@@ -25,13 +25,16 @@ class OpenRMWidget : public QGLWidget {
   Q_OBJECT
 
  public:
-  explicit OpenRMWidget(QWidget* parent = nullptr);
+  // Makes its scene, or takes over one made before it (a sleeping scene is woken once the
+  // widget's visuals may draw).
+  explicit OpenRMWidget(QWidget* parent = nullptr, std::shared_ptr<QV::OpenRM_scene> scene = nullptr);
   ~OpenRMWidget() override;
 
   // The spheres' fineness for the camera distance (80 / sqrt(distance)).
   virtual void set_level_of_detail(int level) = 0;
 
-  // A sphere of diameter size about the centre fills the view; size 0 changes nothing.
+  // A sphere of diameter size about the centre fills the view at its next repaint; size 0
+  // changes nothing.
   void fit(double cx, double cy, double cz, double size);
   double camera_distance() const;
   void set_camera_distance(double d);

@@ -26,8 +26,10 @@
 #include "Storable/Storable.h"
 #include "Project/Project.h"
 #include "Render/OpenRM_atom.h"
+#include "Render/OpenRM_bond.h"
 #include "Render/OpenRM_scene.h"
 #include "rm/rm.h"
+#include "support/Scene_drawing.h"
 #include "support/Shipped_display_types.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -332,6 +335,85 @@ TEST_F(Model_window_pictures, colour_position_and_style_changes_reach_the_kept_b
   set_style(model, QV::Visual_style::Stick);
   settle();
   expect_same_picture(both(view), "ethane_restyled", true);
+}
+
+// The side view costs nothing while collapsed: no widget and no scene nodes. Dragged open after
+// the model was read, restyled, recoloured, moved, selected and partly hidden, it shows what the
+// first view shows: the same nodes and, at the same size, the same picture.
+TEST_F(Model_window_pictures, the_side_view_is_made_when_first_opened_and_shows_the_model_as_it_is_then) {
+  const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+  if (!std::filesystem::exists(peptide)) GTEST_SKIP() << peptide << " missing (Debian package pymol-data)";
+  QV::Model& model = new_model("peptide");
+  const std::string copy = root() + "Work/pept.pdb";
+  std::filesystem::create_directories(root() + "Work");
+  std::filesystem::copy_file(peptide, copy, std::filesystem::copy_options::overwrite_existing);
+  model.kit().storable().open(copy.c_str(), "auto detect");
+  model.kit().views().fit_to_screen();
+  settle();
+  ASSERT_GT(model.bond_count(), 10);
+  Model_RM_window& w = window_of(model);
+  EXPECT_FALSE(w.has_second_view());
+  auto atom_in = [&](int i, int view) -> const QV::OpenRM_atom& {
+    return dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(view));
+  };
+  auto bond_in = [&](int i, int view) -> const QV::OpenRM_bond& {
+    return dynamic_cast<const QV::OpenRM_bond&>(model.bond(i).kit().visuals().at(view));
+  };
+  for (int i = 0; i < model.atom_count(); ++i) ASSERT_EQ(nullptr, atom_in(i, 1).node()) << i;
+
+  set_style(model, QV::Visual_style::Ball_and_stick);
+  model.atom(0).kit().visuals().set_colour(0, 220, 60);
+  model.kit().selection().select_atom(model.atom(1), true);
+  QV::Atom& moved = model.atom(2);
+  moved.set_position(moved.x() + 0.7, moved.y(), moved.z());
+  moved.kit().visuals().renew_geometry();
+  for (int i = 0; i < moved.bound_count(); ++i) moved.bond(i).kit().visuals().renew_geometry();
+  QV::Atom& hidden = model.atom(5);
+  hidden.kit().visuals().show(false);
+  for (int i = 0; i < hidden.bound_count(); ++i) hidden.bond(i).kit().visuals().show(false);
+  model.bond(0).kit().visuals().set_style(QV::Visual_style(QV::Visual_style::Stick));
+  settle();
+
+  // The user drags the splitter's handle from the right edge to the middle.
+  QSplitterHandle* handle = w.splitter->handle(1);
+  const QPoint grip(handle->width() / 2, handle->height() / 2);
+  const QPoint middle = w.splitter->mapToGlobal(QPoint(w.splitter->width() / 2, handle->height() / 2));
+  auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, handle->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(handle, &event);
+  };
+  mouse(QEvent::MouseButtonPress, handle->mapToGlobal(grip), Qt::LeftButton);
+  mouse(QEvent::MouseMove, middle, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, middle, Qt::NoButton);
+  settle();
+  ASSERT_TRUE(w.has_second_view());
+  Model_RM_widget& first = *w.first_view();
+  Model_RM_widget& second = *w.second_view();
+  ASSERT_GT(second.width(), 0);
+
+  EXPECT_EQ(rmNodeGetNumChildren(first.object()), rmNodeGetNumChildren(second.object()));
+  for (int i = 0; i < model.atom_count(); ++i)
+    EXPECT_TRUE(km_test::same_drawing(atom_in(i, 0).attached_node(), atom_in(i, 1).attached_node())) << "atom " << i;
+  for (int i = 0; i < model.bond_count(); ++i)
+    EXPECT_TRUE(km_test::same_drawing(bond_in(i, 0).attached_node(), bond_in(i, 1).attached_node())) << "bond " << i;
+
+  const int total = w.splitter->sizes()[0] + w.splitter->sizes()[1];
+  w.splitter->setSizes({total / 2, total - total / 2});
+  settle();
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_DOUBLE_EQ(first.camera_distance(), second.camera_distance());
+  const QImage left = frame(first), right = frame(second);
+  right.save(KM_BUILD_DIR "/view_peptide_side_view.png");
+  QImage empty(right.size(), right.format());
+  empty.fill(right.pixelColor(2, 2));
+  EXPECT_GT(compare(empty, right).share_apart, 0.01) << "the side view draws nothing";
+  const Picture_difference d = compare(left, right);
+  EXPECT_TRUE(d.identical) << "mean " << d.mean << ", share apart " << d.share_apart;
+
+  // Atoms made now are drawn in the side view at once.
+  QV::Default_builder builder;
+  QV::Atom& late = builder.add_atom(model, QV::Element("O"));
+  EXPECT_NE(nullptr, dynamic_cast<const QV::OpenRM_atom&>(late.kit().visuals().at(1)).attached_node());
 }
 
 TEST_F(Model_window, an_oxygen_is_drawn_red_and_a_nitrogen_blue) {

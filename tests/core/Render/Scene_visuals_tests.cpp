@@ -12,6 +12,7 @@
 #include "Model/Visual_style.h"
 #include "support/Bonded_atoms.h"
 #include "support/Flaw_description.h"
+#include "support/Scene_drawing.h"
 #include "support/Shipped_display_types.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,6 +212,7 @@ TEST_F(Scene_visuals, wire_frame_line_width_and_stipple_follow_the_bond_order) {
     QV::Bond& b = bond(atom("C"), atom(c.other, 1.2));
     b.set_order(c.order);
     OpenRM_bond& visual = drawn(b);
+    visual.set_style(Visual_style(3));  // its line is made when first shown
     RMenum width = 0, style = 0;
     rmNodeGetLineWidth(visual.node_of_style(3), &width);
     rmNodeGetLineStyle(visual.node_of_style(3), &style);
@@ -283,3 +286,97 @@ TEST(Scene_colours, frozen_then_selected_then_picked_change_the_colour_in_that_o
 }
 
 }  // namespace
+
+// The side view of a model window sleeps until it is opened. Its visuals keep every change made
+// meanwhile and, woken, draw exactly what the visuals of the awake view draw after the same
+// changes; until then they build no node at all.
+TEST_F(Scene_visuals, visuals_of_a_sleeping_scene_build_nothing_and_woken_draw_what_awake_ones_draw) {
+  auto sleeping = std::make_shared<QV::OpenRM_scene>(200, 200);
+  sleeping->sleep();
+  std::vector<QV::Atom*> atoms;
+  const char* elements[] = {"C", "O", "N", "H", "C", "C"};
+  for (int i = 0; i < 6; ++i) atoms.push_back(&atom(elements[i], 1.4 * i, 0.3 * i, 0));
+  std::vector<QV::Bond*> bonds;
+  for (int i = 0; i + 1 < 6; ++i) bonds.push_back(&bond(*atoms[i], *atoms[i + 1]));
+  // Both views through the prototypes, as a new model window's, the awake one first.
+  OpenRM_atom atom_prototype(atoms[0]->kit(), scene, nullptr), sleeping_atom(atoms[0]->kit(), sleeping, nullptr);
+  OpenRM_bond bond_prototype(bonds[0]->kit(), scene, nullptr), sleeping_bond(bonds[0]->kit(), sleeping, nullptr);
+  for (QV::Atom* a : atoms) {
+    a->kit().add_visual(atom_prototype.clone(a->kit()));
+    a->kit().add_visual(sleeping_atom.clone(a->kit()));
+  }
+  for (QV::Bond* b : bonds) {
+    b->kit().add_visual(bond_prototype.clone(b->kit()));
+    b->kit().add_visual(sleeping_bond.clone(b->kit()));
+  }
+  auto atom_in = [](QV::Atom* a, int view) -> OpenRM_atom& {
+    return static_cast<OpenRM_atom&>(a->kit().visuals().at(view));
+  };
+  auto bond_in = [](QV::Bond* b, int view) -> OpenRM_bond& {
+    return static_cast<OpenRM_bond&>(b->kit().visuals().at(view));
+  };
+  // Changes through both views, as menus, panels and readers make them.
+  for (QV::Atom* a : atoms) a->kit().visuals().set_style(Visual_style(Visual_style::Ball_and_stick));
+  for (QV::Bond* b : bonds) b->kit().visuals().set_style(Visual_style(Visual_style::Ball_and_stick));
+  atoms[1]->kit().visuals().set_colour(0, 200, 40);
+  atoms[2]->kit().set_selected(true);
+  atoms[3]->kit().visuals().show(false);
+  atoms[4]->kit().visuals().set_style(Visual_style(Visual_style::Wire_frame));
+  atoms[4]->kit().visuals().show(false);  // a Wire Frame atom hangs nothing: it stays shown
+  atoms[0]->set_position(-1, 2, 0.5);
+  atoms[0]->kit().visuals().renew_geometry();
+  bonds[0]->kit().visuals().renew_geometry();
+  for (QV::Atom* a : atoms) a->kit().visuals().set_drawing_mode(1);
+  bonds[1]->kit().visuals().set_style(Visual_style(Visual_style::Stick));
+  bonds[2]->kit().visuals().show(false);
+  bonds[3]->kit().visuals().set_style(Visual_style(Visual_style::Wire_frame));
+  bonds[4]->kit().visuals().set_style(Visual_style(Visual_style::CPK));
+  bonds[4]->kit().visuals().show(false);  // nothing hangs in CPK: it stays shown
+
+  EXPECT_EQ(0, rmNodeGetNumChildren(sleeping->object()));
+  for (QV::Atom* a : atoms) EXPECT_EQ(nullptr, atom_in(a, 1).node());
+  for (QV::Bond* b : bonds)
+    for (int style = 0; style < 5; ++style) EXPECT_EQ(nullptr, bond_in(b, 1).node_of_style(style));
+
+  sleeping->wake(nullptr);
+  EXPECT_EQ(rmNodeGetNumChildren(scene->object()), rmNodeGetNumChildren(sleeping->object()));
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    SCOPED_TRACE("atom " + std::to_string(i));
+    const OpenRM_atom &awake = atom_in(atoms[i], 0), &woken = atom_in(atoms[i], 1);
+    EXPECT_EQ(awake.is_shown(), woken.is_shown());
+    EXPECT_EQ(awake.style().style(), woken.style().style());
+    ASSERT_NE(nullptr, woken.node());
+    EXPECT_EQ(hangs_under(scene->object(), awake.node()), hangs_under(sleeping->object(), woken.node()));
+    EXPECT_TRUE(km_test::same_drawing(awake.node(), woken.node()));
+  }
+  for (std::size_t i = 0; i < bonds.size(); ++i) {
+    SCOPED_TRACE("bond " + std::to_string(i));
+    const OpenRM_bond &awake = bond_in(bonds[i], 0), &woken = bond_in(bonds[i], 1);
+    EXPECT_EQ(awake.is_shown(), woken.is_shown());
+    const RMnode* drawn_awake = awake.node_of_style(awake.style().style());
+    const RMnode* drawn_woken = woken.node_of_style(woken.style().style());
+    EXPECT_EQ(hangs_under(scene->object(), const_cast<RMnode*>(drawn_awake)),
+              hangs_under(sleeping->object(), const_cast<RMnode*>(drawn_woken)));
+    EXPECT_TRUE(km_test::same_drawing(drawn_awake, drawn_woken));
+  }
+  // Awake now: an atom made from the prototype is drawn at once.
+  QV::Atom& late = atom("S", 0, 3, 0);
+  late.kit().add_visual(sleeping_atom.clone(late.kit()));
+  const auto& visual = static_cast<const OpenRM_atom&>(late.kit().visuals().at(0));
+  EXPECT_TRUE(hangs_under(sleeping->object(), visual.node()));
+}
+
+// A bond holds a node for each style it has been shown in, and none in CPK.
+TEST_F(Scene_visuals, a_bond_makes_the_node_of_a_style_when_first_shown_in_it) {
+  OpenRM_bond& visual = drawn(bond(atom("C"), atom("C", 1.5)));
+  for (int style = 0; style < 5; ++style) EXPECT_EQ(nullptr, visual.node_of_style(style));
+  visual.set_style(Visual_style(Visual_style::Stick));
+  RMnode* stick = visual.node_of_style(Visual_style::Stick);
+  ASSERT_NE(nullptr, stick);
+  for (int style : {Visual_style::Ball_and_stick, Visual_style::Wire_frame, Visual_style::Wire_frame_CPK})
+    EXPECT_EQ(nullptr, visual.node_of_style(style)) << style;
+  visual.set_style(Visual_style(Visual_style::Wire_frame));
+  visual.set_style(Visual_style(Visual_style::Stick));
+  EXPECT_EQ(stick, visual.node_of_style(Visual_style::Stick));  // kept, not made again
+  EXPECT_EQ(1, rmNodeGetNumChildren(scene->object()));
+}

@@ -15,7 +15,9 @@
 namespace QV {
 
 OpenRM_atom::OpenRM_atom(Atom_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget)
-    : kit_(&kit), scene_(std::move(scene)), widget_(widget) {}
+    : kit_(&kit), scene_(std::move(scene)), widget_(widget), sphere_flag_(RM_SPHERES_512) {
+  if (const std::shared_ptr<OpenRM_scene> s = scene_.lock()) s->add_sleeper(*this);
+}
 
 RMnode* OpenRM_atom::parent() const {
   const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
@@ -23,7 +25,11 @@ RMnode* OpenRM_atom::parent() const {
 }
 
 OpenRM_atom::~OpenRM_atom() {
-  if (!node_) return;
+  if (!node_) {
+    if (waiting())
+      if (const std::shared_ptr<OpenRM_scene> s = scene_.lock()) s->forget_sleeper(*this);
+    return;
+  }
   try {
     detach();
     attached_ = nullptr;
@@ -42,25 +48,42 @@ OpenRM_atom::~OpenRM_atom() {
 
 Visual_atom* OpenRM_atom::clone(Atom_kit& kit) const {
   std::unique_ptr<OpenRM_atom> copy(new OpenRM_atom(kit, scene_, widget_.data()));
-  copy->sphere_ = rmPrimitiveNew(RM_SPHERES);
-  if (!copy->sphere_) QV_FLAW("rmPrimitiveNew @ OpenRM_atom::clone");
-  copy->node_ = rmNodeNew("Atom", RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE);
-  if (!copy->node_) {
-    rmPrimitiveDelete(copy->sphere_);
-    copy->sphere_ = nullptr;
+  copy->drawn_ = true;
+  copy->style_ = style_;
+  const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
+  if (!scene || !scene->asleep()) copy->build();
+  return copy.release();
+}
+
+void OpenRM_atom::build() {
+  const Visual_style style = style_;
+  sphere_ = rmPrimitiveNew(RM_SPHERES);
+  if (!sphere_) QV_FLAW("rmPrimitiveNew @ OpenRM_atom::clone");
+  node_ = rmNodeNew("Atom", RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE);
+  if (!node_) {
+    rmPrimitiveDelete(sphere_);
+    sphere_ = nullptr;
     QV_FLAW("rmNodeNew @ OpenRM_atom::clone");
   }
-  rmPrimitiveSetModelFlag(copy->sphere_, RM_SPHERES_512);
-  if (rmNodeAddPrimitive(copy->node_, copy->sphere_) == RM_WHACKED) {
-    rmPrimitiveDelete(copy->sphere_);
-    copy->sphere_ = nullptr;
+  rmPrimitiveSetModelFlag(sphere_, sphere_flag_);
+  if (rmNodeAddPrimitive(node_, sphere_) == RM_WHACKED) {
+    rmPrimitiveDelete(sphere_);
+    sphere_ = nullptr;
     QV_FLAW("rmNodeAddPrimitive @ OpenRM_atom::clone");
   }
-  if (rmNodeSetClientData(copy->node_, copy.get(), nullptr) == RM_WHACKED)
-    QV_FLAW("rmNodeSetClientData @ OpenRM_atom::clone");
-  copy->plain_colour();
-  copy->set_style(style_);
-  return copy.release();
+  if (rmNodeSetClientData(node_, this, nullptr) == RM_WHACKED) QV_FLAW("rmNodeSetClientData @ OpenRM_atom::clone");
+  plain_colour();
+  set_style(style);
+}
+
+void OpenRM_atom::wake(QWidget* widget) {
+  widget_ = widget;
+  if (!drawn_ || node_) return;
+  const bool shown = shown_;
+  shown_ = true;
+  build();
+  // Hidden while asleep: taken out again, as show(false) would have done.
+  if (!shown) show(false);
 }
 
 void OpenRM_atom::plain_colour() {
@@ -123,6 +146,12 @@ void OpenRM_atom::renew() {
 }
 
 void OpenRM_atom::show(bool on) {
+  if (drawn_ && !node_) {
+    // Asleep: only what show would leave behind once awake (a Wire Frame atom hangs nothing, so
+    // it can not be hidden).
+    if (on || style_.style() != Visual_style::Wire_frame) shown_ = on;
+    return;
+  }
   if (on && !shown_) {
     // Only a node that exists is hung up: a prototype's visual or a Wire Frame atom has none.
     attach();
@@ -141,9 +170,8 @@ void OpenRM_atom::set_colour(int red, int green, int blue) {
 }
 
 void OpenRM_atom::set_drawing_mode(int level) {
-  if (!sphere_) return;
-  const int flag = level == 0 ? RM_SPHERES_8 : level == 1 ? RM_SPHERES_32 : level == 2 ? RM_SPHERES_128 : RM_SPHERES_512;
-  rmPrimitiveSetModelFlag(sphere_, flag);
+  sphere_flag_ = level == 0 ? RM_SPHERES_8 : level == 1 ? RM_SPHERES_32 : level == 2 ? RM_SPHERES_128 : RM_SPHERES_512;
+  if (sphere_) rmPrimitiveSetModelFlag(sphere_, sphere_flag_);
 }
 
 }  // namespace QV

@@ -3,6 +3,7 @@
 
 #include "Atom/Visual_atom.h"
 #include "Model/Visual_style.h"
+#include "Render/OpenRM_scene.h"
 
 #include <QPointer>
 
@@ -14,8 +15,6 @@ struct RMprimitive;
 
 namespace QV {
 
-class OpenRM_scene;
-
 // One atom in one 3D view: a node "Atom" carrying one sphere, hung under the view's "Object"
 // node while shown in a style that draws spheres (every style but Wire Frame). The node carries
 // this visual as client data, which is how picking finds the atom.
@@ -24,7 +23,10 @@ class OpenRM_scene;
 // its clones); clone() makes the node. The visual owns its node and deletes it; when its view
 // has gone first (the view's tree is deleted before the model's atoms), the node is only deleted,
 // never detached from the dead parent.
-class OpenRM_atom : public Visual_atom {
+//
+// While its scene sleeps (a view not made yet) a visual keeps style, colour, level and whether it
+// is shown, and builds its node only when the scene wakes.
+class OpenRM_atom : public Visual_atom, private OpenRM_scene::Sleeper {
  public:
   // The scene is the view's; the visual hangs its node under the scene's "Object" node while
   // the scene lives and asks the widget for repaints while it lives.
@@ -60,6 +62,9 @@ class OpenRM_atom : public Visual_atom {
   RMprimitive* sphere() const { return sphere_; }
 
  private:
+  void wake(QWidget* widget) override;
+  // Makes the node and sphere and applies the visual's state to them.
+  void build();
   void plain_colour();
   void attach();
   void detach();
@@ -71,6 +76,8 @@ class OpenRM_atom : public Visual_atom {
   std::weak_ptr<OpenRM_scene> scene_;
   QPointer<QWidget> widget_;
   bool shown_ = true;
+  bool drawn_ = false;  // an atom's visual (a prototype's draws nothing)
+  int sphere_flag_;
   Visual_style style_{Visual_style::CPK};
   RMnode* node_ = nullptr;
   RMprimitive* sphere_ = nullptr;

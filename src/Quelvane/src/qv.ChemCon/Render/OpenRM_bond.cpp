@@ -45,7 +45,9 @@ void scale_rgb(RMcolor4D& c, float k) {
 }  // namespace
 
 OpenRM_bond::OpenRM_bond(Bond_kit& kit, std::weak_ptr<OpenRM_scene> scene, QWidget* widget)
-    : kit_(&kit), scene_(std::move(scene)), widget_(widget) {}
+    : kit_(&kit), scene_(std::move(scene)), widget_(widget) {
+  if (const std::shared_ptr<OpenRM_scene> s = scene_.lock()) s->add_sleeper(*this);
+}
 
 RMnode* OpenRM_bond::parent() const {
   const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
@@ -53,7 +55,11 @@ RMnode* OpenRM_bond::parent() const {
 }
 
 OpenRM_bond::~OpenRM_bond() {
-  if (!nodes_[wireframe]) return;
+  if (waiting())
+    if (const std::shared_ptr<OpenRM_scene> s = scene_.lock()) s->forget_sleeper(*this);
+  bool any = false;
+  for (RMnode* node : nodes_) any = any || node;
+  if (!any) return;
   try {
     if (shown_) detach();
     attached_ = nullptr;
@@ -75,82 +81,114 @@ OpenRM_bond::~OpenRM_bond() {
 
 Visual_bond* OpenRM_bond::clone(Bond_kit& kit) const {
   std::unique_ptr<OpenRM_bond> copy(new OpenRM_bond(kit, scene_, widget_.data()));
-  for (int i = 0; i < node_count; ++i) {
-    const bool line = i == wireframe || i == wireframe_CPK;
-    RMprimitive* primitive = rmPrimitiveNew(line ? RM_LINES : RM_CYLINDERS);
-    if (!primitive) QV_FLAW("rmPrimitiveNew @ OpenRM_bond::clone");
-    RMnode* node = rmNodeNew("Bond", RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE);
-    if (!node) {
-      rmPrimitiveDelete(primitive);
-      QV_FLAW("rmNodeNew @ OpenRM_bond::clone");
-    }
-    copy->nodes_[i] = node;
-    if (!line) {
-      set_radii(primitive, 0.3f, i == stick ? 2 : 1);
-      rmPrimitiveSetModelFlag(primitive, RM_CYLINDERS_32);
-    }
-    if (rmNodeAddPrimitive(node, primitive) == RM_WHACKED) {
-      rmPrimitiveDelete(primitive);
-      QV_FLAW("rmNodeAddPrimitive @ OpenRM_bond::clone");
-    }
-    copy->primitives_[i] = primitive;
-    if (rmNodeSetClientData(node, copy.get(), nullptr) == RM_WHACKED) QV_FLAW("rmNodeSetClientData @ OpenRM_bond::clone");
-  }
-  copy->prepare();
-  copy->set_style(style_);
+  copy->drawn_ = true;
+  copy->style_ = style_;
+  const std::shared_ptr<OpenRM_scene> scene = scene_.lock();
+  copy->sleeping_ = scene && scene->asleep();
+  if (!copy->sleeping_) copy->set_style(style_);
   return copy.release();
+}
+
+void OpenRM_bond::wake(QWidget* widget) {
+  widget_ = widget;
+  if (!sleeping_) return;
+  sleeping_ = false;
+  const bool shown = shown_;
+  shown_ = true;
+  set_style(style_);
+  // Hidden while asleep: taken out again, as show(false) would have done.
+  if (!shown) show(false);
 }
 
 bool OpenRM_bond::has_two_atoms() const { return kit_->bond().atom_count() == 2; }
 
-RMnode* OpenRM_bond::node_of_style(int style) const {
+int OpenRM_bond::drawing_of(int style) {
   switch (style) {
-    case Visual_style::Stick: return nodes_[stick];
-    case Visual_style::Ball_and_stick: return nodes_[ball_and_stick];
-    case Visual_style::Wire_frame: return nodes_[wireframe];
-    case Visual_style::Wire_frame_CPK: return nodes_[wireframe_CPK];
-    default: return nullptr;
+    case Visual_style::Stick: return stick;
+    case Visual_style::Ball_and_stick: return ball_and_stick;
+    case Visual_style::Wire_frame: return wireframe;
+    case Visual_style::Wire_frame_CPK: return wireframe_CPK;
+    default: return node_count;
   }
 }
 
+RMnode* OpenRM_bond::node_of_style(int style) const {
+  const int drawing = drawing_of(style);
+  return drawing < node_count ? nodes_[drawing] : nullptr;
+}
+
+RMnode* OpenRM_bond::made_node(int i) {
+  if (nodes_[i]) return nodes_[i];
+  const bool line = i == wireframe || i == wireframe_CPK;
+  RMprimitive* primitive = rmPrimitiveNew(line ? RM_LINES : RM_CYLINDERS);
+  if (!primitive) QV_FLAW("rmPrimitiveNew @ OpenRM_bond::clone");
+  RMnode* node = rmNodeNew("Bond", RM_RENDERPASS_3D, RM_RENDERPASS_OPAQUE);
+  if (!node) {
+    rmPrimitiveDelete(primitive);
+    QV_FLAW("rmNodeNew @ OpenRM_bond::clone");
+  }
+  nodes_[i] = node;
+  if (!line) rmPrimitiveSetModelFlag(primitive, RM_CYLINDERS_32);
+  if (rmNodeAddPrimitive(node, primitive) == RM_WHACKED) {
+    rmPrimitiveDelete(primitive);
+    QV_FLAW("rmNodeAddPrimitive @ OpenRM_bond::clone");
+  }
+  primitives_[i] = primitive;
+  if (rmNodeSetClientData(node, this, nullptr) == RM_WHACKED) QV_FLAW("rmNodeSetClientData @ OpenRM_bond::clone");
+  prepare(i);
+  return node;
+}
+
 void OpenRM_bond::prepare() {
-  if (!nodes_[wireframe] || !has_two_atoms()) return;
+  for (int i = 0; i < node_count; ++i)
+    if (nodes_[i]) prepare(i);
+}
+
+void OpenRM_bond::prepare(int i) {
+  if (!has_two_atoms()) return;
   const Bond& bond = kit_->bond();
   Order order;
   bond.order(order);
   const bool hydrogen = is_hydrogen(bond.atom(0)) || is_hydrogen(bond.atom(1));
-
-  const RMcolor4D wire = rm_colour(Visual_style(Visual_style::Wire_frame).first_end_color(bond));
-  set_colours(primitives_[wireframe], &wire, 1);
-  RMnode* line = nodes_[wireframe];
-  if (order == Order::Single) {
-    rmNodeSetLineWidth(line, line_width(hydrogen ? 1 : 2));
-    rmNodeSetLineStyle(line, RM_LINES_SOLID);
-  } else if (order == Order::Double || order == Order::Triple) {
-    rmNodeSetLineWidth(line, line_width(order == Order::Double ? 4 : 5));
-    rmNodeSetLineStyle(line, RM_LINES_SOLID);
-  } else if (order == Order::Aromatic || order == Order::Dummy) {
-    rmNodeSetLineWidth(line, line_width(order == Order::Aromatic ? 2 : 1));
-    rmNodeSetLineStyle(line, RM_LINES_DOTTED);
-  }
-  if (bond.both_backbone()) rmNodeSetLineWidth(line, line_width(3));
-
   Visual_style::Colour end_1, end_2;
-  Visual_style(Visual_style::Wire_frame_CPK).color(bond, end_1, end_2);
-  const RMcolor4D halves[2] = {rm_colour(end_1), rm_colour(end_2)};
-  set_colours(primitives_[wireframe_CPK], halves, 2);
-  rmNodeSetLineWidth(nodes_[wireframe_CPK], line_width(hydrogen || order == Order::Dummy ? 1 : 2));
-
-  Visual_style(Visual_style::Stick).color(bond, end_1, end_2);
-  const RMcolor4D sticks[2] = {rm_colour(end_1), rm_colour(end_2)};
-  set_colours(primitives_[stick], sticks, 2);
-
-  const RMcolor4D ball = rm_colour(Visual_style(Visual_style::Ball_and_stick).first_end_color(bond));
-  set_colours(primitives_[ball_and_stick], &ball, 1);
-
-  if (order == Order::Dummy) {
-    set_radii(primitives_[stick], 0.1f, 2);
-    set_radii(primitives_[ball_and_stick], 0.1f, 1);
+  switch (i) {
+    case wireframe: {
+      const RMcolor4D wire = rm_colour(Visual_style(Visual_style::Wire_frame).first_end_color(bond));
+      set_colours(primitives_[wireframe], &wire, 1);
+      RMnode* line = nodes_[wireframe];
+      if (order == Order::Single) {
+        rmNodeSetLineWidth(line, line_width(hydrogen ? 1 : 2));
+        rmNodeSetLineStyle(line, RM_LINES_SOLID);
+      } else if (order == Order::Double || order == Order::Triple) {
+        rmNodeSetLineWidth(line, line_width(order == Order::Double ? 4 : 5));
+        rmNodeSetLineStyle(line, RM_LINES_SOLID);
+      } else if (order == Order::Aromatic || order == Order::Dummy) {
+        rmNodeSetLineWidth(line, line_width(order == Order::Aromatic ? 2 : 1));
+        rmNodeSetLineStyle(line, RM_LINES_DOTTED);
+      }
+      if (bond.both_backbone()) rmNodeSetLineWidth(line, line_width(3));
+      break;
+    }
+    case wireframe_CPK: {
+      Visual_style(Visual_style::Wire_frame_CPK).color(bond, end_1, end_2);
+      const RMcolor4D halves[2] = {rm_colour(end_1), rm_colour(end_2)};
+      set_colours(primitives_[wireframe_CPK], halves, 2);
+      rmNodeSetLineWidth(nodes_[wireframe_CPK], line_width(hydrogen || order == Order::Dummy ? 1 : 2));
+      break;
+    }
+    case stick: {
+      Visual_style(Visual_style::Stick).color(bond, end_1, end_2);
+      const RMcolor4D sticks[2] = {rm_colour(end_1), rm_colour(end_2)};
+      set_colours(primitives_[stick], sticks, 2);
+      set_radii(primitives_[stick], order == Order::Dummy ? 0.1f : 0.3f, 2);
+      break;
+    }
+    case ball_and_stick: {
+      const RMcolor4D ball = rm_colour(Visual_style(Visual_style::Ball_and_stick).first_end_color(bond));
+      set_colours(primitives_[ball_and_stick], &ball, 1);
+      set_radii(primitives_[ball_and_stick], order == Order::Dummy ? 0.1f : 0.3f, 1);
+      break;
+    }
   }
 }
 
@@ -168,18 +206,19 @@ void OpenRM_bond::detach() {
 
 void OpenRM_bond::set_style(const Visual_style& style) {
   style_ = style;
-  if (!shown_ || !nodes_[wireframe] || !has_two_atoms()) return;
+  if (!shown_ || !drawn_ || sleeping_ || !has_two_atoms()) return;
   detach();
   attached_ = nullptr;
   if (style_.style() < 0 || style_.style() > 4) QV_FLAW("Unknown visual type    @ OpenRM_bond::set_type");
-  attached_ = node_of_style(style_.style());
+  const int drawing = drawing_of(style_.style());
+  if (drawing < node_count) attached_ = made_node(drawing);
   attach("OpenRM_bond::set_type");
   renew_geometry();
   renew_view();
 }
 
 void OpenRM_bond::renew_geometry() {
-  if (!nodes_[wireframe] || !has_two_atoms()) return;
+  if (!attached_ || !has_two_atoms()) return;
   const Bond& bond = kit_->bond();
   const Atom &a = bond.atom(0), &b = bond.atom(1);
   const RMvertex3D p = {static_cast<float>(a.x()), static_cast<float>(a.y()), static_cast<float>(a.z())};
@@ -202,7 +241,9 @@ void OpenRM_bond::renew_geometry() {
 }
 
 void OpenRM_bond::renew_view() {
-  if (!nodes_[wireframe] || !has_two_atoms()) return;
+  if (!drawn_ || sleeping_ || !has_two_atoms()) return;
+  const int drawing = drawing_of(style_.style());
+  if (drawing < node_count && !primitives_[drawing]) return;  // not shown in this style yet
   Visual_style::Colour end_1, end_2;
   style_.color(kit_->bond(), end_1, end_2);
   RMcolor4D ends[2] = {rm_colour(end_1), rm_colour(end_2)};
@@ -235,6 +276,12 @@ void OpenRM_bond::renew() {
 }
 
 void OpenRM_bond::show(bool on) {
+  if (sleeping_) {
+    // Only what show would leave behind once awake (a bond in CPK hangs nothing, so it can not
+    // be hidden).
+    if (on || (style_.style() != Visual_style::CPK && has_two_atoms())) shown_ = on;
+    return;
+  }
   if (on && !shown_) {
     attach("OpenRM_bond::show");
     shown_ = true;

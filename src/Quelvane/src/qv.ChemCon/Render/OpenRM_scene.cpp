@@ -154,6 +154,40 @@ OpenRM_scene::OpenRM_scene(int width, int height, std::function<void(int)> level
 
 OpenRM_scene::~OpenRM_scene() { release(); }
 
+void OpenRM_scene::add_sleeper(Sleeper& sleeper) {
+  if (!asleep_ || sleeper.sleeper_slot_ != Sleeper::no_slot) return;
+  sleeper.sleeper_slot_ = sleepers_.size();
+  sleepers_.push_back(&sleeper);
+}
+
+void OpenRM_scene::forget_sleeper(Sleeper& sleeper) {
+  const std::size_t slot = sleeper.sleeper_slot_;
+  if (slot >= sleepers_.size() || sleepers_[slot] != &sleeper) return;
+  sleepers_[slot] = nullptr;
+  sleeper.sleeper_slot_ = Sleeper::no_slot;
+  // Closing a model forgets its sleepers one by one: close the holes now and then, not each time.
+  if (++sleeper_holes_ * 2 <= sleepers_.size()) return;
+  std::size_t kept = 0;
+  for (Sleeper* s : sleepers_)
+    if (s) {
+      s->sleeper_slot_ = kept;
+      sleepers_[kept++] = s;
+    }
+  sleepers_.resize(kept);
+  sleeper_holes_ = 0;
+}
+
+void OpenRM_scene::wake(QWidget* widget) {
+  asleep_ = false;
+  std::vector<Sleeper*> sleepers;
+  sleepers.swap(sleepers_);
+  sleeper_holes_ = 0;
+  for (Sleeper* s : sleepers)
+    if (s) s->sleeper_slot_ = Sleeper::no_slot;
+  for (Sleeper* s : sleepers)
+    if (s) s->wake(widget);
+}
+
 void OpenRM_scene::release() {
   // Deleting the root takes the camera, scene and object nodes with it; the visuals' nodes under
   // "Object" carry client data and are only detached.

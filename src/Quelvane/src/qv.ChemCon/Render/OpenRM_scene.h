@@ -3,7 +3,11 @@
 
 #include "rm/rm.h"
 
+#include <cstddef>
 #include <functional>
+#include <vector>
+
+class QWidget;
 
 namespace QV {
 
@@ -30,6 +34,34 @@ class OpenRM_scene {
   ~OpenRM_scene();
   OpenRM_scene(const OpenRM_scene&) = delete;
   OpenRM_scene& operator=(const OpenRM_scene&) = delete;
+
+  // The listener of the level of detail, for a scene made before its view.
+  void set_level_listener(std::function<void(int)> level_of_detail) { level_of_detail_ = std::move(level_of_detail); }
+
+  // A scene whose view is not made yet (the collapsed side view of a model window) sleeps: the
+  // visuals made for it keep their state but build no nodes, and wait here. Waking hands them the
+  // view's widget; they then build their nodes from the state they hold at that time.
+  class Sleeper {
+   public:
+    virtual void wake(QWidget* widget) = 0;
+
+   protected:
+    ~Sleeper() = default;
+    // Whether it waits in a sleeping scene.
+    bool waiting() const { return sleeper_slot_ != no_slot; }
+
+   private:
+    friend class OpenRM_scene;
+    std::size_t sleeper_slot_ = no_slot;
+    static constexpr std::size_t no_slot = std::size_t(-1);
+  };
+  void sleep() { asleep_ = true; }
+  bool asleep() const { return asleep_; }
+  // A sleeper waits here until wake() (only while asleep); a deleted one is forgotten first.
+  void add_sleeper(Sleeper& sleeper);
+  void forget_sleeper(Sleeper& sleeper);
+  // Wakes every waiting sleeper in the order they came; the scene stays awake.
+  void wake(QWidget* widget);
 
   RMnode* root() const { return root_; }
   RMnode* camera_node() const { return camera_; }
@@ -79,6 +111,9 @@ class OpenRM_scene {
   RMnode* object_ = nullptr;
   RMfog* fog_ = nullptr;
   std::function<void(int)> level_of_detail_;
+  bool asleep_ = false;
+  std::vector<Sleeper*> sleepers_;  // holes (null) where sleepers were deleted
+  std::size_t sleeper_holes_ = 0;
 };
 
 }  // namespace QV
