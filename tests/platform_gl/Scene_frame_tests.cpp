@@ -183,6 +183,78 @@ TEST_F(Scene_frame, background_fills_the_window_and_a_lit_sphere_shows_its_colou
   expect_pixel(image, size / 2, size / 2, channel(0.97), channel(0.07), channel(0.07), 4);
 }
 
+// Every pixel of a ray-cast sphere against the fixed-function lighting worked out by hand: the
+// eye ray through the pixel's centre meets the sphere, its normal lit by the two lights (their
+// ambient, diffuse and specular with the infinite viewer's half vectors) and the global ambient,
+// for a whole specular exponent and one with a fraction; a large sphere near the eye, and a small
+// one far away seen through a narrow field (as atoms of a large model fitted to the window: the
+// squares of their distances hold few bits for their radii). Pixels on the outline are left out.
+TEST_F(Scene_frame, a_ray_cast_sphere_is_lit_as_the_fixed_function_formula_gives) {
+  const double colour[3] = {0.2, 0.5, 0.9};
+  struct Light {
+    double ambient, diffuse, specular, l[3], h[3];
+  } lights[2] = {{0.15, 0.6, 0.1, {0, 0, 1}, {}}, {0.0, 0.25, 0.4, {-5, 5, -2}, {}}};
+  for (Light& light : lights) {
+    double n = std::sqrt(light.l[0] * light.l[0] + light.l[1] * light.l[1] + light.l[2] * light.l[2]);
+    for (double& v : light.l) v /= n;
+    const double h[3] = {light.l[0], light.l[1], light.l[2] + 1};
+    n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    for (int k = 0; k < 3; ++k) light.h[k] = h[k] / n;
+  }
+  const struct {
+    float field, distance, radius, exponent;
+  } cases[] = {{20, 50, 3, 20}, {20, 50, 3, 7.5f}, {0.5f, 400, 0.5f, 20}};
+  for (const auto& at : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << at.field << ", distance " << at.distance << ", exponent " << at.exponent);
+    View view(false);
+    RMcamera3D* camera = rmCamera3DNew();
+    const RMvertex3D eye{0, 0, at.distance}, origin{0, 0, 0}, up{0, 1, 0};
+    const float vp[4] = {0, 0, 1, 1};
+    rmCamera3DSetEye(camera, &eye);
+    rmCamera3DSetAt(camera, &origin);
+    rmCamera3DSetUpVector(camera, &up);
+    rmCamera3DSetHither(camera, 0.1f);
+    rmCamera3DSetYon(camera, 10000);
+    rmCamera3DSetFOV(camera, at.field);
+    rmCamera3DSetProjection(camera, RM_PROJECTION_PERSPECTIVE);
+    rmCamera3DResetAspectRatio(camera, vp, size, size);
+    rmNodeSetSceneCamera3D(view.camera, camera);
+    rmCamera3DDelete(camera);
+    rmNodeSetSpecularExponent(view.root, at.exponent);
+    view.add(RM_SPHERES, {{0, 0, 0}}, {at.radius}, {{float(colour[0]), float(colour[1]), float(colour[2]), 1}});
+    const QImage image = draw(view);
+    const double half_width = std::tan(at.field / 2 * 3.141592653589793 / 180), r = at.radius, c = at.distance;
+    int checked = 0, apart = 0;
+    for (int row = 0; row < size; ++row)
+      for (int x = 0; x < size; ++x) {
+        // The ray from the eye (looking down -z) through the pixel centre; the centre at (0, 0, -c).
+        const double d[3] = {(2 * (x + 0.5) / size - 1) * half_width, (2 * (size - row - 0.5) / size - 1) * half_width, -1};
+        const double a = d[0] * d[0] + d[1] * d[1] + 1;
+        const double disc = c * c - a * (c * c - r * r);
+        if (disc < 0.05 * a * r * r) continue;  // outside, or on the outline
+        const double t = (c - std::sqrt(disc)) / a;
+        const double normal[3] = {t * d[0] / r, t * d[1] / r, (c - t) / r};
+        double diffuse = 0.15, specular = 0;
+        for (const Light& light : lights) {
+          diffuse += light.ambient;
+          const double nl = normal[0] * light.l[0] + normal[1] * light.l[1] + normal[2] * light.l[2];
+          if (nl <= 0) continue;
+          diffuse += nl * light.diffuse;
+          const double nh = normal[0] * light.h[0] + normal[1] * light.h[1] + normal[2] * light.h[2];
+          specular += std::pow(std::max(nh, 0.0), double(at.exponent)) * light.specular;
+        }
+        const QColor got = image.pixelColor(x, row);
+        const int channels[3] = {got.red(), got.green(), got.blue()};
+        ++checked;
+        bool off = false;
+        for (int k = 0; k < 3; ++k) off = off || std::abs(channels[k] - channel(colour[k] * diffuse + 0.7 * specular)) > 2;
+        apart += off;
+      }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(apart, 0) << "of " << checked << " pixels";
+  }
+}
+
 TEST_F(Scene_frame, fog_blends_a_farther_sphere_toward_the_fog_colour) {
   View view(true);
   view.add(RM_SPHERES, {{0, 0, -5}}, {1.0f}, {{1, 0, 0, 1}});
