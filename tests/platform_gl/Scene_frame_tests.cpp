@@ -183,13 +183,13 @@ TEST_F(Scene_frame, background_fills_the_window_and_a_lit_sphere_shows_its_colou
   expect_pixel(image, size / 2, size / 2, channel(0.97), channel(0.07), channel(0.07), 4);
 }
 
-// Every pixel of a ray-cast sphere against the fixed-function lighting worked out by hand: the
-// eye ray through the pixel's centre meets the sphere, its normal lit by the two lights (their
-// ambient, diffuse and specular with the infinite viewer's half vectors) and the global ambient,
-// for a whole specular exponent and one with a fraction; a large sphere near the eye, and a small
-// one far away seen through a narrow field (as atoms of a large model fitted to the window: the
+// Every pixel of a ray-cast sphere or cylinder against the fixed-function lighting worked out by
+// hand: the eye ray through the pixel's centre meets the surface, its normal lit by the two lights
+// (their ambient, diffuse and specular with the infinite viewer's half vectors) and the global
+// ambient, for a whole specular exponent and one with a fraction; near the eye, and small and far
+// away seen through a narrow field (as atoms and bonds of a large model fitted to the window: the
 // squares of their distances hold few bits for their radii). Pixels on the outline are left out.
-TEST_F(Scene_frame, a_ray_cast_sphere_is_lit_as_the_fixed_function_formula_gives) {
+TEST_F(Scene_frame, ray_cast_spheres_and_cylinders_are_lit_as_the_fixed_function_formula_gives) {
   const double colour[3] = {0.2, 0.5, 0.9};
   struct Light {
     double ambient, diffuse, specular, l[3], h[3];
@@ -202,10 +202,14 @@ TEST_F(Scene_frame, a_ray_cast_sphere_is_lit_as_the_fixed_function_formula_gives
     for (int k = 0; k < 3; ++k) light.h[k] = h[k] / n;
   }
   const struct {
+    RMenum kind;
     float field, distance, radius, exponent;
-  } cases[] = {{20, 50, 3, 20}, {20, 50, 3, 7.5f}, {0.5f, 400, 0.5f, 20}};
+  } cases[] = {{RM_SPHERES, 20, 50, 3, 20},     {RM_SPHERES, 20, 50, 3, 7.5f},     {RM_SPHERES, 0.5f, 400, 0.5f, 20},
+               {RM_CYLINDERS, 20, 50, 2, 20},   {RM_CYLINDERS, 20, 50, 2, 7.5f},   {RM_CYLINDERS, 0.5f, 400, 0.3f, 20}};
   for (const auto& at : cases) {
-    SCOPED_TRACE(testing::Message() << "field " << at.field << ", distance " << at.distance << ", exponent " << at.exponent);
+    const bool sphere = at.kind == RM_SPHERES;
+    SCOPED_TRACE(testing::Message() << (sphere ? "sphere" : "cylinder") << ", field " << at.field << ", distance "
+                                    << at.distance << ", exponent " << at.exponent);
     View view(false);
     RMcamera3D* camera = rmCamera3DNew();
     const RMvertex3D eye{0, 0, at.distance}, origin{0, 0, 0}, up{0, 1, 0};
@@ -221,7 +225,11 @@ TEST_F(Scene_frame, a_ray_cast_sphere_is_lit_as_the_fixed_function_formula_gives
     rmNodeSetSceneCamera3D(view.camera, camera);
     rmCamera3DDelete(camera);
     rmNodeSetSpecularExponent(view.root, at.exponent);
-    view.add(RM_SPHERES, {{0, 0, 0}}, {at.radius}, {{float(colour[0]), float(colour[1]), float(colour[2]), 1}});
+    // The cylinder along x, its open ends far outside the window.
+    const float reach = at.distance;
+    RMnode* item = view.add(at.kind, sphere ? std::vector<RMvertex3D>{{0, 0, 0}} : std::vector<RMvertex3D>{{-reach, 0, 0}, {reach, 0, 0}},
+                            {at.radius}, {{float(colour[0]), float(colour[1]), float(colour[2]), 1}});
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(item, 0), sphere ? RM_SPHERES_512 : RM_CYLINDERS_32);
     const QImage image = draw(view);
     const double half_width = std::tan(at.field / 2 * 3.141592653589793 / 180), r = at.radius, c = at.distance;
     int checked = 0, apart = 0;
@@ -229,11 +237,12 @@ TEST_F(Scene_frame, a_ray_cast_sphere_is_lit_as_the_fixed_function_formula_gives
       for (int x = 0; x < size; ++x) {
         // The ray from the eye (looking down -z) through the pixel centre; the centre at (0, 0, -c).
         const double d[3] = {(2 * (x + 0.5) / size - 1) * half_width, (2 * (size - row - 0.5) / size - 1) * half_width, -1};
-        const double a = d[0] * d[0] + d[1] * d[1] + 1;
+        // The sphere's centre, or the cylinder's nearest point on its axis, at (0, 0, -c).
+        const double a = (sphere ? d[0] * d[0] : 0) + d[1] * d[1] + 1;
         const double disc = c * c - a * (c * c - r * r);
         if (disc < 0.05 * a * r * r) continue;  // outside, or on the outline
         const double t = (c - std::sqrt(disc)) / a;
-        const double normal[3] = {t * d[0] / r, t * d[1] / r, (c - t) / r};
+        const double normal[3] = {sphere ? t * d[0] / r : 0, t * d[1] / r, (c - t) / r};
         double diffuse = 0.15, specular = 0;
         for (const Light& light : lights) {
           diffuse += light.ambient;

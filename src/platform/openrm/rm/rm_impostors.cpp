@@ -187,19 +187,18 @@ void main() {
 
 // The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
 // fragment intersects its ray with the open cylinder: the outside, else the inside through an
-// open end unless back faces are culled.
+// open end unless back faces are culled. What is the same over the cylinder is worked out once
+// per corner and not interpolated.
 const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
 attribute vec3 corner;
 uniform float scale;
-varying vec3 a_eye;
-varying vec3 axis_eye;
-varying float length_eye;
-varying float radius_eye;
-varying vec3 point_eye;
-varying vec4 material;
+FLAT_OUT vec3 axis_eye;  // unit, from the first end to the second
+FLAT_OUT vec3 eye_across;  // the eye's offset from the axis, across it
+FLAT_OUT vec4 cylinder;  // the eye's place along the axis from the first end, length, squared radius, 1 / radius
+FLAT_OUT vec4 material;
 void main() {
   vec3 a = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
   vec3 b = (gl_ModelViewMatrix * vec4(end, 1.0)).xyz;
@@ -214,50 +213,50 @@ void main() {
   vec3 u = normalize(cross(w, other));
   vec3 v = cross(w, u);
   vec3 p = a + corner.x * (b - a) + r * (corner.y * u + corner.z * v);
-  a_eye = a;
+  float along = dot(-a, w);
   axis_eye = w;
-  length_eye = len;
-  radius_eye = r;
-  point_eye = p;
+  eye_across = -a - along * w;
+  cylinder = vec4(along, len, r * r, 1.0 / r);
   material = colour;
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
 
+// Across the axis the ray q runs from eye_across along q_across = q - (q.w) w; it meets the
+// cylinder at t = t0 -+ sqrt((r^2 - e.e) / q_across.q_across), where e = eye_across + t0 q_across
+// is its closest approach to the axis (a difference of nearby vectors, which keeps the bits that
+// the squares of far distances would lose).
 const char* const cylinder_fragment = R"(
 uniform bool cull_back;
-varying vec3 a_eye;
-varying vec3 axis_eye;
-varying float length_eye;
-varying float radius_eye;
-varying vec3 point_eye;
-varying vec4 material;
+FLAT_IN vec3 axis_eye;
+FLAT_IN vec3 eye_across;
+FLAT_IN vec4 cylinder;
+FLAT_IN vec4 material;
 void main() {
-  vec3 d = normalize(point_eye);
-  vec3 w = normalize(axis_eye);
-  vec3 x = -a_eye;
-  vec3 dp = d - dot(d, w) * w;
-  vec3 xp = x - dot(x, w) * w;
-  float qa = dot(dp, dp);
-  float qb = 2.0 * dot(dp, xp);
-  float qc = dot(xp, xp) - radius_eye * radius_eye;
-  float disc = qb * qb - 4.0 * qa * qc;
-  if (qa <= 0.0 || disc < 0.0) discard;
-  float root = sqrt(disc);
-  float t = (-qb - root) / (2.0 * qa);
-  float s = dot(x + t * d, w);
-  if (s < 0.0 || s > length_eye) {
+  vec3 q = pixel_ray();
+  float qw = dot(q, axis_eye);
+  vec3 across = q - qw * axis_eye;
+  float qa = dot(across, across);
+  if (qa <= 0.0) discard;
+  float k = 1.0 / qa;
+  float t0 = -dot(eye_across, across) * k;
+  vec3 e = eye_across + t0 * across;
+  float h = cylinder.z - dot(e, e);
+  if (h < 0.0) discard;
+  float root = sqrt(h * k);
+  float t = t0 - root;
+  float s = cylinder.x + t * qw;
+  if (s < 0.0 || s > cylinder.y) {
     if (cull_back) discard;
-    t = (-qb + root) / (2.0 * qa);
-    s = dot(x + t * d, w);
-    if (s < 0.0 || s > length_eye) discard;
+    t = t0 + root;
+    s = cylinder.x + t * qw;
+    if (s < 0.0 || s > cylinder.y) discard;
   }
-  vec3 p = t * d;
+  vec3 p = t * q;
   float depth = window_depth(p.z);
   if (t <= 0.0 || depth < 0.0) discard;
   gl_FragDepth = depth;
-  vec3 n = normalize(p - a_eye - s * w);
-  gl_FragColor = shade(p, n, material);
+  gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, material);
 }
 )";
 
