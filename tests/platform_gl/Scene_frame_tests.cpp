@@ -144,10 +144,16 @@ class Scene_frame : public ::testing::Test {
     context.doneCurrent();
   }
 
-  QImage draw(View& view) {
+
+ public:
+  // Draws into target where given (bound anew: reading a multisampled buffer back binds others).
+  QImage draw(View& view, QOpenGLFramebufferObject* target = nullptr) {
+    if (target) EXPECT_TRUE(target->bind());
     EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
-    return fbo->toImage();
+    return target ? target->toImage() : fbo->toImage();
   }
+
+ protected:
 
   RMnode* picked(View& view, int x, int y) {
     RMpick* pick = rmFramePick(pipe, view.root, x, y);
@@ -350,8 +356,9 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
 // so that spheres cover the window several times over (the frame takes two passes only then, and
 // with the eye outside them). No pixel of a sphere goes missing or
 // appears; on the curves where two spheres meet, a pixel whose two depths lie within one step of
-// the depth buffer may show either (at most 1 % of the drawn pixels).
-TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
+// the depth buffer may show either (at most 1 % of the drawn pixels). In a multisampled buffer
+// (as the views' windows have) each sample keeps the colour of the sphere that won it.
+void expect_depth_first_as_one_pass(Scene_frame& frame, RMpipe* pipe, QOpenGLFramebufferObject* target) {
   auto compare = [](const QImage& one, const QImage& two) {
     const QColor background(channel(0.6640625), channel(0.630859375), channel(0.564453125));
     int drawn = 0, apart = 0, holes = 0;
@@ -367,6 +374,16 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
     EXPECT_LE(holes, 2);
     EXPECT_LE(apart, drawn / 100) << "of " << drawn << " pixels drawn";
   };
+  auto both = [&](View& view) {
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage one = frame.draw(view, target);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_FALSE);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage two = frame.draw(view, target);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+    compare(one, two);
+    return two;
+  };
   for (const bool fog : {false, true}) {
     SCOPED_TRACE(fog ? "fog" : "no fog");
     View view(fog);
@@ -379,23 +396,28 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
     for (int k = 0; k < 150; ++k)
       block.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -5.0f - 3.0f * float(k / 50)});
     view.add(RM_SPHERES, block, {2.5f}, {{0.8f, 0.6f, 0.2f, 1}});
-    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
-    const QImage one = draw(view);
-    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
-    const QImage two = draw(view);
-    compare(one, two);
+    const QImage two = both(view);
     // Turned a little, from the kept buffers: still the same.
     RMmatrix turn;
     const float x1 = 0, y1 = 0, x2 = 0.3f, y2 = 0.2f;
     rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
     rmNodeSetRotateMatrix(view.camera, &turn);
-    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
-    const QImage turned_one = draw(view);
-    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
-    const QImage turned_two = draw(view);
-    compare(turned_one, turned_two);
-    EXPECT_NE(turned_two, two);
+    EXPECT_NE(both(view), two);
   }
+}
+
+TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
+  expect_depth_first_as_one_pass(*this, pipe, nullptr);
+}
+
+TEST_F(Scene_frame, spheres_drawn_depth_first_in_a_multisampled_buffer_look_as_drawn_in_one_pass) {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  format.setSamples(4);
+  QOpenGLFramebufferObject samples(size, size, format);
+  ASSERT_TRUE(samples.bind());
+  if (samples.format().samples() < 2) GTEST_SKIP() << "no multisampled framebuffer here";
+  expect_depth_first_as_one_pass(*this, pipe, &samples);
 }
 
 // Coarse levels keep their facets when drawn from the GPU's copy: the picture of each level is
