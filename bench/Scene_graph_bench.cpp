@@ -286,9 +286,10 @@ void draw_far(benchmark::State& state) {
   rmPipeClose(pipe);
   rmPipeDelete(pipe);
 }
-// The frames of draw_frames (impostors; spheres in two passes where they pay, or never) in a
-// multisampled buffer of as many samples as the views' windows get under Xvfb, resolved into a
-// single-sampled one each frame as a window's buffer swap does.
+
+// The frames of draw_frames (impostors, spheres in one pass) in a multisampled buffer of as many
+// samples as the views' windows get under Xvfb, resolved into a single-sampled one each frame as
+// a window's buffer swap does.
 void draw_multisampled(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
@@ -308,18 +309,16 @@ void draw_multisampled(benchmark::State& state) {
   rmPipeSetWindowSize(pipe, 800, 600);
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
-  rmPipeSetImpostorDepthPass(pipe, state.range(3) ? RM_TRUE : RM_FALSE);
   turn_frames(state, pipe, scene, [&] { QOpenGLFramebufferObject::blitFramebuffer(g.fbo.get(), &samples); });
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = samples.format().samples();
-  state.counters["two_passes"] = rmPipeGetImpostorDepthPassUsed(pipe) == RM_TRUE;
   rmPipeClose(pipe);
   rmPipeDelete(pipe);
   g.fbo->bind();
 }
 BENCHMARK(draw_multisampled)
-    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {4}, {0, 1}})
-    ->ArgNames({"atoms", "style", "samples", "depth_first"})
+    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {4}})
+    ->ArgNames({"atoms", "style", "samples"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

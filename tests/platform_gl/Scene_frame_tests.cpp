@@ -144,16 +144,10 @@ class Scene_frame : public ::testing::Test {
     context.doneCurrent();
   }
 
-
- public:
-  // Draws into target where given (bound anew: reading a multisampled buffer back binds others).
-  QImage draw(View& view, QOpenGLFramebufferObject* target = nullptr) {
-    if (target) EXPECT_TRUE(target->bind());
+  QImage draw(View& view) {
     EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
-    return target ? target->toImage() : fbo->toImage();
+    return fbo->toImage();
   }
-
- protected:
 
   RMnode* picked(View& view, int x, int y) {
     RMpick* pick = rmFramePick(pipe, view.root, x, y);
@@ -356,9 +350,9 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
 // so that spheres cover the window several times over (the frame takes two passes only then, and
 // with the eye outside them). No pixel of a sphere goes missing or
 // appears; on the curves where two spheres meet, a pixel whose two depths lie within one step of
-// the depth buffer may show either (at most 1 % of the drawn pixels). In a multisampled buffer
-// (as the views' windows have) each sample keeps the colour of the sphere that won it.
-void expect_depth_first_as_one_pass(Scene_frame& frame, RMpipe* pipe, QOpenGLFramebufferObject* target) {
+// the depth buffer may show either (at most 1 % of the drawn pixels). The pipe tells that the
+// frame took two passes indeed.
+TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
   auto compare = [](const QImage& one, const QImage& two) {
     const QColor background(channel(0.6640625), channel(0.630859375), channel(0.564453125));
     int drawn = 0, apart = 0, holes = 0;
@@ -376,10 +370,10 @@ void expect_depth_first_as_one_pass(Scene_frame& frame, RMpipe* pipe, QOpenGLFra
   };
   auto both = [&](View& view) {
     rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
-    const QImage one = frame.draw(view, target);
+    const QImage one = draw(view);
     EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_FALSE);
     rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
-    const QImage two = frame.draw(view, target);
+    const QImage two = draw(view);
     EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
     compare(one, two);
     return two;
@@ -404,20 +398,6 @@ void expect_depth_first_as_one_pass(Scene_frame& frame, RMpipe* pipe, QOpenGLFra
     rmNodeSetRotateMatrix(view.camera, &turn);
     EXPECT_NE(both(view), two);
   }
-}
-
-TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
-  expect_depth_first_as_one_pass(*this, pipe, nullptr);
-}
-
-TEST_F(Scene_frame, spheres_drawn_depth_first_in_a_multisampled_buffer_look_as_drawn_in_one_pass) {
-  QOpenGLFramebufferObjectFormat format;
-  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-  format.setSamples(4);
-  QOpenGLFramebufferObject samples(size, size, format);
-  ASSERT_TRUE(samples.bind());
-  if (samples.format().samples() < 2) GTEST_SKIP() << "no multisampled framebuffer here";
-  expect_depth_first_as_one_pass(*this, pipe, &samples);
 }
 
 // Coarse levels keep their facets when drawn from the GPU's copy: the picture of each level is

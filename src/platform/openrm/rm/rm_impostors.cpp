@@ -99,29 +99,15 @@ float window_depth(float z) {
 }
 #if PASS == 2
 uniform vec4 viewport;  // x, y, 1 / width, 1 / height
-uniform float depth_margin;
 // The depth the first pass left: the fragment that shows is the one whose depth it holds, within
 // the depth buffer's rounding (the two passes' programs may round a few steps apart; a grazing
 // ray the first pass missed meets a depth far behind, or the background's).
-bool near_enough(float d) { return d <= depth_margin && d >= -16.0 * depth_margin; }
-#if SAMPLES
-// Multisampled: each sample holds the depth of the fragment that won it, and this fragment's
-// colour goes to the samples it won alone, as one pass would have written them.
-uniform sampler2DMS depth_first;
-bool shows(float depth) {
-  ivec2 at = ivec2(gl_FragCoord.xy);
-  int mask = 0;
-  for (int s = 0; s < SAMPLES; ++s)
-    if (near_enough(depth - texelFetch(depth_first, at, s).r)) mask |= 1 << s;
-  gl_SampleMask[0] = mask;
-  return mask != 0;
-}
-#else
 uniform sampler2D depth_first;
+uniform float depth_margin;
 bool shows(float depth) {
-  return near_enough(depth - texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r);
+  float d = depth - texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r;
+  return d <= depth_margin && d >= -16.0 * depth_margin;
 }
-#endif
 #endif
 )";
 
@@ -636,8 +622,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
                       pass << 13;
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
-  const int samples = pass == 2 ? depth_samples_ : 0;
-  key |= std::uint64_t(samples) << 16 | std::uint64_t(bits) << 32;
+  key |= std::uint64_t(bits) << 32;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
   Program& made = programs_[key];
@@ -650,7 +635,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
       lights += " LIGHT(" + std::to_string(k) + ")";
       ambients += " AMBIENT(" + std::to_string(k) + ")";
     }
-  header += lights + ambients + "\n#define SAMPLES " + std::to_string(samples) + "\n" + shine_function(shininess);
+  header += lights + ambients + "\n" + shine_function(shininess);
   const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
   const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
   const std::string fragment =
@@ -659,20 +644,15 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   // interpolates equal values instead.
   static const char* const v130 = "#version 130\n#define FLAT_OUT flat out\n#define FLAT_IN flat in";
   static const char* const v120 = "#version 120\n#define FLAT_OUT varying\n#define FLAT_IN varying";
-  // The colour pass over a multisampled depth reads every sample and writes a sample mask.
-  static const char* const multisampled =
-      "\n#extension GL_ARB_texture_multisample : require\n#extension GL_ARB_sample_shading : require";
   for (int version : {130, 120}) {
     if (glsl_ && glsl_ != version) continue;
-    if (samples && version != 130) break;
-    const std::string top = std::string(version == 130 ? v130 : v120) + (samples ? multisampled : "");
+    const std::string top = version == 130 ? v130 : v120;
     if (build_program(made, top + vertex, top + fragment)) {
       glsl_ = version;
       return &made;
     }
   }
   made = Program();
-  if (samples) multisampled_failed_ = true;  // one pass over multisampled buffers from now on
   return nullptr;
 }
 
@@ -831,44 +811,24 @@ double Rm_impostors::cover(std::size_t i, double scale, double focal, double pix
 
 bool Rm_impostors::depth_pass_possible() {
   if (!depth_pass_on_ || depth_pass_failed_ || !ok_) return false;
-  // Without a depth buffer there is none to read.
-  GLint buffers = 0, samples = 0, bits = 0, stencil = 0;
-  glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
-  glGetIntegerv(GL_SAMPLES, &samples);
+  // Without a depth buffer there is none to read. A multisampled one can be read sample by sample
+  // (blitted into a multisampled texture, the colour pass writing a sample mask), but under a
+  // software rasteriser that costs more than it saves: 1.7 to 1.9 times one pass's frame for CPK
+  // at 10 000 and 100 000 atoms in a buffer of four samples.
+  GLint samples = 0, bits = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
   glGetIntegerv(GL_DEPTH_BITS, &bits);
-  glGetIntegerv(GL_STENCIL_BITS, &stencil);
-  if (bits <= 0) return false;
-  samples = buffers > 0 ? std::max(samples, 1) : 0;
-  // Multisampled depth is read sample by sample from a copy, where the context has the means.
-  if (samples && !multisampling()) return false;
-  if (bits != depth_bits_ || stencil != stencil_bits_ || samples != depth_samples_)
-    texture_size_[0] = texture_size_[1] = 0;  // made anew in that format
+  if (samples > 0 || bits <= 0) return false;
+  if (bits != depth_bits_) texture_size_[0] = texture_size_[1] = 0;  // made anew at that precision
   depth_bits_ = bits;
-  stencil_bits_ = stencil;
-  depth_samples_ = samples;
   // The float depth of the sphere that wrote a pixel lies within half a step of what the buffer
   // holds, and the texture's float within half a step of that.
   margin_ = 1.0f / float((std::uint64_t(1) << std::min(bits, 32)) - 1);
   return true;
 }
 
-bool Rm_impostors::multisampling() {
-  if (!multisampling_tried_) {
-    multisampling_tried_ = true;
-    QOpenGLContext* c = QOpenGLContext::currentContext();
-    const bool has = c->format().version() >= qMakePair(4, 0) ||
-                     (c->hasExtension("GL_ARB_texture_multisample") && c->hasExtension("GL_ARB_sample_shading"));
-    if (has) {
-      blit_ = reinterpret_cast<Blit>(c->getProcAddress("glBlitFramebuffer"));
-      texture_multisample_ = reinterpret_cast<Texture_multisample>(c->getProcAddress("glTexImage2DMultisample"));
-    }
-  }
-  return blit_ && texture_multisample_ && !multisampled_failed_;
-}
-
 bool Rm_impostors::capture_depth(const int viewport[4]) {
   if (viewport[2] <= 0 || viewport[3] <= 0) return false;
-  if (depth_samples_) return capture_samples(viewport);
   f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
   if (!depth_texture_) glGenTextures(1, &depth_texture_);
   glBindTexture(GL_TEXTURE_2D, depth_texture_);
@@ -897,56 +857,9 @@ bool Rm_impostors::capture_depth(const int viewport[4]) {
   return ok;
 }
 
-// A multisampled depth buffer can not be copied into a texture, only blitted into a framebuffer
-// of the same samples and format, over the same rectangle (so the texture spans the window from
-// its origin to the viewport's far corner).
-bool Rm_impostors::capture_samples(const int viewport[4]) {
-  const int width = viewport[0] + viewport[2], height = viewport[1] + viewport[3];
-  GLint drawing = 0, reading = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
-  if (!depth_texture_) glGenTextures(1, &depth_texture_);
-  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, depth_texture_);
-  if (!depth_framebuffer_) f_->glGenFramebuffers(1, &depth_framebuffer_);
-  f_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depth_framebuffer_);
-  bool ok = true;
-  if (texture_size_[0] != width || texture_size_[1] != height) {
-    const GLenum format = stencil_bits_ > 0 ? GL_DEPTH24_STENCIL8
-                          : depth_bits_ > 24 ? GL_DEPTH_COMPONENT32
-                          : depth_bits_ > 16 ? GL_DEPTH_COMPONENT24
-                                             : GL_DEPTH_COMPONENT16;
-    texture_multisample_(GL_TEXTURE_2D_MULTISAMPLE, depth_samples_, format, width, height, GL_TRUE);
-    f_->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, 0, 0);
-    f_->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, 0, 0);
-    f_->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, stencil_bits_ > 0 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                               GL_TEXTURE_2D_MULTISAMPLE, depth_texture_, 0);
-    ok = f_->glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    texture_size_[0] = width, texture_size_[1] = height;
-  }
-  if (ok) {
-    f_->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawing));
-    blit_(viewport[0], viewport[1], width, height, viewport[0], viewport[1], width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    ok = glGetError() == GL_NO_ERROR;
-  }
-  f_->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawing));
-  f_->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(reading));
-  if (!ok) {
-    // This buffer's samples can not be read back: one pass for multisampled buffers from now on.
-    multisampled_failed_ = true;
-    texture_size_[0] = texture_size_[1] = 0;
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-  }
-  f_->glActiveTexture(GL_TEXTURE0);
-  depth_pass_used_ = depth_pass_used_ || ok;
-  return ok;
-}
-
 void Rm_impostors::release_depth() {
   f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
-  glBindTexture(depth_samples_ ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   f_->glActiveTexture(GL_TEXTURE0);
 }
 
@@ -970,12 +883,6 @@ void Rm_impostors::release() {
   programs_.clear();
   if (depth_texture_) glDeleteTextures(1, &depth_texture_);
   depth_texture_ = 0;
-  if (depth_framebuffer_) f_->glDeleteFramebuffers(1, &depth_framebuffer_);
-  depth_framebuffer_ = 0;
-  multisampling_tried_ = multisampled_failed_ = false;
-  blit_ = nullptr;
-  texture_multisample_ = nullptr;
-  depth_samples_ = 0;
   for (Mesh& m : meshes_) {
     if (m.vertices) f_->glDeleteBuffers(1, &m.vertices);
     if (m.indices) f_->glDeleteBuffers(1, &m.indices);

@@ -89,8 +89,7 @@ class Rm_impostors {
   // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal) their colour
   // where they show; pass 0 does both at once.
   bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
-  // Whether spheres may take two passes now: on, a depth buffer, and where it is multisampled,
-  // the means to read its samples.
+  // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
   bool depth_pass_possible();
   // Whether the frame drew spheres in two passes.
   bool depth_pass_used() const { return depth_pass_used_; }
@@ -131,8 +130,6 @@ class Rm_impostors {
   // it does not build.
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
-  bool multisampling();
-  bool capture_samples(const int viewport[4]);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(Batch& b);
@@ -169,15 +166,7 @@ class Rm_impostors {
   unsigned int depth_texture_ = 0;
   int texture_size_[2] = {0, 0};
   float margin_ = 0;
-  int depth_bits_ = 0, stencil_bits_ = 0;
-  int depth_samples_ = 0;  // samples per pixel of the depth buffer (0 single-sampled)
-  // A multisampled depth buffer is blitted into a texture of its samples through a framebuffer.
-  using Blit = void (*)(int, int, int, int, int, int, int, int, unsigned int, unsigned int);
-  using Texture_multisample = void (*)(unsigned int, int, unsigned int, int, int, unsigned char);
-  Blit blit_ = nullptr;
-  Texture_multisample texture_multisample_ = nullptr;
-  bool multisampling_tried_ = false, multisampled_failed_ = false;
-  unsigned int depth_framebuffer_ = 0;
+  int depth_bits_ = 0;
 };
 
 #endif
