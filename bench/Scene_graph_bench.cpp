@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -219,9 +220,10 @@ Gl& gl() {
 }
 
 // A first frame that fills the buffers, then one frame per iteration, the scene turned a little
-// each time as while the mouse rotates it.
-void turn_frames(benchmark::State& state, RMpipe* pipe, const Scene& scene) {
+// each time as while the mouse rotates it; shown, when given, puts each frame on show.
+void turn_frames(benchmark::State& state, RMpipe* pipe, const Scene& scene, const std::function<void()>& shown = {}) {
   rmFrame(pipe, scene.root);
+  if (shown) shown();
   glFinish();
   const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
   RMmatrix turn, rotation;
@@ -234,6 +236,7 @@ void turn_frames(benchmark::State& state, RMpipe* pipe, const Scene& scene) {
       state.SkipWithError("frame failed");
       break;
     }
+    if (shown) shown();
     glFinish();
   }
 }
@@ -283,6 +286,42 @@ void draw_far(benchmark::State& state) {
   rmPipeClose(pipe);
   rmPipeDelete(pipe);
 }
+
+// The frames of draw_frames (impostors, spheres in one pass) in a multisampled buffer of as many
+// samples as the views' windows get under Xvfb, resolved into a single-sampled one each frame as
+// a window's buffer swap does.
+void draw_multisampled(benchmark::State& state) {
+  Gl& g = gl();
+  if (!g.ok) {
+    state.SkipWithError("no OpenGL context (run under xvfb-run)");
+    return;
+  }
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  format.setSamples(int(state.range(2)));
+  QOpenGLFramebufferObject samples(800, 600, format);
+  if (!samples.bind()) {
+    state.SkipWithError("no multisampled framebuffer");
+    return;
+  }
+  Scene scene(int(state.range(0)), 800, 600, Style(state.range(1)));
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  rmPipeSetWindowSize(pipe, 800, 600);
+  rmPipeSetContext(pipe, nullptr);
+  rmPipeMakeCurrent(pipe);
+  turn_frames(state, pipe, scene, [&] { QOpenGLFramebufferObject::blitFramebuffer(g.fbo.get(), &samples); });
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["samples"] = samples.format().samples();
+  rmPipeClose(pipe);
+  rmPipeDelete(pipe);
+  g.fbo->bind();
+}
+BENCHMARK(draw_multisampled)
+    ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {4}})
+    ->ArgNames({"atoms", "style", "samples"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(draw_far)
     ->ArgsProduct({{100000}, {ball_and_stick, cpk}, {0, 1}})
     ->ArgNames({"atoms", "style", "impostors"})

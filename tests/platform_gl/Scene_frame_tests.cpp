@@ -183,6 +183,87 @@ TEST_F(Scene_frame, background_fills_the_window_and_a_lit_sphere_shows_its_colou
   expect_pixel(image, size / 2, size / 2, channel(0.97), channel(0.07), channel(0.07), 4);
 }
 
+// Every pixel of a ray-cast sphere or cylinder against the fixed-function lighting worked out by
+// hand: the eye ray through the pixel's centre meets the surface, its normal lit by the two lights
+// (their ambient, diffuse and specular with the infinite viewer's half vectors) and the global
+// ambient, for a whole specular exponent and one with a fraction; near the eye, and small and far
+// away seen through a narrow field (as atoms and bonds of a large model fitted to the window: the
+// squares of their distances hold few bits for their radii). Pixels on the outline are left out.
+TEST_F(Scene_frame, ray_cast_spheres_and_cylinders_are_lit_as_the_fixed_function_formula_gives) {
+  const double colour[3] = {0.2, 0.5, 0.9};
+  struct Light {
+    double ambient, diffuse, specular, l[3], h[3];
+  } lights[2] = {{0.15, 0.6, 0.1, {0, 0, 1}, {}}, {0.0, 0.25, 0.4, {-5, 5, -2}, {}}};
+  for (Light& light : lights) {
+    double n = std::sqrt(light.l[0] * light.l[0] + light.l[1] * light.l[1] + light.l[2] * light.l[2]);
+    for (double& v : light.l) v /= n;
+    const double h[3] = {light.l[0], light.l[1], light.l[2] + 1};
+    n = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    for (int k = 0; k < 3; ++k) light.h[k] = h[k] / n;
+  }
+  const struct {
+    RMenum kind;
+    float field, distance, radius, exponent;
+  } cases[] = {{RM_SPHERES, 20, 50, 3, 20},     {RM_SPHERES, 20, 50, 3, 7.5f},     {RM_SPHERES, 0.5f, 400, 0.5f, 20},
+               {RM_CYLINDERS, 20, 50, 2, 20},   {RM_CYLINDERS, 20, 50, 2, 7.5f},   {RM_CYLINDERS, 0.5f, 400, 0.3f, 20}};
+  for (const auto& at : cases) {
+    const bool sphere = at.kind == RM_SPHERES;
+    SCOPED_TRACE(testing::Message() << (sphere ? "sphere" : "cylinder") << ", field " << at.field << ", distance "
+                                    << at.distance << ", exponent " << at.exponent);
+    View view(false);
+    RMcamera3D* camera = rmCamera3DNew();
+    const RMvertex3D eye{0, 0, at.distance}, origin{0, 0, 0}, up{0, 1, 0};
+    const float vp[4] = {0, 0, 1, 1};
+    rmCamera3DSetEye(camera, &eye);
+    rmCamera3DSetAt(camera, &origin);
+    rmCamera3DSetUpVector(camera, &up);
+    rmCamera3DSetHither(camera, 0.1f);
+    rmCamera3DSetYon(camera, 10000);
+    rmCamera3DSetFOV(camera, at.field);
+    rmCamera3DSetProjection(camera, RM_PROJECTION_PERSPECTIVE);
+    rmCamera3DResetAspectRatio(camera, vp, size, size);
+    rmNodeSetSceneCamera3D(view.camera, camera);
+    rmCamera3DDelete(camera);
+    rmNodeSetSpecularExponent(view.root, at.exponent);
+    // The cylinder along x, its open ends far outside the window.
+    const float reach = at.distance;
+    RMnode* item = view.add(at.kind, sphere ? std::vector<RMvertex3D>{{0, 0, 0}} : std::vector<RMvertex3D>{{-reach, 0, 0}, {reach, 0, 0}},
+                            {at.radius}, {{float(colour[0]), float(colour[1]), float(colour[2]), 1}});
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(item, 0), sphere ? RM_SPHERES_512 : RM_CYLINDERS_32);
+    const QImage image = draw(view);
+    const double half_width = std::tan(at.field / 2 * 3.141592653589793 / 180), r = at.radius, c = at.distance;
+    int checked = 0, apart = 0;
+    for (int row = 0; row < size; ++row)
+      for (int x = 0; x < size; ++x) {
+        // The ray from the eye (looking down -z) through the pixel centre; the centre at (0, 0, -c).
+        const double d[3] = {(2 * (x + 0.5) / size - 1) * half_width, (2 * (size - row - 0.5) / size - 1) * half_width, -1};
+        // The sphere's centre, or the cylinder's nearest point on its axis, at (0, 0, -c).
+        const double a = (sphere ? d[0] * d[0] : 0) + d[1] * d[1] + 1;
+        const double disc = c * c - a * (c * c - r * r);
+        if (disc < 0.05 * a * r * r) continue;  // outside, or on the outline
+        const double t = (c - std::sqrt(disc)) / a;
+        const double normal[3] = {sphere ? t * d[0] / r : 0, t * d[1] / r, (c - t) / r};
+        double diffuse = 0.15, specular = 0;
+        for (const Light& light : lights) {
+          diffuse += light.ambient;
+          const double nl = normal[0] * light.l[0] + normal[1] * light.l[1] + normal[2] * light.l[2];
+          if (nl <= 0) continue;
+          diffuse += nl * light.diffuse;
+          const double nh = normal[0] * light.h[0] + normal[1] * light.h[1] + normal[2] * light.h[2];
+          specular += std::pow(std::max(nh, 0.0), double(at.exponent)) * light.specular;
+        }
+        const QColor got = image.pixelColor(x, row);
+        const int channels[3] = {got.red(), got.green(), got.blue()};
+        ++checked;
+        bool off = false;
+        for (int k = 0; k < 3; ++k) off = off || std::abs(channels[k] - channel(colour[k] * diffuse + 0.7 * specular)) > 2;
+        apart += off;
+      }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(apart, 0) << "of " << checked << " pixels";
+  }
+}
+
 TEST_F(Scene_frame, fog_blends_a_farther_sphere_toward_the_fog_colour) {
   View view(true);
   view.add(RM_SPHERES, {{0, 0, -5}}, {1.0f}, {{1, 0, 0, 1}});
@@ -269,7 +350,8 @@ TEST_F(Scene_frame, picking_agrees_with_the_drawn_picture) {
 // so that spheres cover the window several times over (the frame takes two passes only then, and
 // with the eye outside them). No pixel of a sphere goes missing or
 // appears; on the curves where two spheres meet, a pixel whose two depths lie within one step of
-// the depth buffer may show either (at most 1 % of the drawn pixels).
+// the depth buffer may show either (at most 1 % of the drawn pixels). The pipe tells that the
+// frame took two passes indeed.
 TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
   auto compare = [](const QImage& one, const QImage& two) {
     const QColor background(channel(0.6640625), channel(0.630859375), channel(0.564453125));
@@ -286,6 +368,16 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
     EXPECT_LE(holes, 2);
     EXPECT_LE(apart, drawn / 100) << "of " << drawn << " pixels drawn";
   };
+  auto both = [&](View& view) {
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage one = draw(view);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_FALSE);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage two = draw(view);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+    compare(one, two);
+    return two;
+  };
   for (const bool fog : {false, true}) {
     SCOPED_TRACE(fog ? "fog" : "no fog");
     View view(fog);
@@ -298,22 +390,13 @@ TEST_F(Scene_frame, spheres_drawn_depth_first_look_as_drawn_in_one_pass) {
     for (int k = 0; k < 150; ++k)
       block.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -5.0f - 3.0f * float(k / 50)});
     view.add(RM_SPHERES, block, {2.5f}, {{0.8f, 0.6f, 0.2f, 1}});
-    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
-    const QImage one = draw(view);
-    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
-    const QImage two = draw(view);
-    compare(one, two);
+    const QImage two = both(view);
     // Turned a little, from the kept buffers: still the same.
     RMmatrix turn;
     const float x1 = 0, y1 = 0, x2 = 0.3f, y2 = 0.2f;
     rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
     rmNodeSetRotateMatrix(view.camera, &turn);
-    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
-    const QImage turned_one = draw(view);
-    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
-    const QImage turned_two = draw(view);
-    compare(turned_one, turned_two);
-    EXPECT_NE(turned_two, two);
+    EXPECT_NE(both(view), two);
   }
 }
 

@@ -378,6 +378,8 @@ RMenum rmPipeGetImpostors(const RMpipe* p);
 // back). A rasteriser that runs every fragment of a shader writing its own depth then lights
 // only the visible ones. The picture is the same either way.
 RMenum rmPipeSetImpostorDepthPass(RMpipe* p, RMenum on);
+// RM_TRUE when the pipe's last frame drew spheres in two passes.
+RMenum rmPipeGetImpostorDepthPassUsed(const RMpipe* p);
 
 // ---- Frames and picking ----
 // Renders the tree under root through the pipe into its current context. RM_WHACKED when the pipe

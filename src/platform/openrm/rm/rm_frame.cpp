@@ -311,6 +311,33 @@ class Drawer : public Rm_visitor {
     cache_.begin_frame();
   }
 
+  // The eye rays through window points and the depth terms of the projection, for the ray casting.
+  void set_rays(Rm_impostor_lighting& l, const std::array<int, 4>& viewport) const {
+    const auto& P = projection_.m;
+    l.depth[0] = P[2][2], l.depth[1] = P[3][2], l.depth[2] = P[2][3], l.depth[3] = P[3][3];
+    RMmatrix inverse;
+    if (rmMatrixInverse(&projection_, &inverse) != RM_CHILL) return;
+    // The point on the near plane under a window point; its division by w is the same over the
+    // window (the projection's w depends on depth alone), so the ray is linear in x and y.
+    auto near_point = [&](double x, double y, double out[3]) {
+      const double ndc[4] = {(x - viewport[0]) / std::max(viewport[2], 1) * 2 - 1,
+                             (y - viewport[1]) / std::max(viewport[3], 1) * 2 - 1, -1, 1};
+      double v[4] = {0, 0, 0, 0};
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) v[r] += double(inverse.m[c][r]) * ndc[c];
+      for (int k = 0; k < 3; ++k) out[k] = v[k] / v[3];
+    };
+    double origin[3], dx[3], dy[3];
+    near_point(0, 0, origin);
+    near_point(1, 0, dx);
+    near_point(0, 1, dy);
+    for (int k = 0; k < 3; ++k) {
+      l.ray[0][k] = float(dx[k] - origin[k]);
+      l.ray[1][k] = float(dy[k] - origin[k]);
+      l.ray[2][k] = float(origin[k]);
+    }
+  }
+
   void draw_batch(std::size_t i, int pass, const std::array<int, 4>& viewport) {
     const Rm_impostors::Batch& b = impostors_->batch(i);
     auto m = frame_modelview_.find(b.frame);
@@ -335,6 +362,7 @@ class Drawer : public Rm_visitor {
     l.local_viewer = local_viewer_;
     l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
     std::copy(viewport.begin(), viewport.end(), l.viewport);
+    set_rays(l, viewport);
     if (impostors_->draw(i, l, float(scale_of(m->second)), pass)) return;
     // Shaders for this lighting do not build here: the batch's primitives as meshes (once, in
     // the pass that draws colour).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,27 +45,26 @@ enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3, at_place = 4 };
 
 // The fixed-function lighting of one directional light per enabled slot, the colour as ambient
 // and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
-// lights are on, the viewer, fog mode and lighting are compiled in (LIGHTS, HALF, FOG, LIT): a
-// software rasteriser then runs no branch and no indexing per pixel that a frame holds fixed.
+// lights are on, the viewer, the specular exponent, fog mode and lighting are compiled in (LIGHTS,
+// AMBIENTS, HALF, shine, FOG, LIT): a software rasteriser then runs no branch, no indexing and no
+// general power per pixel that a frame holds fixed.
 const char* const shading = R"(
 uniform vec3 light_l[8];  // unit directions in eye space
 uniform vec3 light_h[8];  // unit half vectors of the infinite viewer
 #define LIGHT(i) { \
   float nl = dot(n, light_l[i]); \
-  ambient += gl_LightSource[i].ambient.rgb; \
   if (nl > 0.0) { \
     diffuse += nl * gl_LightSource[i].diffuse.rgb; \
-    float nh = max(dot(n, HALF(i)), 0.0); \
-    specular += (gl_FrontMaterial.shininess > 0.0 ? pow(nh, gl_FrontMaterial.shininess) : 1.0) * \
-                gl_LightSource[i].specular.rgb; \
+    specular += shine(max(dot(n, HALF(i)), 0.0)) * gl_LightSource[i].specular.rgb; \
   } }
+#define AMBIENT(i) + gl_LightSource[i].ambient.rgb
 vec4 light(vec3 p, vec3 n, vec4 c) {
   vec4 colour = c;
 #if LIT
-  vec3 ambient = gl_LightModel.ambient.rgb, diffuse = vec3(0.0), specular = vec3(0.0);
+  // The ambient terms join the diffuse sum: the colour scales both.
+  vec3 diffuse = gl_LightModel.ambient.rgb AMBIENTS, specular = vec3(0.0);
   LIGHTS
-  colour.rgb = clamp(gl_FrontMaterial.emission.rgb + c.rgb * (ambient + diffuse) + specular * gl_FrontMaterial.specular.rgb,
-                     0.0, 1.0);
+  colour.rgb = clamp(gl_FrontMaterial.emission.rgb + c.rgb * diffuse + specular * gl_FrontMaterial.specular.rgb, 0.0, 1.0);
 #endif
   return colour;
 }
@@ -85,19 +85,20 @@ vec4 shade(vec3 p, vec3 n, vec4 c) { return fog(light(p, n, c), p.z); }
 
 // What the ray-casting fragment shaders share.
 const char* const ray_casting = R"(
-// The window depth of an eye-space point; -1 when it lies in front of the near plane.
-float window_depth(vec3 p) {
-  vec4 clip = gl_ProjectionMatrix * vec4(p, 1.0);
-  float z = clip.z / clip.w;
-  return z < -1.0 ? -1.0 : (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
-}
-uniform vec4 viewport;  // x, y, 1 / width, 1 / height
-// The eye ray through this pixel's centre: the same in every pass that draws the pixel.
-vec3 pixel_ray() {
-  vec4 near = gl_ProjectionMatrixInverse * vec4((gl_FragCoord.xy - viewport.xy) * viewport.zw * 2.0 - 1.0, -1.0, 1.0);
-  return normalize(near.xyz / near.w);
+// The eye ray through a window point (x, y) is x ray_x + y ray_y + ray_0 (not of unit length):
+// the same in every pass that draws the pixel, three multiply-adds a pixel.
+uniform vec3 ray_x, ray_y, ray_0;
+vec3 pixel_ray() { return gl_FragCoord.x * ray_x + (gl_FragCoord.y * ray_y + ray_0); }
+// The projection's clip z and w of an eye depth z (the kit's projections give x and y no part in
+// them): z depth_terms.x + depth_terms.y and z depth_terms.z + depth_terms.w.
+uniform vec4 depth_terms;
+// The window depth of an eye depth; -1 when it lies in front of the near plane.
+float window_depth(float z) {
+  float ndc = (z * depth_terms.x + depth_terms.y) / (z * depth_terms.z + depth_terms.w);
+  return ndc < -1.0 ? -1.0 : (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
 }
 #if PASS == 2
+uniform vec4 viewport;  // x, y, 1 / width, 1 / height
 // The depth the first pass left: the fragment that shows is the one whose depth it holds, within
 // the depth buffer's rounding (the two passes' programs may round a few steps apart; a grazing
 // ray the first pass missed meets a depth far behind, or the background's).
@@ -111,15 +112,16 @@ bool shows(float depth) {
 )";
 
 // A quad facing the eye through the sphere's centre, large enough for the cone of rays that
-// touches the sphere; each fragment intersects its ray with the sphere.
+// touches the sphere; each fragment intersects its ray with the sphere. What is the same for the
+// whole sphere is worked out once per corner and not interpolated (FLAT_OUT).
 const char* const sphere_vertex = R"(
 attribute vec4 centre;
 attribute vec4 colour;
 attribute vec2 corner;
 uniform float scale;
-varying vec3 centre_eye;
-varying float radius_eye;
-varying vec4 material;
+FLAT_OUT vec3 centre_eye;
+FLAT_OUT vec2 sphere;  // the squared radius, 1 / radius
+FLAT_OUT vec4 material;
 void main() {
   vec3 c = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
   float r = centre.w * scale;
@@ -134,7 +136,7 @@ void main() {
   float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
   vec3 p = c + h * (corner.x * u + corner.y * v);
   centre_eye = c;
-  radius_eye = r;
+  sphere = vec2(r * r, 1.0 / r);
   material = colour;
 #if PASS == 2
   // Moved along its rays to just before the plane touching the sphere's nearest point: the same
@@ -146,53 +148,57 @@ void main() {
 }
 )";
 
+// The ray q meets the sphere at t q, t = b - sqrt(r^2 - e.e) with b = q.c / q.q and e = c - b q
+// the centre's offset from the ray: a difference of nearby vectors, where b^2 - (c.c - r^2) would
+// lose the small sphere far from the eye to rounding.
 const char* const sphere_fragment = R"(
-varying vec3 centre_eye;
-varying float radius_eye;
-varying vec4 material;
+FLAT_IN vec3 centre_eye;
+FLAT_IN vec2 sphere;
+FLAT_IN vec4 material;
 void main() {
-  vec3 d = pixel_ray();
-  float b = dot(d, centre_eye);
-  float disc = b * b - (dot(centre_eye, centre_eye) - radius_eye * radius_eye);
+  vec3 q = pixel_ray();
+  float k = 1.0 / dot(q, q);
+  float b = dot(q, centre_eye) * k;
+  vec3 e = centre_eye - b * q;
+  float h = sphere.x - dot(e, e);
 #if PASS == 2
   // A ray that grazes the outline may round to a hit in one pass and a miss in the other: the
   // depth the first pass left decides.
-  if (disc < -1e-4 * radius_eye * radius_eye) discard;
-  disc = max(disc, 0.0);
+  if (h < -1e-4 * sphere.x) discard;
+  h = max(h, 0.0);
 #else
-  if (disc < 0.0) discard;
+  if (h < 0.0) discard;
 #endif
-  vec3 p = (b - sqrt(disc)) * d;
-  float depth = window_depth(p);
+  vec3 p = (b - sqrt(h * k)) * q;
+  float depth = window_depth(p.z);
   if (depth < 0.0) discard;
 #if PASS == 1
   gl_FragDepth = depth;
   gl_FragColor = vec4(0.0);
 #elif PASS == 2
   if (!shows(depth)) discard;
-  gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+  gl_FragColor = shade(p, (p - centre_eye) * sphere.y, material);
 #else
   gl_FragDepth = depth;
-  gl_FragColor = shade(p, (p - centre_eye) / radius_eye, material);
+  gl_FragColor = shade(p, (p - centre_eye) * sphere.y, material);
 #endif
 }
 )";
 
 // The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
 // fragment intersects its ray with the open cylinder: the outside, else the inside through an
-// open end unless back faces are culled.
+// open end unless back faces are culled. What is the same over the cylinder is worked out once
+// per corner and not interpolated.
 const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
 attribute vec3 corner;
 uniform float scale;
-varying vec3 a_eye;
-varying vec3 axis_eye;
-varying float length_eye;
-varying float radius_eye;
-varying vec3 point_eye;
-varying vec4 material;
+FLAT_OUT vec3 axis_eye;  // unit, from the first end to the second
+FLAT_OUT vec3 eye_across;  // the eye's offset from the axis, across it
+FLAT_OUT vec4 cylinder;  // the eye's place along the axis from the first end, length, squared radius, 1 / radius
+FLAT_OUT vec4 material;
 void main() {
   vec3 a = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
   vec3 b = (gl_ModelViewMatrix * vec4(end, 1.0)).xyz;
@@ -207,50 +213,50 @@ void main() {
   vec3 u = normalize(cross(w, other));
   vec3 v = cross(w, u);
   vec3 p = a + corner.x * (b - a) + r * (corner.y * u + corner.z * v);
-  a_eye = a;
+  float along = dot(-a, w);
   axis_eye = w;
-  length_eye = len;
-  radius_eye = r;
-  point_eye = p;
+  eye_across = -a - along * w;
+  cylinder = vec4(along, len, r * r, 1.0 / r);
   material = colour;
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
 
+// Across the axis the ray q runs from eye_across along q_across = q - (q.w) w; it meets the
+// cylinder at t = t0 -+ sqrt((r^2 - e.e) / q_across.q_across), where e = eye_across + t0 q_across
+// is its closest approach to the axis (a difference of nearby vectors, which keeps the bits that
+// the squares of far distances would lose).
 const char* const cylinder_fragment = R"(
 uniform bool cull_back;
-varying vec3 a_eye;
-varying vec3 axis_eye;
-varying float length_eye;
-varying float radius_eye;
-varying vec3 point_eye;
-varying vec4 material;
+FLAT_IN vec3 axis_eye;
+FLAT_IN vec3 eye_across;
+FLAT_IN vec4 cylinder;
+FLAT_IN vec4 material;
 void main() {
-  vec3 d = normalize(point_eye);
-  vec3 w = normalize(axis_eye);
-  vec3 x = -a_eye;
-  vec3 dp = d - dot(d, w) * w;
-  vec3 xp = x - dot(x, w) * w;
-  float qa = dot(dp, dp);
-  float qb = 2.0 * dot(dp, xp);
-  float qc = dot(xp, xp) - radius_eye * radius_eye;
-  float disc = qb * qb - 4.0 * qa * qc;
-  if (qa <= 0.0 || disc < 0.0) discard;
-  float root = sqrt(disc);
-  float t = (-qb - root) / (2.0 * qa);
-  float s = dot(x + t * d, w);
-  if (s < 0.0 || s > length_eye) {
+  vec3 q = pixel_ray();
+  float qw = dot(q, axis_eye);
+  vec3 across = q - qw * axis_eye;
+  float qa = dot(across, across);
+  if (qa <= 0.0) discard;
+  float k = 1.0 / qa;
+  float t0 = -dot(eye_across, across) * k;
+  vec3 e = eye_across + t0 * across;
+  float h = cylinder.z - dot(e, e);
+  if (h < 0.0) discard;
+  float root = sqrt(h * k);
+  float t = t0 - root;
+  float s = cylinder.x + t * qw;
+  if (s < 0.0 || s > cylinder.y) {
     if (cull_back) discard;
-    t = (-qb + root) / (2.0 * qa);
-    s = dot(x + t * d, w);
-    if (s < 0.0 || s > length_eye) discard;
+    t = t0 + root;
+    s = cylinder.x + t * qw;
+    if (s < 0.0 || s > cylinder.y) discard;
   }
-  vec3 p = t * d;
-  float depth = window_depth(p);
+  vec3 p = t * q;
+  float depth = window_depth(p.z);
   if (t <= 0.0 || depth < 0.0) discard;
   gl_FragDepth = depth;
-  vec3 n = normalize(p - a_eye - s * w);
-  gl_FragColor = shade(p, n, material);
+  gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, material);
 }
 )";
 
@@ -398,6 +404,10 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   program.depth_first = f_->glGetUniformLocation(id, "depth_first");
   program.viewport = f_->glGetUniformLocation(id, "viewport");
   program.depth_margin = f_->glGetUniformLocation(id, "depth_margin");
+  program.ray_x = f_->glGetUniformLocation(id, "ray_x");
+  program.ray_y = f_->glGetUniformLocation(id, "ray_y");
+  program.ray_0 = f_->glGetUniformLocation(id, "ray_0");
+  program.depth_terms = f_->glGetUniformLocation(id, "depth_terms");
   return true;
 }
 
@@ -425,7 +435,7 @@ bool Rm_impostors::ready() {
   Rm_impostor_lighting usual;
   usual.lit = true;
   usual.lights[0] = usual.lights[1] = true;
-  ok_ = program(usual, RM_CYLINDERS, 0) != nullptr;
+  ok_ = program(usual, RM_CYLINDERS, 0, 20.0f) != nullptr;
   return ok_;
 }
 
@@ -460,6 +470,7 @@ void Rm_impostors::clear_batches() {
 }
 
 bool Rm_impostors::begin(const RMnode* root) {
+  depth_pass_used_ = false;
   if (root == root_ && structure_ == rm_structure_stamp()) {
     if (content_ != rm_content_stamp()) refresh_changed();
     building_ = false;
@@ -585,30 +596,64 @@ void Rm_impostors::refresh_changed() {
   content_ = rm_content_stamp();
 }
 
-const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass) {
-  int key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
-            pass << 13;
+// The power of x by a specular exponent: a chain of products for a whole exponent (the usual
+// case, exact and far cheaper than a general power in a software rasteriser), else pow.
+std::string shine_function(float exponent) {
+  std::string body;
+  if (exponent >= 0.0f && exponent <= 128.0f && exponent == std::floor(exponent)) {
+    body = "  float r = 1.0, s = x;\n";
+    for (int e = int(exponent); e > 0; e >>= 1) {
+      if (e & 1) body += "  r *= s;\n";
+      if (e > 1) body += "  s *= s;\n";
+    }
+    body += "  return r;\n";
+  } else {
+    char text[64];
+    std::snprintf(text, sizeof text, "  return pow(x, %.9g);\n", double(exponent));
+    body = text;
+  }
+  return "float shine(float x) {\n" + body + "}\n";
+}
+
+const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess) {
+  std::uint32_t bits = 0;
+  if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
+  std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
+                      pass << 13;
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
+  key |= std::uint64_t(bits) << 32;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
   Program& made = programs_[key];
-  std::string header = "#version 120\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define LIT " +
+  std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
-                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]") +
-                       "\n#define LIGHTS";
+                       "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]");
+  std::string lights = "\n#define LIGHTS", ambients = "\n#define AMBIENTS";
   for (int k = 0; k < 8; ++k)
-    if (l.lights[k]) header += " LIGHT(" + std::to_string(k) + ")";
-  header += "\n";
+    if (l.lights[k]) {
+      lights += " LIGHT(" + std::to_string(k) + ")";
+      ambients += " AMBIENT(" + std::to_string(k) + ")";
+    }
+  header += lights + ambients + "\n" + shine_function(shininess);
   const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
   const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
   const std::string fragment =
       header + shading + (mesh ? mesh_fragment : std::string(ray_casting) + (spheres ? sphere_fragment : cylinder_fragment));
-  if (!build_program(made, vertex, fragment)) {
-    made = Program();
-    return nullptr;
+  // GLSL 1.30 keeps what is the same over a primitive from being interpolated per pixel; 1.20
+  // interpolates equal values instead.
+  static const char* const v130 = "#version 130\n#define FLAT_OUT flat out\n#define FLAT_IN flat in";
+  static const char* const v120 = "#version 120\n#define FLAT_OUT varying\n#define FLAT_IN varying";
+  for (int version : {130, 120}) {
+    if (glsl_ && glsl_ != version) continue;
+    const std::string top = version == 130 ? v130 : v120;
+    if (build_program(made, top + vertex, top + fragment)) {
+      glsl_ = version;
+      return &made;
+    }
   }
-  return &made;
+  made = Program();
+  return nullptr;
 }
 
 void Rm_impostors::draw_lines(std::size_t i) {
@@ -639,8 +684,9 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   const bool spheres = b.kind == RM_SPHERES;
   if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l);
   // A depth pass is drawn only when its colour pass can follow.
-  if (spheres && pass == 1 && !program(l, b.kind, 2)) return false;
-  const Program* made = program(l, b.kind, spheres ? pass : 0);
+  const float shininess = b.state.specular_exponent;
+  if (spheres && pass == 1 && !program(l, b.kind, 2, shininess)) return false;
+  const Program* made = program(l, b.kind, spheres ? pass : 0, shininess);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);
@@ -650,6 +696,12 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   if (program.viewport >= 0)
     f_->glUniform4f(program.viewport, float(l.viewport[0]), float(l.viewport[1]), 1.0f / float(std::max(l.viewport[2], 1)),
                     1.0f / float(std::max(l.viewport[3], 1)));
+  if (program.ray_x >= 0) {
+    f_->glUniform3fv(program.ray_x, 1, l.ray[0]);
+    f_->glUniform3fv(program.ray_y, 1, l.ray[1]);
+    f_->glUniform3fv(program.ray_0, 1, l.ray[2]);
+  }
+  if (program.depth_terms >= 0) f_->glUniform4fv(program.depth_terms, 1, l.depth);
   if (program.depth_first >= 0) {
     f_->glUniform1i(program.depth_first, depth_unit);
     f_->glUniform1f(program.depth_margin, margin_);
@@ -695,7 +747,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
 }
 
 bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
-  const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass) : nullptr;
+  const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass, b.state.specular_exponent) : nullptr;
   if (!made) return false;
   Mesh& mesh = meshes_[std::size_t(b.level)];
   if (!mesh.vertices) {
@@ -759,7 +811,10 @@ double Rm_impostors::cover(std::size_t i, double scale, double focal, double pix
 
 bool Rm_impostors::depth_pass_possible() {
   if (!depth_pass_on_ || depth_pass_failed_ || !ok_) return false;
-  // Multisampled depth is not one value per pixel; without a depth buffer there is none to read.
+  // Without a depth buffer there is none to read. A multisampled one can be read sample by sample
+  // (blitted into a multisampled texture, the colour pass writing a sample mask), but under a
+  // software rasteriser that costs more than it saves: 1.7 to 1.9 times one pass's frame for CPK
+  // at 10 000 and 100 000 atoms in a buffer of four samples.
   GLint samples = 0, bits = 0;
   glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
   glGetIntegerv(GL_DEPTH_BITS, &bits);
@@ -798,6 +853,7 @@ bool Rm_impostors::capture_depth(const int viewport[4]) {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   f_->glActiveTexture(GL_TEXTURE0);
+  depth_pass_used_ = depth_pass_used_ || ok;
   return ok;
 }
 
@@ -837,4 +893,5 @@ void Rm_impostors::release() {
   depth_pass_failed_ = false;
   root_ = nullptr;
   tried_ = ok_ = false;
+  glsl_ = 0;
 }

@@ -34,6 +34,10 @@ struct Rm_impostor_lighting {
   bool local_viewer = false;  // the light model's local viewer
   bool cull_back = false;     // back faces hidden (the inside of an open cylinder)
   int viewport[4] = {0, 0, 1, 1};  // x, y, width, height in pixels
+  // The eye ray through the window point (x, y), of any length: x ray[0] + y ray[1] + ray[2].
+  float ray[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+  // The projection's clip z and w of an eye depth z: z depth[0] + depth[1], z depth[2] + depth[3].
+  float depth[4] = {-1, 0, -1, 0};
 };
 
 class Rm_impostors {
@@ -87,6 +91,8 @@ class Rm_impostors {
   bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
   // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
   bool depth_pass_possible();
+  // Whether the frame drew spheres in two passes.
+  bool depth_pass_used() const { return depth_pass_used_; }
   // How many times over the ray-cast sphere batch would cover a viewport of that many pixels,
   // seen through a model-view of that length scale, placing its centres at eye distance
   // centre_distance, with focal the projection's pixels per unit of width at unit distance.
@@ -117,10 +123,12 @@ class Rm_impostors {
     unsigned int id = 0;
     int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
     int viewport = -1, depth_first = -1, depth_margin = -1;
+    int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1;
   };
 
-  // The program for a lighting, kind and pass (made on first use); null when it does not build.
-  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass);
+  // The program for a lighting, kind, pass and specular exponent (made on first use); null when
+  // it does not build.
+  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
@@ -130,7 +138,8 @@ class Rm_impostors {
 
   QOpenGLFunctions* f_ = nullptr;
   bool tried_ = false, ok_ = false;
-  std::map<int, Program> programs_;
+  std::map<std::uint64_t, Program> programs_;
+  int glsl_ = 0;  // the GLSL version the shaders build with (130, else 120), 0 before the first
   std::vector<Batch> batches_;
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
@@ -153,7 +162,7 @@ class Rm_impostors {
   Mesh meshes_[5];
   // Two passes: the captured depth and where it came from.
   static constexpr int depth_unit = 7;  // a texture unit Qt's painters leave alone
-  bool depth_pass_on_ = true, depth_pass_failed_ = false;
+  bool depth_pass_on_ = true, depth_pass_failed_ = false, depth_pass_used_ = false;
   unsigned int depth_texture_ = 0;
   int texture_size_[2] = {0, 0};
   float margin_ = 0;

@@ -152,3 +152,8 @@ RMenum rmPipeSetImpostorDepthPass(RMpipe* p, RMenum on) {
   p->depth_pass_on = on == RM_TRUE;
   return RM_CHILL;
 }
+
+RMenum rmPipeGetImpostorDepthPassUsed(const RMpipe* p) {
+  if (!p) return RM_WHACKED;
+  return p->impostors && p->impostors_on && p->impostors->depth_pass_used() ? RM_TRUE : RM_FALSE;
+}
