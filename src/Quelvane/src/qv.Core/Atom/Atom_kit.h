@@ -215,24 +215,25 @@ class Atom_kit : public Selectable, public DbC {
   }
   void renew_bond_views();
 
+  // Fields of four bytes and less go in pairs and runs: a model holds an atom's kit by the million.
   Molecule* molecule_;
   Residue* residue_;
   int mot_type_ = 0;
   int number_ = -1;
   Text mot_type_name_;
   std::uint32_t flags_ = 0;
+  int fine_type_ = 0;
   double mass_override_ = 0;
   double induction_quantity_ = 0;
   Atom* atom_;
   Text comment_;
-  int fine_type_ = 0;
   Motion* motion_ = nullptr;
-  unsigned char overlap_ = 0;
   double nonbonded_weight_ = 1.0;
   mutable Visual_atom_composite* visuals_ = nullptr;
   Own<Pdb_attributes> pdb_;
   mutable Own<Hyperchem_attributes> hyperchem_;
   Listener_lists* listeners_ = nullptr;
+  unsigned char overlap_ = 0;
   unsigned char picked_ = 0;
   unsigned char selected_ = 0;
   unsigned char frozen_ = 0;
