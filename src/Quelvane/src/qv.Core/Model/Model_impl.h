@@ -4,6 +4,7 @@
 #include "Collections/Array_of.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Owner_impl.h"
 #include "Util/Own.h"
 
 #include <vector>
@@ -115,6 +116,8 @@ class Model_impl : public Model {
   Model_kit kit_;
   Own<Atom> atom_prototype_;
   Own<Bond> bond_prototype_;
+  // The owner record of every atom of the model; it outlives them.
+  Owner_impl<Model_impl, Atom> atom_owner_{*this};
   List<Atom> atoms_;
   List<Bond> bonds_;
   List<Molecule> molecules_;
