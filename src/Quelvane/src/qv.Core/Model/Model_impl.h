@@ -102,6 +102,9 @@ class Model_impl : public Model {
       std::vector<T*> taken, kept;
       kept.reserve(this->items_.size());
       for (T* p : this->items_) (doomed(*p) ? taken : kept).push_back(p);
+      // A list that lost most of its elements (the one-atom molecules of a read before
+      // detection) does not keep the room of the ones that went.
+      if (kept.size() < kept.capacity() / 2) kept.shrink_to_fit();
       this->items_.swap(kept);
       return taken;
     }
