@@ -417,4 +417,9 @@ TEST_F(Models, a_detached_atom_leaves_its_model_through_its_owner_record) {
   EXPECT_EQ(model->molecule(1).atom_count(), 2);
   EXPECT_EQ(model->atom(8).bound_count(), 0);
   EXPECT_EQ(hints, std::vector<int>{Model_event::changed});
+
+  // The atoms share the model's one record: the atom that went left it for the others.
+  model->atom(8).detach();
+  model->atom(0).detach();
+  EXPECT_EQ(elements(), "CCONCCOH");
 }

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,6 +47,25 @@ TEST(Block_pool, hands_out_distinct_aligned_blocks_and_reuses_freed_ones) {
   EXPECT_EQ(pool.blocks_in_use(), 5000u);
 }
 
+// Blocks follow one another at the alignment of their objects (never below a pointer's), so an
+// object of 344 bytes takes 344.
+TEST(Block_pool, blocks_take_their_size_rounded_to_their_alignment) {
+  struct Case {
+    std::size_t size, alignment, block;
+  } cases[] = {{344, 8, 344}, {20, 4, 24}, {4, 8, 8}, {24, 16, 32}, {100, 64, 128}};
+  for (const Case& c : cases) {
+    Block_pool pool(c.size, c.alignment);
+    EXPECT_EQ(pool.block_size(), c.block) << c.size;
+    char* previous = nullptr;
+    for (int i = 0; i < 300; ++i) {
+      char* b = static_cast<char*>(pool.allocate());
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % std::max<std::size_t>(c.alignment, 8), 0u) << c.size;
+      if (previous && pool.chunk_count() == 1) EXPECT_EQ(b - previous, std::ptrdiff_t(c.block)) << c.size;
+      previous = b;
+    }
+  }
+}
+
 TEST(Block_pool, threads_share_a_pool_without_losing_or_doubling_blocks) {
   Block_pool pool(16);
   auto work = [&pool](std::vector<void*>& kept) {
@@ -55,4 +83,84 @@ TEST(Block_pool, threads_share_a_pool_without_losing_or_doubling_blocks) {
   all.insert(b.begin(), b.end());
   EXPECT_EQ(all.size(), a.size() + b.size());
   EXPECT_EQ(pool.blocks_in_use(), all.size());
+}
+
+namespace {
+
+// The flags the system keeps for the mapping that holds the address ("VmFlags" of
+// /proc/self/smaps), empty when none holds it.
+std::string mapping_flags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2 && line.find(':') > line.find(' '))
+      inside = from <= at && at < to;
+    else if (inside && line.rfind("VmFlags:", 0) == 0)
+      return line.substr(8);
+  }
+  return "";
+}
+
+bool is_mapped(const void* address) {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char resident = 0;
+  void* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page * page);
+  return mincore(start, page, &resident) == 0;
+}
+
+}  // namespace
+
+// A pool of a few objects maps a few pages and no huge chunk.
+TEST(Block_pool, a_small_pool_maps_little) {
+  Block_pool pool(16);
+  for (int i = 0; i < 10; ++i) pool.allocate();
+  EXPECT_EQ(pool.chunk_count(), 1u);
+  EXPECT_EQ(pool.huge_chunk_count(), 0u);
+  EXPECT_LE(pool.reserved_bytes(), 4u * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+}
+
+// Chunks grow to huge ones as the pool fills: blocks across every chunk boundary are distinct,
+// never overlap and keep what was written; freed blocks serve again before any new chunk, and
+// the pool's end gives every chunk back to the system.
+TEST(Block_pool, a_large_pool_grows_into_huge_chunks_reuses_them_and_unmaps_them_when_it_goes) {
+  constexpr std::size_t size = 368;  // an atom's block
+  auto pool = std::make_unique<Block_pool>(size);
+  const std::size_t count = 4 * Block_pool::huge_chunk_bytes / size;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < count; ++i) {
+    char* b = static_cast<char*>(pool->allocate());
+    std::memset(b, static_cast<int>(i % 251), size);
+    blocks.push_back(b);
+  }
+  EXPECT_GE(pool->huge_chunk_count(), 2u);
+  EXPECT_GT(pool->chunk_count(), pool->huge_chunk_count());
+  std::vector<char*> sorted(blocks);
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], std::ptrdiff_t(size)) << i;
+  for (std::size_t i = 0; i < count; ++i) {
+    ASSERT_EQ(static_cast<unsigned char>(blocks[i][0]), i % 251) << i;
+    ASSERT_EQ(static_cast<unsigned char>(blocks[i][size - 1]), i % 251) << i;
+  }
+  // The huge chunks are marked for huge pages wherever the system has them.
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  if (thp) {
+    EXPECT_NE(mapping_flags(blocks.back()).find(" hg"), std::string::npos) << mapping_flags(blocks.back());
+  }
+
+  const std::size_t reserved = pool->reserved_bytes(), chunks = pool->chunk_count();
+  for (char* b : blocks) pool->deallocate(b);
+  EXPECT_EQ(pool->blocks_in_use(), 0u);
+  std::set<char*> before(blocks.begin(), blocks.end());
+  for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(before.count(static_cast<char*>(pool->allocate())), 1u) << i;
+  EXPECT_EQ(pool->reserved_bytes(), reserved);
+  EXPECT_EQ(pool->chunk_count(), chunks);
+
+  ASSERT_TRUE(is_mapped(blocks.front()));
+  ASSERT_TRUE(is_mapped(blocks.back()));
+  pool.reset();
+  EXPECT_FALSE(is_mapped(blocks.front()));
+  EXPECT_FALSE(is_mapped(blocks.back()));
 }

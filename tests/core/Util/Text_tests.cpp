@@ -141,8 +141,9 @@ TEST(Text, qstring_round_trip) {
   EXPECT_EQ(t.to_QString(), QString("Kestrane 1.5"));
 }
 
-// Texts of up to three characters live in the object, longer ones on the heap: every way across
-// that line keeps the characters, and copies never share a buffer.
+// Texts of up to six characters live in the object, longer ones on the heap (their capacity kept
+// where the inline characters would be): every way across that line keeps the characters and
+// the capacity, and copies never share a buffer.
 TEST(Text, short_and_long_texts_cross_over_intact) {
   Text a("CA");
   Text b(a);
@@ -150,18 +151,36 @@ TEST(Text, short_and_long_texts_cross_over_intact) {
   EXPECT_STREQ(a.c_str(), "CA");
   EXPECT_STREQ(b.c_str(), "NA");
 
-  a += "B";  // three characters, still inline
-  EXPECT_STREQ(a.c_str(), "CAB");
-  a += a;  // onto the heap from itself
-  EXPECT_STREQ(a.c_str(), "CABCAB");
+  a += "BCD";
+  a += "E";  // six characters, still inline
+  EXPECT_STREQ(a.c_str(), "CABCDE");
   EXPECT_EQ(a.capacity(), 6);
+  a += a;  // onto the heap from itself
+  EXPECT_STREQ(a.c_str(), "CABCDECABCDE");
+  EXPECT_EQ(a.capacity(), 12);
+  a[0] = 'X';
+  a += "";
+  EXPECT_EQ(a.capacity(), 12);
+  EXPECT_STREQ(a.c_str(), "XABCDECABCDE");
 
-  Text c("HOH");
+  Text seven("1234567");
+  EXPECT_EQ(seven.capacity(), 7);
+  Text copy(seven);
+  copy[6] = '8';
+  EXPECT_STREQ(seven.c_str(), "1234567");
+  EXPECT_STREQ(copy.c_str(), "1234568");
+  EXPECT_EQ(copy.capacity(), 7);
+
+  Text c("HOH123");
   c.reserve(40);  // inline to heap
-  EXPECT_STREQ(c.c_str(), "HOH");
-  c.reserve(3);  // back inline, the characters kept
-  EXPECT_STREQ(c.c_str(), "HOH");
-  EXPECT_EQ(c.capacity(), 3);
+  EXPECT_STREQ(c.c_str(), "HOH123");
+  EXPECT_EQ(c.capacity(), 40);
+  c.reserve(6);  // back inline, the characters kept
+  EXPECT_STREQ(c.c_str(), "HOH123");
+  EXPECT_EQ(c.capacity(), 6);
+  c.reserve(100000);
+  EXPECT_EQ(c.capacity(), 100000);
+  EXPECT_STREQ(c.c_str(), "HOH123");
 
   Text d("a much longer name");
   d = Text("OW");  // the long buffer is reused

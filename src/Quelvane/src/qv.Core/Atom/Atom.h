@@ -22,7 +22,11 @@ class Vector_3D;
 // New atoms are always clones of a prototype; a model owns its atoms, everything else refers.
 class Atom : public Living_frame, public Material_point, public Atom_bond_manager {
  public:
-  ~Atom() override = default;
+  ~Atom() override {
+    if (owner_record_) owner_record_->let_go();
+  }
+  Atom(const Atom&) = delete;
+  Atom& operator=(const Atom&) = delete;
 
   virtual const Atom_kit& kit() const = 0;
   virtual Atom_kit& kit() = 0;
@@ -68,12 +72,13 @@ class Atom : public Living_frame, public Material_point, public Atom_bond_manage
   // length does nothing.
   virtual void rotate(const Vector_3D& axis, double angle) = 0;
 
-  // The owner record, which the owning model gives the atom; the previous record is deleted.
+  // The owner record, which the owning model gives the atom; the atom lets the previous record
+  // go (Owner::let_go), and the record it holds when it goes.
   void set_owner_record(Owner<Atom>* record) {
-    owner_record_.reset();
-    if (record) owner_record_ = Own<Owner<Atom>>(record);
+    if (owner_record_) owner_record_->let_go();
+    owner_record_ = record;
   }
-  bool has_owner_record() const { return owner_record_.is_valid(); }
+  bool has_owner_record() const { return owner_record_ != nullptr; }
   // Objects to be told when the atom is detached, in order; the atom owns them. The list is made
   // when first asked for: few atoms have observers.
   Array_of_own<Aware<Atom>>& observers() {
@@ -84,7 +89,7 @@ class Atom : public Living_frame, public Material_point, public Atom_bond_manage
  protected:
   Atom() = default;
 
-  Own<Owner<Atom>> owner_record_;
+  Owner<Atom>* owner_record_ = nullptr;
   Own<Array_of_own<Aware<Atom>>> observers_;
 };
 

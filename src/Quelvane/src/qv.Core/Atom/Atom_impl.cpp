@@ -191,8 +191,8 @@ bool Atom_impl::is_bound_to(const Atom& a, int* index) const {
 void Atom_impl::detach() {
   if (observers_.is_valid())
     for (int i = 0; i < observers_().size(); ++i) observers_().at(i).detaching(*this);
-  if (!owner_record_.is_valid()) return;
-  owner_record_().remove(*this);
+  if (!owner_record_) return;
+  owner_record_->remove(*this);
 }
 
 }  // namespace QV

@@ -17,6 +17,7 @@ Atom_kit::Atom_kit(Atom& atom)
 Atom_kit::~Atom_kit() {
   delete listeners_;
   delete motion_;
+  delete mot_type_name_;
   delete visuals_;
 }
 
@@ -62,13 +63,26 @@ Text Atom_kit::fine_type() const { return Chemistry_link::installed().fine_type_
 void Atom_kit::set_fine_type(const Text& name) { fine_type_ = Chemistry_link::installed().fine_type_id(name); }
 
 Text Atom_kit::mot_type() const {
-  return mot_type_ != 0 ? Chemistry_link::installed().mot_type_name(mot_type_) : mot_type_name_;
+  return mot_type_ != 0 ? Chemistry_link::installed().mot_type_name(mot_type_) : mot_type_name();
 }
 
 void Atom_kit::set_mot_type(const Text& name) {
   const int index = Chemistry_link::installed().mot_type_index(name);
-  mot_type_name_ = name;
+  set_mot_type_name(name);
   mot_type_ = index;
+}
+
+const Text& Atom_kit::mot_type_name() const {
+  static const Text none;
+  return mot_type_name_ ? mot_type_name_->name : none;
+}
+
+void Atom_kit::set_mot_type_name(const Text& name) {
+  if (!mot_type_name_) {
+    if (name.size() == 0) return;
+    mot_type_name_ = new Mot_type_name;
+  }
+  mot_type_name_->name = name;
 }
 
 void Atom_kit::renew_bond_views() {

@@ -25,8 +25,8 @@ class Residue;
 // Everything an atom carries besides its chemistry and geometry: its molecule and residue, its
 // number and types, the force and velocity vectors, selection, the names files gave it, one
 // visual per view and three listener lists. A passive record: the force loops read and write
-// it directly, so the accessors are inline. The force and velocity vectors and the listener lists
-// are made when first written or asked for: an atom only read from a file has none.
+// it directly, so the accessors are inline. The force and velocity vectors, the listener lists and
+// the type name are made when first written or asked for: an atom only read from a file has none.
 class Atom_kit : public Selectable, public DbC {
  public:
   static constexpr std::uint32_t visited = 2048;  // the mark of the molecular walks
@@ -64,7 +64,7 @@ class Atom_kit : public Selectable, public DbC {
   void set_fine_type(const Text& name);
   // The micro-object type: an index into the type list (0 when none) and the name last set,
   // kept even when the list does not know it.
-  bool has_mot_type() const { return mot_type_ != 0 || !mot_type_name_.is_blank(); }
+  bool has_mot_type() const { return mot_type_ != 0 || (mot_type_name_ && !mot_type_name_->name.is_blank()); }
   int mot_type_index() const { return mot_type_; }
   void set_mot_type_index(int index) { mot_type_ = index; }
   // The type's name: the list's name of the index when it is not 0, else the name last set. A
@@ -72,9 +72,9 @@ class Atom_kit : public Selectable, public DbC {
   Text mot_type() const;
   // Stores the name and the list's index of it (0 when the list does not know it).
   void set_mot_type(const Text& name);
-  // The name last set, as stored.
-  const Text& mot_type_name() const { return mot_type_name_; }
-  void set_mot_type_name(const Text& name) { mot_type_name_ = name; }
+  // The name last set, as stored (empty when none was).
+  const Text& mot_type_name() const;
+  void set_mot_type_name(const Text& name);
 
   std::uint32_t& flags() { return flags_; }
   std::uint32_t flags() const { return flags_; }
@@ -198,6 +198,13 @@ class Atom_kit : public Selectable, public DbC {
    public:
     Event<Command> position, charge, element;
   };
+  // Only typed atoms have a type name: it is made when first set.
+  struct Mot_type_name {
+    QV_POOLED(Mot_type_name)
+
+   public:
+    Text name;
+  };
 
   Motion& motion() { return motion_ ? *motion_ : make_motion(); }
   const Motion& motion() const { return motion_ ? *motion_ : at_rest(); }
@@ -215,24 +222,25 @@ class Atom_kit : public Selectable, public DbC {
   }
   void renew_bond_views();
 
+  // Fields of four bytes and less go in pairs and runs: a model holds an atom's kit by the million.
   Molecule* molecule_;
   Residue* residue_;
   int mot_type_ = 0;
   int number_ = -1;
-  Text mot_type_name_;
+  Mot_type_name* mot_type_name_ = nullptr;
   std::uint32_t flags_ = 0;
+  int fine_type_ = 0;
   double mass_override_ = 0;
   double induction_quantity_ = 0;
   Atom* atom_;
   Text comment_;
-  int fine_type_ = 0;
   Motion* motion_ = nullptr;
-  unsigned char overlap_ = 0;
   double nonbonded_weight_ = 1.0;
   mutable Visual_atom_composite* visuals_ = nullptr;
   Own<Pdb_attributes> pdb_;
   mutable Own<Hyperchem_attributes> hyperchem_;
   Listener_lists* listeners_ = nullptr;
+  unsigned char overlap_ = 0;
   unsigned char picked_ = 0;
   unsigned char selected_ = 0;
   unsigned char frozen_ = 0;

@@ -11,6 +11,10 @@ class Owner {
  public:
   virtual ~Owner() = default;
   virtual void remove(T& object) = 0;
+  // What the object holding this record calls when it holds it no more (it goes, or takes
+  // another record): a record of its own is deleted; a record an owner shares among all its
+  // objects stays with the owner.
+  virtual void let_go() noexcept { delete this; }
 };
 
 // Something that refers to an object and must learn that the object is being detached.

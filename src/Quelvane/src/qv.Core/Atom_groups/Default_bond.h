@@ -60,11 +60,12 @@ class Default_bond final : public Bond {
   void draw_like(const Bond& other);
   void leave_atoms() noexcept;
 
+  // The two four-byte fields side by side: a model holds bonds by the million.
   Bond_kit kit_;
   Order order_;
+  int atom_count_ = 0;  // 2, or 0 for the prototype
   Own<ID> identity_;
   Atom* atoms_[2] = {nullptr, nullptr};
-  int atom_count_ = 0;  // 2, or 0 for the prototype
 };
 
 }  // namespace QV

@@ -5,24 +5,12 @@
 #include "Atom/Element.h"
 #include "Atom/Point_3D_impl.h"
 #include "Atom_groups/Residue_impl.h"
+#include "Util/Flaw.h"
 
 #include <map>
 #include <string>
 
 namespace QV {
-
-namespace {
-
-// Keeps the listed objects that are not marked dead, in order.
-template <class T>
-void drop_dead(Array_of_ref<T>& list) {
-  Array_of_ref<T> alive;
-  for (int i = 0; i < list.size(); ++i)
-    if (list.at(i).is_alive()) alive.append(list.pointer(i));
-  list = alive;
-}
-
-}  // namespace
 
 Molecule_impl::Molecule_impl() : ID_("-") {}
 
@@ -42,25 +30,23 @@ void Molecule_impl::add_atom(Atom& atom) {
 }
 
 void Molecule_impl::remove_atom(Atom& atom) {
-  atoms_.remove(&atom);
+  if (!atoms_.remove(&atom)) QV_FLAW("No such reference.");
   atom.kit().set_molecule(&prototype());
   mm_type_ = 0;
 }
 
-void Molecule_impl::purge_atoms() { drop_dead(atoms_); }
+void Molecule_impl::purge_atoms() {
+  atoms_.keep_if([](const Atom& a) { return a.is_alive(); });
+}
 
-void Molecule_impl::purge_residues() { drop_dead(residues_); }
+void Molecule_impl::purge_residues() {
+  residues_.keep_if([](const Residue& r) { return r.is_alive(); });
+}
 
 void Molecule_impl::drop_departed_atoms() {
   const int n = atoms_.size();
-  int i = 0;
-  while (i < n && atoms_.at(i).kit().molecule() == this) ++i;
-  if (i == n) return;
-  Array_of_ref<Atom> staying;
-  for (int k = 0; k < n; ++k)
-    if (atoms_.at(k).kit().molecule() == this) staying.append(atoms_.pointer(k));
-  atoms_ = staying;
-  mm_type_ = 0;
+  atoms_.keep_if([this](const Atom& a) { return a.kit().molecule() == this; });
+  if (atoms_.size() != n) mm_type_ = 0;
 }
 
 double Molecule_impl::mass() const {

@@ -3,13 +3,14 @@
 
 #include "Atom_groups/Group_index.h"
 #include "Atom_groups/Molecule.h"
-#include "Collections/Array_of.h"
+#include "Collections/Short_list.h"
 #include "Util/Block_pool.h"
 #include "Util/Text.h"
 
 namespace QV {
 
-// Molecules come from a pool: a box of water holds a third of a million.
+// Molecules come from a pool: a box of water holds a third of a million, and a file read before
+// detection a molecule per atom. Their atom and residue lists hold the first entry in themselves.
 class Molecule_impl : public Molecule {
   QV_POOLED(Molecule_impl)
 
@@ -56,9 +57,9 @@ class Molecule_impl : public Molecule {
 
  private:
   Text ID_;
+  Short_list<Atom> atoms_;
+  Short_list<Residue> residues_;
   int mm_type_ = 0;
-  Array_of_ref<Atom> atoms_;
-  Array_of_ref<Residue> residues_;
 };
 
 }  // namespace QV

@@ -416,7 +416,7 @@ Atom& Model_impl::atom_by_id(const ID& id) {
 void Model_impl::add_atom(Atom* atom) {
   kit_.refuse_change_while_running();
   atoms_.append(required(atom, "atom"));
-  atom->set_owner_record(new Owner_impl<Model_impl, Atom>(*this));
+  atom->set_owner_record(&atom_owner_);
 }
 
 void Model_impl::add_bond(Bond* bond) { bonds_.append(required(bond, "bond")); }

@@ -4,6 +4,7 @@
 #include "Collections/Array_of.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Owner_impl.h"
 #include "Util/Own.h"
 
 #include <vector>
@@ -103,6 +104,9 @@ class Model_impl : public Model {
       std::vector<T*> taken, kept;
       kept.reserve(this->items_.size());
       for (T* p : this->items_) (doomed(*p) ? taken : kept).push_back(p);
+      // A list that lost most of its elements (the one-atom molecules of a read before
+      // detection) does not keep the room of the ones that went.
+      if (kept.size() < kept.capacity() / 2) kept.shrink_to_fit();
       this->items_.swap(kept);
       return taken;
     }
@@ -117,6 +121,8 @@ class Model_impl : public Model {
   Model_kit kit_;
   Own<Atom> atom_prototype_;
   Own<Bond> bond_prototype_;
+  // The owner record of every atom of the model; it outlives them.
+  Owner_impl<Model_impl, Atom> atom_owner_{*this};
   List<Atom> atoms_;
   List<Bond> bonds_;
   List<Molecule> molecules_;

@@ -1,16 +1,50 @@
 #include "Util/Block_pool.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 
 namespace QV {
 
 namespace {
 
-constexpr std::size_t block_alignment = alignof(std::max_align_t);
-constexpr std::size_t largest_chunk = 1 << 20;  // bytes
+constexpr std::size_t first_chunk_blocks = 64;
 
-std::size_t aligned(std::size_t n) { return (n + block_alignment - 1) / block_alignment * block_alignment; }
+std::size_t round_up(std::size_t n, std::size_t alignment) { return (n + alignment - 1) / alignment * alignment; }
+
+std::size_t page_size() {
+  static const std::size_t size = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<std::size_t>(p) : std::size_t(4096);
+  }();
+  return size;
+}
+
+bool is_aligned(const void* p, std::size_t alignment) { return reinterpret_cast<std::uintptr_t>(p) % alignment == 0; }
+
+void* map_anonymous(std::size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+// Fresh zeroed memory of the given size (a multiple of the page size) starting at a multiple of
+// the alignment (a page multiple): the system usually places a mapping of a huge page's size on
+// a huge-page boundary itself; when not, a larger mapping is trimmed to the aligned part.
+void* map_aligned(std::size_t bytes, std::size_t alignment) {
+  void* p = map_anonymous(bytes);
+  if (is_aligned(p, alignment)) return p;
+  munmap(p, bytes);
+  const std::size_t span = bytes + alignment;
+  char* wide = static_cast<char*>(map_anonymous(span));
+  const std::size_t lead = (alignment - reinterpret_cast<std::uintptr_t>(wide) % alignment) % alignment;
+  char* start = wide + lead;
+  if (lead > 0) munmap(wide, lead);
+  munmap(start + bytes, span - lead - bytes);
+  return start;
+}
 
 class Lock {
  public:
@@ -28,33 +62,49 @@ class Lock {
 
 }  // namespace
 
-// A block holds at least the link of the free list and keeps every block aligned for any type.
-Block_pool::Block_pool(std::size_t block_size) : size_(aligned(std::max(block_size, sizeof(Free_block)))) {}
+// A block holds at least the link of the free list; blocks follow one another at the alignment
+// of their objects, no wider, so an atom takes its own size.
+Block_pool::Block_pool(std::size_t block_size, std::size_t alignment)
+    : alignment_(std::max(alignment, alignof(Free_block))),
+      size_(round_up(std::max(block_size, sizeof(Free_block)), alignment_)) {}
 
 Block_pool::~Block_pool() {
   while (chunks_) {
     Chunk* next = chunks_->next;
-    std::free(chunks_);
+    munmap(chunks_, chunks_->bytes);
     chunks_ = next;
   }
 }
 
-// Chunks double from 64 blocks up to a megabyte, so a few atoms take little and a million take
-// few chunks; the chunk's header sits in its first block-aligned slot.
+// The first chunk is the power-of-two number of pages that holds 64 blocks, and each next one
+// twice the last up to a huge page: a pool of a few objects takes a few pages, and a pool of a
+// million takes huge chunks, each filled with one page fault instead of 512. The chunk's header
+// sits before the first block, at the blocks' alignment.
 void Block_pool::grow() {
-  const std::size_t header = aligned(sizeof(Chunk));
-  const std::size_t blocks = std::max<std::size_t>(1, next_chunk_blocks_);
-  const std::size_t bytes = header + blocks * size_;
-  void* memory = std::malloc(bytes);
-  if (!memory) throw std::bad_alloc();
+  const std::size_t header = round_up(sizeof(Chunk), alignment_);
+  std::size_t bytes = next_chunk_bytes_;
+  if (bytes == 0) {
+    bytes = page_size();
+    while (bytes < header + first_chunk_blocks * size_ && bytes < huge_chunk_bytes) bytes *= 2;
+  }
+  const bool huge = bytes >= huge_chunk_bytes;
+  // A block larger than a huge chunk gets a chunk of whole huge pages.
+  if (huge) bytes = std::max(bytes, (header + size_ + huge_chunk_bytes - 1) / huge_chunk_bytes * huge_chunk_bytes);
+  void* memory = huge ? map_aligned(bytes, huge_chunk_bytes) : map_anonymous(bytes);
+#ifdef MADV_HUGEPAGE
+  // Only a hint: where huge pages are off the chunk gets small ones.
+  if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
   Chunk* chunk = static_cast<Chunk*>(memory);
   chunk->next = chunks_;
+  chunk->bytes = bytes;
   chunks_ = chunk;
   cursor_ = static_cast<char*>(memory) + header;
-  end_ = cursor_ + blocks * size_;
+  end_ = cursor_ + (bytes - header) / size_ * size_;
   reserved_ += bytes;
-  if (bytes * 2 <= largest_chunk) next_chunk_blocks_ *= 2;
-  else next_chunk_blocks_ = std::max<std::size_t>(1, (largest_chunk - header) / size_);
+  ++chunk_count_;
+  if (huge) ++huge_chunks_;
+  next_chunk_bytes_ = std::min(bytes * 2, std::max(bytes, huge_chunk_bytes));
 }
 
 void* Block_pool::allocate() {

@@ -9,11 +9,14 @@ namespace QV {
 
 // A store of equal blocks for the objects a model holds by the million (atoms, bonds, molecules,
 // identities): blocks are cut from large chunks and freed blocks are reused, so an object costs
-// its own size, with no allocator header, rounding or search. The chunks stay with the process.
-// Safe to use from several threads.
+// its own size, with no allocator header, rounding or search. Chunks are mapped from the system
+// directly and unmapped when the pool goes; once a pool is large its chunks are huge pages, as
+// the first touch of a fresh page is most of the cost of filling a pool. Safe to use from several
+// threads.
 class Block_pool {
  public:
-  explicit Block_pool(std::size_t block_size);
+  // Blocks of at least the size, at a multiple of the alignment (a power of two).
+  explicit Block_pool(std::size_t block_size, std::size_t alignment = alignof(std::max_align_t));
   ~Block_pool();
   Block_pool(const Block_pool&) = delete;
   Block_pool& operator=(const Block_pool&) = delete;
@@ -27,6 +30,12 @@ class Block_pool {
   std::size_t blocks_in_use() const { return in_use_; }
   // Bytes taken from the system in chunks.
   std::size_t reserved_bytes() const { return reserved_; }
+  // Chunks taken, and those of them laid out for huge pages (the system may still give small ones).
+  std::size_t chunk_count() const { return chunk_count_; }
+  std::size_t huge_chunk_count() const { return huge_chunks_; }
+
+  // The size of a huge chunk: a pool's chunks grow to it and stay there.
+  static constexpr std::size_t huge_chunk_bytes = std::size_t(2) << 20;
 
  private:
   struct Free_block {
@@ -34,17 +43,21 @@ class Block_pool {
   };
   struct Chunk {
     Chunk* next;
+    std::size_t bytes;
   };
   void grow();
 
+  std::size_t alignment_;
   std::size_t size_;
   Free_block* free_ = nullptr;
   char* cursor_ = nullptr;  // the uncut rest of the newest chunk
   char* end_ = nullptr;
   Chunk* chunks_ = nullptr;
-  std::size_t next_chunk_blocks_ = 64;
+  std::size_t next_chunk_bytes_ = 0;
   std::size_t in_use_ = 0;
   std::size_t reserved_ = 0;
+  std::size_t chunk_count_ = 0;
+  std::size_t huge_chunks_ = 0;
   std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
 };
 
@@ -52,7 +65,7 @@ class Block_pool {
 // the process ends (prototypes, placeholders) still find it.
 template <class T>
 Block_pool& pool_of() {
-  static Block_pool* pool = new Block_pool(sizeof(T));
+  static Block_pool* pool = new Block_pool(sizeof(T), alignof(T));
   return *pool;
 }
 

@@ -10,16 +10,32 @@
 
 namespace QV {
 
+static_assert(sizeof(Text) == 16, "a text is two words");
+
 char* Text::buffer(int capacity) {
-  capacity_ = capacity;
-  char* b = capacity <= inline_capacity ? inline_ : new char[capacity + 1];
+  char* b;
+  if (capacity <= inline_capacity) {
+    inline_capacity_ = static_cast<unsigned char>(capacity);
+    b = inline_;
+  } else {
+    b = new char[capacity + 1];
+    static_assert(sizeof capacity <= sizeof inline_, "the heap capacity takes the place of the inline characters");
+    std::memcpy(inline_, &capacity, sizeof capacity);
+  }
   b[0] = '\0';
   return b;
 }
 
-Text::Text() : chars_(inline_), capacity_(0) { inline_[0] = '\0'; }
+int Text::capacity() const {
+  if (is_inline()) return inline_capacity_;
+  int c;
+  std::memcpy(&c, inline_, sizeof c);
+  return c;
+}
 
-Text::Text(const Text& other) : chars_(buffer(other.capacity_)) { std::strcpy(chars_, other.chars_); }
+Text::Text() : chars_(inline_), inline_capacity_(0) { inline_[0] = '\0'; }
+
+Text::Text(const Text& other) : chars_(buffer(other.capacity())) { std::strcpy(chars_, other.chars_); }
 
 Text::Text(const char* s) {
   if (!s) s = "";
@@ -35,19 +51,19 @@ Text::Text(char c) : chars_(buffer(1)) {
   chars_[1] = '\0';
 }
 
-Text::Text(short v) : chars_(nullptr), capacity_(0) { take_formatted("%hi", v); }
-Text::Text(int v) : chars_(nullptr), capacity_(0) { take_formatted("%i", v); }
-Text::Text(long v) : chars_(nullptr), capacity_(0) { take_formatted("%li", v); }
-Text::Text(unsigned short v) : chars_(nullptr), capacity_(0) { take_formatted("%hu", v); }
-Text::Text(unsigned int v) : chars_(nullptr), capacity_(0) { take_formatted("%u", v); }
-Text::Text(unsigned long v) : chars_(nullptr), capacity_(0) { take_formatted("%lu", v); }
-Text::Text(float v) : chars_(nullptr), capacity_(0) { take_formatted("%g", static_cast<double>(v)); }
-Text::Text(double v) : chars_(nullptr), capacity_(0) { take_formatted("%lg", v); }
-Text::Text(double v, int digits) : chars_(nullptr), capacity_(0) { take_formatted("%.*lg", digits, v); }
-Text::Text(long double v) : chars_(nullptr), capacity_(0) { take_formatted("%Lg", v); }
-Text::Text(const void* p) : chars_(nullptr), capacity_(0) { take_formatted("%p", p); }
+Text::Text(short v) : chars_(nullptr) { take_formatted("%hi", v); }
+Text::Text(int v) : chars_(nullptr) { take_formatted("%i", v); }
+Text::Text(long v) : chars_(nullptr) { take_formatted("%li", v); }
+Text::Text(unsigned short v) : chars_(nullptr) { take_formatted("%hu", v); }
+Text::Text(unsigned int v) : chars_(nullptr) { take_formatted("%u", v); }
+Text::Text(unsigned long v) : chars_(nullptr) { take_formatted("%lu", v); }
+Text::Text(float v) : chars_(nullptr) { take_formatted("%g", static_cast<double>(v)); }
+Text::Text(double v) : chars_(nullptr) { take_formatted("%lg", v); }
+Text::Text(double v, int digits) : chars_(nullptr) { take_formatted("%.*lg", digits, v); }
+Text::Text(long double v) : chars_(nullptr) { take_formatted("%Lg", v); }
+Text::Text(const void* p) : chars_(nullptr) { take_formatted("%p", p); }
 
-Text::Text(const QString& s) : chars_(nullptr), capacity_(0) {
+Text::Text(const QString& s) : chars_(nullptr) {
   if (s.isEmpty()) {
     chars_ = buffer(0);
     return;
@@ -55,14 +71,13 @@ Text::Text(const QString& s) : chars_(nullptr), capacity_(0) {
   // Encoded with the locale's codec; to_QString decodes with the same one.
   const QByteArray bytes = s.toLocal8Bit();
   chars_ = buffer(bytes.size());
-  std::memcpy(chars_, bytes.constData(), capacity_);
-  chars_[capacity_] = '\0';
+  std::memcpy(chars_, bytes.constData(), bytes.size());
+  chars_[bytes.size()] = '\0';
 }
 
 Text::~Text() {
   free_buffer();
   chars_ = nullptr;
-  capacity_ = 0;
 }
 
 void Text::take_formatted(const char* format, ...) {
@@ -73,13 +88,13 @@ void Text::take_formatted(const char* format, ...) {
   const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
   chars_ = buffer(n < 0 ? 0 : n);
-  if (n > 0) std::vsnprintf(chars_, capacity_ + 1, format, again);
+  if (n > 0) std::vsnprintf(chars_, n + 1, format, again);
   va_end(again);
 }
 
 Text& Text::operator=(const Text& other) {
   if (this == &other) return *this;
-  if (capacity_ < other.size()) reserve(other.capacity_);
+  if (capacity() < other.size()) reserve(other.capacity());
   std::strcpy(chars_, other.chars_);
   return *this;
 }
@@ -87,7 +102,7 @@ Text& Text::operator=(const Text& other) {
 Text& Text::operator+=(const Text& other) {
   const int a = size();
   const int b = other.size();
-  if (capacity_ < a + b) {
+  if (capacity() < a + b) {
     if (this == &other) {
       const Text copy(other);
       reserve(a + b);
@@ -140,7 +155,7 @@ void Text::reserve(int n) {
   const bool keep = n >= size();
   if (n <= inline_capacity && is_inline()) {
     if (!keep) inline_[0] = '\0';
-    capacity_ = n;
+    inline_capacity_ = static_cast<unsigned char>(n);
     return;
   }
   char* old = chars_;

@@ -6,9 +6,9 @@ class QString;
 namespace QV {
 
 // The engine's 8-bit string: a buffer ending in a zero byte, with value semantics. A text of up to
-// three characters (atom and residue names, "-", the empty text) keeps them in the object itself,
-// so the millions of names a model holds take no heap; longer ones live on the heap.
-// The length is never stored; it is the position of the first zero byte.
+// six characters (atom and residue names, numbered IDs up to a million, "-", the empty text) keeps
+// them in the object itself, so the millions of names a model holds take no heap; longer ones
+// live on the heap. The length is never stored; it is the position of the first zero byte.
 class Text {
  public:
   Text();
@@ -34,7 +34,7 @@ class Text {
   Text& operator+=(const Text& other);
 
   int size() const;
-  int capacity() const { return capacity_; }
+  int capacity() const;
   const char* c_str() const { return chars_; }
   char& operator[](int i) { return chars_[i]; }
   const char& operator[](int i) const { return chars_[i]; }
@@ -49,7 +49,7 @@ class Text {
   QString to_QString() const;
 
  private:
-  static constexpr int inline_capacity = 3;  // characters, before the zero byte
+  static constexpr int inline_capacity = 6;  // characters, before the zero byte
 
   void take_formatted(const char* format, ...);
   // An empty buffer for capacity characters: the inline one when they fit; sets the capacity.
@@ -60,8 +60,9 @@ class Text {
   }
 
   char* chars_;
-  int capacity_;
+  // The characters of an inline text; a text on the heap keeps its capacity in their place.
   char inline_[inline_capacity + 1];
+  unsigned char inline_capacity_;  // the capacity of an inline text
 };
 
 Text operator+(const Text& a, const Text& b);
