@@ -1,10 +1,8 @@
 #include "Util/Block_pool.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "Util/Mapped_pages.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace QV {
 
@@ -13,38 +11,6 @@ namespace {
 constexpr std::size_t first_chunk_blocks = 64;
 
 std::size_t round_up(std::size_t n, std::size_t alignment) { return (n + alignment - 1) / alignment * alignment; }
-
-std::size_t page_size() {
-  static const std::size_t size = [] {
-    const long p = sysconf(_SC_PAGESIZE);
-    return p > 0 ? static_cast<std::size_t>(p) : std::size_t(4096);
-  }();
-  return size;
-}
-
-bool is_aligned(const void* p, std::size_t alignment) { return reinterpret_cast<std::uintptr_t>(p) % alignment == 0; }
-
-void* map_anonymous(std::size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  return p;
-}
-
-// Fresh zeroed memory of the given size (a multiple of the page size) starting at a multiple of
-// the alignment (a page multiple): the system usually places a mapping of a huge page's size on
-// a huge-page boundary itself; when not, a larger mapping is trimmed to the aligned part.
-void* map_aligned(std::size_t bytes, std::size_t alignment) {
-  void* p = map_anonymous(bytes);
-  if (is_aligned(p, alignment)) return p;
-  munmap(p, bytes);
-  const std::size_t span = bytes + alignment;
-  char* wide = static_cast<char*>(map_anonymous(span));
-  const std::size_t lead = (alignment - reinterpret_cast<std::uintptr_t>(wide) % alignment) % alignment;
-  char* start = wide + lead;
-  if (lead > 0) munmap(wide, lead);
-  munmap(start + bytes, span - lead - bytes);
-  return start;
-}
 
 class Lock {
  public:
@@ -71,7 +37,7 @@ Block_pool::Block_pool(std::size_t block_size, std::size_t alignment)
 Block_pool::~Block_pool() {
   while (chunks_) {
     Chunk* next = chunks_->next;
-    munmap(chunks_, chunks_->bytes);
+    unmap_pages(chunks_, chunks_->bytes);
     chunks_ = next;
   }
 }
@@ -90,11 +56,7 @@ void Block_pool::grow() {
   const bool huge = bytes >= huge_chunk_bytes;
   // A block larger than a huge chunk gets a chunk of whole huge pages.
   if (huge) bytes = std::max(bytes, (header + size_ + huge_chunk_bytes - 1) / huge_chunk_bytes * huge_chunk_bytes);
-  void* memory = huge ? map_aligned(bytes, huge_chunk_bytes) : map_anonymous(bytes);
-#ifdef MADV_HUGEPAGE
-  // Only a hint: where huge pages are off the chunk gets small ones.
-  if (huge) madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
+  void* memory = huge ? map_huge_pages(bytes) : map_pages(bytes);
   Chunk* chunk = static_cast<Chunk*>(memory);
   chunk->next = chunks_;
   chunk->bytes = bytes;

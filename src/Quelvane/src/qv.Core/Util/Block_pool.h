@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <new>
 
+#include "Util/Mapped_pages.h"
+
 namespace QV {
 
 // A store of equal blocks for the objects a model holds by the million (atoms, bonds, molecules,
@@ -35,7 +37,7 @@ class Block_pool {
   std::size_t huge_chunk_count() const { return huge_chunks_; }
 
   // The size of a huge chunk: a pool's chunks grow to it and stay there.
-  static constexpr std::size_t huge_chunk_bytes = std::size_t(2) << 20;
+  static constexpr std::size_t huge_chunk_bytes = huge_page_bytes;
 
  private:
   struct Free_block {
