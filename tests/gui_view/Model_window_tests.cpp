@@ -75,6 +75,16 @@ class Model_window : public km_test::Shell {
     settle();
     return QV::Project::instance().current_model();
   }
+  // A new model read from a copy of the file: nothing here may write where a package keeps it.
+  QV::Model& open_copy_of(const char* path) {
+    const std::filesystem::path file(path);
+    QV::Model& model = new_model(file.stem().string().c_str());
+    const std::string copy = root() + "Work/" + file.filename().string();
+    std::filesystem::create_directories(root() + "Work");
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    model.kit().storable().open(copy.c_str(), "auto detect");
+    return model;
+  }
   static Model_RM_window& window_of(QV::Model& model) {
     return dynamic_cast<Model_RM_window&>(model.kit().views().at(0));
   }
@@ -294,12 +304,7 @@ TEST_F(Model_window_pictures, ethane_looks_the_same_drawn_from_meshes_or_ray_cas
 TEST_F(Model_window_pictures, a_peptide_looks_the_same_drawn_from_meshes_or_ray_cast_in_every_style) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
   if (!std::filesystem::exists(peptide)) GTEST_SKIP() << peptide << " missing (Debian package pymol-data)";
-  QV::Model& model = new_model("peptide");
-  // A copy: nothing here may write where the package keeps its file.
-  const std::string copy = root() + "Work/pept.pdb";
-  std::filesystem::create_directories(root() + "Work");
-  std::filesystem::copy_file(peptide, copy, std::filesystem::copy_options::overwrite_existing);
-  model.kit().storable().open(copy.c_str(), "auto detect");
+  QV::Model& model = open_copy_of(peptide);
   settle();
   ASSERT_GT(model.atom_count(), 50);
   check_every_style(model, "peptide", 0.5);
@@ -343,11 +348,7 @@ TEST_F(Model_window_pictures, colour_position_and_style_changes_reach_the_kept_b
 TEST_F(Model_window_pictures, the_side_view_is_made_when_first_opened_and_shows_the_model_as_it_is_then) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
   if (!std::filesystem::exists(peptide)) GTEST_SKIP() << peptide << " missing (Debian package pymol-data)";
-  QV::Model& model = new_model("peptide");
-  const std::string copy = root() + "Work/pept.pdb";
-  std::filesystem::create_directories(root() + "Work");
-  std::filesystem::copy_file(peptide, copy, std::filesystem::copy_options::overwrite_existing);
-  model.kit().storable().open(copy.c_str(), "auto detect");
+  QV::Model& model = open_copy_of(peptide);
   model.kit().views().fit_to_screen();
   settle();
   ASSERT_GT(model.bond_count(), 10);
