@@ -12,9 +12,11 @@ Every figure is the median of --rounds rounds, in milliseconds, elapsed and (in
 brackets) processor time, which a loaded machine inflates less:
 - obabel: the command "obabel FILE -onul" (reads the file, perceives bonds, writes nothing),
   including the start of the program, and, for reference, the start alone on an empty file;
-- gemmi: gemmi.read_structure in this process; then the same read with setup_entities and a
-  search of all atom pairs closer than 2 A (gemmi's ContactSearch over a NeighborSearch), the
-  nearest gemmi has to an open with bond detection;
+- gemmi: gemmi.read_structure; then the same read with setup_entities and a search of all atom
+  pairs closer than 2 A (gemmi's ContactSearch over a NeighborSearch), the nearest gemmi has to an
+  open with bond detection. Each runs in a fresh Python process that has imported gemmi, timed
+  from inside, so that, like ours, it fills a heap that no earlier read has grown; the same work
+  repeated in this process (a warm heap) is shown beside it for reference;
 - ours: the open (read, bonds and molecules) in a fresh process, as km_open_fresh reports it.
 """
 import argparse
@@ -55,7 +57,37 @@ def median_pair(pairs):
     return statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs)
 
 
+def gemmi_read(gemmi, path):
+    return gemmi.read_structure(path)
+
+
+def gemmi_read_and_search(gemmi, path):
+    structure = gemmi_read(gemmi, path)
+    structure.setup_entities()
+    search = gemmi.NeighborSearch(structure[0], structure.cell, 5).populate()
+    contacts = gemmi.ContactSearch(2.0)
+    contacts.ignore = gemmi.ContactSearch.Ignore.Nothing
+    return contacts.find_contacts(search)
+
+
+def gemmi_child(mode, path):
+    """The body of a fresh process: one gemmi read (and search), timed from inside."""
+    import gemmi
+    work = gemmi_read_and_search if mode == "search" else gemmi_read
+    (elapsed, cpu), result = timed(lambda: work(gemmi, path))
+    print(elapsed, cpu, len(result) if mode == "search" else 0)
+
+
+def gemmi_fresh(mode, path):
+    out = subprocess.run([sys.executable, os.path.abspath(__file__), "--gemmi-child", mode, path],
+                         check=True, capture_output=True, text=True).stdout.split()
+    return (float(out[0]), float(out[1])), int(out[2])
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--gemmi-child":
+        gemmi_child(sys.argv[2], sys.argv[3])
+        return
     folder = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench")
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("files", nargs="*")
@@ -82,17 +114,6 @@ def main():
     root = os.path.join(folder, "")
     os.makedirs(os.path.join(root, "Report"), exist_ok=True)
 
-    def read(path):
-        return gemmi.read_structure(path)
-
-    def read_and_search(path):
-        structure = read(path)
-        structure.setup_entities()
-        search = gemmi.NeighborSearch(structure[0], structure.cell, 5).populate()
-        contacts = gemmi.ContactSearch(2.0)
-        contacts.ignore = gemmi.ContactSearch.Ignore.Nothing
-        return contacts.find_contacts(search)
-
     for path in files:
         atoms = sum(1 for line in open(path) if line.startswith(("ATOM", "HETATM")))
         times = {}
@@ -101,9 +122,17 @@ def main():
                 label = "ours: open with bonds, fresh process" + (f" ({program})" if len(args.ours) > 1 else "")
                 times.setdefault(label, []).append(ours(program, root, path))
             if gemmi:
-                times.setdefault(f"gemmi {gemmi.__version__} read_structure", []).append(timed(lambda: read(path))[0])
-                took, pairs = timed(lambda: read_and_search(path))
-                times.setdefault(f"gemmi read, entities and pairs within 2 A ({len(pairs)} pairs)", []).append(took)
+                version = gemmi.__version__
+                times.setdefault(f"gemmi {version} read_structure, fresh process", []).append(
+                    gemmi_fresh("read", path)[0])
+                took, pairs = gemmi_fresh("search", path)
+                times.setdefault(f"gemmi read, entities and pairs within 2 A ({pairs} pairs), fresh process",
+                                 []).append(took)
+                times.setdefault(f"gemmi {version} read_structure, warm", []).append(
+                    timed(lambda: gemmi_read(gemmi, path))[0])
+                took, result = timed(lambda: gemmi_read_and_search(gemmi, path))
+                times.setdefault(f"gemmi read, entities and pairs within 2 A ({len(result)} pairs), warm",
+                                 []).append(took)
             if not args.no_obabel:
                 times.setdefault("obabel -onul (read and perceive bonds)", []).append(timed(lambda: obabel(path))[0])
         print(f"{path}: {atoms} atoms, medians of {args.rounds}")
