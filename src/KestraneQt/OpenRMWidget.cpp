@@ -6,9 +6,15 @@
 #include "rm/rm.h"
 
 #include <GL/gl.h>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -29,12 +35,24 @@ bool attempt(const char* doing, F step) {
   return false;
 }
 
+// A frame allocates and frees a few large blocks. When they lie at the top of the heap, glibc
+// gives their pages back after each frame and the next frame faults them in again: every frame
+// of such a view took two to three times as long (under Mesa's software renderer), depending
+// only on what happened to be allocated before it. The freed top of the heap is kept instead.
+void keep_freed_heap() {
+#if defined(__GLIBC__)
+  static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
+  (void)kept;
+#endif
+}
+
 }  // namespace
 
 OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> scene)
     : QGLWidget(QGLFormat(QGL::SampleBuffers), parent), scene_(std::move(scene)) {
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
+  keep_freed_heap();
   if (scene_) {
     scene_->set_level_listener([this](int level) { level_changed(level); });
     return;
@@ -75,6 +93,10 @@ void OpenRMWidget::initializeGL() {
     rmPipeSetDisplayListEnable(pipe_, RM_TRUE);
     scene_->resize(width(), height());
   });
+  // Mesa's software GLX learns the window's size only at a buffer swap: until the first one it
+  // draws at the size the window was made with. One swap of the still empty buffer here makes
+  // the first frame drawn at the window's size.
+  swapBuffers();
   if (pipe_ && !scene_) {
     rmPipeDelete(pipe_);
     pipe_ = nullptr;
@@ -95,7 +117,32 @@ void OpenRMWidget::paintGL() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void OpenRMWidget::paintEvent(QPaintEvent* event) { QGLWidget::paintEvent(event); }
+void OpenRMWidget::paintEvent(QPaintEvent* event) {
+  if (!settled_) return;  // drawn when the size has settled
+  ++paints_;
+  QGLWidget::paintEvent(event);
+}
+
+// A new window is shown at one size, then the layouts around it settle (a model window's tab
+// makes the tab bar taller, say) and it gets another. Each size costs a full frame, and more for
+// the GL's new buffers, so the first paint waits for the event loop to come round with the
+// layouts done and no further resize.
+void OpenRMWidget::resizeEvent(QResizeEvent* event) {
+  QGLWidget::resizeEvent(event);
+  if (settled_) return;
+  const int round = ++resizes_;
+  QTimer::singleShot(0, this, [this, round] {
+    if (round == resizes_) settle_size();
+  });
+}
+
+void OpenRMWidget::settle_size() {
+  const int round = resizes_;
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  if (round != resizes_) return;  // resized again: its own round comes
+  settled_ = true;
+  update();
+}
 
 void OpenRMWidget::flush_camera() {
   if (scene_) scene_->flush_camera();

@@ -19,7 +19,10 @@ class OpenRM_scene;
 // The scene is plain data made with the widget, so visuals can hang their nodes under "Object"
 // before the widget is first shown; the pipe is made in initializeGL. The widget releases only
 // what it owns (its scene's four nodes and fog, and the pipe), on close or at destruction,
-// whichever comes first. A failure of set-up or close is logged and reported to the user, never
+// whichever comes first.
+//
+// A new widget is drawn once, at the size it keeps: paint events before its first size has
+// settled are dropped, and one repaint follows when it has. A failure of set-up or close is logged and reported to the user, never
 // thrown into Qt: the view stays blank and the program goes on.
 class OpenRMWidget : public QGLWidget {
   Q_OBJECT
@@ -40,6 +43,8 @@ class OpenRMWidget : public QGLWidget {
   void set_camera_distance(double d);
 
   RMpipe* pipe() const { return pipe_; }
+  // Paint events this widget has drawn (not those it dropped while its size settled).
+  int paints() const { return paints_; }
   // The scene, shared weakly with the visuals of this view; null when set-up failed or after close.
   const std::shared_ptr<QV::OpenRM_scene>& scene() const { return scene_; }
   RMnode* root() const;
@@ -53,6 +58,7 @@ class OpenRMWidget : public QGLWidget {
  protected:
   void initializeGL() override;
   void resizeGL(int w, int h) override;
+  void resizeEvent(QResizeEvent* event) override;
   void paintGL() override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -66,10 +72,15 @@ class OpenRMWidget : public QGLWidget {
 
  private:
   void release();
+  void settle_size();
   void level_changed(int level);
 
   std::shared_ptr<QV::OpenRM_scene> scene_;
   RMpipe* pipe_ = nullptr;
+  // Paints wait until the size the widget is first shown at has settled (see resizeEvent).
+  bool settled_ = false;
+  int resizes_ = 0;
+  int paints_ = 0;
 };
 
 #endif

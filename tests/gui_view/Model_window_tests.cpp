@@ -38,6 +38,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTextBrowser>
@@ -178,6 +180,35 @@ TEST_F(Model_window, a_new_model_opens_in_a_window_of_two_views_with_the_right_o
   ASSERT_EQ(2, carbon.kit().visuals().size());
   for (Model_RM_widget* view : {w.first_view(), w.second_view()})
     EXPECT_EQ(model.atom_count(), rmNodeGetNumChildren(view->object()));  // CPK: atoms only
+}
+
+// A file opened as File > Open does it (window, reading and fit in one go, then the event loop)
+// into an empty tab bar, which grows with the new tab after the window shows: the view is drawn
+// once, at the size it keeps, and what is on the screen then is the model's whole picture, as
+// the view draws it afresh.
+TEST_F(Model_window, a_new_window_is_drawn_once_at_the_size_it_keeps) {
+  QV::Model& before = new_model("before");
+  qobject_cast<QMdiSubWindow*>(window_of(before).parentWidget())->close();
+  settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  settle();
+  const std::string file = root() + "Work/water.pdb";
+  std::filesystem::create_directories(root() + "Work");
+  std::ofstream(file) << "ATOM      1  O   HOH A   1       0.000   0.000   0.000  1.00  0.00           O\n"
+                         "ATOM      2  H1  HOH A   1       0.957   0.000   0.000  1.00  0.00           H\n"
+                         "ATOM      3  H2  HOH A   1      -0.240   0.927   0.000  1.00  0.00           H\n";
+  QV::New_model(file.c_str()).execute();
+  QV::Model& model = QV::Project::instance().current_model();
+  Model_RM_widget& view = *window_of(model).first_view();
+  model.kit().storable().open(file.c_str(), "auto detect");
+  ASSERT_EQ(3, model.atom_count());
+  model.kit().views().fit_to_screen();
+  settle();
+  const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(1, view.paints());
+  const QImage drawn = frame(view).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(drawn.size(), shown.size());
+  EXPECT_TRUE(drawn == shown) << "the screen shows another picture than the view draws";
 }
 
 TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_atom_colours) {
