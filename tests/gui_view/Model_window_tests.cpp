@@ -43,6 +43,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTextBrowser>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -204,11 +205,20 @@ TEST_F(Model_window, a_new_window_is_drawn_once_at_the_size_it_keeps) {
   ASSERT_EQ(3, model.atom_count());
   model.kit().views().fit_to_screen();
   settle();
-  const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(1, view.paints());
+  // The GL puts its picture on the screen through a connection of its own, so a grab can come
+  // before the server has it: the screen is looked at again for up to two seconds.
   const QImage drawn = frame(view).convertToFormat(QImage::Format_RGB32);
+  QImage shown;
+  for (int tries = 0; tries < 40; ++tries) {
+    if (tries > 0) QThread::msleep(50);
+    settle();
+    shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown == drawn) break;
+  }
   ASSERT_EQ(drawn.size(), shown.size());
   EXPECT_TRUE(drawn == shown) << "the screen shows another picture than the view draws";
+  EXPECT_EQ(1, view.paints()) << "painted again while the screen was looked at";
 }
 
 TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_atom_colours) {
