@@ -32,9 +32,9 @@ STYLES = {
 }
 
 # Each frame is finished before the next begins. cmd.refresh() alone only queues the drawing: under
-# a threaded llvmpipe most of the queued frames are then never rasterised (a tenth to a third of the
-# fragment work of a finished frame per refresh, CPK at 10 000 atoms), which counts frames nobody
-# could see.
+# a threaded llvmpipe much of what is queued is then never rasterised (an eighth to a half of a
+# finished frame's CPU per refresh, CPK at 10 000 atoms, by the number of threads), which counts
+# frames nobody could see.
 FRAMES = """
 import time
 from OpenGL.GL import glFinish
