@@ -328,10 +328,12 @@ BENCHMARK(draw_far)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The CPU column counts every thread of the process: a software rasteriser's own threads too.
 BENCHMARK(draw_frames)
     ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {0, 1, 2}})
     ->ArgNames({"atoms", "style", "impostors"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // A scene shown for the first time: the scene built (as the views build it on an open) and its

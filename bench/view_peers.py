@@ -6,7 +6,9 @@ Run under the same X server kind as the benchmarks, after km_view_bench has writ
 (--open-only: only the open-and-show times, for running beside km_view_bench's open_file.)
 
 Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
-- frames per second while the model turns by one degree per frame (cmd.turn, cmd.refresh) for
+- frames per second, and CPU milliseconds per frame over all of the process's threads (the
+  rasteriser's too), while the model turns by one degree per frame (cmd.turn, cmd.refresh, then
+  glFinish in PyMOL's context, as km_bench finishes each of its frames) for
   the lattices of km_bench's draw_frames (10 000 and 100 000 carbon atoms 1.5 A apart, each bonded
   to its neighbour along x) in ball and stick (spheres of 0.2857 of the van der Waals radius,
   sticks of 0.3 A), CPK (spheres of the van der Waals radius), stick (0.3 A) and wire frame
@@ -29,9 +31,18 @@ STYLES = {
     "wire_frame": "show lines; set line_width, 2",
 }
 
+# Each frame is finished before the next begins. cmd.refresh() alone only queues the drawing: under
+# a threaded llvmpipe much of what is queued is then never rasterised (an eighth to a half of a
+# finished frame's CPU per refresh, CPK at 10 000 atoms, by the number of threads), which counts
+# frames nobody could see.
 FRAMES = """
 import time
+from OpenGL.GL import glFinish
 from pymol import cmd
+def frame():
+    cmd.turn("y", 1)
+    cmd.refresh()
+    cmd._call_with_opengl_context(glFinish)
 cmd.viewport(800, 600)
 cmd.set("connect_mode", 1)
 cmd.load({path!r}, "m")
@@ -42,15 +53,14 @@ cmd.orient("m")
 cmd.zoom("m", complete=1)
 cmd.refresh()
 for _ in range(3):
-    cmd.turn("y", 1)
-    cmd.refresh()
-frames, start = 0, time.perf_counter()
+    frame()
+frames, start, cpu = 0, time.perf_counter(), time.process_time()
 while frames < 200 and (frames < 3 or time.perf_counter() - start < 5):
-    cmd.turn("y", 1)
-    cmd.refresh()
+    frame()
     frames += 1
 with open({out!r}, "w") as f:
-    f.write("%d %.3f\\n" % (cmd.count_atoms("m"), frames / (time.perf_counter() - start)))
+    f.write("%d %.3f %.1f\\n" % (cmd.count_atoms("m"), frames / (time.perf_counter() - start),
+                                1000 * (time.process_time() - cpu) / frames))
 cmd.quit()
 """
 
@@ -116,9 +126,9 @@ def main():
             for style, commands in STYLES.items():
                 run_pymol(FRAMES.format(path=path, style=commands, out=out), folder)
                 if os.path.exists(out):
-                    atoms, fps = open(out).read().split()
+                    atoms, fps, cpu = open(out).read().split()
                     os.remove(out)
-                    print("  %-14s %-15s %7s atoms %8s fps" % (name, style, atoms, fps))
+                    print("  %-14s %-15s %7s atoms %8s fps %8s CPU ms/frame" % (name, style, atoms, fps, cpu))
                 else:
                     print("  %-14s %-15s failed" % (name, style))
         print("open and show (load to first frame, PyMOL's default representation)")
