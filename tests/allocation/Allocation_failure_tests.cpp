@@ -28,11 +28,7 @@ class Allocation_failures : public km_test::Dynamics_run_fixture {
     Dynamics_run_fixture::SetUp();
     QV::register_dynamics_link();
   }
-  std::unique_ptr<QV::Model> water() {
-    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
-    add_water_cube(*m, 6);  // 648 atoms: the pair search takes the cell grid
-    return m;
-  }
+  std::unique_ptr<QV::Model> water() { return smooth_water_cube(6); }  // 648 atoms: the pair search takes the cell grid
 };
 
 }  // namespace

@@ -94,6 +94,12 @@ class Dynamics_run_fixture : public Dynamics_fixture {
     m->kit().interactions().set_member(new QV::List_interactions(*m));
     return m;
   }
+  // A model of the smooth force field holding add_water_cube's n^3 waters.
+  std::unique_ptr<QV::Model> smooth_water_cube(int n) {
+    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
+    add_water_cube(*m, n);
+    return m;
+  }
   // n^3 flexible waters on a grid of 3.1 A, each a little shaken.
   static void add_water_cube(QV::Model& m, int n) {
     std::mt19937 random(11);

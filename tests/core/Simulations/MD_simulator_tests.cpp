@@ -33,11 +33,7 @@ class MD_simulators : public km_test::Dynamics_run_fixture {
     Dynamics_run_fixture::SetUp();
     QV::register_dynamics_link();
   }
-  std::unique_ptr<QV::Model> water() {
-    std::unique_ptr<QV::Model> m = dynamic_model("Smooth");
-    add_water_cube(*m, 2);
-    return m;
-  }
+  std::unique_ptr<QV::Model> water() { return smooth_water_cube(2); }
   bool exists(const std::string& name) const { return std::ifstream(root() + "Report/" + name).good(); }
   std::string first_line(const std::string& name) const {
     std::ifstream in(root() + "Report/" + name);
