@@ -12,10 +12,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
 // Runs a set-up or close step; a failure is logged and reported to the user, never passed on.
@@ -35,24 +31,12 @@ bool attempt(const char* doing, F step) {
   return false;
 }
 
-// A frame allocates and frees a few large blocks. When they lie at the top of the heap, glibc
-// gives their pages back after each frame and the next frame faults them in again: every frame
-// of such a view took two to three times as long (under Mesa's software renderer), depending
-// only on what happened to be allocated before it. The freed top of the heap is kept instead.
-void keep_freed_heap() {
-#if defined(__GLIBC__)
-  static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
-  (void)kept;
-#endif
-}
-
 }  // namespace
 
 OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> scene)
     : QGLWidget(QGLFormat(QGL::SampleBuffers), parent), scene_(std::move(scene)) {
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
-  keep_freed_heap();
   if (scene_) {
     scene_->set_level_listener([this](int level) { level_changed(level); });
     return;

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <sys/resource.h>
+#endif
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -361,5 +366,31 @@ TEST(Scene_node, pipe_without_a_current_context_neither_binds_nor_draws) {
   rmNodeDelete(root);
   EXPECT_EQ(rmPipeNew(12345), nullptr);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)  // the sanitiser's heap is its own
+// A software renderer allocates and frees large blocks every frame: freed at the top of the heap,
+// their pages must stay rather than go back to the system and fault in again next frame.
+TEST(Scene_node, once_a_pipe_exists_freed_blocks_come_back_without_page_faults) {
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  ASSERT_NE(pipe, nullptr);
+  const std::size_t block = 100000, count = 400;  // below the size glibc maps apart; 40 MB in all
+  auto faults_of_a_round = [&] {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::vector<char*> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+      blocks.push_back(static_cast<char*>(std::malloc(block)));
+      if (blocks.back()) std::memset(blocks.back(), int(i), block);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    getrusage(RUSAGE_SELF, &after);
+    return after.ru_minflt - before.ru_minflt;
+  };
+  faults_of_a_round();
+  // Every page given back would fault again: about 10 000 of them.
+  EXPECT_LT(faults_of_a_round(), 1000);
+  EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
+}
+#endif
 
 }  // namespace

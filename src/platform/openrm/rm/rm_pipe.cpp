@@ -7,6 +7,26 @@
 #include <QOpenGLContext>
 #include <QSurface>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A frame allocates and frees a few large blocks (Mesa's vertex and bin buffers). When they lie
+// at the top of the heap, glibc gives their pages back after each frame and the next frame faults
+// them in again: every frame of such a scene took two to three times as long (under Mesa's
+// software renderer), depending only on what happened to be allocated before it. The freed top
+// of the heap is kept instead, for every pipe of the process.
+void keep_freed_heap() {
+#if defined(__GLIBC__)
+  static const bool kept = mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
+  (void)kept;
+#endif
+}
+
+}  // namespace
+
 RMpipe::RMpipe() = default;
 
 RMpipe::~RMpipe() { QObject::disconnect(context_watch); }
@@ -44,6 +64,7 @@ RMenum rmFinish() { return RM_CHILL; }
 RMpipe* rmPipeNew(RMenum target) {
   if (target != RM_PIPE_GLX && target != RM_PIPE_WGL && target != RM_PIPE_CR && target != RM_PIPE_NOPLATFORM)
     return nullptr;
+  keep_freed_heap();
   auto* p = new RMpipe;
   p->target = target;
   return p;
