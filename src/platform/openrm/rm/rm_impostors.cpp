@@ -431,6 +431,13 @@ bool Rm_impostors::ready() {
     draw_instanced_ = reinterpret_cast<Draw_instanced>(resolve("glDrawElementsInstanced", "glDrawElementsInstancedARB"));
     instancing_ = divisor_ && draw_instanced_;
   }
+  // Buffers filled in place (OpenGL 3.0 or its extension), else from a copy.
+  map_range_ = nullptr, unmap_ = nullptr;
+  if (format.version() >= qMakePair(3, 0) || c->hasExtension("GL_ARB_map_buffer_range")) {
+    map_range_ = reinterpret_cast<Map_range>(c->getProcAddress("glMapBufferRange"));
+    unmap_ = reinterpret_cast<Unmap>(resolve("glUnmapBuffer", "glUnmapBufferARB"));
+    if (!map_range_ || !unmap_) map_range_ = nullptr, unmap_ = nullptr;
+  }
   // One program compiles now, so that a context whose GLSL fails falls back at once.
   Rm_impostor_lighting usual;
   usual.lit = true;
@@ -507,16 +514,15 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       b.lit = lit;
       b.level = level;
       b.state = s;
+      b.first_record = records_.size();
       batches_.push_back(std::move(b));
       list.push_back(index);
     }
     last_batch_ = index;
   }
   Batch& b = batches_[index];
-  const std::size_t per = vertices_per_item(p.kind), size = vertex_size(p.kind);
   records_.push_back(Record{&p, index, b.vertex_count, items});
-  b.vertices.resize((b.vertex_count + per * std::size_t(items)) * size);
-  encode(p, s, b.vertices.data() + b.vertex_count * size);
+  b.end_record = records_.size();
   if (p.kind == RM_SPHERES)
     for (int i = 0; i < items; ++i) {
       const float r = p.radius_of(i);
@@ -530,13 +536,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
         b.high[k] = first ? at + r : std::max(b.high[k], at + r);
       }
     }
-  if (p.kind == RM_CYLINDERS)
-    for (int i = 0; i < items; ++i) {
-      const auto base = std::uint32_t(b.vertex_count + 8 * std::size_t(i));
-      for (const auto& face : box_faces)
-        for (int k : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + std::uint32_t(face[k]));
-    }
-  b.vertex_count += per * std::size_t(items);
+  b.vertex_count += vertices_per_item(p.kind) * std::size_t(items);
 }
 
 std::vector<const RMprimitive*> Rm_impostors::primitives_of(std::size_t i) const {
@@ -552,7 +552,25 @@ const std::vector<std::size_t>& Rm_impostors::batches_of(const RMnode* scope) co
   return it == by_scope_.end() ? none : it->second;
 }
 
-void Rm_impostors::send(Batch& b) {
+template <class Fill>
+void Rm_impostors::fill_buffer(unsigned int target, std::size_t size, Fill fill) {
+  if (map_range_ && size > 0) {
+    f_->glBufferData(target, GLsizeiptr(size), nullptr, GL_STATIC_DRAW);
+    if (void* out = map_range_(target, 0, GLsizeiptr(size), GL_MAP_WRITE_BIT)) {
+      fill(static_cast<unsigned char*>(out));
+      if (unmap_(target)) return;
+      // The store was lost while mapped (the GL allows it): filled again below.
+    }
+  }
+  scratch_.resize(size);
+  fill(scratch_.data());
+  f_->glBufferData(target, GLsizeiptr(size), scratch_.data(), GL_STATIC_DRAW);
+}
+
+// The batch's primitives are encoded only now, once each, straight into the buffer: no growing
+// copy of the whole batch while the frame's walk adds them.
+void Rm_impostors::send(std::size_t i) {
+  Batch& b = batches_[i];
   auto buffer = [this]() -> GLuint {
     if (!spare_buffers_.empty()) {
       const GLuint name = spare_buffers_.back();
@@ -565,21 +583,31 @@ void Rm_impostors::send(Batch& b) {
   };
   if (!b.vertex_buffer) b.vertex_buffer = buffer();
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
-  f_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size()), b.vertices.data(), GL_STATIC_DRAW);
-  std::vector<unsigned char>().swap(b.vertices);
+  const std::size_t size = vertex_size(b.kind);
+  fill_buffer(GL_ARRAY_BUFFER, b.vertex_count * size, [&](unsigned char* out) {
+    for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+      const Record& r = records_[k];
+      if (r.batch == i) encode(*r.primitive, b.state, out + r.first_vertex * size);
+    }
+  });
+  f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   if (b.kind == RM_CYLINDERS) {
+    // The six faces of each box of eight corners, the boxes one after the other.
     if (!b.index_buffer) b.index_buffer = buffer();
     f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-    f_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * sizeof(std::uint32_t)), b.indices.data(),
-                     GL_STATIC_DRAW);
-    b.index_count = b.indices.size();
-    std::vector<std::uint32_t>().swap(b.indices);
+    b.index_count = b.vertex_count / 8 * 36;
+    fill_buffer(GL_ELEMENT_ARRAY_BUFFER, b.index_count * sizeof(std::uint32_t), [&](unsigned char* out) {
+      auto* index = reinterpret_cast<std::uint32_t*>(out);
+      for (std::size_t base = 0; base < b.vertex_count; base += 8)
+        for (const auto& face : box_faces)
+          for (int k : {0, 1, 2, 0, 2, 3}) *index++ = std::uint32_t(base) + std::uint32_t(face[k]);
+    });
+    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
   b.sent = true;
 }
 
 void Rm_impostors::refresh_changed() {
-  std::vector<unsigned char> scratch;
   GLuint bound = 0;
   for (const Record& r : records_) {
     const RMprimitive& p = *r.primitive;
@@ -587,10 +615,10 @@ void Rm_impostors::refresh_changed() {
     Batch& b = batches_[r.batch];
     if (!b.sent || p.item_count() != r.items) continue;  // a count change moved the structure stamp
     const std::size_t size = vertex_size(p.kind);
-    scratch.resize(vertices_per_item(p.kind) * std::size_t(r.items) * size);
-    encode(p, b.state, scratch.data());
+    scratch_.resize(vertices_per_item(p.kind) * std::size_t(r.items) * size);
+    encode(p, b.state, scratch_.data());
     if (bound != b.vertex_buffer) f_->glBindBuffer(GL_ARRAY_BUFFER, bound = b.vertex_buffer);
-    f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first_vertex * size), GLsizeiptr(scratch.size()), scratch.data());
+    f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first_vertex * size), GLsizeiptr(scratch_.size()), scratch_.data());
   }
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   content_ = rm_content_stamp();
@@ -658,7 +686,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
 
 void Rm_impostors::draw_lines(std::size_t i) {
   Batch& b = batches_[i];
-  if (!b.sent) send(b);
+  if (!b.sent) send(i);
   if (b.vertex_count == 0) return;
   const GLsizei stride = sizeof(Line_vertex);
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
@@ -679,7 +707,7 @@ void Rm_impostors::draw_lines(std::size_t i) {
 
 bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scale, int pass) {
   Batch& b = batches_[i];
-  if (!b.sent) send(b);
+  if (!b.sent) send(i);
   if (b.vertex_count == 0) return true;
   const bool spheres = b.kind == RM_SPHERES;
   if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l);
@@ -866,8 +894,8 @@ void Rm_impostors::release_depth() {
 void Rm_impostors::end() {
   if (!building_) return;
   // Batches of scopes that drew nothing this frame (none should be left) are sent now.
-  for (Batch& b : batches_)
-    if (!b.sent) send(b);
+  for (std::size_t i = 0; i < batches_.size(); ++i)
+    if (!batches_[i].sent) send(i);
   structure_ = rm_structure_stamp();
   content_ = rm_content_stamp();
   building_ = false;

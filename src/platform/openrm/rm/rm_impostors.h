@@ -53,8 +53,9 @@ class Rm_impostors {
     double squared_radii = 0, centres[3] = {0, 0, 0};
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
-    std::vector<unsigned char> vertices;  // pending upload (emptied once sent)
-    std::vector<std::uint32_t> indices;
+    // Its records lie in this range of the frame's (among those of other batches); they are
+    // encoded straight into the buffer when it is sent.
+    std::size_t first_record = 0, end_record = 0;
     std::size_t vertex_count = 0, index_count = 0;
     unsigned int vertex_buffer = 0, index_buffer = 0;
     bool sent = false;
@@ -132,7 +133,11 @@ class Rm_impostors {
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
-  void send(Batch& b);
+  void send(std::size_t i);
+  // Fills the bound buffer of a target with size bytes written by fill, through a mapping where
+  // the context has one (no copy), else through scratch_.
+  template <class Fill>
+  void fill_buffer(unsigned int target, std::size_t size, Fill fill);
   void refresh_changed();
   void clear_batches();
 
@@ -144,6 +149,11 @@ class Rm_impostors {
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
   std::vector<unsigned int> spare_buffers_;  // buffer names of dropped batches, reused
+  using Map_range = void* (*)(unsigned int, std::intptr_t, std::intptr_t, unsigned int);
+  using Unmap = unsigned char (*)(unsigned int);
+  Map_range map_range_ = nullptr;
+  Unmap unmap_ = nullptr;
+  std::vector<unsigned char> scratch_;  // encoding space where buffers can not be mapped
   const RMnode* root_ = nullptr;
   std::uint64_t structure_ = 0, content_ = 0;
   bool building_ = false;
