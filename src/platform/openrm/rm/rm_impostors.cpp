@@ -103,21 +103,31 @@ float window_depth(float z) {
 // or the axis, the place along the axis) varies about linearly over the window near them: its
 // screen derivatives carry its value at the pixel's centre to each sample. Both give the mask of
 // the samples inside; they are called before any discard (derivatives need the whole block).
-// The samples' offsets from the pixel's centre are compiled in: constants cost a software
-// rasteriser less than uniforms.
-const vec2 sample_offsets[SAMPLES] = vec2[SAMPLES](SAMPLE_OFFSETS);
+// The samples' offsets from the pixel's centre are compiled in (constants cost a software
+// rasteriser less than uniforms), in groups: a sample and the one opposite it about the centre,
+// which one product serves, else a sample alone. Their mask bits: the first's, the second's (or 0).
+const vec2 sample_offsets[SAMPLE_GROUPS] = vec2[SAMPLE_GROUPS](SAMPLE_OFFSETS);
+const ivec2 sample_bits[SAMPLE_GROUPS] = ivec2[SAMPLE_GROUPS](SAMPLE_BITS);
 int within(float distance, float radius) {
   vec2 slope = vec2(dFdx(distance), dFdy(distance));
+  float inside = radius - distance;
   int mask = 0;
-  for (int i = 0; i < SAMPLES; ++i)
-    if (dot(slope, sample_offsets[i]) < radius - distance) mask |= 1 << i;
+  for (int i = 0; i < SAMPLE_GROUPS; ++i) {
+    float d = dot(slope, sample_offsets[i]);
+    if (d < inside) mask |= sample_bits[i].x;
+    if (-d < inside) mask |= sample_bits[i].y;
+  }
   return mask;
 }
 int between_ends(float along, float len) {
   vec2 slope = vec2(dFdx(along), dFdy(along));
+  float middle = along - 0.5 * len, half_len = 0.5 * len;
   int mask = 0;
-  for (int i = 0; i < SAMPLES; ++i)
-    if (abs(along + dot(slope, sample_offsets[i]) - 0.5 * len) <= 0.5 * len) mask |= 1 << i;
+  for (int i = 0; i < SAMPLE_GROUPS; ++i) {
+    float d = dot(slope, sample_offsets[i]);
+    if (abs(middle + d) <= half_len) mask |= sample_bits[i].x;
+    if (abs(middle - d) <= half_len) mask |= sample_bits[i].y;
+  }
   return mask;
 }
 #endif
@@ -658,6 +668,33 @@ void Rm_impostors::refresh_changed() {
   content_ = rm_content_stamp();
 }
 
+// The offsets of the samples from the pixel's centre (x, y in turn) as the ray-casting shaders
+// take them: SAMPLE_GROUPS, SAMPLE_OFFSETS and SAMPLE_BITS.
+std::string sample_groups(const std::vector<float>& at) {
+  const int n = int(at.size() / 2);
+  std::vector<bool> taken(std::size_t(n), false);
+  std::string offsets, bits;
+  int groups = 0;
+  for (int i = 0; i < n; ++i) {
+    if (taken[std::size_t(i)]) continue;
+    int opposite = -1;
+    for (int j = i + 1; j < n && opposite < 0; ++j)
+      if (!taken[std::size_t(j)] && at[2 * std::size_t(j)] == -at[2 * std::size_t(i)] &&
+          at[2 * std::size_t(j) + 1] == -at[2 * std::size_t(i) + 1])
+        opposite = j;
+    if (opposite >= 0) taken[std::size_t(opposite)] = true;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s vec2(%.9g, %.9g)", groups ? "," : "", double(at[2 * std::size_t(i)]),
+                  double(at[2 * std::size_t(i) + 1]));
+    offsets += text;
+    std::snprintf(text, sizeof text, "%s ivec2(%d, %d)", groups ? "," : "", 1 << i, opposite >= 0 ? 1 << opposite : 0);
+    bits += text;
+    ++groups;
+  }
+  return "\n#define SAMPLE_GROUPS " + std::to_string(groups) + "\n#define SAMPLE_OFFSETS" + offsets +
+         "\n#define SAMPLE_BITS" + bits;
+}
+
 // The power of x by a specular exponent: a chain of products for a whole exponent (the usual
 // case, exact and far cheaper than a general power in a software rasteriser), else pow.
 std::string shine_function(float exponent) {
@@ -699,15 +736,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
       lights += " LIGHT(" + std::to_string(k) + ")";
       ambients += " AMBIENT(" + std::to_string(k) + ")";
     }
-  if (samples) {
-    header += "\n#define SAMPLE_OFFSETS";
-    const std::vector<float>& at = sample_offsets_[samples];
-    for (std::size_t k = 0; k + 1 < at.size(); k += 2) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%s vec2(%.9g, %.9g)", k ? "," : "", double(at[k]), double(at[k + 1]));
-      header += text;
-    }
-  }
+  if (samples) header += sample_groups(sample_offsets_[samples]);
   header += lights + ambients + "\n" + shine_function(shininess);
   const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
   const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
