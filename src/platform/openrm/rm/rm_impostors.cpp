@@ -715,17 +715,19 @@ std::string shine_function(float exponent) {
 }
 
 const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess,
-                                                   int samples) {
+                                                   int placing) {
   std::uint32_t bits = 0;
   if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
   std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
-                      pass << 13 | std::uint64_t(samples & 31) << 15;
+                      pass << 13 | std::uint64_t(placing & 31) << 15;
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   key |= std::uint64_t(bits) << 32;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
   Program& made = programs_[key];
+  const std::vector<float>* placed = placing ? &sample_placings_[std::size_t(placing - 1)] : nullptr;
+  const int samples = placed ? int(placed->size() / 2) : 0;
   std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define SAMPLES " +
                        std::to_string(samples) + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
@@ -736,7 +738,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
       lights += " LIGHT(" + std::to_string(k) + ")";
       ambients += " AMBIENT(" + std::to_string(k) + ")";
     }
-  if (samples) header += sample_groups(sample_offsets_[samples]);
+  if (placed) header += sample_groups(*placed);
   header += lights + ambients + "\n" + shine_function(shininess);
   const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
   const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
@@ -792,13 +794,9 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   if (spheres && pass == 1 && !program(l, b.kind, 2, shininess)) return false;
   // In a multisampled buffer the one-pass programs cover samples as a mesh's edges would, where
   // the context tells where its samples lie; else (or should they not build) pixels, as before.
-  int samples = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? l.samples : 0;
-  if (samples) place_samples(samples);
-  const Program* made = samples ? program(l, b.kind, 0, shininess, samples) : nullptr;
-  if (!made) {
-    samples = 0;
-    made = program(l, b.kind, spheres ? pass : 0, shininess);
-  }
+  const int placing = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? place_samples(l.samples) : 0;
+  const Program* made = placing ? program(l, b.kind, 0, shininess, placing) : nullptr;
+  if (!made) made = program(l, b.kind, spheres ? pass : 0, shininess);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);
@@ -858,23 +856,17 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   return true;
 }
 
-void Rm_impostors::place_samples(int samples) {
+int Rm_impostors::place_samples(int samples) {
   std::vector<float> at(2 * std::size_t(samples));
   for (int k = 0; k < samples; ++k) {
     sample_position_(GL_SAMPLE_POSITION, GLuint(k), &at[2 * std::size_t(k)]);
     at[2 * std::size_t(k)] -= 0.5f, at[2 * std::size_t(k) + 1] -= 0.5f;
   }
-  std::vector<float>& known = sample_offsets_[samples];
-  if (known == at) return;
-  // Samples placed otherwise than the programs of this count were made for: made anew.
-  for (auto it = programs_.begin(); it != programs_.end();)
-    if (int((it->first >> 15) & 31) == samples) {
-      if (it->second.id) f_->glDeleteProgram(it->second.id);
-      it = programs_.erase(it);
-    } else {
-      ++it;
-    }
-  known = std::move(at);
+  auto known = std::find(sample_placings_.begin(), sample_placings_.end(), at);
+  if (known != sample_placings_.end()) return int(known - sample_placings_.begin()) + 1;
+  if (sample_placings_.size() >= 31) return 0;  // the program keys hold no more
+  sample_placings_.push_back(std::move(at));
+  return int(sample_placings_.size());
 }
 
 bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
@@ -1021,7 +1013,7 @@ void Rm_impostors::release() {
   }
   instancing_ = false;
   sample_position_ = nullptr;
-  sample_offsets_.clear();
+  sample_placings_.clear();
   texture_size_[0] = texture_size_[1] = 0;
   depth_pass_failed_ = false;
   root_ = nullptr;

@@ -129,14 +129,15 @@ class Rm_impostors {
     int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1;
   };
 
-  // The program for a lighting, kind, pass and specular exponent, covering samples of a pixel
-  // one by one when samples is not 0 (made on first use); null when it does not build.
-  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int samples = 0);
+  // The program for a lighting, kind, pass and specular exponent, covering the samples of a
+  // pixel one by one where they lie as in placing (place_samples; 0: whole pixels), made on
+  // first use; null when it does not build.
+  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
-  // Reads where the buffer's samples lie; programs of that sample count made for other places
-  // are dropped.
-  void place_samples(int samples);
+  // Reads where the buffer's samples lie: the number of that placing among those known (from 1),
+  // 0 when there are too many to tell apart.
+  int place_samples(int samples);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(Batch& b);
   void refresh_changed();
@@ -161,12 +162,13 @@ class Rm_impostors {
   Divisor divisor_ = nullptr;
   Draw_instanced draw_instanced_ = nullptr;
   bool instancing_ = false;
-  // Where the samples of a pixel lie, for the programs that cover them one by one: the offsets
-  // from the pixel's centre (x, y in turn) that the programs of each sample count hold.
+  // Where the samples of a pixel lie, for the programs that cover them one by one: each placing
+  // met (window buffers and framebuffer objects may differ) as the offsets of its samples from
+  // the pixel's centre, x and y in turn.
   static constexpr int max_samples = 16;
   using Sample_position = void (*)(unsigned int, unsigned int, float*);
   Sample_position sample_position_ = nullptr;
-  std::map<int, std::vector<float>> sample_offsets_;
+  std::vector<std::vector<float>> sample_placings_;
   struct Mesh {
     unsigned int vertices = 0, indices = 0;
     int count = 0;
