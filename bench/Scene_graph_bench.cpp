@@ -289,7 +289,8 @@ void draw_far(benchmark::State& state) {
 
 // The frames of draw_frames (impostors, spheres in one pass) in a multisampled buffer of as many
 // samples as the views' windows get under Xvfb, resolved into a single-sampled one each frame as
-// a window's buffer swap does.
+// a window's buffer swap does. The CPU column counts the rasteriser's threads too: steadier than
+// the real time on a loaded machine.
 void draw_multisampled(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
@@ -320,6 +321,7 @@ BENCHMARK(draw_multisampled)
     ->ArgsProduct({{10000, 100000}, {ball_and_stick, cpk, stick, wire_frame}, {4}})
     ->ArgNames({"atoms", "style", "samples"})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 BENCHMARK(draw_far)

@@ -38,6 +38,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QOpenGLFramebufferObject>
 #include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
@@ -128,7 +129,9 @@ class Model_window : public km_test::Shell {
 
   static QPoint projected(Model_RM_widget& view, const QV::Atom& atom) { return km_test::projected(view, atom); }
 
-  // The view's next frame as drawn, read before any buffer swap.
+  // The view's next frame as drawn, read before any buffer swap. A multisampled buffer is read
+  // resolved, as the window shows it: read directly, Mesa's software rasteriser gives one sample
+  // of each pixel.
   struct Swap_access : QGLWidget {
     using QGLWidget::setAutoBufferSwap;
   };
@@ -136,7 +139,16 @@ class Model_window : public km_test::Shell {
     void (QGLWidget::*set_swap)(bool) = &Swap_access::setAutoBufferSwap;
     (view.*set_swap)(false);
     view.updateGL();
-    QImage image = view.grabFrameBuffer();
+    QImage image;
+    if (view.format().sampleBuffers()) {
+      view.makeCurrent();
+      QOpenGLFramebufferObject resolved(view.size() * view.devicePixelRatioF());
+      QOpenGLFramebufferObject::blitFramebuffer(&resolved, nullptr);
+      image = resolved.toImage().convertToFormat(QImage::Format_RGB32);
+      QOpenGLFramebufferObject::bindDefault();
+    } else {
+      image = view.grabFrameBuffer();
+    }
     (view.*set_swap)(true);
     return image;
   }
@@ -316,7 +328,9 @@ class Model_window_pictures : public Model_window {
     for (double b : d.bias) EXPECT_LT(std::abs(b), 1.5);
     // Exact surfaces never match a tessellation bit for bit: a frame of spheres or cylinders that
     // comes out identical was not ray-cast at all.
-    if (surfaces) EXPECT_FALSE(d.identical);
+    if (surfaces) {
+      EXPECT_FALSE(d.identical);
+    }
   }
   // zoom brings the camera closer than the fit, so that atoms span many pixels.
   void check_every_style(QV::Model& model, const char* name, double zoom) {

@@ -6,6 +6,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFramebufferObjectFormat>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -436,6 +437,85 @@ TEST_F(Scene_frame, coarse_spheres_drawn_as_instances_look_as_their_meshes) {
     EXPECT_GT(facets, drawn / 20) << "of " << drawn;
   }
   rmPipeSetImpostors(pipe, RM_TRUE);
+}
+
+// Where the buffer holds four samples a pixel, the outlines of ray-cast spheres and cylinders
+// are as smooth as the meshes' (which the samples smooth by themselves). Ethane in ball and stick,
+// four times life size and turned, its bonds in halves of the two atoms' colours, drawn twice:
+// white and unlit on black, where a pixel's grey is the share of its samples covered, and lit.
+// The outline pixels are those that either way of drawing covers in part. Tolerance over them:
+// the grey differs by 24 of 255 on average (a mesh covers 0, 64, 128, 191 or 255; a pixel cut
+// sharply differs by 64 or more), by more than one sample's step (64) at no more than 5 % of
+// them, and lit, the largest channel difference stays 16 on average.
+TEST_F(Scene_frame, multisampled_outlines_of_spheres_and_cylinders_are_as_smooth_as_meshes) {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  format.setSamples(4);
+  QOpenGLFramebufferObject samples(size, size, format);
+  if (samples.format().samples() < 2) GTEST_SKIP() << "no multisampled framebuffer here";
+  auto draw_both = [&](bool coverage) {
+    View view(false);
+    const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1}, carbon{0.4f, 0.4f, 0.4f, 1}, hydrogen{0.9f, 0.85f, 0.8f, 1};
+    if (coverage) {
+      rmNodeSetSceneBackgroundColor(view.root, &black);
+      rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+    }
+    const RMcolor4D c = coverage ? white : carbon, h = coverage ? white : hydrogen;
+    // Staggered ethane: C-C 1.54, C-H 1.09 angstroms, times four.
+    std::vector<RMvertex3D> atoms{{-3.08f, 0, 0}, {3.08f, 0, 0}};
+    for (int k = 0; k < 6; ++k) {
+      const double angle = std::acos(-1.0) / 3 * k;
+      atoms.push_back({k % 2 ? 4.64f : -4.64f, float(4.08 * std::cos(angle)), float(4.08 * std::sin(angle))});
+    }
+    std::vector<RMvertex3D> halves;
+    std::vector<RMcolor4D> colours;
+    auto bond = [&](int a, int b) {
+      const RMvertex3D& p = atoms[std::size_t(a)];
+      const RMvertex3D& q = atoms[std::size_t(b)];
+      const RMvertex3D middle{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+      halves.insert(halves.end(), {p, middle, middle, q});
+      colours.push_back(a < 2 ? c : h);
+      colours.push_back(b < 2 ? c : h);
+    };
+    bond(0, 1);
+    for (int k = 0; k < 6; ++k) bond(k % 2, k + 2);
+    view.add(RM_SPHERES, atoms, {1.6f, 1.6f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {c, c, h, h, h, h, h, h});
+    view.add(RM_CYLINDERS, halves, std::vector<float>(halves.size() / 2, 0.6f), colours);
+    RMmatrix turn;
+    const float x1 = 0, y1 = 0, x2 = 0.25f, y2 = 0.35f;
+    rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+    rmNodeSetRotateMatrix(view.camera, &turn);
+    // Reading a multisampled buffer binds another.
+    auto frame = [&](RMenum impostors) {
+      EXPECT_TRUE(samples.bind());
+      rmPipeSetImpostors(pipe, impostors);
+      EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+      return samples.toImage();
+    };
+    const QImage meshes = frame(RM_FALSE);
+    return std::make_pair(meshes, frame(RM_TRUE));
+  };
+  const auto covered = draw_both(true), lit = draw_both(false);
+  int outline = 0, mesh_partial = 0, impostor_partial = 0, steps_apart = 0;
+  double grey_apart = 0, lit_apart = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int m = covered.first.pixelColor(x, y).red(), i = covered.second.pixelColor(x, y).red();
+      const bool partial_m = m > 0 && m < 255, partial_i = i > 0 && i < 255;
+      if (!partial_m && !partial_i) continue;
+      ++outline;
+      mesh_partial += partial_m, impostor_partial += partial_i;
+      grey_apart += std::abs(m - i);
+      steps_apart += std::abs(m - i) > 64;
+      const QColor a = lit.first.pixelColor(x, y), b = lit.second.pixelColor(x, y);
+      lit_apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    }
+  ASSERT_GT(mesh_partial, 200);  // the samples smoothed the meshes' outlines
+  EXPECT_GT(impostor_partial, mesh_partial * 7 / 10) << "of " << mesh_partial;
+  EXPECT_LT(grey_apart / outline, 24.0) << "over " << outline << " outline pixels";
+  EXPECT_LE(steps_apart, outline / 20) << "of " << outline;
+  EXPECT_LT(lit_apart / outline, 16.0);
+  fbo->bind();
 }
 
 TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {

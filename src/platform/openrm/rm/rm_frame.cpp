@@ -253,6 +253,10 @@ class Drawer : public Rm_visitor {
     if (!impostors_) return;
     const auto& batches = impostors_->batches_of(&scope);
     if (batches.empty()) return;
+    GLint sample_buffers = 0, samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+    if (sample_buffers > 0) glGetIntegerv(GL_SAMPLES, &samples);
+    samples_ = samples;
     // Two passes pay where spheres cover the screen five times over or more (large spheres, many
     // behind one another: measured on lattices of 10 000 and 100 000 atoms); small ones are
     // cheaper lit in one. They need the eye well outside
@@ -363,6 +367,7 @@ class Drawer : public Rm_visitor {
     l.cull_back = b.state.cull == RM_CULL_BACK || b.state.cull == RM_CULL_FRONT_AND_BACK;
     std::copy(viewport.begin(), viewport.end(), l.viewport);
     set_rays(l, viewport);
+    l.samples = samples_;
     if (impostors_->draw(i, l, float(scale_of(m->second)), pass)) return;
     // Shaders for this lighting do not build here: the batch's primitives as meshes (once, in
     // the pass that draws colour).
@@ -507,6 +512,7 @@ class Drawer : public Rm_visitor {
 
   Rm_gl_cache& cache_;
   Rm_impostors* impostors_;
+  int samples_ = 0;  // of a pixel, where the buffer drawn into is multisampled
   std::vector<Resolved_state> states_;
   std::vector<const RMnode*> scopes_, frames_;
   std::vector<std::array<int, 4>> scope_viewports_;

@@ -97,6 +97,40 @@ float window_depth(float z) {
   float ndc = (z * depth_terms.x + depth_terms.y) / (z * depth_terms.z + depth_terms.w);
   return ndc < -1.0 ? -1.0 : (gl_DepthRange.diff * ndc + gl_DepthRange.near + gl_DepthRange.far) * 0.5;
 }
+#if SAMPLES
+// Where the buffer holds several samples a pixel, an edge covers those of them on its inner side,
+// as a mesh's edge would. What places the edges (the distance of the pixel's ray from the centre
+// or the axis, the place along the axis) varies about linearly over the window near them: its
+// screen derivatives carry its value at the pixel's centre to each sample. Both give the mask of
+// the samples inside; they are called before any discard (derivatives need the whole block).
+// The samples' offsets from the pixel's centre are compiled in (constants cost a software
+// rasteriser less than uniforms), in groups: a sample and the one opposite it about the centre,
+// which one product serves, else a sample alone. Their mask bits: the first's, the second's (or 0).
+const vec2 sample_offsets[SAMPLE_GROUPS] = vec2[SAMPLE_GROUPS](SAMPLE_OFFSETS);
+const ivec2 sample_bits[SAMPLE_GROUPS] = ivec2[SAMPLE_GROUPS](SAMPLE_BITS);
+int within(float distance, float radius) {
+  vec2 slope = vec2(dFdx(distance), dFdy(distance));
+  float inside = radius - distance;
+  int mask = 0;
+  for (int i = 0; i < SAMPLE_GROUPS; ++i) {
+    float d = dot(slope, sample_offsets[i]);
+    if (d < inside) mask |= sample_bits[i].x;
+    if (-d < inside) mask |= sample_bits[i].y;
+  }
+  return mask;
+}
+int between_ends(float along, float len) {
+  vec2 slope = vec2(dFdx(along), dFdy(along));
+  float middle = along - 0.5 * len, half_len = 0.5 * len;
+  int mask = 0;
+  for (int i = 0; i < SAMPLE_GROUPS; ++i) {
+    float d = dot(slope, sample_offsets[i]);
+    if (abs(middle + d) <= half_len) mask |= sample_bits[i].x;
+    if (abs(middle - d) <= half_len) mask |= sample_bits[i].y;
+  }
+  return mask;
+}
+#endif
 #if PASS == 2
 uniform vec4 viewport;  // x, y, 1 / width, 1 / height
 // The depth the first pass left: the fragment that shows is the one whose depth it holds, within
@@ -161,6 +195,14 @@ void main() {
   float b = dot(q, centre_eye) * k;
   vec3 e = centre_eye - b * q;
   float h = sphere.x - dot(e, e);
+#if SAMPLES
+  // A pixel whose centre lies outside the outline shows the outline's point nearest its ray.
+  float distance = sqrt(dot(e, e));
+  int mask = within(distance, sqrt(sphere.x));
+  if (mask == 0) discard;
+  gl_SampleMask[0] = mask;
+  vec3 p = h < 0.0 ? centre_eye - e * (sqrt(sphere.x) / distance) : (b - sqrt(h * k)) * q;
+#else
 #if PASS == 2
   // A ray that grazes the outline may round to a hit in one pass and a miss in the other: the
   // depth the first pass left decides.
@@ -170,6 +212,7 @@ void main() {
   if (h < 0.0) discard;
 #endif
   vec3 p = (b - sqrt(h * k)) * q;
+#endif
   float depth = window_depth(p.z);
   if (depth < 0.0) discard;
 #if PASS == 1
@@ -242,6 +285,25 @@ void main() {
   float t0 = -dot(eye_across, across) * k;
   vec3 e = eye_across + t0 * across;
   float h = cylinder.z - dot(e, e);
+#if SAMPLES
+  // A pixel whose centre lies beside the outline shows the outline's line nearest its ray, one
+  // beyond an end the surface carried on past it: the samples inside both edges show. Where
+  // the halves of a bond meet, the samples of the one are those the other leaves.
+  float distance = sqrt(dot(e, e));
+  float root = sqrt(max(h, 0.0) * k);
+  float t = t0 - root;
+  float s = cylinder.x + t * qw;
+  int mask = within(distance, sqrt(cylinder.z)) & between_ends(s, cylinder.y);
+  if (mask == 0) {
+    // The inside through an open end, where back faces show, by whole pixels.
+    if (cull_back || h < 0.0) discard;
+    t = t0 + root;
+    s = cylinder.x + t * qw;
+    if (s < 0.0 || s > cylinder.y) discard;
+    mask = -1;
+  }
+  gl_SampleMask[0] = mask;
+#else
   if (h < 0.0) discard;
   float root = sqrt(h * k);
   float t = t0 - root;
@@ -252,11 +314,17 @@ void main() {
     s = cylinder.x + t * qw;
     if (s < 0.0 || s > cylinder.y) discard;
   }
+#endif
   vec3 p = t * q;
   float depth = window_depth(p.z);
   if (t <= 0.0 || depth < 0.0) discard;
   gl_FragDepth = depth;
+#if SAMPLES
+  // Of unit length beside the outline too.
+  gl_FragColor = shade(p, (eye_across + t * across) * min(cylinder.w, 1.0 / distance), material);
+#else
   gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, material);
+#endif
 }
 )";
 
@@ -438,6 +506,10 @@ bool Rm_impostors::ready() {
     unmap_ = reinterpret_cast<Unmap>(resolve("glUnmapBuffer", "glUnmapBufferARB"));
     if (!map_range_ || !unmap_) map_range_ = nullptr, unmap_ = nullptr;
   }
+  // Sample masks written by the shaders (with the places of the samples) smooth outlines in
+  // multisampled buffers.
+  if (c->hasExtension("GL_ARB_sample_shading"))
+    sample_position_ = reinterpret_cast<Sample_position>(resolve("glGetMultisamplefv", "glGetMultisamplefvNV"));
   // One program compiles now, so that a context whose GLSL fails falls back at once.
   Rm_impostor_lighting usual;
   usual.lit = true;
@@ -624,6 +696,33 @@ void Rm_impostors::refresh_changed() {
   content_ = rm_content_stamp();
 }
 
+// The offsets of the samples from the pixel's centre (x, y in turn) as the ray-casting shaders
+// take them: SAMPLE_GROUPS, SAMPLE_OFFSETS and SAMPLE_BITS.
+std::string sample_groups(const std::vector<float>& at) {
+  const int n = int(at.size() / 2);
+  std::vector<bool> taken(std::size_t(n), false);
+  std::string offsets, bits;
+  int groups = 0;
+  for (int i = 0; i < n; ++i) {
+    if (taken[std::size_t(i)]) continue;
+    int opposite = -1;
+    for (int j = i + 1; j < n && opposite < 0; ++j)
+      if (!taken[std::size_t(j)] && at[2 * std::size_t(j)] == -at[2 * std::size_t(i)] &&
+          at[2 * std::size_t(j) + 1] == -at[2 * std::size_t(i) + 1])
+        opposite = j;
+    if (opposite >= 0) taken[std::size_t(opposite)] = true;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s vec2(%.9g, %.9g)", groups ? "," : "", double(at[2 * std::size_t(i)]),
+                  double(at[2 * std::size_t(i) + 1]));
+    offsets += text;
+    std::snprintf(text, sizeof text, "%s ivec2(%d, %d)", groups ? "," : "", 1 << i, opposite >= 0 ? 1 << opposite : 0);
+    bits += text;
+    ++groups;
+  }
+  return "\n#define SAMPLE_GROUPS " + std::to_string(groups) + "\n#define SAMPLE_OFFSETS" + offsets +
+         "\n#define SAMPLE_BITS" + bits;
+}
+
 // The power of x by a specular exponent: a chain of products for a whole exponent (the usual
 // case, exact and far cheaper than a general power in a software rasteriser), else pow.
 std::string shine_function(float exponent) {
@@ -643,18 +742,22 @@ std::string shine_function(float exponent) {
   return "float shine(float x) {\n" + body + "}\n";
 }
 
-const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess) {
+const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess,
+                                                   int placing) {
   std::uint32_t bits = 0;
   if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
   std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
-                      pass << 13;
+                      pass << 13 | std::uint64_t(placing & 31) << 15;
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   key |= std::uint64_t(bits) << 32;
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
   Program& made = programs_[key];
-  std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define LIT " +
+  const std::vector<float>* placed = placing ? &sample_placings_[std::size_t(placing - 1)] : nullptr;
+  const int samples = placed ? int(placed->size() / 2) : 0;
+  std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define SAMPLES " +
+                       std::to_string(samples) + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
                        "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]");
   std::string lights = "\n#define LIGHTS", ambients = "\n#define AMBIENTS";
@@ -663,6 +766,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
       lights += " LIGHT(" + std::to_string(k) + ")";
       ambients += " AMBIENT(" + std::to_string(k) + ")";
     }
+  if (placed) header += sample_groups(*placed);
   header += lights + ambients + "\n" + shine_function(shininess);
   const bool spheres = kind == RM_SPHERES, mesh = pass == mesh_pass;
   const std::string vertex = mesh ? header + shading + mesh_vertex : header + (spheres ? sphere_vertex : cylinder_vertex);
@@ -672,10 +776,12 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   // interpolates equal values instead.
   static const char* const v130 = "#version 130\n#define FLAT_OUT flat out\n#define FLAT_IN flat in";
   static const char* const v120 = "#version 120\n#define FLAT_OUT varying\n#define FLAT_IN varying";
+  // Sample masks: GLSL 1.30 with the extension, in the fragment shader only.
+  const std::string sample_mask = samples ? "\n#extension GL_ARB_sample_shading : require" : "";
   for (int version : {130, 120}) {
-    if (glsl_ && glsl_ != version) continue;
+    if ((glsl_ && glsl_ != version) || (samples && version != 130)) continue;
     const std::string top = version == 130 ? v130 : v120;
-    if (build_program(made, top + vertex, top + fragment)) {
+    if (build_program(made, top + vertex, top + sample_mask + fragment)) {
       glsl_ = version;
       return &made;
     }
@@ -714,7 +820,11 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   // A depth pass is drawn only when its colour pass can follow.
   const float shininess = b.state.specular_exponent;
   if (spheres && pass == 1 && !program(l, b.kind, 2, shininess)) return false;
-  const Program* made = program(l, b.kind, spheres ? pass : 0, shininess);
+  // In a multisampled buffer the one-pass programs cover samples as a mesh's edges would, where
+  // the context tells where its samples lie; else (or should they not build) pixels, as before.
+  const int placing = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? place_samples(l.samples) : 0;
+  const Program* made = placing ? program(l, b.kind, 0, shininess, placing) : nullptr;
+  if (!made) made = program(l, b.kind, spheres ? pass : 0, shininess);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);
@@ -772,6 +882,19 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   f_->glUseProgram(0);
   return true;
+}
+
+int Rm_impostors::place_samples(int samples) {
+  std::vector<float> at(2 * std::size_t(samples));
+  for (int k = 0; k < samples; ++k) {
+    sample_position_(GL_SAMPLE_POSITION, GLuint(k), &at[2 * std::size_t(k)]);
+    at[2 * std::size_t(k)] -= 0.5f, at[2 * std::size_t(k) + 1] -= 0.5f;
+  }
+  auto known = std::find(sample_placings_.begin(), sample_placings_.end(), at);
+  if (known != sample_placings_.end()) return int(known - sample_placings_.begin()) + 1;
+  if (sample_placings_.size() >= 31) return 0;  // the program keys hold no more
+  sample_placings_.push_back(std::move(at));
+  return int(sample_placings_.size());
 }
 
 bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
@@ -917,6 +1040,8 @@ void Rm_impostors::release() {
     m = Mesh();
   }
   instancing_ = false;
+  sample_position_ = nullptr;
+  sample_placings_.clear();
   texture_size_[0] = texture_size_[1] = 0;
   depth_pass_failed_ = false;
   root_ = nullptr;

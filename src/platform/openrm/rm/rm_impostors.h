@@ -3,7 +3,9 @@
 
 // Spheres and cylinders ray-cast in a fragment shader instead of rasterised from meshes: a sphere
 // is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
-// surface, its depth and the fixed-function lighting and fog of the context.
+// surface, its depth and the fixed-function lighting and fog of the context. In a multisampled
+// buffer a pixel on an outline covers the samples inside it (where the context lets a shader
+// write the sample mask), so that outlines are as smooth as a mesh's edges.
 //
 // Spheres of the coarser levels of detail keep their facets: each batch is drawn as instances of
 // its level's mesh, lit per vertex. Segments are batched the same way and drawn by the
@@ -38,6 +40,7 @@ struct Rm_impostor_lighting {
   float ray[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
   // The projection's clip z and w of an eye depth z: z depth[0] + depth[1], z depth[2] + depth[3].
   float depth[4] = {-1, 0, -1, 0};
+  int samples = 0;  // of a pixel, in a multisampled buffer (else 0)
 };
 
 class Rm_impostors {
@@ -127,11 +130,15 @@ class Rm_impostors {
     int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1;
   };
 
-  // The program for a lighting, kind, pass and specular exponent (made on first use); null when
-  // it does not build.
-  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess);
+  // The program for a lighting, kind, pass and specular exponent, covering the samples of a
+  // pixel one by one where they lie as in placing (place_samples; 0: whole pixels), made on
+  // first use; null when it does not build.
+  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
+  // Reads where the buffer's samples lie: the number of that placing among those known (from 1),
+  // 0 when there are too many to tell apart.
+  int place_samples(int samples);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(std::size_t i);
   // Fills the bound buffer of a target with size bytes written by fill, through a mapping where
@@ -165,6 +172,13 @@ class Rm_impostors {
   Divisor divisor_ = nullptr;
   Draw_instanced draw_instanced_ = nullptr;
   bool instancing_ = false;
+  // Where the samples of a pixel lie, for the programs that cover them one by one: each placing
+  // met (window buffers and framebuffer objects may differ) as the offsets of its samples from
+  // the pixel's centre, x and y in turn.
+  static constexpr int max_samples = 16;
+  using Sample_position = void (*)(unsigned int, unsigned int, float*);
+  Sample_position sample_position_ = nullptr;
+  std::vector<std::vector<float>> sample_placings_;
   struct Mesh {
     unsigned int vertices = 0, indices = 0;
     int count = 0;
