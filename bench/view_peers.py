@@ -23,12 +23,13 @@ outside that sphere, which cut nothing. Each frame then turns the model as km_be
 
 Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
 - frames per second, and CPU milliseconds per frame over all of the process's threads (the
-  rasteriser's too), while the model turns by one degree per frame (cmd.turn, cmd.refresh, then
-  glFinish in PyMOL's context, as km_bench finishes each of its frames) for
-  the lattices of km_bench's draw_frames (10 000 and 100 000 carbon atoms 1.5 A apart, each bonded
-  to its neighbour along x) in ball and stick (spheres of 0.2857 of the van der Waals radius,
-  sticks of 0.3 A), CPK (spheres of the van der Waals radius), stick (0.3 A) and wire frame
-  (lines of width 2); and the same for 1tii.pdb;
+  rasteriser's too), over at most 200 frames or 5 s, while the model turns a little per frame
+  (cmd.turn, cmd.refresh, then glFinish in PyMOL's context, as km_bench finishes each of its
+  frames) for the lattices of km_bench's draw_frames (10 000 and 100 000 carbon atoms 1.5 A apart,
+  each bonded to its neighbour along x; in km_bench's framing, above) in ball and stick (spheres
+  of 0.2857 of the van der Waals radius, sticks of 0.3 A), CPK (spheres of the van der Waals
+  radius), stick (0.3 A) and wire frame (lines of width 2); and the same for 1tii.pdb, framed by
+  PyMOL's orient and zoom;
 - the time from cmd.load to the first frame drawn, for Debian's 1tii.pdb (pymol-data) and the
   100 000-atom water box km_view_bench wrote, in PyMOL's default representation.
 """
