@@ -3,7 +3,9 @@
 // Run under xvfb-run; without a display the drawing benchmarks report an error and skip.
 #include <rm/rm.h>
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -12,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -219,12 +222,25 @@ Gl& gl() {
   return instance;
 }
 
+// With KM_BENCH_FIRST_FRAME naming a folder, the first frame of each drawing benchmark is written
+// there as <benchmark>-<arguments>.png (the picture as it stands in the single-sampled buffer), so
+// that bench/view_peers.py --check-framing can compare its framing with PyMOL's.
+void keep_first_frame(const benchmark::State& state, const char* benchmark) {
+  const char* folder = std::getenv("KM_BENCH_FIRST_FRAME");
+  if (!folder || !*folder) return;
+  const QString name = QString("%1-%2-%3-%4.png").arg(benchmark).arg(state.range(0)).arg(state.range(1)).arg(state.range(2));
+  if (!gl().fbo->toImage().save(QDir(folder).filePath(name)))
+    std::fprintf(stderr, "could not write the first frame to %s\n", qPrintable(QDir(folder).filePath(name)));
+}
+
 // A first frame that fills the buffers, then one frame per iteration, the scene turned a little
 // each time as while the mouse rotates it; shown, when given, puts each frame on show.
-void turn_frames(benchmark::State& state, RMpipe* pipe, const Scene& scene, const std::function<void()>& shown = {}) {
+void turn_frames(benchmark::State& state, const char* benchmark, RMpipe* pipe, const Scene& scene,
+                 const std::function<void()>& shown = {}) {
   rmFrame(pipe, scene.root);
   if (shown) shown();
   glFinish();
+  keep_first_frame(state, benchmark);
   const float x1 = 0, y1 = 0, x2 = 0.01f, y2 = 0.005f;
   RMmatrix turn, rotation;
   rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
@@ -259,7 +275,7 @@ void draw_frames(benchmark::State& state) {
   rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
   rmPipeSetImpostorDepthPass(pipe, state.range(2) == 1 ? RM_TRUE : RM_FALSE);
   // The first frame fills the buffers (build_and_show times it); the turns follow.
-  turn_frames(state, pipe, scene);
+  turn_frames(state, "draw_frames", pipe, scene);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["atoms"] = atoms;
   state.counters["sphere_level"] = scene.level;
@@ -280,7 +296,7 @@ void draw_far(benchmark::State& state) {
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
   rmPipeSetImpostors(pipe, state.range(2) ? RM_TRUE : RM_FALSE);
-  turn_frames(state, pipe, scene);
+  turn_frames(state, "draw_far", pipe, scene);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["sphere_level"] = scene.level;
   rmPipeClose(pipe);
@@ -310,7 +326,7 @@ void draw_multisampled(benchmark::State& state) {
   rmPipeSetWindowSize(pipe, 800, 600);
   rmPipeSetContext(pipe, nullptr);
   rmPipeMakeCurrent(pipe);
-  turn_frames(state, pipe, scene, [&] { QOpenGLFramebufferObject::blitFramebuffer(g.fbo.get(), &samples); });
+  turn_frames(state, "draw_multisampled", pipe, scene, [&] { QOpenGLFramebufferObject::blitFramebuffer(g.fbo.get(), &samples); });
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = samples.format().samples();
   rmPipeClose(pipe);

@@ -2,17 +2,34 @@
 """PyMOL (Debian package pymol) on the models and display of the 3D-view benchmarks, as a peer.
 
 Run under the same X server kind as the benchmarks, after km_view_bench has written its water box:
-    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/view_peers.py [--open-only]
-(--open-only: only the open-and-show times, for running beside km_view_bench's open_file.)
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py [--open-only] [--multisample]
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-framing build/bench/km_bench
+(Debian's python3, which has PyMOL's PyQt5 and numpy for reading the pictures.)
+(--open-only: only the open-and-show times, for running beside km_view_bench's open_file.
+--multisample: PyMOL's window with sample buffers (pymol -E 4, 4 samples), to set beside km_bench's
+draw_multisampled; PyMOL's own default under Xvfb is single-sampled, as draw_frames is. The samples
+PyMOL's context really got (GL_SAMPLES) are printed with each frame rate.
+--check-framing KM_BENCH: the first frame of each lattice and style, drawn by km_bench's draw_frames
+(impostors:1) and by PyMOL, compared by the box around the pixels that are not background; fails
+when a side of the two boxes is more than 3 pixels apart.)
+
+Framing: PyMOL is given km_bench's camera rather than its own orient and zoom. km_bench looks at the
+lattice's centre down the -z axis, x to the right and y up, from the distance at which a sphere of
+diameter sqrt(3) * edge + 5 A fills a 20 degree field (the views' fit), with a vertical field of view
+of 20 degrees in an 800 x 600 picture; PyMOL gets the same through cmd.set_view (no rotation, the
+camera that far from the lattice's centre, perspective with field_of_view 20) and slab planes just
+outside that sphere, which cut nothing. Each frame then turns the model as km_bench's turns do:
+0.64 degrees about the axis of a small drag right and up (0.573 about y, -0.286 about x).
 
 Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
 - frames per second, and CPU milliseconds per frame over all of the process's threads (the
-  rasteriser's too), while the model turns by one degree per frame (cmd.turn, cmd.refresh, then
-  glFinish in PyMOL's context, as km_bench finishes each of its frames) for
-  the lattices of km_bench's draw_frames (10 000 and 100 000 carbon atoms 1.5 A apart, each bonded
-  to its neighbour along x) in ball and stick (spheres of 0.2857 of the van der Waals radius,
-  sticks of 0.3 A), CPK (spheres of the van der Waals radius), stick (0.3 A) and wire frame
-  (lines of width 2); and the same for 1tii.pdb;
+  rasteriser's too), over at most 200 frames or 5 s, while the model turns a little per frame
+  (cmd.turn, cmd.refresh, then glFinish in PyMOL's context, as km_bench finishes each of its
+  frames) for the lattices of km_bench's draw_frames (10 000 and 100 000 carbon atoms 1.5 A apart,
+  each bonded to its neighbour along x; in km_bench's framing, above) in ball and stick (spheres
+  of 0.2857 of the van der Waals radius, sticks of 0.3 A), CPK (spheres of the van der Waals
+  radius), stick (0.3 A) and wire frame (lines of width 2); and the same for 1tii.pdb, framed by
+  PyMOL's orient and zoom;
 - the time from cmd.load to the first frame drawn, for Debian's 1tii.pdb (pymol-data) and the
   100 000-atom water box km_view_bench wrote, in PyMOL's default representation.
 """
@@ -37,30 +54,44 @@ STYLES = {
 # frames nobody could see.
 FRAMES = """
 import time
-from OpenGL.GL import glFinish
+from OpenGL.GL import glFinish, glGetIntegerv, GL_SAMPLES
 from pymol import cmd
 def frame():
-    cmd.turn("y", 1)
+    cmd.turn("y", 0.573)
+    cmd.turn("x", -0.286)
     cmd.refresh()
     cmd._call_with_opengl_context(glFinish)
+samples = []
 cmd.viewport(800, 600)
 cmd.set("connect_mode", 1)
 cmd.load({path!r}, "m")
 cmd.hide("everything")
 for line in {style!r}.split(";"):
     cmd.do(line.strip())
-cmd.orient("m")
-cmd.zoom("m", complete=1)
+view = {view!r}
+if view:
+    cmd.set("field_of_view", 20)
+    cmd.set_view(view)
+else:
+    cmd.orient("m")
+    cmd.zoom("m", complete=1)
 cmd.refresh()
-for _ in range(3):
-    frame()
-frames, start, cpu = 0, time.perf_counter(), time.process_time()
-while frames < 200 and (frames < 3 or time.perf_counter() - start < 5):
-    frame()
-    frames += 1
-with open({out!r}, "w") as f:
-    f.write("%d %.3f %.1f\\n" % (cmd.count_atoms("m"), frames / (time.perf_counter() - start),
-                                1000 * (time.process_time() - cpu) / frames))
+cmd._call_with_opengl_context(glFinish)
+cmd._call_with_opengl_context(lambda: samples.append(int(glGetIntegerv(GL_SAMPLES))))
+def measure():
+    for _ in range(3):
+        frame()
+    frames, start, cpu = 0, time.perf_counter(), time.process_time()
+    while frames < 200 and (frames < 3 or time.perf_counter() - start < 5):
+        frame()
+        frames += 1
+    with open({out!r}, "w") as f:
+        f.write("%d %.3f %.1f %d\\n" % (cmd.count_atoms("m"), frames / (time.perf_counter() - start),
+                                       1000 * (time.process_time() - cpu) / frames, samples[0]))
+if {shot!r}:
+    cmd.png({shot!r}, ray=0)  # the first frame, for --check-framing
+else:
+    measure()
 cmd.quit()
 """
 
@@ -79,11 +110,30 @@ cmd.quit()
 """
 
 
-def lattice(atoms, path):
-    """The km_bench draw_frames lattice as a Tripos Mol2 file (explicit bonds)."""
+def lattice_side(atoms):
+    """Atoms along an edge of km_bench's cubic lattice of that many atoms."""
     side = math.ceil(round(atoms ** (1 / 3), 9))
     while side ** 3 < atoms:
         side += 1
+    return side
+
+
+def fit_view(atoms):
+    """PyMOL's view (cmd.set_view) of km_bench's camera on its lattice of that many atoms."""
+    edge = 1.5 * (lattice_side(atoms) - 1)
+    size = math.sqrt(3) * edge + 5
+    distance = size * 0.5 / math.tan(20 * 0.008722222222222223)  # the views' fit, as km_bench's Scene
+    centre = edge / 2
+    return (1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0,  # no rotation: x right, y up, looking down -z
+            0.0, 0.0, -distance,  # the lattice's centre, seen from the camera
+            centre, centre, centre,  # turned about the lattice's centre
+            distance - size / 2 - 1, distance + size / 2 + 1,  # slab planes outside every atom
+            -20.0)  # perspective, 20 degree field
+
+
+def lattice(atoms, path):
+    """The km_bench draw_frames lattice as a Tripos Mol2 file (explicit bonds)."""
+    side = lattice_side(atoms)
     bonds = [(i + 1, i + 2) for i in range(atoms - 1) if i % side != side - 1]
     with open(path, "w") as f:
         f.write("@<TRIPOS>MOLECULE\nlattice\n%d %d 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n" % (atoms, len(bonds)))
@@ -95,21 +145,77 @@ def lattice(atoms, path):
             f.write("%d %d %d 1\n" % (n, a, b))
 
 
-def run_pymol(script_text, folder):
+def run_pymol(script_text, folder, multisample=False):
     script = os.path.join(folder, "run.py")
     with open(script, "w") as f:
         f.write(script_text)
     env = dict(os.environ, PATH="/usr/bin:" + os.environ.get("PATH", ""))  # Debian's python3 has pymol
-    subprocess.run(["pymol", "-q", "-W", "800", "-H", "600", script], env=env, timeout=900,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # -E: PyMOL's Qt window asks for 4 samples whatever the number given.
+    subprocess.run(["pymol", "-q", "-W", "800", "-H", "600"] + (["-E", "4"] if multisample else []) + [script],
+                   env=env, timeout=900, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def picture_box(path):
+    """(left, top, right, bottom) of the pixels unlike the top left one (the background), or None."""
+    import numpy
+    from PyQt5.QtGui import QImage
+    image = QImage(path)
+    if image.isNull():
+        return None
+    image = image.convertToFormat(QImage.Format_RGB32)
+    bits = image.constBits()
+    bits.setsize(image.height() * image.bytesPerLine())
+    pixels = numpy.frombuffer(bits, numpy.uint32).reshape(image.height(), image.bytesPerLine() // 4)[:, :image.width()]
+    rows, columns = numpy.nonzero(pixels != pixels[0, 0])
+    if not len(rows):
+        return None
+    return int(columns.min()), int(rows.min()), int(columns.max()), int(rows.max())
+
+
+def check_framing(km_bench, folder):
+    """Compare the first frames of km_bench's draw_frames and of PyMOL; True when they agree."""
+    try:
+        import numpy  # noqa: F401
+        from PyQt5.QtGui import QImage  # noqa: F401
+    except ImportError as e:
+        sys.exit("reading the pictures needs numpy and PyQt5 (run with Debian's /usr/bin/python3): %s" % e)
+    ours = os.path.join(folder, "km_bench")
+    os.makedirs(ours, exist_ok=True)
+    subprocess.run([km_bench, "--benchmark_filter=draw_frames/atoms:[0-9]+/style:[0-3]/impostors:1/",
+                    "--benchmark_min_time=0.01"], env=dict(os.environ, KM_BENCH_FIRST_FRAME=ours),
+                   timeout=900, stdout=subprocess.DEVNULL, check=True)
+    tolerance = 3
+    agree = True
+    print("framing of the first frame, box around what is not background (left, top, right, bottom), 800 x 600")
+    for atoms in (10000, 100000):
+        path = os.path.join(folder, "lattice-%d.mol2" % atoms)
+        lattice(atoms, path)
+        for number, (style, commands) in zip((2, 0, 1, 3), STYLES.items()):
+            shot = os.path.join(folder, "pymol-%d-%s.png" % (atoms, style))
+            run_pymol(FRAMES.format(path=path, style=commands, out="", view=fit_view(atoms), shot=shot), folder)
+            mine = picture_box(os.path.join(ours, "draw_frames-%d-%d-1.png" % (atoms, number)))
+            theirs = picture_box(shot) if os.path.exists(shot) else None
+            same = mine is not None and theirs is not None and all(
+                abs(a - b) <= tolerance for a, b in zip(mine, theirs))
+            agree = agree and same
+            size = lambda box: "%dx%d" % (box[2] - box[0] + 1, box[3] - box[1] + 1) if box else "-"
+            print("  lattice %-6d %-15s km_bench %-22s %-8s PyMOL %-22s %-8s %s" % (
+                atoms, style, mine, size(mine), theirs, size(theirs), "same" if same else "DIFFERENT"))
+    return agree
 
 
 def main():
     parser = argparse.ArgumentParser(description="PyMOL on the models of the 3D-view benchmarks")
     parser.add_argument("--open-only", action="store_true", help="only the open-and-show times")
+    parser.add_argument("--multisample", action="store_true", help="PyMOL's window with 4 samples per pixel")
+    parser.add_argument("--check-framing", metavar="KM_BENCH",
+                        help="compare km_bench's first frames with PyMOL's and exit (1 when they differ)")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X server with GL (run under xvfb-run)")
+    if options.check_framing:
+        with tempfile.TemporaryDirectory() as folder:
+            sys.exit(0 if check_framing(options.check_framing, folder) else 1)
     water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.txt")
@@ -121,14 +227,18 @@ def main():
         if os.path.exists(TII) and not options.open_only:
             models.append(("1tii.pdb", TII))
         if models:
-            print("frames per second, 800 x 600")
+            print("frames per second, 800 x 600%s" % (", multisampled" if options.multisample else ""))
         for name, path in models:
+            # The lattices in km_bench's framing; 1tii.pdb, which km_bench does not draw, in PyMOL's.
+            view = fit_view(int(name.split()[1])) if name.startswith("lattice") else None
             for style, commands in STYLES.items():
-                run_pymol(FRAMES.format(path=path, style=commands, out=out), folder)
+                run_pymol(FRAMES.format(path=path, style=commands, out=out, view=view, shot=""), folder,
+                          options.multisample)
                 if os.path.exists(out):
-                    atoms, fps, cpu = open(out).read().split()
+                    atoms, fps, cpu, samples = open(out).read().split()
                     os.remove(out)
-                    print("  %-14s %-15s %7s atoms %8s fps %8s CPU ms/frame" % (name, style, atoms, fps, cpu))
+                    print("  %-14s %-15s %7s atoms %8s fps %8s CPU ms/frame %2s samples" % (
+                        name, style, atoms, fps, cpu, samples))
                 else:
                     print("  %-14s %-15s failed" % (name, style))
         print("open and show (load to first frame, PyMOL's default representation)")
@@ -136,7 +246,7 @@ def main():
             if not os.path.exists(path):
                 print("  %s missing (run km_view_bench first for the water box)" % path)
                 continue
-            run_pymol(OPEN.format(path=path, out=out), folder)
+            run_pymol(OPEN.format(path=path, out=out), folder, options.multisample)
             if os.path.exists(out):
                 atoms, seconds = open(out).read().split()
                 os.remove(out)
