@@ -86,18 +86,23 @@ QV::Model& open_and_show(const std::string& path, Open_steps* steps = nullptr) {
   glFinish();
   const double first = seconds_since(start);
   if (steps) {
-    // An ordinary frame of the same view, for comparison with the first: the third after it, once
-    // the GL has compiled what the first frames needed.
-    for (int i = 0; i < 2; ++i) view.updateGL();
-    glFinish();
-    seconds_since(start);
-    view.updateGL();
-    glFinish();
-    steps->next_frame += seconds_since(start);
     steps->window += window, steps->read += read, steps->fit += fit, steps->first_frame += first;
     ++steps->runs;
   }
   return model;
+}
+
+// An ordinary frame of the model's view, for comparison with the first: the third after it, once
+// the GL has compiled what the first frames needed.
+void time_next_frame(QV::Model& model, Open_steps& steps) {
+  QV::Model_RM_widget& view = *window_of(model).first_view();
+  view.makeCurrent();
+  for (int i = 0; i < 2; ++i) view.updateGL();
+  glFinish();
+  auto start = std::chrono::steady_clock::now();
+  view.updateGL();
+  glFinish();
+  steps.next_frame += seconds_since(start);
 }
 
 void close_model(QV::Model& model) {
@@ -120,6 +125,7 @@ void open_file(benchmark::State& state) {
   for (auto _ : state) {
     QV::Model& model = open_and_show(path, &steps);
     state.PauseTiming();
+    time_next_frame(model, steps);
     atoms = model.atom_count();
     close_model(model);
     state.ResumeTiming();
