@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
@@ -255,6 +256,7 @@ Quantum_program firefly_program() {
   p.program_folder = firefly_folder();
   p.program_files = QStringList{"firefly", "pcgamess"};
   p.output_copy = "output";
+  p.input_file = "input";
   p.input_generated = "GAMESS input generated.";
   p.optimisation_page = "OPTIMIZE";
   p.start_failure =
@@ -333,7 +335,9 @@ bool Panel_GAMESS::write_input() {
 
 QStringList Panel_GAMESS::arguments() const {
   if (basis_library_.is_blank()) return {};
-  return {"-f", "-b", basis_library_.to_QString() + ".lib"};
+  // The job runs in its own folder: the library is named by its full path in the Firefly folder.
+  const QString folder = program().program_folder.to_QString();
+  return {"-f", "-b", QDir(folder.isEmpty() ? "." : folder).absoluteFilePath(basis_library_.to_QString() + ".lib")};
 }
 
 void Panel_GAMESS::set_own_buttons(bool running) {

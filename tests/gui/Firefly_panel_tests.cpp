@@ -152,12 +152,14 @@ TEST_F(Firefly_panel, WaterMp2RecordingGivesItsEnergiesToTheUserAndTheExtrapolat
 
 TEST_F(Firefly_panel, OnlyPcgamessStartsWithTheBasisLibraryArguments) {
   install_stand_in("pcgamess", recorded("dvb_sp"));
+  // The library stays in the Firefly folder, while the job runs in its own folder below Work.
+  write_file("Firefly/cc-pvtz.lib", "$DATA\n");
   Panel_GAMESS& panel = open();
   panel.listWidget_Basis->setCurrentRow(10);
   panel.radioButton_Ey->setChecked(true);
   run(panel);
   EXPECT_EQ(status(), "Firefly finished NORMALLY") << warnings();
-  EXPECT_EQ(km_test::whole_file(root() + "Work/Firefly/arguments"), "-f\n-b\ncc-pvtz.lib\n");
+  EXPECT_EQ(km_test::whole_file(root() + "Work/Firefly/arguments"), "-f\n-b\n" + root() + "Firefly/cc-pvtz.lib\n");
   EXPECT_EQ(panel.doubleSpinBox_with_BSSE_y->value(), -379.7779550077);
 }
 
