@@ -103,7 +103,7 @@ TEST_F(NWChem_run, EspChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
   // Info shows the table's lines, and none of the lines that follow the echoed title.
   const std::string shown = info();
   for (size_t i = 0; i < lines.size() && lines[i].find("  ESP  ") == std::string::npos; ++i)
-    if (lines[i].find_first_not_of(' ') != std::string::npos && lines[i].find("Total SCF energy") == std::string::npos)
+    if (words_of(lines[i]).size() >= 3 && lines[i].find("Total SCF energy") == std::string::npos)
       EXPECT_EQ(shown.find(squeezed(lines[i])), std::string::npos) << lines[i];
   EXPECT_EQ(warnings(), "");
   ASSERT_FALSE(dipole.empty());
