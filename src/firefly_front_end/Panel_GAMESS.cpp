@@ -1,5 +1,6 @@
 #include "Panel_GAMESS.h"
 
+#include "Energy_box.h"
 #include "Failure_report.h"
 #include "IO/User.h"
 #include "Util/Program_folders.h"
@@ -56,6 +57,15 @@ QDoubleSpinBox* decimal(QWidget* parent, const char* name, double low, double hi
   return box;
 }
 
+// The box of an energy read from the output: every decimal kept, the output's digits shown.
+QDoubleSpinBox* energy_box(QWidget* parent, const char* name) {
+  auto* box = named(new Energy_box(parent), name);
+  box->setDecimals(16);
+  box->setRange(-9999, 9999);
+  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  return box;
+}
+
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
   auto* box = named(new QComboBox(parent), name);
   box->addItems(items);
@@ -92,10 +102,10 @@ void Ui_Panel_GAMESS::setupUi(QWidget* form) {
   auto* e = new QFormLayout(extrapolation);
   radioButton_Ex = named(new QRadioButton("Ex", extrapolation), "radioButton_Ex");
   radioButton_Ex->setChecked(true);
-  doubleSpinBox_with_BSSE_x = decimal(extrapolation, "doubleSpinBox_with_BSSE_x", -9999, 9999, 16, 0, 1, false);
+  doubleSpinBox_with_BSSE_x = energy_box(extrapolation, "doubleSpinBox_with_BSSE_x");
   e->addRow(radioButton_Ex, doubleSpinBox_with_BSSE_x);
   radioButton_Ey = named(new QRadioButton("Ey", extrapolation), "radioButton_Ey");
-  doubleSpinBox_with_BSSE_y = decimal(extrapolation, "doubleSpinBox_with_BSSE_y", -9999, 9999, 16, 0, 1, false);
+  doubleSpinBox_with_BSSE_y = energy_box(extrapolation, "doubleSpinBox_with_BSSE_y");
   e->addRow(radioButton_Ey, doubleSpinBox_with_BSSE_y);
   auto* group = new QButtonGroup(extrapolation);
   group->addButton(radioButton_Ex);
