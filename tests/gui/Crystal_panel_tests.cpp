@@ -4,7 +4,9 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Crystal_builder_impl.h"
+#include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D.h"
+#include "Model/Boundary_conditions.h"
 #include "Model/Box_impl.h"
 #include "Model/Crystal_builder.h"
 #include "Model/Default_builder.h"
@@ -117,6 +119,21 @@ TEST_F(Crystal_panel, rock_salt_from_its_conventional_cell_in_fractional_coordin
     }
     EXPECT_EQ(unlike, 6) << "atom " << i;
     EXPECT_EQ(like_near, 0) << "atom " << i;
+  }
+
+  // The cell made here is the model's periodic box: it goes into the files and comes back.
+  for (const char* name : {"Work/NaCl.qvl", "Work/NaCl.pdb"}) {
+    SCOPED_TRACE(name);
+    const std::string file = root() + name;
+    ASSERT_TRUE(model.save(file.c_str(), "auto detect"));
+    QV::Model& back = *QV::prototype<QV::Model>().clone();
+    back.load_replacing(file.c_str(), "auto detect");
+    EXPECT_EQ(back.atom_count(), 216);
+    EXPECT_TRUE(back.kit().boundary_conditions().is_periodic());
+    const QV::Box& cell = back.kit().box();
+    for (double length : {cell.a_length(), cell.b_length(), cell.c_length()}) EXPECT_NEAR(length, L, 1e-9);
+    for (double angle : {cell.alpha(), cell.beta(), cell.gamma()}) EXPECT_NEAR(angle, 90, 1e-9);
+    delete &back;
   }
 }
 
