@@ -27,13 +27,17 @@ int Simulator_frame::start() {
 
 int Simulator_frame::run() {
   Model_kit& kit = proxy_().target().kit();
+  const char* const previous = kit.run_name;
   ++kit.busy;
+  kit.run_name = "A simulation";
   try {
     simulate();
   } catch (...) {
     --kit.busy;
+    kit.run_name = previous;
     throw;
   }
+  kit.run_name = previous;
   return --kit.busy;
 }
 
