@@ -78,7 +78,9 @@ TEST_F(File_streams, file_lines_refuse_a_line_beyond_the_limit) {
   for (const std::string& file : {path, std::string("/dev/zero")}) {
     SCOPED_TRACE(file);
     QV::File_lines lines(file.c_str());
-    if (file == path) ASSERT_TRUE(lines.next());
+    if (file == path) {
+      ASSERT_TRUE(lines.next());
+    }
     try {
       lines.next();
       ADD_FAILURE() << "the line was taken";
