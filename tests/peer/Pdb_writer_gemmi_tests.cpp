@@ -11,6 +11,8 @@
 #include "support/Child_program.h"
 #include "support/User_tree.h"
 
+#include "support/Installed.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,9 +28,9 @@ class Pdb_writer_gemmi : public km_test::User_tree {
  protected:
   void SetUp() override {
     User_tree::SetUp();
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    if (!std::filesystem::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is not installed");
     const km_test::Child_run probe = km_test::run_child("/usr/bin/python3", {"-c", "import gemmi"});
-    if (probe.status != 0) GTEST_SKIP() << "gemmi is not installed: " << probe.err;
+    if (probe.status != 0) KM_SKIP_MISSING("gemmi is not installed: " << probe.err);
     QV::register_default_prototypes();
     model.reset(QV::prototype<QV::Model>().clone());
   }
@@ -90,7 +92,7 @@ TEST_F(Pdb_writer_gemmi, negative_residue_numbers_and_pseudo_elements_keep_their
 // it; the names expected are split from the Mol2 file's atom lines here.
 TEST_F(Pdb_writer_gemmi, a_mol2_files_atom_names_reach_the_pdb_file) {
   const std::string dioxin = "/usr/share/doc/openbabel/examples/dioxin.mol2";
-  if (!std::filesystem::exists(dioxin)) GTEST_SKIP() << "openbabel's examples are not installed";
+  if (!std::filesystem::exists(dioxin)) KM_SKIP_MISSING("openbabel's examples are not installed");
   std::vector<std::string> names;
   {
     std::ifstream in(dioxin);

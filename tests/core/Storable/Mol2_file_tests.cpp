@@ -14,6 +14,8 @@
 #include "Storable/Storable.h"
 #include "support/Flaw_description.h"
 
+#include "support/Installed.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -285,7 +287,7 @@ TEST_F(Mol2_files, a_record_short_of_its_header_or_with_a_repeated_id_keeps_its_
 // A real file cut short opens with what it holds, and the user hears how much is missing.
 TEST_F(Mol2_files, a_real_file_cut_short_opens_with_what_it_holds_and_says_so) {
   const std::string dioxin = "/usr/share/doc/openbabel/examples/dioxin.mol2";
-  if (!std::filesystem::exists(dioxin)) GTEST_SKIP() << "openbabel's examples are not installed";
+  if (!std::filesystem::exists(dioxin)) KM_SKIP_MISSING("openbabel's examples are not installed");
   const std::string whole = read(dioxin);
   // Cut at a line end near 55 %, and count what is left with a plain split of the sections.
   const std::string cut = whole.substr(0, whole.find('\n', whole.size() * 55 / 100) + 1);
