@@ -145,7 +145,8 @@ void Model_adapter::show() {
   // The views draw while the events run.
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
   const double end = now_seconds();
-  next_show_ = end + std::max(frame_seconds_, 9 * (end - start));
+  // Unpaced, every store shows.
+  next_show_ = frame_seconds_ > 0 ? end + std::max(frame_seconds_, 9 * (end - start)) : 0;
 }
 
 void Model_adapter::show_last() {

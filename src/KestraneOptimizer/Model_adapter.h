@@ -18,9 +18,10 @@ class Model;
 // the last checkpoint, so retrieve puts back only those, and caches the energy between moves:
 // a trial point costs one energy evaluation and going back to the checkpoint none. store lets
 // pending window events run (the optimise panel's Stop among them) and shows the new positions
-// (the model's listeners and views are told that atoms moved) at a steady pace: never more often
-// than the display shows frames, and so seldom that drawing takes about a tenth of the run;
-// show_last shows what the pace held back once the run is over. Frozen atoms ignore shift.
+// (the model's listeners and views are told that atoms moved): every store by default, or, once
+// a frame time is set, at a steady pace: never more often than the display shows frames, and so
+// seldom that drawing takes about a tenth of the run; show_last shows what the pace held back
+// once the run is over. Frozen atoms ignore shift.
 //
 // Missing force-field parameters make value and gradient fail with the text "Force Field
 // problem" unless the Ad hoc switch is on; the energy cache then stays invalid, so the next
@@ -51,7 +52,8 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   void store() override;
   void retrieve() override;
 
-  // The shortest time between two showings: the display's frame time (1/60 s unless set).
+  // The shortest time between two showings, normally the display's frame time; 0 (the default)
+  // shows every store.
   void set_frame_seconds(double seconds) { frame_seconds_ = seconds; }
   // Shows the positions of the last store if the pace held them back.
   void show_last();
@@ -85,7 +87,7 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   int energy_valid_ = 0;
   double saved_energy_ = 0;
   int saved_energy_valid_ = 0;
-  double frame_seconds_ = 1.0 / 60;
+  double frame_seconds_ = 0;
   // Steady-clock seconds at which the next store shows; the first store always does.
   double next_show_ = 0;
   bool unshown_ = false;
