@@ -434,7 +434,7 @@ TEST_F(File_commands, a_failed_open_leaves_no_window_says_why_and_save_never_off
 
 // Every save failure says "Can not save file NAME: reason"; Save as offers the model's own name.
 TEST_F(File_commands, save_failures_give_their_reason_and_save_as_offers_the_models_own_name) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   const std::string file = peptide_copy();
   choices.push_back({file, "Any files           (*.*)"});
   trigger("&Open");

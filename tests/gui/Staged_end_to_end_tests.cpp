@@ -378,9 +378,9 @@ std::vector<std::string> qt_and_x_complaints(const std::string& err) {
 // Without a browser Help > Contents shows the page in a window of the program's own, and the
 // terminal hears nothing from Qt or X about windows drawn unseen or gone.
 TEST_F(Staged_end_to_end, a_session_leaves_the_terminal_quiet_and_shows_help_without_a_browser) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
-    GTEST_SKIP() << "xdotool and xclip are not installed (tools/setup.sh)";
+    KM_SKIP_MISSING("xdotool and xclip are not installed (tools/setup.sh)");
   ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
   const std::string program = root() + "bin/kestrane";
   fs::copy_file(staged_program, program);
