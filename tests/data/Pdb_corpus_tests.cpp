@@ -10,6 +10,7 @@
 #include "Model/Model.h"
 #include "support/Log_capture.h"
 #include "support/User_tree.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ class Pdb_corpus : public km_test::User_tree {
 
 TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first_model) {
   const std::vector<fs::path> files = corpus();
-  if (files.empty()) GTEST_SKIP() << "pymol-data and python-biopython-doc are not installed";
+  if (files.empty()) KM_SKIP_MISSING("pymol-data and python-biopython-doc are not installed");
   EXPECT_GE(files.size(), 20u);
   for (const fs::path& file : files) {
     const std::string text = contents(file);
@@ -159,7 +160,7 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
 // their bonding limit of min(0.8 * (1.70 + 1.97), 1.2 * (0.77 + 1.74)) = 2.936 A.
 TEST_F(Pdb_corpus, a_structure_with_overlapping_atoms_keeps_the_bonds_of_its_other_atoms) {
   const fs::path file = "/usr/share/doc/python-biopython-doc/Tests/PDB/a_structure.pdb.gz";
-  if (!fs::exists(file)) GTEST_SKIP() << "python-biopython-doc is not installed";
+  if (!fs::exists(file)) KM_SKIP_MISSING("python-biopython-doc is not installed");
   const std::string copy = write_file("Work/a_structure.pdb", contents(file));
   std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
   model->load(copy.c_str(), "auto detect");
