@@ -142,7 +142,8 @@ def main():
         kept = run_bench(bench, folder, "BM_command_energy_and_forces")
         first = run_bench(bench, folder, "BM_command_first_energy")
         print(f"{'atoms':>6} {'ours E+F s':>11} {'OpenMM E+F s':>13} {'ratio':>6}   "
-              f"{'ours first E s':>15} {'OpenMM create+E s':>18} {'ratio':>6}   {'OpenMM pair E kcal/mol':>23}")
+              f"{'ours first E s':>15} {'OpenMM create+E s':>18} {'ratio':>6}   "
+              f"{'pair E kcal/mol: ours':>22} {'OpenMM':>10}")
         for atoms in sorted(kept):
             o_first, o_each, o_energy, our_energy = openmm_times(folder, atoms, repeats)
             k_each = kept[atoms][0]

@@ -12,6 +12,7 @@
 #include <functional>
 #include <cmath>
 #include <set>
+#include <string>
 #include <memory>
 #include <random>
 
@@ -403,6 +404,29 @@ TEST_F(List_terms, a_kept_list_gives_the_energy_and_forces_of_a_fresh_one) {
     EXPECT_EQ(again.energy(), moved) << seed;
     EXPECT_TRUE(same_list(kept.own_list(), again.own_list())) << seed;
   }
+}
+
+// A list made with warnings (an atom without a type) is kept all the same, and tells them again
+// at every evaluation, as a fresh list would.
+TEST_F(List_terms, a_kept_list_warns_again_of_what_its_making_warned_of) {
+  std::unique_ptr<QV::Model> m = random_waters("L", 4);
+  m->atom(5).kit().set_mot_type_index(0);
+  const bool was = QV::ad_hoc;
+  QV::ad_hoc = false;
+  QV::List_interactions kept(*m);
+  user.reports.clear();
+  kept.energy();
+  const std::vector<std::string> first = user.reports;
+  const QV::Pair_list made = kept.own_list();
+  ASSERT_FALSE(first.empty());
+  shake(*m, 0.499 * QV::List_interactions::kept_list_skin, 4);
+  for (int k = 0; k < 2; ++k) {
+    user.reports.clear();
+    kept.energy();
+    EXPECT_EQ(user.reports, first) << k;
+  }
+  EXPECT_TRUE(same_list(kept.own_list(), made));
+  QV::ad_hoc = was;
 }
 
 // What a list holds besides places: the bonds (exclusions), the atoms, their types, the force

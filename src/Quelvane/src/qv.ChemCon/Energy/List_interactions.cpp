@@ -51,7 +51,12 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   Atom_cache_record* rec = records().data();
   const int n = record_count();
   const std::int32_t filler = static_cast<std::int32_t>(records().size()) - 1;
-  bool warned = false, undefined = false;
+  bool warned = false;
+  list_warnings_.clear();
+  const auto warn = [this](const Text& text) {
+    list_warnings_.push_back(text);
+    User::instance().warning(text);
+  };
   // A grid pays off once the reach is a small part of the model, which the grid weighs.
   used_grid_ = (pair_search == Pair_search::cell_grid ||
                 (pair_search == Pair_search::automatic && n >= 256)) &&
@@ -77,10 +82,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
     exclude_neighbours(a);
-    if (!ad_hoc && a.type == 0) {
-      undefined = true;
-      User::instance().warning(Text("Undefined atom type."));
-    }
+    if (!ad_hoc && a.type == 0) warn(Text("Undefined atom type."));
     // The partners in index order. The spare records are never partners: under the nearest
     // image they could fall inside.
     partners_.clear();
@@ -110,8 +112,8 @@ void List_interactions::make_list(Pair_list& list, double skin) {
       if (!ad_hoc && !warned && p.a == unknown.a && p.b == unknown.b) {
         warned = true;
         const Micro_object_type& types = Micro_object_type::instance();
-        User::instance().warning(Text("No van der Waals parameters for types '") + types.name(entry_types_[j]) +
-                                 Text("' and '") + types.name(a.type) + Text("'."));
+        warn(Text("No van der Waals parameters for types '") + types.name(entry_types_[j]) + Text("' and '") +
+             types.name(a.type) + Text("'."));
       }
       const double mu_j2 = entry_induction_[2 * j], alpha_j = entry_induction_[2 * j + 1];
       const double c6 = p.b + (mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? alpha_j * mu_i2 : 0);
@@ -124,7 +126,6 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
-  list_clean_ = !warned && !undefined;
   if (&list == &own_list_ || &list == &energy_list_) remember_source(source_of(list), skin);
   end_evaluation();
   profile.step(profile.make_list);
@@ -416,12 +417,14 @@ List_interactions::List_source& List_interactions::source_of(const Pair_list& li
 
 void List_interactions::remember_source(List_source& s, double skin) const {
   s.skin = -1;
-  if (!list_clean_ || !(skin >= 0)) return;
+  if (!(skin >= 0)) return;
+  s.warnings = list_warnings_;
+  s.ad_hoc = ad_hoc;
   const std::vector<Atom_cache_record>& rec = records();
   const int n = record_count();
   const Force_field& field = evaluated_field();
   s.cut = cut_;
-  s.slots = rec.size();
+  s.record_slots = rec.size();
   s.origin.resize(3 * static_cast<std::size_t>(n));
   s.types.resize(n);
   s.induction.resize(2 * static_cast<std::size_t>(n));
@@ -450,7 +453,7 @@ bool List_interactions::source_current(const List_source& s) {
   if (s.skin < 0 || !use_pair_lists) return false;
   const std::vector<Atom_cache_record>& rec = records();
   const int n = record_count();
-  if (rec.size() != s.slots || s.types.size() != static_cast<std::size_t>(n)) return false;
+  if (rec.size() != s.record_slots || s.types.size() != static_cast<std::size_t>(n)) return false;
   const Pair_cut_offs now = cut_offs();
   if (now.periodic != s.cut.periodic || now.pair2 != s.cut.pair2) return false;
   for (int k = 0; k < 3 && now.periodic; ++k)
@@ -475,6 +478,9 @@ bool List_interactions::source_current(const List_source& s) {
       if (field.pair_table[t][u].a != p[0] || field.pair_table[t][u].b != p[1]) return false;
       p += 2;
     }
+  if (ad_hoc != s.ad_hoc) return false;
+  // Told again, as a fresh list would tell them.
+  for (const Text& w : s.warnings) User::instance().warning(w);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Interaction/Bonded_lists.h"
 #include "Interaction/Pair_list.h"
+#include "Util/Text.h"
 
 #include <memory>
 #include <vector>
@@ -109,7 +110,7 @@ class List_interactions : public Yakub_Ronchi_interactions {
   struct List_source {
     double skin = -1;  // negative: no list, or one that may not be kept
     Pair_cut_offs cut{};
-    std::size_t slots = 0;       // the records with the spares
+    std::size_t record_slots = 0;  // the records with the spares
     std::vector<double> origin;  // x, y, z of each record
     std::vector<std::int32_t> types;
     std::vector<double> induction;  // the induction quantity and polarizability of each record
@@ -117,6 +118,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
     std::vector<std::int32_t> table_types;  // the types of the records, ascending, once each
     std::vector<double> table;              // A and B of each pair of them, row by row
     double limit = 0;
+    bool ad_hoc = false;
+    std::vector<Text> warnings;
   };
   void remember_source(List_source& source, double skin) const;
   bool source_current(const List_source& source);
@@ -170,9 +173,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   // The skin a run gave the own list (negative before it gave one).
   double own_skin_ = -1;
   List_source own_source_, energy_source_;
-  // Whether the last make_list met no unknown type or pair (it warned of them): only such a
-  // list is kept, so that every evaluation of such a model warns again.
-  bool list_clean_ = false;
+  // What the last make_list warned of (unknown types and pairs): a kept list tells it again.
+  std::vector<Text> list_warnings_;
   // The list that list_energy walks: the energy list while locked, the own list otherwise.
   const Pair_list* energy_pairs_ = &energy_list_;
   std::vector<std::int32_t> water_oxygens_;

@@ -100,8 +100,17 @@ void MD::start() {
     release_after_failure();
     throw;
   }
+  // A subject that can not tell its degrees of freedom (an atom group's) is not checked, nor a
+  // handful of atoms, which has no temperature to speak of: a strained pair set free from rest,
+  // say, turns all its strain into the motion of a few degrees of freedom.
+  double freedom = 0;
+  try {
+    freedom = subject().degrees_of_freedom();
+  } catch (const Flaw&) {
+  }
   const double room = 300;
-  runaway_limit_ = runaway_factor * std::max({thermostat_->target(), kinetic_temperature(), room});
+  runaway_limit_ =
+      freedom >= min_freedom ? runaway_factor * std::max({thermostat_->target(), kinetic_temperature(), room}) : -1;
 }
 
 double MD::kinetic_temperature() {
@@ -112,9 +121,7 @@ double MD::kinetic_temperature() {
 }
 
 void MD::check_runaway(int step) {
-  // A handful of atoms has no temperature to speak of: a strained pair set free from rest, say,
-  // turns all its strain into the motion of a few degrees of freedom.
-  if (subject().degrees_of_freedom() < min_freedom) return;
+  if (runaway_limit_ < 0) return;
   const double t = kinetic_temperature();
   if (t <= runaway_limit_) return;
   const Text message = Text("The run has left physical ground: at step ") + Text(step + 1) + " the temperature is " +

@@ -100,7 +100,7 @@ class MD : public Simulation, public MD_subject {
   // keeps such a run finite, but nothing it gives means anything.
   static constexpr double runaway_factor = 10;
   static constexpr double min_freedom = 30;  // ten atoms
-  double runaway_limit_ = 0;  // K
+  double runaway_limit_ = -1;  // K; negative: not checked
 
   double time_step_;
   MD_subject* subject_;
