@@ -28,7 +28,7 @@ struct Cylinder_vertex {
   float a[4];
   float b[3];
   unsigned char colour[4];
-  signed char corner[4];  // along the axis (0 or 1), then across (-1 or 1) twice
+  signed char corner[4];  // the end (0 or 1), the side (-1 or 1)
 };
 // Segments keep the fixed-function pipeline: only their data moves into buffers.
 // Their colours stay floats: the views brighten wires beyond 1 so that ambient light alone shows them.
@@ -190,8 +190,9 @@ void main() {
   // the outline, the two passes could round a pixel in and out.
   float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
 #if COVER
-  // A pixel more all round, for the pixels beside the outline (ray_0 lies on the near plane).
-  if (h > 0.0) h += 1.5 * d * length(ray_x) / abs(ray_0.z);
+  // Some more all round, for the pixels whose centres lie within half a pixel of the outline
+  // (ray_0 lies on the near plane).
+  if (h > 0.0) h += 0.75 * d * length(ray_x) / abs(ray_0.z);
 #endif
   vec3 p = c + h * (corner.x * u + corner.y * v);
   centre_eye = c;
@@ -283,15 +284,18 @@ void main() {
 #endif
 )";
 
-// The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
-// fragment intersects its ray with the open cylinder: the outside, else the inside through an
-// open end unless back faces are culled. What is the same over the cylinder is worked out once
-// per corner and not interpolated.
+// A quad facing the eye that holds the cylinder's outline: at each end, across the axis as seen
+// from the eye and beyond the end, as far as the cone of rays touching a sphere of the cylinder's
+// radius there (the outline of the whole cylinder lies within the hull of the two). One quad
+// rasterises a small cylinder in a few blocks of pixels, where a box took three faces or more.
+// Each fragment intersects its ray with the open cylinder: the outside, else the inside through
+// an open end unless back faces are culled. What is the same over the cylinder is worked out
+// once per corner and not interpolated.
 const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
-attribute vec3 corner;
+attribute vec2 corner;  // the end (0 or 1), the side (-1 or 1)
 uniform float scale;
 #if COVER
 uniform vec3 ray_x, ray_0;
@@ -310,16 +314,23 @@ void main() {
     return;
   }
   vec3 w = (b - a) / len;
-  vec3 other = abs(w.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
-  vec3 u = normalize(cross(w, other));
-  vec3 v = cross(w, u);
+  vec3 at = corner.x > 0.5 ? b : a;
+  float d = length(at);
+  vec3 ray = d > 0.0 ? at / d : vec3(0.0, 0.0, -1.0);
+  // Across the axis as the eye sees it at this end, and along it outwards; any pair across the
+  // ray where the axis runs along it.
+  vec3 side = cross(ray, w);
+  float n = length(side);
+  side = n > 1e-6 ? side / n : normalize(cross(ray, abs(ray.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
+  vec3 out_along = cross(side, ray);
+  if (dot(out_along, w) * (corner.x - 0.5) < 0.0) out_along = -out_along;
+  // With the eye inside the sphere of an end the quad closes there, as a sphere's does.
+  float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
 #if COVER
-  // A pixel wider all round at the farther end, for the pixels beside the outline.
-  float box = r + 1.5 * max(-a.z, -b.z) * length(ray_x) / abs(ray_0.z);
-#else
-  float box = r;
+  // Some more, for the pixels beside the outline (ray_0 lies on the near plane).
+  if (h > 0.0) h += 0.75 * d * length(ray_x) / abs(ray_0.z);
 #endif
-  vec3 p = a + corner.x * (b - a) + box * (corner.y * u + corner.z * v);
+  vec3 p = at + h * (out_along + corner.y * side);
   float along = dot(-a, w);
   axis_eye = w;
   eye_across = -a - along * w;
@@ -484,19 +495,16 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
     const RMvertex3D& b = p.vertices[std::size_t(2 * i + 1)];
     Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b.x, b.y, b.z}, {}, {0, 0, 0, 0}};
     put_colour(proto.colour, colour_or(p, i, 2 * i, s));
-    for (int k = 0; k < 8; ++k) {  // corner k: x = bit 0, y = bit 1, along the axis = bit 2
-      proto.corner[0] = static_cast<signed char>((k >> 2) & 1);
-      proto.corner[1] = static_cast<signed char>(k & 1 ? 1 : -1);
-      proto.corner[2] = static_cast<signed char>(k & 2 ? 1 : -1);
+    // Around the quad: the first end's two sides, then the second end's.
+    static const signed char corners[4][2] = {{0, -1}, {0, 1}, {1, 1}, {1, -1}};
+    for (const auto& k : corners) {
+      proto.corner[0] = k[0], proto.corner[1] = k[1];
       std::memcpy(v++, &proto, sizeof proto);
     }
   }
 }
 
-// The six faces of a box of corners 0..7, counter-clockwise seen from outside.
-const int box_faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
-
-std::size_t vertices_per_item(RMenum kind) { return kind == RM_SPHERES ? 4 : kind == RM_LINES ? 2 : 8; }
+std::size_t vertices_per_item(RMenum kind) { return kind == RM_LINES ? 2 : 4; }
 std::size_t vertex_size(RMenum kind) {
   return kind == RM_SPHERES ? sizeof(Sphere_vertex) : kind == RM_LINES ? sizeof(Line_vertex) : sizeof(Cylinder_vertex);
 }
@@ -626,7 +634,6 @@ bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) const
 void Rm_impostors::clear_batches() {
   for (Batch& b : batches_) {
     if (b.vertex_buffer) spare_buffers_.push_back(b.vertex_buffer);
-    if (b.index_buffer) spare_buffers_.push_back(b.index_buffer);
   }
   batches_.clear();
   by_scope_.clear();
@@ -749,19 +756,6 @@ void Rm_impostors::send(std::size_t i) {
     }
   });
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
-  if (b.kind == RM_CYLINDERS) {
-    // The six faces of each box of eight corners, the boxes one after the other.
-    if (!b.index_buffer) b.index_buffer = buffer();
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-    b.index_count = b.vertex_count / 8 * 36;
-    fill_buffer(GL_ELEMENT_ARRAY_BUFFER, b.index_count * sizeof(std::uint32_t), [&](unsigned char* out) {
-      auto* index = reinterpret_cast<std::uint32_t*>(out);
-      for (std::size_t base = 0; base < b.vertex_count; base += 8)
-        for (const auto& face : box_faces)
-          for (int k : {0, 1, 2, 0, 2, 3}) *index++ = std::uint32_t(base) + std::uint32_t(face[k]);
-    });
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
   b.sent = true;
 }
 
@@ -963,16 +957,12 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, b)));
     f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, colour)));
-    f_->glVertexAttribPointer(at_corner, 3, GL_BYTE, GL_FALSE, stride,
+    f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, corner)));
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-    // Only the far faces of each box: one fragment per pixel, wherever the eye is.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glFrontFace(GL_CCW);
-    glDrawElements(GL_TRIANGLES, GLsizei(b.index_count), GL_UNSIGNED_INT, nullptr);
+    // The quads turn either way to the eye.
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
     f_->glDisableVertexAttribArray(at_end);
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
   f_->glDisableVertexAttribArray(at_corner);
   f_->glDisableVertexAttribArray(at_colour);

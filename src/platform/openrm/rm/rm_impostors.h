@@ -60,8 +60,8 @@ class Rm_impostors {
     // Its records lie in this range of the frame's (among those of other batches); they are
     // encoded straight into the buffer when it is sent.
     std::size_t first_record = 0, end_record = 0;
-    std::size_t vertex_count = 0, index_count = 0;
-    unsigned int vertex_buffer = 0, index_buffer = 0;
+    std::size_t vertex_count = 0;
+    unsigned int vertex_buffer = 0;
     bool sent = false;
   };
 
