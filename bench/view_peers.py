@@ -16,7 +16,8 @@ when a side of the two boxes is more than 3 pixels apart.
 --window KM_VIEW_BENCH: the program's own model window against PyMOL's window, interleaved in rounds
 (--rounds, medians): km_view_bench's turn_opened (1tii.pdb and 10 000 and 100 000 waters, in the
 window as shipped: its own sample count, every frame swapped and finished) beside PyMOL at its
-defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame), so
+defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame) and
+bonding by distance as the program does (connect_mode 0; the lattices keep their own bonds), so
 that both draw the same picture (the share of the window each covers is printed); then open and
 show in fresh processes: km_view_bench --open-fresh (File > Open, from the dialog's Return until
 the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh.
@@ -76,7 +77,7 @@ def frame():
     cmd._call_with_opengl_context(glFinish)
 samples = []
 cmd.viewport({width}, {height})
-cmd.set("connect_mode", 1)
+cmd.set("connect_mode", {connect})
 cmd.load({path!r}, "m")
 cmd.hide("everything")
 for line in {style!r}.split(";"):
@@ -212,7 +213,7 @@ def check_framing(km_bench, folder):
         for number, (style, commands) in zip((2, 0, 1, 3), STYLES.items()):
             shot = os.path.join(folder, "pymol-%d-%s.png" % (atoms, style))
             run_pymol(FRAMES.format(path=path, style=commands, out="", view=fit_view(atoms), shot=shot, fov=20,
-                                    width=800, height=600, turns=LATTICE_TURNS), folder)
+                                    width=800, height=600, turns=LATTICE_TURNS, connect=1), folder)
             mine = picture_box(os.path.join(ours, "draw_frames-%d-%d-1.png" % (atoms, number)))
             theirs = picture_box(shot) if os.path.exists(shot) else None
             same = mine is not None and theirs is not None and all(
@@ -317,7 +318,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None):
                     # PyMOL's own panel off: the whole window shows the scene, as the view does.
                     commands = "set internal_gui, 0; " + STYLES[style]
                     run_pymol(FRAMES.format(path=path, style=commands, out=out, view=camera_view(cam), shot="",
-                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),)),
+                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),), connect=0),
                               folder, multisample)
                     if os.path.exists(out):
                         words = open(out).read().split()
@@ -327,7 +328,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None):
                         os.remove(out)
                     if shot:
                         run_pymol(FRAMES.format(path=path, style=commands, out="", view=camera_view(cam), shot=shot,
-                                                fov=cam["fov"][0], width=width, height=height, turns=()), folder)
+                                                fov=cam["fov"][0], width=width, height=height, turns=(), connect=0), folder)
                         their_share = covered_share(shot) if os.path.exists(shot) else None
             if not ours or not theirs:
                 print("  %-11s %-15s failed" % (name, style))
@@ -420,7 +421,7 @@ def main():
             view = fit_view(int(name.split()[1])) if name.startswith("lattice") else None
             for style, commands in STYLES.items():
                 run_pymol(FRAMES.format(path=path, style=commands, out=out, view=view, shot="", fov=20, width=800,
-                                        height=600, turns=LATTICE_TURNS), folder,
+                                        height=600, turns=LATTICE_TURNS, connect=1), folder,
                           options.multisample)
                 if os.path.exists(out):
                     atoms, fps, cpu, samples = open(out).read().split()

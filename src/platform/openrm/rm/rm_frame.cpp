@@ -259,9 +259,10 @@ class Drawer : public Rm_visitor {
     glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
     samples_ = samples;
     depth_bits_ = depth_bits;
-    // Two passes pay where spheres cover the screen five times over or more (large spheres, many
-    // behind one another: measured on lattices of 10 000 and 100 000 atoms); small ones are
-    // cheaper lit in one. They need the eye well outside
+    // Two passes pay where spheres cover the window's area once over or more (large spheres, many
+    // behind one another: in a model window of 984 x 469, CPK of 1tii.pdb at 1.4 and of 10 000
+    // waters at 3.3 took a third less processor time a frame); small ones (ball and stick at 0.1
+    // to 0.3) are cheaper lit in one. They need the eye well outside
     // the spheres: the colour pass draws each on a plane before its nearest point, which must lie
     // beyond the near plane.
     double cover = 0;
@@ -291,7 +292,7 @@ class Drawer : public Rm_visitor {
       cover += impostors_->cover(i, scale_of(m->second), 0.5 * projection_.m[1][1] * viewport[3],
                                  double(viewport[2]) * viewport[3], -eye.z);
     }
-    if (cover < 5 || !eye_outside || !impostors_->depth_pass_possible()) {
+    if (cover < 1 || !eye_outside || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
       GLboolean mask[4];
