@@ -12,6 +12,7 @@ void CP2K_output_reader::reset() {
   charges_block = dipole_block = abort_block_ = false;
   charge_line_ = -3;
   abort_message_.clear();
+  abort_lines_.clear();
 }
 
 void CP2K_output_reader::read(const Text& line) {
@@ -19,19 +20,25 @@ void CP2K_output_reader::read(const Text& line) {
   if (dipole_block) return read_dipole(line);
   if (abort_block_) return read_abort(line);
   User& user = User::instance();
-  if (has(line, "RESP charges")) {
+  // Block headers are whole lines as CP2K prints them.
+  const std::string text = trimmed(line);
+  if (text == "RESP charges:") {
     user.info("");
     charges_block = true;
+    target_.drop_table();
     read_charges(line);
-  } else if (has(line, "Dipole moment")) {
+  } else if (starts(text.c_str(), "Dipole moment")) {
     user.info("");
     user.info("Dipole moment [Debye]");
     dipole_block = true;
   } else if (has(line, "Total energy:")) {
     double energy = 0;
     if (optimisation_step_ == 0 && Output_words(line).number(2, energy)) user.info(energy_report(" E        = ", energy));
-  } else if (has(line, "[ABORT]")) {
+  } else if (starts(line, " * [ABORT]")) {
+    // The message begins on this line, right of the picture.
     abort_block_ = true;
+    abort_message_.clear();
+    read_abort(line);
   } else {
     if (has(line, "EXECUTION OF CP2K TERMINATED ABNORMALLY")) user.fatal_error(line);
     if (has(line, "*** ERROR") || has(line, "ERROR!")) user.error(line);
@@ -44,11 +51,15 @@ void CP2K_output_reader::read_charges(const Text& line) {
     if (line.size() > 2 && line[2] == 'T') {
       charges_block = false;
       charge_line_ = -3;
+      target_.write_charges();
       return;
     }
-    // The charge is the last word: "RESP 1 O -0.653487" as well as the older "1 O -0.653487".
+    // The element and the charge are the last two words: "RESP 1 O -0.653487" as well as the
+    // older "1 O -0.653487".
+    const Output_words words(line);
     double charge = 0;
-    if (Output_words(line).last_number(charge)) target_.set_charge(charge_line_, charge);
+    const bool ok = words.size() >= 2 && words.last_number(charge);
+    target_.take_charge(words.size() >= 2 ? words.word(words.size() - 2) : "", charge, ok);
     User::instance().info(line);
   }
   ++charge_line_;
@@ -68,6 +79,7 @@ void CP2K_output_reader::read_abort(const Text& line) {
   const std::string text = line.c_str();
   if (text.find_first_not_of(" *") == std::string::npos) {
     abort_block_ = false;
+    abort_lines_.push_back(abort_message_.c_str());
     User::instance().fatal_error(Text("CP2K stopped: ") + abort_message_);
     abort_message_.clear();
     return;
@@ -80,5 +92,7 @@ void CP2K_output_reader::read_abort(const Text& line) {
   if (!abort_message_.is_blank()) abort_message_ += " ";
   abort_message_ += message.c_str();
 }
+
+Text CP2K_output_reader::failure_cause() const { return joined(abort_lines_); }
 
 }  // namespace QV

@@ -3,6 +3,9 @@
 
 #include "Util/Text.h"
 
+#include <string>
+#include <vector>
+
 namespace QV {
 
 class Job_target;
@@ -18,6 +21,8 @@ class CP2K_output_reader {
   void reset();
   void read(const Text& line);
   bool in_block() const { return charges_block || dipole_block || abort_block_; }
+  // CP2K's own account of why it stopped (the messages of its error boxes), blank when it gave none.
+  Text failure_cause() const;
 
   bool charges_block = false;
   bool dipole_block = false;
@@ -33,6 +38,7 @@ class CP2K_output_reader {
   int charge_line_ = -3;
   bool abort_block_ = false;
   Text abort_message_;
+  std::vector<std::string> abort_lines_;
 };
 
 }  // namespace QV

@@ -118,6 +118,7 @@ Quantum_program cp2k_program() {
   p.program_folder = Program_folders::cp2k();
   p.program_files = QStringList{"cp2k"};
   p.output_copy = "CP2K-output";
+  p.input_file = "CP2K.input";
   p.input_generated = "CP2K input generated.";
   p.optimisation_page = "OPTIMIZE";
   p.start_failure =
@@ -155,7 +156,7 @@ bool Panel_CP2K::write_input() {
   const CP2K_options o = options();
   const Text refusal = cp2k_refusal(o, *job_model());
   if (!refusal.is_blank()) {
-    User::instance().error(refusal);
+    refuse(refusal);
     return false;
   }
   return write_job_file("CP2K.input", cp2k_input(o, *job_model()));

@@ -52,6 +52,7 @@ class Panel_CP2K : public Quantum_panel, public Ui_Panel_CP2K, public Dynamic_si
   void reset_reader() override { reader_.reset(); }
   void read_line(const Text& line) override { reader_.read(line); }
   bool in_block() const override { return reader_.in_block(); }
+  Text failure_cause() const override { return reader_.failure_cause(); }
 
  private:
   CP2K_output_reader reader_;

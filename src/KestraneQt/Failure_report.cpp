@@ -9,9 +9,23 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <typeinfo>
 
 namespace QV {
+
+namespace {
+
+// A flaw's description without the source place and time that its raising site adds to it
+// (description + " in " + file + ", line " + number + ", " + time).
+Text flaw_sentence(const Flaw& flaw) {
+  const std::string message = flaw.message().c_str();
+  const std::size_t line = message.rfind(", line ");
+  const std::size_t in = line == std::string::npos ? std::string::npos : message.rfind(" in ", line);
+  return in == std::string::npos ? flaw.message() : Text(message.substr(0, in).c_str());
+}
+
+}  // namespace
 
 Text failure_in_hand() {
   try {
@@ -35,7 +49,15 @@ void report_failure_to_user(const char* doing) noexcept {
   try {
     const Text text = Text(doing) + "\n" + failure_in_hand();
     log_record(text + "\n");
-    User::instance().error(text);
+    // The user reads what went wrong; where in the source it was raised is for the log.
+    Text shown = text;
+    try {
+      throw;
+    } catch (const Flaw& f) {
+      shown = Text(doing) + "\n" + flaw_sentence(f);
+    } catch (...) {
+    }
+    User::instance().error(shown);
   } catch (...) {
     // No user to tell (or the report itself failed): standard error is all that is left.
     std::fputs("A failure could not be reported to the user.\n", stderr);

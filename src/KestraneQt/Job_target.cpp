@@ -1,52 +1,104 @@
 #include "Job_target.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Element.h"
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace QV {
 
+namespace {
+
+// The element symbol a program's atom name starts with: "CL" and "Cl1" are both Cl.
+bool same_element(const std::string& name, const char* symbol) {
+  std::size_t i = 0;
+  for (; i < name.size() && std::isalpha(static_cast<unsigned char>(name[i])); ++i)
+    if (symbol[i] == '\0' || std::tolower(static_cast<unsigned char>(name[i])) !=
+                                 std::tolower(static_cast<unsigned char>(symbol[i])))
+      return false;
+  return i > 0 && symbol[i] == '\0';
+}
+
+}  // namespace
+
 void Job_target::start(Model* model) {
   model_ = model;
-  reported_ = false;
+  refused_ = false;
+  drop_table();
 }
 
 void Job_target::forget(const Model& model) {
   if (model_ == &model) model_ = nullptr;
+  drop_table();
 }
 
-bool Job_target::has_atom(int index) {
-  if (!model_) return false;
-  if (index >= 0 && index < model_->atom_count()) return true;
-  if (!reported_) {
-    reported_ = true;
-    User::instance().error(program_ + " output names atom " + Text(index + 1) + ", but the model has " +
-                           Text(model_->atom_count()) + " atoms: such lines are ignored.");
+void Job_target::drop_table() {
+  rows_.clear();
+  spoiled_ = false;
+}
+
+void Job_target::take(const std::string& element, double a, double b, double c, bool ok) {
+  if (!ok || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) spoiled_ = true;
+  rows_.push_back({element, {a, b, c}});
+}
+
+void Job_target::take_position(const std::string& element, double x, double y, double z, bool ok) {
+  take(element, x, y, z, ok);
+}
+
+void Job_target::take_charge(const std::string& element, double charge, bool ok) { take(element, charge, 0, 0, ok); }
+
+Text Job_target::mismatch() const {
+  if (spoiled_) return "a line of the table holds no numbers where they belong";
+  const int n = model_->atom_count();
+  if (int(rows_.size()) != n)
+    return Text("they are for ") + Text(int(rows_.size())) + " atoms, the model has " + Text(n);
+  for (int i = 0; i < n; ++i) {
+    const char* symbol = model_->atom(i).element().symbol();
+    if (!same_element(rows_[i].element, symbol))
+      return Text("atom ") + Text(i + 1) + " is " + rows_[i].element.c_str() + " in the output but " + symbol +
+             " in the model";
   }
+  return "";
+}
+
+bool Job_target::writable(const char* what) {
+  if (!model_) return false;
+  const Text why = mismatch();
+  if (why.is_blank()) return true;
+  // An optimisation prints one table per step: its refusal is told once.
+  if (refused_) return false;
+  refused_ = true;
+  User::instance().error(program_ + " " + what + " refused: " + why + ". The model was not changed.");
   return false;
 }
 
-bool Job_target::set_position(int index, double x, double y, double z) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !has_atom(index)) return false;
-  Atom& atom = model_->atom(index);
-  atom.set_x(x);
-  atom.set_y(y);
-  atom.set_z(z);
-  return true;
+bool Job_target::write_positions() {
+  const bool ok = writable("coordinates");
+  if (ok) {
+    for (int i = 0, n = int(rows_.size()); i < n; ++i) {
+      Atom& atom = model_->atom(i);
+      atom.set_x(rows_[i].value[0]);
+      atom.set_y(rows_[i].value[1]);
+      atom.set_z(rows_[i].value[2]);
+    }
+    model_->kit().notify(Model_event::moved);
+  }
+  drop_table();
+  return ok;
 }
 
-bool Job_target::set_charge(int index, double charge) {
-  if (!std::isfinite(charge) || !has_atom(index)) return false;
-  model_->atom(index).set_charge(charge);
-  return true;
-}
-
-void Job_target::announce_moved() {
-  if (model_) model_->kit().notify(Model_event::moved);
+bool Job_target::write_charges() {
+  const bool ok = writable("charges");
+  if (ok)
+    for (int i = 0, n = int(rows_.size()); i < n; ++i) model_->atom(i).set_charge(rows_[i].value[0]);
+  drop_table();
+  return ok;
 }
 
 }  // namespace QV

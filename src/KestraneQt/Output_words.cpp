@@ -34,6 +34,26 @@ bool Output_words::integer(int i, int& value) const {
   return true;
 }
 
+std::string trimmed(const Text& line) {
+  const std::string text = line.c_str();
+  const char* blanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+Text joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& text : texts) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      if (!out.empty()) out += ' ';
+      out += word;
+    }
+  }
+  return out.c_str();
+}
+
 Text energy_report(const char* label, double hartree) {
   return Text(label) + Text(hartree, 15) + " Hartree   " + Text(hartree * 627.509608, 15) + " kcal/mol";
 }

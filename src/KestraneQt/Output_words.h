@@ -30,6 +30,12 @@ Text energy_report(const char* label, double hartree);
 
 // True when the text occurs in the line (case-sensitive).
 inline bool has(const Text& line, const char* text) { return std::strstr(line.c_str(), text) != nullptr; }
+// True when the line begins with the text, blanks included.
+inline bool starts(const Text& line, const char* text) { return std::strncmp(line.c_str(), text, std::strlen(text)) == 0; }
+// The line without its leading and trailing blanks.
+std::string trimmed(const Text& line);
+// The texts in order, each run of blanks within them made one blank, separated by " ".
+Text joined(const std::vector<std::string>& texts);
 
 }  // namespace QV
 

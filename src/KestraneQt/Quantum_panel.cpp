@@ -64,6 +64,7 @@ Quantum_panel::~Quantum_panel() {
 Text Quantum_panel::job_folder() const { return Program_folders::work() + program_.name + "/"; }
 
 void Quantum_panel::model_removed(Model& model) {
+  if (input_model_ == &model) input_model_ = nullptr;
   if (target_.model() != &model) return;
   target_.forget(model);
   if (running()) User::instance().info(program_.name + ": the model of the running job was closed; its results are not kept.");
@@ -130,20 +131,33 @@ void Quantum_panel::run() {
   }
 }
 
+void Quantum_panel::refuse(const Text& why) {
+  User::instance().error(why);
+  User::instance().status(why);
+}
+
 bool Quantum_panel::tune() {
   if (running()) {
-    User::instance().error(program_.name + " is running: its input is written again once it has ended.");
+    refuse(program_.name + " is running: its input is written again once it has ended.");
     return false;
   }
+  input_model_ = nullptr;
   target_.start(&current_model());
   if (!QDir().mkpath(job_folder().to_QString())) {
-    User::instance().error(Text("Can not make the job folder ") + job_folder());
+    refuse(Text("Can not make the job folder ") + job_folder());
     return false;
   }
   normal_end = false;
   if (!write_input()) return false;
+  input_model_ = target_.model();
   User::instance().status(program_.input_generated);
   return true;
+}
+
+bool Quantum_panel::input_written_for(const Model& model) const {
+  if (input_model_ != &model) return false;
+  QFile file((job_folder() + program_.input_file).to_QString());
+  return file.open(QIODevice::ReadOnly) && file.readAll() == input_text_;
 }
 
 bool Quantum_panel::write_job_file(const Text& name, const Text& text) {
@@ -158,8 +172,9 @@ bool Quantum_panel::write_job_file(const Text& name, const Text& text) {
   }
   if (!written) {
     QFile::remove(path);
-    User::instance().error(Text("Can not write the ") + program_.name + " input file " + Text(path) + ".");
+    refuse(Text("Can not write the ") + program_.name + " input file " + Text(path) + ".");
   }
+  if (name == program_.input_file) input_text_ = written ? QByteArray(text.c_str()) : QByteArray();
   return written;
 }
 
@@ -170,7 +185,12 @@ void Quantum_panel::start() {
       stop();
       return;
     }
-    target_.start(&current_model());
+    // Only what this panel wrote for the model now shown runs, and its results go into that model.
+    if (!input_written_for(current_model())) {
+      refuse(Text("No ") + program_.name + " input was written here for this model: press Run first.");
+      return;
+    }
+    target_.start(input_model_);
     User::instance().info(Text("\n") + Text(QString(43, '_')));
     if (output_copy_.isOpen()) output_copy_.close();
     QDir().mkpath(job_folder().to_QString());
@@ -256,7 +276,9 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
       if (error >= 0 && error <= 5) user.error(crashed + process_errors[error]);
     } else if (exit_code != 0) {
       user.status(program_.name + " finished ");
-      user.error(program_.name + " ended abnormally with exit status " + Text(exit_code) + ".");
+      const Text cause = failure_cause();
+      user.error(program_.name + " ended abnormally with exit status " + Text(exit_code) +
+                 (cause.is_blank() ? Text(".") : Text(": ") + cause));
     } else {
       user.status(program_.name + " finished " + (normal_end ? "NORMALLY" : ""));
     }

@@ -23,6 +23,7 @@ struct Quantum_program {
   Text program_folder;     // where the program files are
   QStringList program_files;  // tried in turn until one starts
   Text output_copy;        // the copy of the program's output, in the job folder
+  Text input_file;         // the input the program reads, in the job folder
   Text input_generated;    // the status after the input was written
   Text optimisation_page;  // the options page of a geometry optimisation
   Text start_failure;      // the message when no program file starts
@@ -47,6 +48,9 @@ class Quantum_panel : public Panel {
   // The folder of the job's input, output copy and scratch files, ending in '/'.
   Text job_folder() const;
   Model* job_model() const { return target_.model(); }
+  // The model the input in the job folder was last written for by this panel; null when the
+  // panel wrote none (or its model was closed).
+  Model* input_model() const { return input_model_; }
   bool running() const { return process_->state() != QProcess::NotRunning; }
 
   bool normal_end = false;
@@ -60,6 +64,8 @@ class Quantum_panel : public Panel {
   void run();
   // Writes the input for the current model; false (reported) when it could not be written.
   bool tune();
+  // Runs the input this panel wrote for the current model; any other input (none, another
+  // model's, or one changed since) is refused: Run writes it first.
   void start();
   void stop();
 
@@ -74,6 +80,8 @@ class Quantum_panel : public Panel {
   virtual bool write_input() = 0;
   virtual QStringList arguments() const = 0;
   virtual QProcessEnvironment environment() const { return QProcessEnvironment::systemEnvironment(); }
+  // The program's own account of why it failed, from its output; blank when it gave none.
+  virtual Text failure_cause() const { return ""; }
   // Names of the previous run's scratch files in the job folder.
   virtual QStringList scratch_files() const { return {}; }
   // A new run begins: every block closed, every counter at its start.
@@ -87,11 +95,15 @@ class Quantum_panel : public Panel {
 
   // Writes text into the job folder's file; false (reported) when it could not be written whole.
   // A file that could not be written is removed, so no stale input is ever started.
+  // Writing the program's input file records it as this panel's input.
   bool write_job_file(const Text& name, const Text& text);
   // Sets the options stack the run type pages live in; the page names select what show_options shows.
   void set_options_stack(QStackedWidget* stack) { options_stack_ = stack; }
   Job_target& target() { return target_; }
   void set_idle();
+  // Tells the user why a request was refused, in the messages and in the status line (which
+  // would otherwise still show the last job's end).
+  void refuse(const Text& why);
 
   void closeEvent(QCloseEvent* event) override;
 
@@ -100,6 +112,7 @@ class Quantum_panel : public Panel {
   void model_removed(Model& model);
   void hand_on(const QByteArray& line);
   void report_end(int exit_code, QProcess::ExitStatus exit_status);
+  bool input_written_for(const Model& model) const;
 
   Quantum_program program_;
   QProcess* process_;
@@ -107,6 +120,8 @@ class Quantum_panel : public Panel {
   Main_window& main_window_;
   QStackedWidget* options_stack_ = nullptr;
   Job_target target_;
+  Model* input_model_ = nullptr;
+  QByteArray input_text_;
   Output_lines lines_;
   Command_1<Model&>* removed_listener_ = nullptr;
   bool pumping_ = false;

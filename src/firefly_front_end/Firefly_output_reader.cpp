@@ -24,16 +24,20 @@ void Firefly_output_reader::read(const Text& line) {
   if (moments_block) return read_moments(line);
   User& user = User::instance();
   const Output_words words(line);
+  // Block headers are whole lines as Firefly prints them: the echoed run title may hold the same words.
+  const std::string header = trimmed(line);
   double energy = 0;
   if (has(line, "EQUILIBRIUM GEOMETRY LOCATED")) {
     user.info(line);
-  } else if (has(line, "COORDINATES OF ALL ATOMS ARE (ANGS)") || has(line, "COORDINATES OF SYMMETRY UNIQUE ATOMS (ANGS)")) {
+  } else if (header == "COORDINATES OF ALL ATOMS ARE (ANGS)" || header == "COORDINATES OF SYMMETRY UNIQUE ATOMS (ANGS)") {
     coordinates_block = true;
-  } else if (has(line, "NET CHARGES:")) {
+    target_.drop_table();
+  } else if (header == "NET CHARGES:") {
     user.info("");
     charges_block = true;
+    target_.drop_table();
     read_charges(line);
-  } else if (has(line, "MULTIPOLE MOMENTS:")) {
+  } else if (header == "MULTIPOLE MOMENTS:") {
     user.info("");
     moments_block = true;
     read_moments(line);
@@ -72,13 +76,14 @@ void Firefly_output_reader::read_coordinates(const Text& line) {
   if (line.size() <= 3) {
     coordinates_block = false;
     coordinate_line_ = -2;
-    target_.announce_moved();
+    target_.write_positions();
     return;
   }
   if (coordinate_line_ >= 0) {
     const Output_words words(line);
     double x = 0, y = 0, z = 0;
-    if (words.number(2, x) && words.number(3, y) && words.number(4, z)) target_.set_position(coordinate_line_, x, y, z);
+    const bool ok = words.number(2, x) && words.number(3, y) && words.number(4, z);
+    target_.take_position(words.size() > 0 ? words.word(0) : "", x, y, z, ok);
   }
   ++coordinate_line_;
 }
@@ -87,12 +92,15 @@ void Firefly_output_reader::read_charges(const Text& line) {
   if (charge_line_ >= 0 && line.size() > 1 && line[1] == '-') {
     charges_block = false;
     charge_line_ = -4;
+    target_.write_charges();
     return;
   }
   User::instance().info(line);
   if (charge_line_ >= 0) {
+    const Output_words words(line);
     double charge = 0;
-    if (Output_words(line).number(1, charge)) target_.set_charge(charge_line_, charge);
+    const bool ok = words.number(1, charge);
+    target_.take_charge(words.size() > 0 ? words.word(0) : "", charge, ok);
   }
   ++charge_line_;
 }

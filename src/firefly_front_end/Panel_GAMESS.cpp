@@ -1,5 +1,6 @@
 #include "Panel_GAMESS.h"
 
+#include "Energy_box.h"
 #include "Failure_report.h"
 #include "IO/User.h"
 #include "Util/Program_folders.h"
@@ -7,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFormLayout>
@@ -55,6 +57,15 @@ QDoubleSpinBox* decimal(QWidget* parent, const char* name, double low, double hi
   return box;
 }
 
+// The box of an energy read from the output: every decimal kept, the output's digits shown.
+QDoubleSpinBox* energy_box(QWidget* parent, const char* name) {
+  auto* box = named(new Energy_box(parent), name);
+  box->setDecimals(16);
+  box->setRange(-9999, 9999);
+  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  return box;
+}
+
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
   auto* box = named(new QComboBox(parent), name);
   box->addItems(items);
@@ -91,10 +102,10 @@ void Ui_Panel_GAMESS::setupUi(QWidget* form) {
   auto* e = new QFormLayout(extrapolation);
   radioButton_Ex = named(new QRadioButton("Ex", extrapolation), "radioButton_Ex");
   radioButton_Ex->setChecked(true);
-  doubleSpinBox_with_BSSE_x = decimal(extrapolation, "doubleSpinBox_with_BSSE_x", -9999, 9999, 16, 0, 1, false);
+  doubleSpinBox_with_BSSE_x = energy_box(extrapolation, "doubleSpinBox_with_BSSE_x");
   e->addRow(radioButton_Ex, doubleSpinBox_with_BSSE_x);
   radioButton_Ey = named(new QRadioButton("Ey", extrapolation), "radioButton_Ey");
-  doubleSpinBox_with_BSSE_y = decimal(extrapolation, "doubleSpinBox_with_BSSE_y", -9999, 9999, 16, 0, 1, false);
+  doubleSpinBox_with_BSSE_y = energy_box(extrapolation, "doubleSpinBox_with_BSSE_y");
   e->addRow(radioButton_Ey, doubleSpinBox_with_BSSE_y);
   auto* group = new QButtonGroup(extrapolation);
   group->addButton(radioButton_Ex);
@@ -255,6 +266,7 @@ Quantum_program firefly_program() {
   p.program_folder = firefly_folder();
   p.program_files = QStringList{"firefly", "pcgamess"};
   p.output_copy = "output";
+  p.input_file = "input";
   p.input_generated = "GAMESS input generated.";
   p.optimisation_page = "OPTIMIZE";
   p.start_failure =
@@ -333,7 +345,9 @@ bool Panel_GAMESS::write_input() {
 
 QStringList Panel_GAMESS::arguments() const {
   if (basis_library_.is_blank()) return {};
-  return {"-f", "-b", basis_library_.to_QString() + ".lib"};
+  // The job runs in its own folder: the library is named by its full path in the Firefly folder.
+  const QString folder = program().program_folder.to_QString();
+  return {"-f", "-b", QDir(folder.isEmpty() ? "." : folder).absoluteFilePath(basis_library_.to_QString() + ".lib")};
 }
 
 void Panel_GAMESS::set_own_buttons(bool running) {

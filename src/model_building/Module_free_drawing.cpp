@@ -28,7 +28,7 @@ void Module_free_drawing::install() {
 
 void Module_free_drawing::free_drawing() { Panel_free_drawing::instance().show_panel(); }
 
-void Module_free_drawing::detect_bonds() { Bond_detector::detect_bonds(Project::instance().current_model()); }
+void Module_free_drawing::detect_bonds() { Bond_detector::redetect_bonds(Project::instance().current_model()); }
 
 void Module_free_drawing::detect_molecules() { Molecular_detector::detect(Project::instance().current_model()); }
 

@@ -5,6 +5,7 @@
 #include "Guarded_call.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "IO/User.h"
+#include "Model/Boundary_conditions.h"
 #include "Model/Crystal_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -233,6 +235,28 @@ bool angles_admit_cell(double alpha, double beta, double gamma) {
 
 bool same(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a) + std::fabs(b)); }
 
+// A range validator whose field, when left or confirmed with a value out of range, goes back to
+// the value in use and says why in the status line: a refused value never waits in its field to
+// be taken by the next accepted edit of another field.
+template <class Validator>
+class Refusing : public Validator {
+ public:
+  // The refused text goes to `refused`, which answers the text of the value in use.
+  template <class... Range>
+  Refusing(QObject* parent, std::function<QString(const QString&)> refused, Range... range)
+      : Validator(range..., parent), refused_(std::move(refused)) {}
+  void fixup(QString& input) const override { input = refused_(input); }
+
+ private:
+  std::function<QString(const QString&)> refused_;
+};
+
+bool acceptable(const QLineEdit* field) {
+  QString text = field->text();
+  int position = 0;
+  return field->validator() == nullptr || field->validator()->validate(text, position) == QValidator::Acceptable;
+}
+
 }  // namespace
 
 Panel_build_crystal::Panel_build_crystal() : Panel("Crystal", "right") {
@@ -263,11 +287,37 @@ Panel_build_crystal::Panel_build_crystal() : Panel("Crystal", "right") {
   connect(checkBox_FCC, &QCheckBox::stateChanged, this, &Panel_build_crystal::set_close_packed);
   connect(checkBox_Elaborated, &QCheckBox::stateChanged, this, &Panel_build_crystal::set_full_control);
 
-  for (int i = 0; i < 3; ++i) parameters_[i]->setValidator(new QDoubleValidator(0, 1000, 15, this));
-  for (int i = 3; i < 6; ++i) parameters_[i]->setValidator(new QDoubleValidator(-180, 180, 15, this));
-  for (QLineEdit* edit : vectors_) edit->setValidator(new QDoubleValidator(this));
-  for (QLineEdit* edit : {lineEdit_a_copies, lineEdit_b_copies, lineEdit_c_copies})
-    edit->setValidator(new QIntValidator(1, 100, this));
+  const char* const parameter_names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int i = 0; i < 6; ++i) {
+    const bool length = i < 3;
+    const QString why = length ? tr("lengths lie between 0 and 1000 \u00c5.") : tr("angles lie between -180 and 180 degrees.");
+    auto refused = [this, i, why, name = QString(parameter_names[i])](const QString& typed) {
+      User::instance().status(Text(tr("%1 = %2 is refused: %3").arg(name, typed.trimmed(), why)));
+      Crystal_builder& builder = crystal_builder();
+      const double present[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
+                                 builder.alpha(),    builder.beta(),     builder.gamma()};
+      return shown(present[i]);
+    };
+    if (length) parameters_[i]->setValidator(new Refusing<QDoubleValidator>(this, refused, 0.0, 1000.0, 15));
+    else parameters_[i]->setValidator(new Refusing<QDoubleValidator>(this, refused, -180.0, 180.0, 15));
+  }
+  for (QLineEdit* edit : vectors_) {
+    edit->setValidator(new QDoubleValidator(this));
+    // Room for a signed component as the panel shows it (6 significant digits).
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("-0.866025") + 2 * edit->fontMetrics().averageCharWidth() +
+                          edit->textMargins().left() + edit->textMargins().right() + 8);
+  }
+  QLineEdit* const copies[3] = {lineEdit_a_copies, lineEdit_b_copies, lineEdit_c_copies};
+  for (int i = 0; i < 3; ++i) {
+    auto refused = [this, i, name = QString("abc"[i])](const QString& typed) {
+      User::instance().status(
+          Text(tr("%1 copies = %2 is refused: copies number from 1 to 100.").arg(name, typed.trimmed())));
+      Crystal_builder& builder = crystal_builder();
+      const int present[3] = {builder.copies_a(), builder.copies_b(), builder.copies_c()};
+      return QString::number(present[i]);
+    };
+    copies[i]->setValidator(new Refusing<QIntValidator>(this, refused, 1, 100));
+  }
   update_panel();
 }
 
@@ -456,8 +506,9 @@ void Panel_build_crystal::accept_lattice_paramiters(const QString& mode) {
     const double present[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
                                builder.alpha(),    builder.beta(),     builder.gamma()};
     double p[6];
+    // A field holding a refused value (one not yet left) stands for the value in use.
     for (int i = 0; i < 6; ++i)
-      if (!field_value(parameters_[i], present[i], p[i])) p[i] = present[i];
+      if (!acceptable(parameters_[i]) || !field_value(parameters_[i], present[i], p[i])) p[i] = present[i];
     for (int i = 0; i < 3; ++i)
       if (std::fabs(p[i]) < sqrt_machine_epsilon) p[i] = 10;
     if (!angles_admit_cell(p[3], p[4], p[5])) {
@@ -466,7 +517,9 @@ void Panel_build_crystal::accept_lattice_paramiters(const QString& mode) {
     }
     bool changed = false;
     for (int i = 0; i < 6; ++i) changed = changed || !same(p[i], present[i]);
-    if (changed) builder.set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+    if (!changed) return;
+    builder.set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+    take_cell();
   });
   if (mode != "silent") update_panel();
 }
@@ -487,6 +540,7 @@ void Panel_build_crystal::accept_lattice_vectors(const QString& text) {
       return;
     builder.set_lattice_vectors(Vector_3D_impl(v[0], v[1], v[2]), Vector_3D_impl(v[3], v[4], v[5]),
                                 Vector_3D_impl(v[6], v[7], v[8]));
+    take_cell();
   });
   if (text == "silent") return;
   // The field under the user's cursor keeps what is typed into it.
@@ -520,12 +574,20 @@ void Panel_build_crystal::accept_number_of_copies() {
   busy_ = false;
 }
 
+void Panel_build_crystal::take_cell() {
+  // A cell the user made is the model's periodic box from now on, so that it is saved and read
+  // back with the model; a cell only fitted around the atoms never is.
+  if (checkBox_Use_PBC->isChecked() && !Project::instance().current_model().kit().boundary_conditions().is_periodic())
+    crystal_builder().set_use_PBC(true);
+}
+
 void Panel_build_crystal::set_close_packed(int) { update_panel(); }
 void Panel_build_crystal::set_full_control(int) { update_panel(); }
 
 void Panel_build_crystal::apply() {
-  guarded("Applying the cell copies", [] {
+  guarded("Applying the cell copies", [this] {
     crystal_builder().apply();
+    take_cell();
     Project::instance().current_model().kit().selection().deselect_all();
   });
   update_panel();

@@ -113,6 +113,7 @@ class Panel_build_crystal : public Panel,
   // panel wrote it, else what the field holds; false when the text is no number.
   bool field_value(QLineEdit* field, double present, double& value) const;
   void fill_model_lists();
+  void take_cell();
 
   bool busy_ = false;
   // The vector field the user is typing into: a refresh leaves its text alone.

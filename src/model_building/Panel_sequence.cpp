@@ -6,11 +6,15 @@
 #include "Atom_groups/Molecule.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
+#include "Factory/Prototype_repository.h"
 #include "Guarded_call.h"
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Crystal_builder.h"
 #include "Model/Model_kit.h"
+#include "Model/Model_event.h"
 #include "Model/Replica.h"
 #include "Model/Sequence_editor.h"
 #include "Panel_sequence_editor.h"
@@ -23,12 +27,15 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <typeinfo>
 #include <vector>
 
 void Ui_Panel_sequence::setupUi(QWidget* panel) {
@@ -92,6 +99,49 @@ namespace QV {
 namespace {
 
 bool short_alias_chosen(const QComboBox* box) { return box->currentIndex() == 0; }
+
+// A chain build in progress: the model's announcements are held back, the panels that start
+// builds are disabled, and the busy clock runs with the model held so that the events it lets
+// through neither close nor change the model. Its end (done, or a failure) announces the change
+// once and renews the model's display once.
+class Building {
+ public:
+  Building(Model_kit& kit, std::initializer_list<QWidget*> panels) : kit_(kit) {
+    for (QWidget* panel : panels) {
+      panels_.emplace_back(panel);
+      panel->setEnabled(false);
+    }
+    ++kit_.suspended;
+  }
+  ~Building() {
+    try {
+      done();
+    } catch (...) {
+      report_failure_to_user("Showing the built chain");
+    }
+    for (const QPointer<QWidget>& panel : panels_)
+      if (panel) panel->setEnabled(true);
+  }
+  Building(const Building&) = delete;
+  Building& operator=(const Building&) = delete;
+
+  void tick() {
+    Model_kit::Run_hold hold(kit_);
+    User::instance().clock();
+  }
+  void done() {
+    if (!suspended_) return;
+    suspended_ = false;
+    --kit_.suspended;
+    kit_.views().renew_visuals();
+    kit_.notify(Model_event::changed);
+  }
+
+ private:
+  Model_kit& kit_;
+  std::vector<QPointer<QWidget>> panels_;
+  bool suspended_ = true;
+};
 
 }  // namespace
 
@@ -183,10 +233,20 @@ void Panel_sequence::apply() {
     }
 
     Model& model = current_model();
-    Sequence_editor& editor = model.kit().sequence_editor();
+    Model_kit& kit = model.kit();
+    Sequence_editor& editor = kit.sequence_editor();
     int w = editor.chains().molecule_count() - 1;
     QSpinBox* number = chain_panel.spinBox_Conformation_N;
+    // The model announces its change once, when the chain is built: each announcement refreshes
+    // the display of the whole model, and one per residue made a long chain cost the square of
+    // its length. Meanwhile the busy clock keeps the window alive; the model is held while it
+    // runs, so nothing the user does then closes or changes it, and the panels that would start
+    // another build wait.
+    // Read before the build disables the panels, which disables the spin box with them.
+    const bool conformations_on = number->isEnabled();
+    Building building(kit, {this, &chain_panel});
     for (const QString& file : residues) {
+      building.tick();
       int n = 0;
       if (w < 0) {
         editor.start_chain(Text(file));
@@ -196,7 +256,7 @@ void Panel_sequence::apply() {
         const int c = editor.chains().molecule(w).residue_count();
         n = c - 1 + editor.insert_residue(w, c - 1, Text(file));
       }
-      if (number->isEnabled() && n > 0 && w < editor.chains().molecule_count()) {
+      if (conformations_on && n > 0 && w < editor.chains().molecule_count()) {
         Torsion_setter& conformations = chain_panel.conformations;
         Molecule& chain = const_cast<Molecular_group&>(editor.chains()).molecule(w);
         conformations.apply_to_residue(model, chain, n - 1, number->value());
@@ -205,12 +265,18 @@ void Panel_sequence::apply() {
         number->setValue(next);
       }
     }
+    building.done();
     const QString folder_name = folder.dirName();
     User::instance().status(Text(folder_name));
     if (folder_name.contains("- B-DNA")) Bond_detector::detect_bonds(model);
+    // A model without a periodic box has its cell fitted around its atoms: around the whole chain,
+    // not the first residue that the cell was fitted to when the chain began.
+    if (!kit.boundary_conditions().is_periodic() && !residues.empty() &&
+        !Prototype_repository::instance().find(typeid(Crystal_builder*)).is_empty())
+      kit.crystal_builder().fit_cell_to_model();
     textEdit->clear();
-    model.kit().views().fit_to_screen();
-    if (model.kit().replica().has_force_field()) set_force_field(model.kit(), force_field(model.kit()).name);
+    kit.views().fit_to_screen();
+    if (kit.replica().has_force_field()) set_force_field(kit, force_field(kit).name);
   });
 }
 

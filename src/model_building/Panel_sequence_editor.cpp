@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,10 +36,17 @@ void Ui_Panel_sequence_editor::setupUi(QWidget* panel) {
   frame_Residues->setFrameShadow(QFrame::Raised);
   verticalLayout_Residues = new QVBoxLayout(frame_Residues);
   verticalLayout_Residues->setContentsMargins(2, 0, 2, 0);
-  widget_Residues = new QWidget(frame_Residues);
+  // The buttons keep the width of their names: where the tab area is narrower than four of
+  // them in a row, the row scrolls rather than cutting the names short.
+  auto* residues_area = new QScrollArea(frame_Residues);
+  residues_area->setObjectName("scrollArea_Residues");
+  residues_area->setFrameShape(QFrame::NoFrame);
+  residues_area->setWidgetResizable(true);
+  residues_area->setMinimumSize(10, 10);
+  verticalLayout_Residues->addWidget(residues_area);
+  widget_Residues = new QWidget;
   widget_Residues->setObjectName("widget_Residues");
-  widget_Residues->setMinimumSize(10, 10);
-  verticalLayout_Residues->addWidget(widget_Residues);
+  residues_area->setWidget(widget_Residues);
   horizontalLayout->addWidget(frame_Residues);
   listWidget_Conformational_type = new QListWidget(panel);
   listWidget_Conformational_type->setObjectName("listWidget_Conformational_type");
@@ -109,11 +117,10 @@ void Panel_sequence_editor::renew_chain_type() {
 
 void Panel_sequence_editor::renew_residues() {
   guarded("Listing the residues", [&] {
+    auto* residues_area = frame_Residues->findChild<QScrollArea*>("scrollArea_Residues");
     delete widget_Residues;
-    widget_Residues = new QWidget(frame_Residues);
+    widget_Residues = new QWidget;
     widget_Residues->setObjectName("widget_Residues");
-    widget_Residues->setMinimumSize(10, 10);
-    verticalLayout_Residues->addWidget(widget_Residues);
     auto* grid = new QGridLayout(widget_Residues);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(5);
@@ -126,6 +133,8 @@ void Panel_sequence_editor::renew_residues() {
       connect(button, &QToolButton::triggered, this, &Panel_sequence_editor::add_residue);
       grid->addWidget(button, i / 4, i % 4);
     }
+    residues_area->setWidget(widget_Residues);
+    widget_Residues->show();  // an area already shown does not show the widget it is given
   });
   renew_conformational_type();
 }

@@ -3,6 +3,9 @@
 
 #include "Util/Text.h"
 
+#include <string>
+#include <vector>
+
 namespace QV {
 
 class Job_target;
@@ -19,6 +22,8 @@ class NWChem_output_reader {
   void reset();
   void read(const Text& line);
   bool in_block() const { return coordinates_block || charges_block || dipole_block; }
+  // NWChem's own account of why it failed (its error boxes), blank when it gave none.
+  Text failure_cause() const;
 
   bool coordinates_block = false;
   bool charges_block = false;
@@ -29,12 +34,17 @@ class NWChem_output_reader {
   void read_esp_charges(const Text& line);
   void read_dipole(const Text& line);
   void report_energy(const Text& line, int value_word, const char* label);
+  bool read_error_box(const Text& line);
 
   Job_target& target_;
   bool& normal_end_;
   const int& optimisation_step_;
   int coordinate_line_ = -3;
   int esp_line_ = -3;
+  bool error_box_ = false;
+  int boxes_ = 0;
+  std::vector<std::string> error_lines_;
+  std::string last_line_;
 };
 
 }  // namespace QV

@@ -125,6 +125,7 @@ Quantum_program nwchem_program() {
   p.program_folder = Program_folders::nwchem_bin();
   p.program_files = QStringList{"nwchem"};
   p.output_copy = "NWChem-output";
+  p.input_file = "nwchem.nw";
   p.input_generated = "NWChem input generated.";
   p.optimisation_page = "Optimize";
   p.start_failure = "Can not start NWChem.\n\nPlease check that there are \"NWChem\" in Kestrane/NWChem folder.\n";

@@ -54,6 +54,7 @@ class Panel_NWChem : public Quantum_panel, public Ui_Panel_NWChem, public Dynami
   void reset_reader() override { reader_.reset(); }
   void read_line(const Text& line) override { reader_.read(line); }
   bool in_block() const override { return reader_.in_block(); }
+  Text failure_cause() const override { return reader_.failure_cause(); }
 
  private:
   NWChem_output_reader reader_;

@@ -130,6 +130,10 @@ TEST_F(Build_menu, the_detect_commands_repair_the_current_model_and_make_one_whe
   EXPECT_EQ(model.bond_count(), 2);
   action("Detect molecules")->trigger();
   EXPECT_EQ(model.molecule_count(), 2);
+  // Detecting again replaces what the distances no longer give: the pulled-apart pair loses its bond.
+  model.atom(3).set_position(10, 0, 5);
+  action("Detect bonds")->trigger();
+  EXPECT_EQ(model.bond_count(), 1);
 }
 
 }  // namespace

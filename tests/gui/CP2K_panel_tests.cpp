@@ -5,6 +5,8 @@
 #include "Atom/Element.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/New_model.h"
+#include "Project/Project.h"
 #include "Panel_CP2K.h"
 #include "support/Program_tree.h"
 
@@ -138,29 +140,73 @@ TEST_F(CP2K_panel, RespChargesOfEitherLayoutAndTheDipoleAreRead) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), older[i]) << i;
 }
 
-TEST_F(CP2K_panel, AnAbortBoxIsReportedWithItsMessage) {
+TEST_F(CP2K_panel, AfterARefusedRunStartDoesNotRunTheLastModelsInput) {
+  const std::string resp = " RESP charges:\n  Type |   Atom   |    Charge\n\n"
+                           "  RESP       1  O    -0.715437\n  RESP       2  H     0.357596\n"
+                           "  RESP       3  H     0.357841\n  Total               0.000000\n";
   Panel_CP2K& panel = open();
-  // The box as CP2K 2023.1 prints it for a basis set it does not have.
-  const std::string box =
-      " *******************************************************************************\n"
-      " *   ___                                                                       *\n"
-      " *  /   \\                                                                      *\n"
-      " * [ABORT]                                                                     *\n"
-      " *  \\___/   The requested basis set <DZV-GTH> for element <O> was not found in *\n"
-      " *    |                    the basis set files <GTH_BASIS_SETS>                *\n"
-      " *  O/|                                                                        *\n"
-      " * /| |                                                                        *\n"
-      " * / \\                                          aobasis/basis_set_types.F:1509 *\n"
-      " *******************************************************************************\n";
-  write_file("Work/lines.txt", box);
-  install_script("CP2K/cp2k", "cat ../lines.txt\nexit 1\n");
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  run_script(panel, resp);
+  EXPECT_EQ(water().atom(0).charge(), -0.715437);
+  // Hydrogen chloride becomes the current model: CP2K has no chlorine here, so Run is refused.
+  QV::New_model("HCl").execute();
+  QV::Model& hcl = QV::Project::instance().current_model();
+  QV::Default_builder builder;
+  builder.add_atom(hcl, QV::Element("H")).set_position(0, 0, 0);
+  builder.add_atom(hcl, QV::Element("Cl")).set_position(1.27, 0, 0);
   window().toolButton_Run->click();
-  ASSERT_TRUE(wait_for_end(panel, 20));
-  ASSERT_EQ(error_boxes.size(), 1u);
-  EXPECT_EQ(error_boxes[0],
-            "CP2K stopped: The requested basis set <DZV-GTH> for element <O> was not found in the basis set files "
-            "<GTH_BASIS_SETS> aobasis/basis_set_types.F:1509");
-  EXPECT_NE(warnings().find("CP2K ended abnormally with exit status 1."), std::string::npos);
+  ASSERT_TRUE(wait_for_end(panel, 10));
+  EXPECT_NE(warnings().find("atom 2 is Cl"), std::string::npos) << warnings();
+  EXPECT_NE(status().find("atom 2 is Cl"), std::string::npos) << status();
+  // Start then runs nothing: the water input left in the job folder is not this model's.
+  install_script("CP2K/cp2k", "echo ran > ../ran\ncat ../lines.txt\n");
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 10));
+  EXPECT_EQ(km_test::whole_file(root() + "Work/ran"), "");
+  EXPECT_EQ(status(), "No CP2K input was written here for this model: press Run first.");
+  EXPECT_EQ(hcl.atom(0).charge(), 0);
+  EXPECT_EQ(hcl.atom(1).charge(), 0);
+}
+
+TEST_F(CP2K_panel, AnAbortBoxIsReportedWholeWithTheExitStatus) {
+  // Boxes as CP2K 2023.1 prints them: the message may begin on the [ABORT] line or below it.
+  const std::string rule = " *******************************************************************************\n";
+  const std::string top = rule +
+                          " *   ___                                                                       *\n"
+                          " *  /   \\                                                                      *\n";
+  const std::string feet = " *  O/|                                                                        *\n"
+                           " * /| |                                                                        *\n";
+  const struct {
+    std::string box;
+    const char* message;
+  } cases[] = {
+      {top + " * [ABORT]                                                                     *\n"
+             " *  \\___/   The requested basis set <DZV-GTH> for element <O> was not found in *\n"
+             " *    |                    the basis set files <GTH_BASIS_SETS>                *\n" +
+           feet + " * / \\                                          aobasis/basis_set_types.F:1509 *\n" + rule,
+       "The requested basis set <DZV-GTH> for element <O> was not found in the basis set files <GTH_BASIS_SETS> "
+       "aobasis/basis_set_types.F:1509"},
+      {top + " * [ABORT]   A non-periodic calculation has been requested but the system size *\n"
+             " *  \\___/        exceeds the cell size in at least one of the non-periodic     *\n"
+             " *    |                                 directions!                            *\n" +
+           feet + " * / \\                                          topology_coordinate_util.F:341 *\n" + rule,
+       "A non-periodic calculation has been requested but the system size exceeds the cell size in at least one of "
+       "the non-periodic directions! topology_coordinate_util.F:341"},
+  };
+  Panel_CP2K& panel = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    error_boxes.clear();
+    window().warn->clear();
+    write_file("Work/lines.txt", c.box);
+    install_script("CP2K/cp2k", "cat ../lines.txt\nexit 1\n");
+    window().toolButton_Run->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    ASSERT_EQ(error_boxes.size(), 1u);
+    EXPECT_EQ(error_boxes[0], std::string("CP2K stopped: ") + c.message);
+    EXPECT_NE(warnings().find(std::string("CP2K ended abnormally with exit status 1: ") + c.message), std::string::npos)
+        << warnings();
+  }
 }
 
 }  // namespace

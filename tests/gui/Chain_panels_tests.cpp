@@ -7,8 +7,12 @@
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
 #include "Add_builder_impl.h"
+#include "Crystal_builder_impl.h"
 #include "Failure_report.h"
+#include "Model/Box.h"
 #include "Model/Model.h"
+#include "Model/Model_event.h"
+#include "Atom/Point_3D.h"
 #include "Module_base.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
@@ -20,8 +24,10 @@
 #include "Project/Project.h"
 #include "Storable/Quelvane_file.h"
 #include "Util/Text.h"
+#include "support/Hint_action.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -157,6 +163,67 @@ TEST_F(Chain_panels, a_chain_built_through_the_panels_equals_the_sequence_editor
     EXPECT_EQ(model.bond(i).order(o1), reference.bond(i).order(o2)) << i;
   }
   EXPECT_EQ(model.molecule_count(), 1);
+}
+
+TEST_F(Chain_panels, a_chain_is_announced_once_however_long_and_its_cell_holds_the_whole_chain) {
+  QV::install_crystal_builder_prototype();  // as the Build menu does at start-up
+  QV::Model& model = new_model();
+  Panel_sequence& sequence = Panel_sequence::instance();
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  click_item(chains.listWidget_Chain_type, "- Amino Acids");
+  sequence.checkBox_Auto_apply->setChecked(false);
+  int announced = 0;
+  model.kit().attach(new km_test::Hint_action([&](QV::Model_event::Hint hint) {
+                       if (hint == QV::Model_event::changed) ++announced;
+                     }),
+                     true);
+  // Each change announcement refreshes the display of the whole model: one per build, whatever
+  // its length, keeps a build linear in its residues.
+  const struct {
+    const char* text;
+    int residues;
+  } builds[] = {{"AGSV", 4}, {"ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWY", 40}};
+  int residues = 2;  // the caps
+  for (const auto& b : builds) {
+    announced = 0;
+    sequence.textEdit->setPlainText(b.text);
+    sequence.pushButton_Apply->click();
+    residues += b.residues;
+    EXPECT_EQ(model.residue_count(), residues) << b.text;
+    EXPECT_EQ(announced, 1) << b.text;
+    EXPECT_TRUE(sequence.isEnabled());
+    EXPECT_TRUE(chains.isEnabled());
+  }
+  EXPECT_TRUE(warnings().empty()) << warnings();
+  EXPECT_EQ(model.kit().busy, 0);
+
+  // The cell of the new model is fitted around the whole chain, not its first residue.
+  const QV::Box& box = model.kit().box();
+  const double low[3] = {box.origin().x(), box.origin().y(), box.origin().z()};
+  const double high[3] = {low[0] + box.a_length(), low[1] + box.b_length(), low[2] + box.c_length()};
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const double p[3] = {model.atom(i).x(), model.atom(i).y(), model.atom(i).z()};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_GE(p[k], low[k]) << "atom " << i << " axis " << k;
+      ASSERT_LE(p[k], high[k]) << "atom " << i << " axis " << k;
+    }
+  }
+}
+
+TEST_F(Chain_panels, the_residue_buttons_show_their_names_whole) {
+  new_model();
+  window().show();
+  Panel_sequence::instance().show_panel();
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  chains.show_panel();
+  click_item(chains.listWidget_Chain_type, "- Amino Acids");
+  QCoreApplication::processEvents();
+  int buttons = 0;
+  for (QToolButton* button : chains.widget_Residues->findChildren<QToolButton*>()) {
+    ++buttons;
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+  }
+  EXPECT_EQ(buttons, 20);
 }
 
 TEST_F(Chain_panels, aliases_go_into_the_text_as_plain_words_and_unknown_ones_stop_the_build) {

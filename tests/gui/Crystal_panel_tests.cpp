@@ -4,7 +4,9 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Crystal_builder_impl.h"
+#include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D.h"
+#include "Model/Boundary_conditions.h"
 #include "Model/Box_impl.h"
 #include "Model/Crystal_builder.h"
 #include "Model/Default_builder.h"
@@ -12,11 +14,16 @@
 #include "Model/Model_kit.h"
 #include "Model/New_model.h"
 #include "Panel_build_crystal.h"
+#include "Main_window.h"
 #include "Project/Project.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -112,6 +119,21 @@ TEST_F(Crystal_panel, rock_salt_from_its_conventional_cell_in_fractional_coordin
     }
     EXPECT_EQ(unlike, 6) << "atom " << i;
     EXPECT_EQ(like_near, 0) << "atom " << i;
+  }
+
+  // The cell made here is the model's periodic box: it goes into the files and comes back.
+  for (const char* name : {"Work/NaCl.qvl", "Work/NaCl.pdb"}) {
+    SCOPED_TRACE(name);
+    const std::string file = root() + name;
+    ASSERT_TRUE(model.save(file.c_str(), "auto detect"));
+    QV::Model& back = *QV::prototype<QV::Model>().clone();
+    back.load_replacing(file.c_str(), "auto detect");
+    EXPECT_EQ(back.atom_count(), 216);
+    EXPECT_TRUE(back.kit().boundary_conditions().is_periodic());
+    const QV::Box& cell = back.kit().box();
+    for (double length : {cell.a_length(), cell.b_length(), cell.c_length()}) EXPECT_NEAR(length, L, 1e-9);
+    for (double angle : {cell.alpha(), cell.beta(), cell.gamma()}) EXPECT_NEAR(angle, 90, 1e-9);
+    delete &back;
   }
 }
 
@@ -222,6 +244,88 @@ TEST_F(Crystal_panel, copy_fields_that_hold_no_count_keep_the_present_counts) {
   int selected = 0;
   for (int i = 0; i < model.atom_count(); ++i) selected += model.atom(i).kit().is_selected();
   EXPECT_EQ(selected, 5);
+}
+
+// The user confirms a field with Return or leaves it for another.
+void press_return(QLineEdit* field) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(field, &press);
+}
+void leave(QLineEdit* field) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field, &out);
+}
+
+TEST_F(Crystal_panel, a_refused_value_goes_back_to_the_value_in_use_says_why_and_is_never_applied_later) {
+  QV::Model& model = new_model();
+  add_atom(model, "C", 0, 0, 0);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  enter(panel.lineEdit_mod_a, "10");
+  enter(panel.lineEdit_mod_b, "11");
+  enter(panel.lineEdit_mod_c, "12");
+  enter(panel.lineEdit_beta, "95");
+  QV::Crystal_builder& builder = model.kit().crystal_builder();
+  const struct {
+    QLineEdit* field;
+    const char* typed;
+    const char* kept;
+    void (*confirm)(QLineEdit*);
+  } cases[] = {
+      {panel.lineEdit_mod_a, "2000", "10", press_return}, {panel.lineEdit_mod_a, "1e9", "10", leave},
+      {panel.lineEdit_mod_c, "1000.5", "12", press_return},   {panel.lineEdit_beta, "200", "95", leave},
+      {panel.lineEdit_a_copies, "0", "1", press_return},  {panel.lineEdit_a_copies, "101", "1", leave},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    window().status_label->clear();
+    c.field->setText(c.typed);
+    c.confirm(c.field);
+    EXPECT_EQ(c.field->text().toStdString(), c.kept);
+    const std::string status = window().status_label->text().toStdString();
+    EXPECT_NE(status.find(std::string(c.typed) + " is refused"), std::string::npos) << status;
+    // The next accepted edit elsewhere takes nothing of the refused value.
+    enter(panel.lineEdit_mod_b, "11.5");
+    EXPECT_NEAR(builder.length_a(), 10, 1e-12);
+    EXPECT_NEAR(builder.length_c(), 12, 1e-12);
+    EXPECT_NEAR(builder.beta(), 95, 1e-9);
+    EXPECT_NEAR(builder.length_b(), 11.5, 1e-12);
+    EXPECT_EQ(builder.copies_a() * builder.copies_b() * builder.copies_c(), 1);
+    EXPECT_EQ(model.atom_count(), 1);
+    enter(panel.lineEdit_mod_b, "11");
+  }
+  // A refused value still in a field that was never left is not taken by another field's edit.
+  panel.lineEdit_mod_a->setText("2000");
+  enter(panel.lineEdit_mod_c, "13");
+  EXPECT_NEAR(builder.length_a(), 10, 1e-12);
+  EXPECT_NEAR(builder.length_c(), 13, 1e-12);
+  EXPECT_EQ(panel.lineEdit_mod_a->text().toStdString(), "10");
+  EXPECT_TRUE(warnings().empty()) << warnings();
+}
+
+TEST_F(Crystal_panel, the_lattice_vector_fields_show_signed_components_whole) {
+  QV::Model& model = new_model();
+  add_atom(model, "C", 0, 0, 0);
+  window().show();
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.show_panel();
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  panel.checkBox_Elaborated->setChecked(true);
+  model.kit().crystal_builder().set_lattice_parameters(10.5, 11.25, 12.125, 100.5, 95.75, 120.25);
+  panel.update_panel();
+  QCoreApplication::processEvents();
+  int negative = 0;
+  for (QLineEdit* field : {panel.lineEdit_ax, panel.lineEdit_ay, panel.lineEdit_az, panel.lineEdit_bx, panel.lineEdit_by,
+                           panel.lineEdit_bz, panel.lineEdit_cx, panel.lineEdit_cy, panel.lineEdit_cz}) {
+    const QString text = field->text();
+    negative += text.startsWith('-');
+    // The room inside the frame and the line edit's own margins.
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+    const int room = field->width() - 2 * frame - 4 - field->textMargins().left() - field->textMargins().right();
+    EXPECT_GE(room, field->fontMetrics().horizontalAdvance(text))
+        << field->objectName().toStdString() << " '" << text.toStdString() << "' in " << field->width() << " pixels";
+  }
+  EXPECT_GE(negative, 2);  // b and c lean back along x and y
 }
 
 TEST_F(Crystal_panel, a_lattice_vector_field_keeps_what_is_typed_into_it) {

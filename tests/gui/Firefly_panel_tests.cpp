@@ -146,18 +146,22 @@ TEST_F(Firefly_panel, WaterMp2RecordingGivesItsEnergiesToTheUserAndTheExtrapolat
   EXPECT_NE(info().find(scf), std::string::npos) << scf << "\n" << info();
   EXPECT_NE(info().find(mp2), std::string::npos) << mp2;
   EXPECT_EQ(panel.doubleSpinBox_with_BSSE_x->value(), -75.0022820951);
+  // The box shows the energy as the output printed it.
+  EXPECT_EQ(panel.doubleSpinBox_with_BSSE_x->text().toStdString(), "-75.0022820951");
   EXPECT_EQ(km_test::whole_file(root() + "Work/Firefly/arguments"), "\n");
   EXPECT_TRUE(error_boxes.empty());
 }
 
 TEST_F(Firefly_panel, OnlyPcgamessStartsWithTheBasisLibraryArguments) {
   install_stand_in("pcgamess", recorded("dvb_sp"));
+  // The library stays in the Firefly folder, while the job runs in its own folder below Work.
+  write_file("Firefly/cc-pvtz.lib", "$DATA\n");
   Panel_GAMESS& panel = open();
   panel.listWidget_Basis->setCurrentRow(10);
   panel.radioButton_Ey->setChecked(true);
   run(panel);
   EXPECT_EQ(status(), "Firefly finished NORMALLY") << warnings();
-  EXPECT_EQ(km_test::whole_file(root() + "Work/Firefly/arguments"), "-f\n-b\ncc-pvtz.lib\n");
+  EXPECT_EQ(km_test::whole_file(root() + "Work/Firefly/arguments"), "-f\n-b\n" + root() + "Firefly/cc-pvtz.lib\n");
   EXPECT_EQ(panel.doubleSpinBox_with_BSSE_y->value(), -379.7779550077);
 }
 
@@ -234,6 +238,8 @@ TEST_F(Firefly_panel, ExtrapolationFollowsTheTwoPointFormula) {
   panel.doubleSpinBox_with_BSSE_y->setValue(-76.35);
   // (X³·Ex − Y³·Ey) / (X³ − Y³) with X = 4, Y = 3: (64·(−76.40) − 27·(−76.35)) / 37.
   EXPECT_NEAR(panel.doubleSpinBox_E->value(), (64 * -76.40 - 27 * -76.35) / 37, 5e-9);
+  EXPECT_EQ(panel.doubleSpinBox_with_BSSE_x->text().toStdString(), "-76.4");
+  EXPECT_EQ(panel.doubleSpinBox_with_BSSE_y->text().toStdString(), "-76.35");
   EXPECT_EQ(panel.doubleSpinBox_E->text().toStdString(), "-76.43648649");
   // Equal levels give no limit: the box keeps its value and the user is told why.
   panel.doubleSpinBox_Y->setValue(4);

@@ -143,12 +143,14 @@ TEST_F(Shell, a_failing_command_is_reported_to_the_user_and_the_log_whatever_it_
     const char* item;
     std::function<void()> failure;
     const char* shown;
+    const char* logged;
   } cases[] = {
-      {"flaw", [] { QV_FLAW("Broken model."); }, "Flaw: Broken model."},
-      {"text", [] { throw QV::Text("a text"); }, "Exception: a text"},
-      {"c string", [] { throw "a C string"; }, "Exception: a C string"},
-      {"standard", [] { throw std::runtime_error("out of range"); }, "out of range"},
-      {"anything", [] { throw 42; }, "Unknown exception"},
+      // A user reads the sentence; the log also keeps where the flaw was raised.
+      {"flaw", [] { QV_FLAW("Broken model."); }, "Broken model.", "Flaw: Broken model. in " __FILE__ ", line "},
+      {"text", [] { throw QV::Text("a text"); }, "Exception: a text", "Exception: a text"},
+      {"c string", [] { throw "a C string"; }, "Exception: a C string", "Exception: a C string"},
+      {"standard", [] { throw std::runtime_error("out of range"); }, "out of range", "out of range"},
+      {"anything", [] { throw 42; }, "Unknown exception", "Unknown exception"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -160,8 +162,10 @@ TEST_F(Shell, a_failing_command_is_reported_to_the_user_and_the_log_whatever_it_
     QAction* action = QV::Qt_interface::find_action(c.item);
     ASSERT_NE(action, nullptr);
     EXPECT_NO_THROW(action->trigger());
-    EXPECT_NE(plain(window().warn->toPlainText()).find(c.shown), std::string::npos) << plain(window().warn->toPlainText());
-    EXPECT_NE(whole_file(root() + "Report/_log.txt").find(c.shown), std::string::npos);
+    const std::string warned = plain(window().warn->toPlainText());
+    EXPECT_NE(warned.find(c.shown), std::string::npos) << warned;
+    EXPECT_EQ(warned.find(".cpp, line"), std::string::npos) << warned;
+    EXPECT_NE(whole_file(root() + "Report/_log.txt").find(c.logged), std::string::npos);
   }
 }
 

@@ -7,7 +7,9 @@
 #include "Atom/Element.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/Model_view.h"
 #include "Model/New_model.h"
+#include "Panel.h"
 #include "Module_CP2K.h"
 #include "Module_GAMESS.h"
 #include "Module_NWChem.h"
@@ -18,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
 #include <QComboBox>
@@ -70,6 +74,14 @@ class Quantum_job : public km_test::Quantum_shell {
       EXPECT_TRUE(b->isEnabled());
   }
   std::string job_file(const char* name) const { return km_test::whole_file(root() + "Work/NWChem/" + name); }
+  // Makes the model's window the active one, so that the panels work on it.
+  void show_model(QV::Model& model) const {
+    for (QMdiSubWindow* sub : window().MDI_panel->subWindowList())
+      if (auto* view = dynamic_cast<QV::Model_view*>(sub->widget()); view && &view->model() == &model)
+        window().MDI_panel->setActiveSubWindow(sub);
+    QV::Project::instance().set_current_model(model);
+    ASSERT_EQ(&QV::Panel::current_model(), &model);
+  }
 };
 
 TEST_F(Quantum_job, MissingProgramIsReportedAndTheButtonsReturnToIdle) {
@@ -205,26 +217,119 @@ TEST_F(Quantum_job, EveryLineIsCopiedAndReadOnceInOrder) {
   EXPECT_EQ(status(), "NWChem finished NORMALLY");
 }
 
-TEST_F(Quantum_job, EachRunStartsItsReaderAfreshAndIgnoresAtomsBeyondTheModel) {
-  // The first run ends inside its charge table; the second prints four atom lines for a model of
-  // three atoms.
+TEST_F(Quantum_job, EachRunStartsItsReaderAfresh) {
+  // The first run ends inside its charge table; the second prints the whole table.
   output_file("cut.txt", std::string(esp_table).substr(0, std::string(esp_table).find("    2 H")));
   Panel_NWChem& panel = open();
   install_script(program, "cat ../cut.txt\n");
   ASSERT_TRUE(run(panel));
   EXPECT_TRUE(panel.reader().charges_block);
-  std::string four = esp_table;
-  four.insert(four.find("                                            ----"),
-              "    4 H     1.000000    0.000000    0.000000    0.100000\n");
-  output_file("four.txt", four);
-  install_script(program, "cat ../four.txt\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), 0) << i;
+  output_file("whole.txt", esp_table);
+  install_script(program, "cat ../whole.txt\n");
   ASSERT_TRUE(run(panel));
   const double expected[] = {-0.851226, 0.425228, 0.425998};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), expected[i]) << i;
-  const std::string w = warnings();
-  const std::string report = "NWChem output names atom 4, but the model has 3 atoms";
-  ASSERT_NE(w.find(report), std::string::npos) << w;
-  EXPECT_EQ(w.find(report, w.find(report) + 1), std::string::npos);
+  EXPECT_EQ(warnings(), "");
+}
+
+// Replaces the first occurrence of `from` in the text.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  return at == std::string::npos ? "" : text.replace(at, from.size(), to);
+}
+
+TEST_F(Quantum_job, ResultsForOtherAtomsAreRefusedAndChangeNothing) {
+  const std::string h4 = "    4 H     1.000000    0.000000    0.000000    0.100000\n";
+  const std::string rule = "                                            ------------\n";
+  // NWChem's coordinate table of a geometry step, header lines included.
+  const std::string coordinates =
+      " Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n\n"
+      "  No.       Tag          Charge          X              Y              Z\n"
+      " ---- ---------------- ---------- -------------- -------------- --------------\n"
+      "    1 H                    1.0000     0.10000000     0.20000000     0.30000000\n"
+      "    2 O                    8.0000     0.40000000     0.50000000     0.60000000\n"
+      "    3 H                    1.0000     0.70000000     0.80000000     0.90000000\n\n";
+  const struct {
+    const char* name;
+    const char* run_type;
+    std::string output;
+    const char* refusal;
+  } cases[] = {
+      {"one atom more", "Electrostatics", replaced(esp_table, rule, h4 + rule),
+       "NWChem charges refused: they are for 4 atoms, the model has 3. The model was not changed."},
+      {"one atom less", "Electrostatics", replaced(esp_table, "    3 H    -0.075700    0.058600    0.000000    0.425998\n", ""),
+       "NWChem charges refused: they are for 2 atoms, the model has 3. The model was not changed."},
+      {"another element", "Electrostatics", replaced(esp_table, "    2 H ", "    2 Cl"),
+       "NWChem charges refused: atom 2 is Cl in the output but H in the model. The model was not changed."},
+      {"a charge that is no number", "Electrostatics", replaced(esp_table, "0.425228", "*******"),
+       "NWChem charges refused: a line of the table holds no numbers where they belong. The model was not changed."},
+      // Every step of an optimisation prints a table: the refusal is told once.
+      {"elements out of order", "Optimize", coordinates + coordinates,
+       "NWChem coordinates refused: atom 1 is H in the output but O in the model. The model was not changed."},
+  };
+  Panel_NWChem& panel = open();
+  for (int i = 0; i < 3; ++i) water().atom(i).set_charge(0.25 * i);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.output.empty());
+    panel.comboBox_RUNTYP->setCurrentText(c.run_type);
+    output_file("other.txt", c.output);
+    install_script(program, "cat ../other.txt\n");
+    window().warn->clear();
+    ASSERT_TRUE(run(panel));
+    const std::string w = warnings();
+    const size_t at = w.find(c.refusal);
+    EXPECT_NE(at, std::string::npos) << w;
+    EXPECT_EQ(w.find(c.refusal, at + 1), std::string::npos) << w;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), 0.25 * i) << i;
+    EXPECT_EQ(water().atom(1).x(), 0.757);
+    EXPECT_EQ(water().atom(0).x(), 0);
+  }
+}
+
+TEST_F(Quantum_job, StartRunsOnlyTheInputThisPanelWroteForTheModelShown) {
+  output_file("esp.txt", esp_table);
+  install_script(program, "echo ran >> ../ran\ncat ../esp.txt\n");
+  const std::string refusal = "No NWChem input was written here for this model: press Run first.";
+  Panel_NWChem& panel = open();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  QV::Model& water_model = water();
+  // Another model, of the same atoms, whose charges must stay.
+  QV::New_model("Second").execute();
+  QV::Model& second = QV::Project::instance().current_model();
+  QV::Default_builder builder;
+  for (const char* e : {"O", "H", "H"}) builder.add_atom(second, QV::Element(e)).set_charge(0.5);
+  const auto start_is_refused = [&](const char* why) {
+    SCOPED_TRACE(why);
+    window().warn->clear();
+    window().toolButton_Start->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    EXPECT_NE(warnings().find(refusal), std::string::npos) << warnings();
+    EXPECT_EQ(status(), refusal);
+    EXPECT_EQ(job_file("../ran"), "");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(second.atom(i).charge(), 0.5) << i;
+  };
+  // An input left in the job folder, not written by this panel.
+  write_file("Work/NWChem/nwchem.nw", "title \"water\"\n");
+  start_is_refused("an input this panel did not write");
+  // The input written for the water model runs for the water model only.
+  show_model(water_model);
+  window().toolButton_Tune->click();
+  show_model(second);
+  start_is_refused("an input written for another model");
+  show_model(water_model);
+  const std::string written = job_file("nwchem.nw");
+  write_file("Work/NWChem/nwchem.nw", written + "task esp\n");
+  start_is_refused("an input changed since it was written");
+  write_file("Work/NWChem/nwchem.nw", written);
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  EXPECT_EQ(job_file("../ran"), "ran\n");
+  const double expected[] = {-0.851226, 0.425228, 0.425998};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water_model.atom(i).charge(), expected[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(second.atom(i).charge(), 0.5) << i;
+  EXPECT_EQ(status(), "NWChem finished ");
 }
 
 TEST_F(Quantum_job, ARunningJobKeepsThePlayerButtonsAndItsPanel) {

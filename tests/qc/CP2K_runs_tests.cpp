@@ -76,4 +76,30 @@ TEST_F(CP2K_run, RespChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
   EXPECT_NEAR(charges[1], charges[2], 1e-3);  // the two hydrogens are mirror images
 }
 
+TEST_F(CP2K_run, AnAbortIsReportedWithItsWholeMessage) {
+  // A cell smaller than the molecule: CP2K stops at once with an error box.
+  Panel_CP2K& panel = Panel_CP2K::instance();
+  panel.show_panel();
+  panel.doubleSpinBox_cell->setValue(1.5);
+  panel.listWidget_Basis->setCurrentRow(0);
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 120));
+  // CP2K's box, the message right of its picture, from the [ABORT] line to the frame's end.
+  std::istringstream output(km_test::whole_file(root() + "Work/CP2K/CP2K-output"));
+  std::string message;
+  bool in_box = false;
+  for (std::string line; std::getline(output, line);) {
+    if (line.find("[ABORT]") != std::string::npos) in_box = true;
+    if (!in_box) continue;
+    if (line.find_first_not_of(" *") == std::string::npos) break;
+    std::istringstream words(line.substr(11, line.rfind('*') - 11));
+    for (std::string w; words >> w;) message += (message.empty() ? "" : " ") + w;
+  }
+  ASSERT_NE(message.find("non-periodic"), std::string::npos) << message;
+  ASSERT_EQ(error_boxes.size(), 1u);
+  EXPECT_EQ(error_boxes[0], "CP2K stopped: " + message);
+  EXPECT_NE(squeezed(warnings()).find("CP2K ended abnormally with exit status 1: " + message), std::string::npos)
+      << warnings();
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include "Quantum_shell.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/Model_kit.h"
 #include "Panel_NWChem.h"
 #include <QStandardPaths>
 #include "support/Program_tree.h"
@@ -23,6 +26,14 @@
 namespace {
 
 using QV::Panel_NWChem;
+
+// The words of a line, one blank between each two.
+std::string words_joined(const std::string& line) {
+  std::istringstream stream(line);
+  std::string out;
+  for (std::string w; stream >> w;) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
 
 // The lines of a text.
 std::vector<std::string> lines_of(const std::string& text) {
@@ -70,6 +81,8 @@ TEST_F(NWChem_run, ScfEnergyIsReportedAsNWChemPrintsIt) {
 }
 
 TEST_F(NWChem_run, EspChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
+  // NWChem echoes the title, which holds the file name: its words are not the ESP table's header.
+  water().kit().file_name = "water ESP.xyz";
   run("Electrostatics", 3, "scf", "Fast");
   std::vector<double> charges;
   std::string dipole;
@@ -87,6 +100,12 @@ TEST_F(NWChem_run, EspChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
   }
   EXPECT_NEAR(sum, 0, 1e-6);
   EXPECT_LT(charges[0], -0.5);  // the oxygen carries the negative charge
+  // Info shows the table's lines, and none of the lines that follow the echoed title.
+  const std::string shown = info();
+  for (size_t i = 0; i < lines.size() && lines[i].find("  ESP  ") == std::string::npos; ++i)
+    if (words_of(lines[i]).size() >= 3 && lines[i].find("Total SCF energy") == std::string::npos)
+      EXPECT_EQ(shown.find(squeezed(lines[i])), std::string::npos) << lines[i];
+  EXPECT_EQ(warnings(), "");
   ASSERT_FALSE(dipole.empty());
   EXPECT_NE(info().find(squeezed(dipole)), std::string::npos) << dipole;
 }
@@ -107,6 +126,28 @@ TEST_F(NWChem_run, OptimisationMovesTheAtomsToNWChemsLastGeometry) {
   // The geometry changed: the O-H bond of the optimised water is not the 0.9579 Å it started with.
   const double dx = water().atom(1).x() - water().atom(0).x(), dy = water().atom(1).y() - water().atom(0).y();
   EXPECT_GT(std::fabs(std::sqrt(dx * dx + dy * dy) - 0.95788), 1e-3);
+}
+
+TEST_F(NWChem_run, AFailureIsReportedWithNWChemsOwnCause) {
+  // Iron hydroxide: NWChem's 6-31+G* library has no iron, and NWChem says so before it stops.
+  QV::Default_builder builder;
+  builder.add_atom(water(), QV::Element("Fe")).set_position(3, 0, 0);
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  panel.show_panel();
+  panel.listWidget_Basis->setCurrentRow(3);
+  panel.comboBox_Task->setCurrentText("scf");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 120));
+  std::string cause;
+  for (const std::string& line : output())
+    if (line.find("failed to locate basis") != std::string::npos) cause = line;
+  ASSERT_FALSE(cause.empty());
+  const std::string w = squeezed(warnings());
+  const size_t at = w.find("NWChem ended abnormally with exit status ");
+  ASSERT_NE(at, std::string::npos) << w;
+  // NWChem's own line, in the same message as the exit status.
+  EXPECT_NE(w.find(squeezed(words_joined(cause)), at), std::string::npos) << w;
+  EXPECT_EQ(w.find('\n', at), std::string::npos) << w;
 }
 
 }  // namespace

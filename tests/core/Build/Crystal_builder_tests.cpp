@@ -3,6 +3,8 @@
 #include "Atom/Atom.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Arbitrary_atom_group.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_detector.h"
 #include "Crystal_builder_impl.h"
 #include "Editor.h"
 #include "Factory/Default_prototypes.h"
@@ -10,6 +12,7 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box_impl.h"
+#include "Model/Cleaner.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Util/Any.h"
@@ -19,6 +22,8 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +222,62 @@ TEST_F(Crystal_builders, a_rock_salt_cell_replicated_three_times_each_way) {
     ASSERT_EQ(like, 12) << "atom " << i;
   }
   EXPECT_EQ(na, 4 * 27);
+}
+
+TEST_F(Crystal_builders, after_the_conversion_the_bonds_are_those_of_the_cartesian_structure_in_every_copy) {
+  const double edge = 5.64;
+  const std::vector<Point> fcc = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+  std::vector<Point> fractional;
+  for (const Point& f : fcc) fractional.push_back(f);
+  for (const Point& f : fcc) fractional.push_back({f[0] + 0.5, f[1], f[2]});
+  // Methanol beside the ions, so that real bonds are found as well, in fractional coordinates.
+  const std::vector<std::pair<const char*, Point>> methanol = {
+      {"C", {2.0, 2.0, 2.0}}, {"O", {3.43, 2.0, 2.0}}, {"H", {1.64, 3.03, 2.0}}, {"H", {3.75, 2.9, 2.0}}};
+  for (std::size_t i = 0; i < fractional.size(); ++i) atom(i < 4 ? "Na" : "Cl", fractional[i][0], fractional[i][1], fractional[i][2]);
+  for (const auto& m : methanol) atom(m.first, m.second[0] / edge, m.second[1] / edge, m.second[2] / edge);
+  // What reading the file as angstrom gives.
+  QV::Bond_detector::detect_bonds(*model);
+  ASSERT_GT(model->bond_count(), 0) << "fractional input gave no bonds to mend";
+
+  // The same atoms at their Cartesian places, detected there.
+  std::unique_ptr<QV::Model> cartesian(model->clone());
+  while (cartesian->bond_count() > 0) {
+    QV::Cleaner cleaner(*cartesian);
+    cleaner.bonds.append(&cartesian->bond(0));
+    cleaner.clean();
+  }
+  for (int i = 0; i < cartesian->atom_count(); ++i) {
+    QV::Atom& a = cartesian->atom(i);
+    a.set_position(a.x() * edge, a.y() * edge, a.z() * edge);
+  }
+  QV::Bond_detector::detect_bonds(*cartesian);
+  ASSERT_GT(cartesian->bond_count(), 0);
+
+  model->kit().box().set_lattice_parameters(1, 1, 1, 90, 90, 90);
+  QV::Crystal_builder& crystal = builder();
+  crystal.set_lattice_parameters(edge, edge, edge, 90, 90, 90);
+  crystal.fractional_to_cartesian();
+  auto pairs = [](const QV::Model& m) {
+    std::set<std::pair<int, int>> out;
+    for (int i = 0; i < m.atom_count(); ++i)
+      for (int k = 0; k < m.atom(i).bound_count(); ++k) {
+        int j = -1;
+        for (int n = 0; n < m.atom_count(); ++n)
+          if (&m.atom(n) == &m.atom(i).bound(k)) j = n;
+        out.insert({std::min(i, j), std::max(i, j)});
+      }
+    return out;
+  };
+  EXPECT_EQ(pairs(*model), pairs(*cartesian));
+
+  // Every copy carries the first cell's bonds, none longer than a bond can be.
+  crystal.set_copies(2, 2, 2);
+  EXPECT_EQ(model->bond_count(), 8 * cartesian->bond_count());
+  for (int b = 0; b < model->bond_count(); ++b) {
+    const QV::Bond& bond = model->bond(b);
+    const Point p = position(bond.atom(0)), q = position(bond.atom(1));
+    EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 3.3) << "bond " << b;
+  }
 }
 
 TEST_F(Crystal_builders, fractional_coordinates_of_the_default_cell) {

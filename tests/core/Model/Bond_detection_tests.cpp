@@ -100,6 +100,28 @@ TEST_F(Bond_detection, existing_bonds_stay_and_get_no_twin) {
   EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-2", "0-4", "0-1", "0-3"}));
 }
 
+TEST_F(Bond_detection, detection_again_replaces_the_single_bonds_the_distances_no_longer_give) {
+  methane();
+  model->atom(4).set_position(5, 5, 5);  // its C-H bond now spans 8 A
+  bond(model->atom(0), model->atom(4));
+  bond(model->atom(0), model->atom(1));
+  atom("O", 20, 0, 0);
+  atom("O", 24, 0, 0);
+  bond(model->atom(5), model->atom(6), 'd');  // an order chosen by hand is no detection's
+  atom("Na", 40, 0, 0);
+  atom("Cl", 40, 4.884, 0);  // the rock-salt "bond" of fractional input read as angstrom
+  bond(model->atom(7), model->atom(8));
+  hints.clear();
+  Bond_detector::redetect_bonds(*model);
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-1", "5-6", "0-2", "0-3"}));
+  EXPECT_FALSE(hints.empty());
+  // Nothing stale and nothing new: the bonds stay as they are.
+  hints.clear();
+  Bond_detector::redetect_bonds(*model);
+  EXPECT_EQ(bonds_of(*model), (std::vector<std::string>{"0-1", "5-6", "0-2", "0-3"}));
+  EXPECT_TRUE(hints.empty());
+}
+
 TEST_F(Bond_detection, a_model_without_atoms_is_left_alone) {
   Bond_detector::detect_bonds(*model);
   EXPECT_EQ(model->bond_count(), 0);

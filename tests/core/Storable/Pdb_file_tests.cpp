@@ -6,6 +6,8 @@
 #include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "Model/Default_builder.h"
 #include "Model/Fixed_joint.h"
 #include "Model/Float_joint.h"
@@ -185,6 +187,53 @@ TEST_F(Pdb_files, serial_numbers_past_five_digits_wrap_instead_of_running_into_t
   EXPECT_EQ(lines[99998].substr(0, 11), "HETATM99999");
   EXPECT_EQ(lines[99999].substr(0, 11), "HETATM    0");
   EXPECT_EQ(lines[100000].substr(0, 11), "HETATM    1");
+}
+
+TEST_F(Pdb_files, a_periodic_cell_is_written_as_cryst1_and_read_back_with_its_lengths_and_angles) {
+  atom("Na", 1, 2, 3);
+  model->kit().box().set_lattice_parameters(16.92, 11.25, 12.125, 100.5, 95.75, 120.25);
+  model->kit().boundary_conditions().use_model_box();
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], record({{1, "CRYST1"}, {10, "16.920"}, {19, "11.250"}, {28, "12.125"}, {35, "100.50"},
+                              {43, "95.75"}, {49, "120.25"}, {56, "P 1"}, {70, "1"}})
+                          .substr(0, 70));
+  QV::Model& back = other_model();
+  back.load_replacing(path("Work/out.pdb").c_str(), "auto detect");
+  ASSERT_TRUE(back.kit().boundary_conditions().is_periodic());
+  const QV::Box& box = back.kit().box();
+  const double got[6] = {box.a_length(), box.b_length(), box.c_length(), box.alpha(), box.beta(), box.gamma()};
+  const double want[6] = {16.92, 11.25, 12.125, 100.5, 95.75, 120.25};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+
+  // A model in vacuum writes no cell.
+  QV::Model& vacuum = other_model();
+  vacuum.load_replacing(path("Work/out.pdb").c_str(), "auto detect");
+  vacuum.kit().boundary_conditions().set_type("Vacuum");
+  ASSERT_TRUE(vacuum.save(path("Work/vacuum.pdb").c_str(), "auto detect"));
+  EXPECT_EQ(read(path("Work/vacuum.pdb")).find("CRYST1"), std::string::npos);
+}
+
+TEST_F(Pdb_files, only_a_cell_of_space_group_p1_becomes_the_periodic_box) {
+  const std::string atom = atom_line(" CA ", "   1.000", "   2.000", "   3.000") + "\n";
+  const struct {
+    const char* cryst1;
+    bool periodic;
+  } cases[] = {
+      {"CRYST1   40.960   18.650   22.520  90.00  90.77  90.00 P 1           1", true},
+      {"CRYST1   40.960   18.650   22.520  90.00  90.77  90.00 P 1 21 1      2", false},  // 1CRN's group
+      {"CRYST1    1.000    1.000    1.000  90.00  90.00  90.00 P 1           1", false},  // no crystal
+      {"CRYST1   40.960   18.650", false},
+  };
+  for (const auto& c : cases) {
+    QV::Model& m = read_text(std::string(c.cryst1) + "\n" + atom);
+    EXPECT_EQ(m.atom_count(), 1) << c.cryst1;
+    EXPECT_EQ(m.kit().boundary_conditions().is_periodic(), c.periodic) << c.cryst1;
+    if (c.periodic) {
+      EXPECT_NEAR(m.kit().box().a_length(), 40.96, 1e-9);
+      EXPECT_NEAR(m.kit().box().beta(), 90.77, 1e-9);
+    }
+  }
 }
 
 TEST_F(Pdb_files, each_field_is_read_within_its_own_columns) {

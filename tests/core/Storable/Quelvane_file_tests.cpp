@@ -302,6 +302,38 @@ TEST_F(Quelvane_files, crlf_and_lf_files_read_the_same) {
   EXPECT_EQ(user->reports, (std::vector<std::string>{"status: spaced words", "status: spaced words"}));
 }
 
+// A triclinic cell keeps its angles through a save and a read; a record of three lengths, as
+// every file written before angles were stored, keeps the angles the box has.
+TEST_F(Quelvane_files, a_cell_round_trips_with_its_angles_and_three_lengths_keep_the_present_angles) {
+  atom("C", 1, 2, 3);
+  model->kit().box().set_lattice_parameters(10.5, 11.25, 12.125, 100.5, 95.75, 120.25);
+  model->kit().boundary_conditions().use_model_box();
+  const std::string text = written(false);
+  EXPECT_NE(text.find("@Box  10.5  11.25  12.125  100.5  95.75  120.25\n"), std::string::npos) << text;
+  QV::Model& back = other_model();
+  back.load_replacing(path("Work/out.qvl").c_str(), "auto detect");
+  const QV::Box& box = back.kit().box();
+  EXPECT_TRUE(back.kit().boundary_conditions().is_periodic());
+  const double got[6] = {box.a_length(), box.b_length(), box.c_length(), box.alpha(), box.beta(), box.gamma()};
+  const double want[6] = {10.5, 11.25, 12.125, 100.5, 95.75, 120.25};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+
+  const std::string old_file = write("Work/old.qvl", "@Box  20  30.5  40\n@Table Atoms\nt\nn\n1 C 0 0 0 0 - 0\n@End\n");
+  QV::Model& old_form = other_model();
+  old_form.kit().box().set_lattice_parameters(5, 6, 7, 80, 95, 105);
+  QV::Quelvane_file file(old_form);
+  file.set_builder(new QV::Default_builder);
+  file.read(old_file.c_str());
+  const QV::Box& kept = old_form.kit().box();
+  EXPECT_TRUE(old_form.kit().boundary_conditions().is_periodic());
+  const double read_back[6] = {kept.a_length(), kept.b_length(), kept.c_length(), kept.alpha(), kept.beta(), kept.gamma()};
+  const double old_want[6] = {20, 30.5, 40, 80, 95, 105};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(read_back[i], old_want[i], 1e-9) << i;
+  // A rectangular cell is written in that old form.
+  model->kit().box().set_lattice_parameters(20, 30.5, 40, 90, 90, 90);
+  EXPECT_NE(written(false).find("@Box  20  30.5  40\n"), std::string::npos);
+}
+
 // A box record that names no cell is refused and leaves the periodicity as it was: a model in
 // vacuum stays so, a periodic model keeps its box.
 TEST_F(Quelvane_files, a_refused_box_leaves_the_periodicity_as_it_was) {
@@ -365,7 +397,9 @@ TEST_F(Quelvane_files, data_errors_name_the_file_and_the_line_and_keep_what_was_
       {atoms + "@Table Widgets\nt\nn\n", 7, "'@Table Widgets' - is not a Quelvane Record Type Indicator.", 1},
       {"\n@Table MM_types\nt\nType AMBER94\n", 4, "@Table MM_types\nFirst column in 'MM_types' table should be 'Fine_type'.", 0},
       {"1 C 0 0 0 0\n", 1, "1 C 0 0 0 0\nA data line before any '@Table' record.", 0},
-      {atoms + "@Box 10 20\n", 5, "@Box 10 20\nFormat of box line should be:\n@Box <a> <b> <c>", 1},
+      {atoms + "@Box 10 20\n", 5, "@Box 10 20\nFormat of box line should be:\n@Box <a> <b> <c> [<alpha> <beta> <gamma>]", 1},
+      {atoms + "@Box 10 20 30 80 90\n", 5,
+       "@Box 10 20 30 80 90\nFormat of box line should be:\n@Box <a> <b> <c> [<alpha> <beta> <gamma>]", 1},
   };
   for (const Case& c : cases) {
     user->reports.clear();

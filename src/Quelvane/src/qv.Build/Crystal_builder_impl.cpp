@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Point_3D_impl.h"
 #include "Atom_groups/Arbitrary_atom_group.h"
+#include "Atom_groups/Bond_detector.h"
 #include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "IO/User.h"
@@ -207,6 +208,9 @@ void Crystal_builder_impl::fractional_to_cartesian() {
                                f[0] * a.z() + f[1] * b.z() + f[2] * c.z()),
                  false);
   }
+  // Bonds found while the fractional coordinates stood as angstroms join atoms that are not
+  // neighbours: the Cartesian structure's own bonds take their place.
+  Bond_detector::redetect_bonds(m);
 }
 
 void Crystal_builder_impl::fit_cell_to_model() { box().fit(model(), true, cell_margin); }

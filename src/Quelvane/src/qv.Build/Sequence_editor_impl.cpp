@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Order.h"
@@ -14,6 +15,7 @@
 #include "Model/Cleaner.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
+#include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
 #include "Util/Text.h"
 
@@ -106,8 +108,19 @@ void Sequence_editor_impl::renew_chains(Model_event::Hint hint) {
   }
 }
 
+void Sequence_editor_impl::read_residue_file(const Text& file) {
+  Model_impl scratch(Model_kit::scratch);
+  scratch.set_atom_prototype(model_->atom_prototype().clone());
+  scratch.set_bond_prototype(model_->bond_prototype().clone());
+  // As prototypes the clones are no atoms of the model and are never drawn.
+  scratch.atom_prototype().kit().visuals().show(false);
+  scratch.bond_prototype().kit().visuals().show(false);
+  scratch.load(file, "auto detect");
+  model_->merge(scratch);
+}
+
 void Sequence_editor_impl::start_chain(const Text& file) {
-  model_->load(file, "auto detect");
+  read_residue_file(file);
   renew_chains(Model_event::changed);
 }
 
@@ -144,7 +157,7 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
 
   const int old_atoms = model_->atom_count();
   const int old = model_->residue_count();
-  model_->load(file, "auto detect");
+  read_residue_file(file);
   const int added = model_->residue_count() - old;
   if (added < 3) {
     // No residue proper between two caps: take out what the file brought, join nothing.

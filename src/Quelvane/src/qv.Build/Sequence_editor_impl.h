@@ -39,6 +39,9 @@ class Sequence_editor_impl : public Sequence_editor, public Editor {
 
  private:
   int refuse(const Text& message);
+  // Reads the residue file into a model of its own and moves what it read into the model: the
+  // cost follows the file, not the chain it joins.
+  void read_residue_file(const Text& file);
 
   Model* model_;
   Arbitrary_molecular_group chains_;

@@ -10,6 +10,7 @@
 #include "Atom_groups/Order.h"
 #include "IO/Logger.h"
 #include "IO/User.h"
+#include "Model/Cleaner.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
@@ -329,6 +330,28 @@ void Bond_detector::detect_bonds(Model& model) {
     if (Visual_bond_composite* v = bond->kit().existing_visuals()) v->set_style(ball_and_stick);
   }
   model.kit().notify(Model_event::changed);
+}
+
+void Bond_detector::redetect_bonds(Model& model) {
+  Cleaner stale(model);
+  const Order single(Order::Single);
+  Order order;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    Atom& a = model.atom(i);
+    for (int k = 0; k < a.bound_count(); ++k) {
+      const Atom& b = a.bound(k);
+      if (&b < &a) continue;  // each bond once, from one of its atoms
+      Bond& bond = a.bond(k);
+      if (!(bond.order(order) == single)) continue;
+      const Element &ea = a.element(), &eb = b.element();
+      const double rmax = std::min(0.8 * (ea.van_der_Waals_radius() + eb.van_der_Waals_radius()),
+                                   1.2 * (ea.covalent_radius() + eb.covalent_radius()));
+      const double dx = a.x() - b.x(), dy = a.y() - b.y(), dz = a.z() - b.z();
+      if (!(dx * dx + dy * dy + dz * dz < rmax * rmax)) stale.bonds.append(&bond);
+    }
+  }
+  stale.clean();
+  detect_bonds(model);
 }
 
 }  // namespace QV

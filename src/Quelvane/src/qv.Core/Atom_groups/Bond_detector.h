@@ -58,6 +58,12 @@ class Bond_detector {
   // written to the log by its atoms' element symbols and numbers (counted from 1), and the user is
   // warned once, with the first of them.
   static void detect_bonds(Model& model);
+
+  // Detection again after the atoms moved: the single bonds whose atoms are no longer nearer than
+  // their bonding limit rmax (bonds that detection would not make now) go, in one change, then
+  // detect_bonds adds what the distances give. Bonds of other orders were chosen, not detected,
+  // and stay.
+  static void redetect_bonds(Model& model);
 };
 
 }  // namespace QV

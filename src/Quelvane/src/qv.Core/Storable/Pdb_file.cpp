@@ -12,6 +12,8 @@
 #include "IO/File_lines.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "Model/Fixed_joint.h"
 #include "Model/Float_joint.h"
 #include "Model/Model.h"
@@ -177,6 +179,7 @@ void Pdb_file::read(const Text& file_name) {
       const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
         if (record == "REMARK") remark(line);
+        else if (record == "CRYST1") cell(line);
         continue;
       }
       atoms_begun = true;
@@ -212,6 +215,23 @@ void Pdb_file::read(const Text& file_name) {
     }
   }
   make_joints_from(read_atoms);
+}
+
+void Pdb_file::cell(std::string_view line) {
+  double p[6] = {};
+  const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
+  for (int i = 0; i < 6; ++i)
+    if (!leading_number(columns(line, first[i], last[i]), p[i])) return;
+  // Only a cell of space group P 1 holds the file's atoms as they repeat; in any other group the
+  // file holds the asymmetric unit, which is no periodic box. The unit cube is the format's mark
+  // of a structure that was not determined in a crystal.
+  std::string_view group = columns(line, 56, 66);
+  while (!group.empty() && (group.back() == ' ' || group.back() == '\t')) group.remove_suffix(1);
+  while (!group.empty() && (group.front() == ' ' || group.front() == '\t')) group.remove_prefix(1);
+  if (group != "P 1") return;
+  if (p[0] == 1 && p[1] == 1 && p[2] == 1 && p[3] == 90 && p[4] == 90 && p[5] == 90) return;
+  Model_kit& kit = model().kit();
+  if (kit.box().set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5])) kit.boundary_conditions().use_model_box();
 }
 
 void Pdb_file::remark(std::string_view line) {
@@ -278,6 +298,22 @@ void Pdb_file::write(Text_output& out, bool) {
   Chemistry_link& chemistry = Chemistry_link::installed();
   for (int i = 0; i < m.residue_count(); ++i) m.residue(i).set_ID(Text(i + 1));
   for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).set_ID(Text(i));
+
+  if (m.kit().boundary_conditions().is_periodic()) {
+    // The periodic box as the unit cell of space group P 1, one molecule of the file per cell.
+    const Box& box = m.kit().boundary_conditions().current_box();
+    std::string line(70, ' ');
+    put_from(line, "CRYST1", 1);
+    put_ending(line, fitted(box.a_length(), 9, 3), 15);
+    put_ending(line, fitted(box.b_length(), 9, 3), 24);
+    put_ending(line, fitted(box.c_length(), 9, 3), 33);
+    put_ending(line, fitted(box.alpha(), 7, 2), 40);
+    put_ending(line, fitted(box.beta(), 7, 2), 47);
+    put_ending(line, fitted(box.gamma(), 7, 2), 54);
+    put_from(line, "P 1", 56);
+    put_ending(line, "1", 70);
+    out.print_line(line.c_str());
+  }
 
   for (int i = 0; i < m.atom_count(); ++i) {
     const Atom& atom = m.atom(i);

@@ -55,6 +55,8 @@ class Pdb_file : public Model_file {
     add_extension("ent");
   }
   void remark(std::string_view line);
+  // A CRYST1 record of space group P 1 becomes the model's periodic box.
+  void cell(std::string_view line);
   // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
   // this read made or handed back. A request naming an atom the file lacks is skipped, warned.
   void make_joints_from(const std::vector<Atom*>& atoms);

@@ -196,11 +196,15 @@ void Quelvane_file::record(File_lines& in, const std::string& line) {
   } else if (key == "@Force_field") {
     if (w.size() > 1) force_field_name_ = w[1].c_str();
   } else if (key == "@Box") {
-    double a = 0, b = 0, c = 0;
-    if (w.size() < 4 || !number(w[1], a) || !number(w[2], b) || !number(w[3], c))
-      broken(line, "Format of box line should be:\n@Box <a> <b> <c>");
+    static const char* const format = "Format of box line should be:\n@Box <a> <b> <c> [<alpha> <beta> <gamma>]";
+    double a = 0, b = 0, c = 0, alpha = 0, beta = 0, gamma = 0;
+    if (w.size() < 4 || !number(w[1], a) || !number(w[2], b) || !number(w[3], c)) broken(line, format);
+    // The angles are optional: without them the box keeps its angles, as files always read.
+    const bool angles = w.size() > 4 && number(w[4], alpha);
+    if (angles && (w.size() < 7 || !number(w[5], beta) || !number(w[6], gamma))) broken(line, format);
     // A refused box leaves the model's periodicity as it was.
-    if (kit.box().set_lengths(a, b, c)) kit.boundary_conditions().use_model_box();
+    const bool set = angles ? kit.box().set_lattice_parameters(a, b, c, alpha, beta, gamma) : kit.box().set_lengths(a, b, c);
+    if (set) kit.boundary_conditions().use_model_box();
   } else if (key == "@End") {
     end_seen_ = true;
     User::instance().status(kit.comment_line);

@@ -134,8 +134,11 @@ void Quelvane_file::write(Text_output& out, bool comments) {
   out.print_line("");
   if (kit.boundary_conditions().is_periodic()) {
     const Box& box = kit.boundary_conditions().current_box();
-    out.print_line(("@Box  " + general(box.a_length()) + "  " + general(box.b_length()) + "  " + general(box.c_length()))
-                       .c_str());
+    std::string record = "@Box  " + general(box.a_length()) + "  " + general(box.b_length()) + "  " + general(box.c_length());
+    // A cell with right angles is written as it always was; any other carries its angles.
+    if (!box.is_rectangular())
+      record += "  " + general(box.alpha()) + "  " + general(box.beta()) + "  " + general(box.gamma());
+    out.print_line(record.c_str());
   }
   out.print_line("");
 
