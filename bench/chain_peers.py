@@ -6,9 +6,10 @@ each ten times; 2 000: each a hundred times). Every build runs in a fresh proces
 - ours: build/bench/km_chain_fresh SEQUENCE under xvfb-run (a new model with its window, the
   sequence typed into the Sequence panel and "Apply" pressed, until the window has shown it);
 - PyMOL: "pymol -cq" running cmd.fab(SEQUENCE, hydro=1), timed from inside around the call.
-Figures are medians of --rounds rounds, elapsed and (in brackets) processor seconds.
+Figures are medians of --rounds rounds, elapsed and (in brackets) processor seconds. Given more
+than one program (a build before a change and one after), each runs in turn beside PyMOL.
 
-  bench/chain_peers.py build/bench/km_chain_fresh [--rounds N] [--lengths 200 2000]
+  bench/chain_peers.py build/bench/km_chain_fresh [OTHER_BUILD...] [--rounds N] [--lengths 200 2000]
 """
 import argparse
 import os
@@ -25,8 +26,8 @@ import time
 from pymol import cmd
 sequence = open({path!r}).read().strip()
 cpu, start = time.process_time(), time.perf_counter()
-cmd.fab(sequence, "chain", hydro=1)
-n = cmd.count_atoms("chain")
+cmd.fab(sequence, "peptide", hydro=1)
+n = cmd.count_atoms("peptide")
 print("build_s=%.4f build_cpu_s=%.4f atoms=%d" % (time.perf_counter() - start, time.process_time() - cpu, n))
 """
 
@@ -65,23 +66,26 @@ def pymol(seq):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("program", help="km_chain_fresh")
+    parser.add_argument("programs", nargs="+", help="km_chain_fresh, one or more builds")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--lengths", type=int, nargs="+", default=[200, 2000])
     args = parser.parse_args()
     print("load:", os.getloadavg())
-    print("| residues | ours s (cpu s) | ours atoms | PyMOL fab s (cpu s) | PyMOL atoms | ours / PyMOL |")
-    print("|---|---|---|---|---|---|")
+    print("| residues | program | s (cpu s) | atoms | PyMOL fab s (cpu s) | PyMOL atoms | program / PyMOL |")
+    print("|---|---|---|---|---|---|---|")
     for length in args.lengths:
         seq = sequence(length)
-        runs_ours, runs_pymol = [], []
+        runs = {program: [] for program in args.programs}
+        runs_pymol = []
         for _ in range(args.rounds):
-            runs_ours.append(ours(args.program, seq))
+            for program in args.programs:
+                runs[program].append(ours(program, seq))
             runs_pymol.append(pymol(seq))
-        o = [statistics.median(r[k] for r in runs_ours) for k in (0, 1)]
         p = [statistics.median(r[k] for r in runs_pymol) for k in (0, 1)]
-        print("| %d | %.2f (%.2f) | %d | %.2f (%.2f) | %d | %.2f |" %
-              (length, o[0], o[1], runs_ours[0][2], p[0], p[1], runs_pymol[0][2], o[0] / p[0]))
+        for program in args.programs:
+            o = [statistics.median(r[k] for r in runs[program]) for k in (0, 1)]
+            print("| %d | %s | %.2f (%.2f) | %d | %.2f (%.2f) | %d | %.2f |" %
+                  (length, program, o[0], o[1], runs[program][0][2], p[0], p[1], runs_pymol[0][2], o[0] / p[0]))
         sys.stdout.flush()
     print("load:", os.getloadavg())
 

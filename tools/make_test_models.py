@@ -14,7 +14,6 @@ deterministic: the same tools give the same files byte for byte.
   HH.hin       two hydrogens 3 A apart
   HNCCO.hin    H-N(H)-CH2-C(=O)-N, typed for OPLS-AA
   I512.hin, I4096.hin  liquid-like boxes of charged Lennard-Jones sites (8^3 and 16^3 sites)
-  1crn.pdb     crambin's sequence built by Open Babel as a helix (not the crystal structure)
 
 Usage: /usr/bin/python3 tools/make_test_models.py [--out data/Tests]
 """
@@ -233,16 +232,18 @@ def hh():
 
 def hnccO():
     # Backbone N-CA-C=O with an H on N first; OPLS-AA types of a peptide N, its H, CH2 and a
-    # carbonyl, ending in a bare amide N.
+    # carbonyl, ending in a bare amide N. The carbonyl and the end N are turned 20 degrees about
+    # CA-C out of the backbone's plane: the torsion across that bond then pulls (a flat one sits
+    # at an extremum of its energy and exerts no force).
     atoms = [("H1", "H", "H", 0.36, -0.35, 0.93, 0.12),
              ("N", "N", "N", -0.50, 0.0, 0.0, 0.0),
              ("CA", "C", "CT_2", 0.06, 1.47, 0.0, 0.0),
              ("C", "C", "C", 0.45, 2.01, 1.42, 0.0),
-             ("O", "O", "O", -0.45, 1.28, 2.40, 0.02),
+             ("O", "O", "O", -0.45, 1.34, 2.38, 0.37),
              ("H2", "H", "H", 0.36, -0.33, -0.47, -0.83),
              ("HA1", "H", "HC", 0.06, 1.83, -0.52, 0.89),
              ("HA2", "H", "HC", 0.06, 1.83, -0.52, -0.89),
-             ("N2", "N", "N", -0.40, 3.34, 1.45, 0.0)]
+             ("N2", "N", "N", -0.40, 3.27, 1.48, -0.42)]
     hin = Hin("H2N-CH2-C(=O)-N fragment")
     hin.add(atoms, [(0, 1, "s"), (1, 2, "s"), (1, 5, "s"), (2, 3, "s"), (2, 6, "s"), (2, 7, "s"),
                     (3, 4, "d"), (3, 8, "s")])
@@ -270,42 +271,13 @@ def box(side, spacing, seed):
     return hin.text()
 
 
-def crambin_pdb():
-    atoms = obabel_fasta("TTCCPSIVARSNFNVCRLPGTPEAICATYTGCIIIPGATCPGDYAN", "crambin")
-    # The builder leaves each residue's carboxyl oxygen (and some hydrogens) on top of the next
-    # residue's atoms, 0.5-0.95 A away: the oxygen that sits on a nitrogen goes, a hydrogen that
-    # sits on any atom goes, and so do hydrogens left without an atom to hold them.
-    drop = set()
-    for i in range(len(atoms)):
-        for j in range(i + 1, len(atoms)):
-            d = math.dist(atoms[i][1:], atoms[j][1:])
-            pair = {atoms[i][0], atoms[j][0]}
-            if pair == {"O", "N"} and d < 1.0:
-                drop.add(i if atoms[i][0] == "O" else j)
-            elif "H" in pair and d < 0.9:
-                drop.add(j if atoms[j][0] == "H" else i)
-    for i, a in enumerate(atoms):
-        if a[0] == "H" and i not in drop and not any(
-                k not in drop and k != i and atoms[k][0] != "H" and math.dist(a[1:], atoms[k][1:]) < 1.2
-                for k in range(len(atoms))):
-            drop.add(i)
-    atoms = [a for i, a in enumerate(atoms) if i not in drop]
-    lines = ["HEADER    PLANT PROTEIN SEQUENCE AS A HELIX",
-             "TITLE     CRAMBIN SEQUENCE (1CRN) BUILT AS AN ALPHA HELIX, NOT THE CRYSTAL STRUCTURE"]
-    for n, (el, x, y, z) in enumerate(atoms, 1):
-        lines.append("HETATM%5d %-4s UNL A   1    %8.3f%8.3f%8.3f  1.00  0.00          %2s" % (
-            n, el + str(n % 1000) if len(el + str(n % 1000)) <= 4 else el, x, y, z, el))
-    lines.append("END")
-    return "\n".join(lines) + "\n"
-
-
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "data", "Tests"))
     out = p.parse_args().out
     files = {"C20.hin": eicosane(), "B_DNA_6.hin": dna(), "CONH-0.hin": conh(), "mc-mc.hin": two_h2(),
              "C2.hin": c2(), "HH.hin": hh(), "HNCCO.hin": hnccO(), "I512.hin": box(8, 3.6, 512),
-             "I4096.hin": box(16, 3.6, 4096), "1crn.pdb": crambin_pdb()}
+             "I4096.hin": box(16, 3.6, 4096)}
     for name, text in files.items():
         with open(os.path.join(out, name), "w", newline="\n") as f:
             f.write(text)

@@ -15,6 +15,7 @@
 #include "Util/Text.h"
 
 #include "../Silent_user.h"
+#include "Processor_time.h"
 
 #include <chrono>
 #include <cstdio>
@@ -45,13 +46,6 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The processor time the process has used, in seconds.
-double processor_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,17 +61,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
   const double base_rss = status_bytes("VmRSS");
   auto start = std::chrono::steady_clock::now();
-  double cpu_start = processor_seconds();
+  double cpu_start = km_bench::processor_seconds();
   model->load_replacing(argv[2], "auto detect");
   const double open_s = seconds_since(start);
-  const double open_cpu_s = processor_seconds() - cpu_start;
+  const double open_cpu_s = km_bench::processor_seconds() - cpu_start;
   const double open_rss = status_bytes("VmRSS");
   start = std::chrono::steady_clock::now();
-  cpu_start = processor_seconds();
+  cpu_start = km_bench::processor_seconds();
   QV::Bond_detector::detect_bonds(*model);
   QV::Molecular_detector::detect(*model);
   const double detect_s = seconds_since(start);
-  const double detect_cpu_s = processor_seconds() - cpu_start;
+  const double detect_cpu_s = km_bench::processor_seconds() - cpu_start;
   std::printf("atoms=%d bonds=%d molecules=%d open_s=%.6f detect_s=%.6f base_rss=%.0f open_rss=%.0f detect_rss=%.0f "
               "peak_rss=%.0f open_cpu_s=%.6f detect_cpu_s=%.6f\n",
               model->atom_count(), model->bond_count(), model->molecule_count(), open_s, detect_s, base_rss, open_rss,

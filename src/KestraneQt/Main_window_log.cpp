@@ -4,6 +4,9 @@
 #include "Message_view.h"
 #include "Util/Text.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBrowser>
 #include <QTextCursor>
 
@@ -17,13 +20,24 @@ const char* const prefix = " <font color=#316663>";
 
 }  // namespace
 
+// The self-tests' summaries and banners are columns of blanks: they line up only when every
+// blank is kept and every character is as wide as the next.
 Main_window::Main_window_log::Main_window_log(QTextBrowser* view)
-    : file_(Logger::open_file_output()), view_(view) {}
+    : file_(Logger::open_file_output()), view_(view) {
+  if (!view_) return;
+  // The platform's fixed font where it names one, else the font matched to "monospace".
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (!QFontInfo(font).fixedPitch()) {
+    font = QFont("monospace", view_->font().pointSize());
+    font.setStyleHint(QFont::TypeWriter);
+  }
+  view_->setFont(font);
+}
 
 QString Main_window::Main_window_log::html(const Text& text) {
   QString escaped = text.to_QString().toHtmlEscaped();
-  escaped.replace("\n", " <br> ");
-  return prefix + escaped + "</font>";
+  escaped.replace("\n", "<br>");
+  return QString(prefix) + "<span style=\"white-space:pre-wrap\">" + escaped + "</span></font>";
 }
 
 // A record always goes to the end, even when the user has clicked elsewhere in the view. The line

@@ -14,8 +14,9 @@ namespace QV {
 
 // The graphic mode's log output: every record goes to "_log.txt" in the Report folder (emptied
 // when the output is made; standard error when the file can not be opened, as for the engine's
-// own log) and, as HTML, to the end of the Log tab. Records are escaped, so a
-// line such as "@<TRIPOS>ATOM" shows as written. Once the view is gone only the file is written.
+// own log) and, as HTML, to the end of the Log tab, in a font of fixed width. Records are
+// escaped and keep their blanks, so a line such as "@<TRIPOS>ATOM" shows as written and columns
+// line up. Once the view is gone only the file is written.
 class Main_window::Main_window_log : public Text_output {
  public:
   explicit Main_window_log(QTextBrowser* view);
@@ -23,7 +24,7 @@ class Main_window::Main_window_log : public Text_output {
   Text_output& print_line(const Text& text) override;
   Text_output& flush() override;
 
-  // The HTML shown for a record: escaped, every line end as " <br> ", in the log colour.
+  // The HTML shown for a record: escaped, blanks kept, every line end as "<br>", in the log colour.
   static QString html(const Text& text);
 
  private:

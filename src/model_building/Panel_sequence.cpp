@@ -237,13 +237,13 @@ void Panel_sequence::apply() {
     Sequence_editor& editor = kit.sequence_editor();
     int w = editor.chains().molecule_count() - 1;
     QSpinBox* number = chain_panel.spinBox_Conformation_N;
+    // Read before the build disables the panels, which disables the spin box with them.
+    const bool conformations_on = number->isEnabled();
     // The model announces its change once, when the chain is built: each announcement refreshes
     // the display of the whole model, and one per residue made a long chain cost the square of
     // its length. Meanwhile the busy clock keeps the window alive; the model is held while it
     // runs, so nothing the user does then closes or changes it, and the panels that would start
     // another build wait.
-    // Read before the build disables the panels, which disables the spin box with them.
-    const bool conformations_on = number->isEnabled();
     Building building(kit, {this, &chain_panel});
     for (const QString& file : residues) {
       building.tick();

@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -127,4 +129,59 @@ TEST_F(Staged_program, a_self_test_run_without_its_data_names_the_tests_that_cra
   const std::size_t first = log().find(line);
   ASSERT_NE(first, std::string::npos) << log();
   EXPECT_NE(log().find(line, first + 1), std::string::npos);
+}
+
+// The staged program over the staged data, with a scratch folder of its own for the self-tests.
+class Staged_program_with_data : public Staged_program {
+ protected:
+  void SetUp() override {
+    Staged_program::SetUp();
+    for (const fs::directory_entry& entry : fs::directory_iterator(std::string(KM_STAGE_DIR) + "/data")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "TestsRubbish")
+        fs::create_directories(root + "data/" + name);
+      else
+        fs::create_directory_symlink(fs::canonical(entry.path()), root + "data/" + name);
+    }
+  }
+};
+
+// A passing run of every suite says nothing that is not a result: no warnings, no empty
+// status lines, and only the tests that check nothing by design are marked NO TESTING.
+TEST_F(Staged_program_with_data, a_passing_run_of_every_suite_shows_no_warning_and_no_empty_status) {
+  const km_test::Child_run run = run_child(program, {"-console", "-ta"});
+  ASSERT_EQ(run.status, 0) << run.out << log();
+  EXPECT_NE(run.out.find("Info:  ====>   0 failures  (correctness)"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Warning:"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Error:"), std::string::npos) << run.out;
+  EXPECT_FALSE(std::regex_search(run.out, std::regex("Status: *\n"))) << run.out;
+  std::vector<std::string> untested;
+  const std::regex summary("Failed [0-9]+  Passed [0-9]+ +class QV::([A-Za-z0-9_]+) +[^\n]* NO TESTING!");
+  const std::string all = log();
+  for (std::sregex_iterator m(all.begin(), all.end(), summary), end; m != end; ++m) untested.push_back((*m)[1]);
+  EXPECT_EQ(untested, (std::vector<std::string>{"Linear_combination_test", "Pdb_test", "Array_test"})) << all;
+}
+
+// A residue whose reference disagrees is named in the failure with the term compared.
+TEST_F(Staged_program_with_data, a_failed_residue_comparison_names_the_file_and_the_term) {
+  const std::string tests = root + "data/Tests";
+  const fs::path shipped = fs::read_symlink(tests);
+  fs::remove(tests);
+  fs::create_directory(tests);
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped))
+    if (entry.path().filename() != "residue_terms.txt")
+      fs::create_symlink(entry.path(), tests + "/" + entry.path().filename().string());
+  std::string table = km_test::whole_file((shipped / "residue_terms.txt").string());
+  const std::string row = "AMBER94  0.000000 0.019752 0.177847 5.160531 2.641367 -30.789711 Alanine.qvl";
+  const std::size_t at = table.find(row);
+  ASSERT_NE(at, std::string::npos) << "the Alanine row of the table changed; the test needs its new values";
+  table.replace(at, row.size(), "AMBER94  0.000000 0.019752 0.177847 5.160531 2.641367 -31.789711 Alanine.qvl");
+  std::ofstream(tests + "/residue_terms.txt") << table;
+
+  const km_test::Child_run run = run_child(program, {"-console", "-tc"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("class QV::AMBER94_interactions_test failure: \nAlanine.qvl, electrostatic\n"
+                         "Two double values must be equal\n("),
+            std::string::npos)
+      << run.out;
 }

@@ -6,6 +6,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "core/Model/Model_fixture.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(Analyse_calculations, a_file_that_can_not_be_written_is_no_success) {
 // The same atoms through NumPy: ordered pairs of types A and B at their minimum image, binned by
 // numpy.histogram, normalised as g = n_k / (N rho 4/3 pi (r2^3 - r1^3)).
 TEST_F(Analyse_calculations, a_periodic_box_of_two_types_agrees_with_a_numpy_histogram) {
-  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!fs::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is missing");
   const double edge = 14.0;
   cube(edge);
   std::mt19937 random(7);

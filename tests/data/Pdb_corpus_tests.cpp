@@ -10,6 +10,7 @@
 #include "Model/Model.h"
 #include "support/Log_capture.h"
 #include "support/User_tree.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,9 @@ std::string trimmed(const std::string& s) {
 
 bool is_symbol(const std::string& s) { return !s.empty() && QV::Element::is_element(s.c_str()); }
 
+// Deuterium ("D") is hydrogen to the model, which has no element of its own for it.
+std::string element_named(const std::string& symbol) { return symbol == "D" ? "H" : symbol; }
+
 // The element of an atom record by the plain rules of the format: the symbol in columns 77-78
 // when there is one; otherwise the atom name, where a name in column 13 is a two-letter
 // element's (or a long hydrogen name's) and a name in column 14 a one-letter element's.
@@ -49,7 +53,7 @@ std::string element_of(const std::string& line) {
   std::string symbol = trimmed(line.size() >= 78 ? line.substr(76, 2) : line.size() >= 77 ? line.substr(76, 1) : "");
   if (symbol.size() == 2) symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
   if (!symbol.empty()) symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
-  if (is_symbol(symbol)) return symbol;
+  if (is_symbol(element_named(symbol))) return element_named(symbol);
   std::string name = line.size() >= 16 ? line.substr(12, 4) : (line + "    ").substr(12, 4);
   if (name[0] == ' ' || std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '\'' || name[0] == '*') {
     const std::string one(1, name[1]);
@@ -128,7 +132,7 @@ class Pdb_corpus : public km_test::User_tree {
 
 TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first_model) {
   const std::vector<fs::path> files = corpus();
-  if (files.empty()) GTEST_SKIP() << "pymol-data and python-biopython-doc are not installed";
+  if (files.empty()) KM_SKIP_MISSING("pymol-data and python-biopython-doc are not installed");
   EXPECT_GE(files.size(), 20u);
   for (const fs::path& file : files) {
     const std::string text = contents(file);
@@ -146,7 +150,13 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
     for (int i = 0; i < model->atom_count(); ++i) read.elements.insert(model->atom(i).element().symbol());
     EXPECT_EQ(read.atoms, expected.atoms) << file;
     EXPECT_EQ(read.elements, expected.elements) << file;
-    for (const std::string& r : user.reports) EXPECT_EQ(r.rfind("error", 0), std::string::npos) << file << ": " << r;
+    // A file without atom records (a header alone) is reported as such, and nothing else is.
+    std::vector<std::string> errors;
+    for (const std::string& r : user.reports)
+      if (r.rfind("error", 0) == 0) errors.push_back(r);
+    EXPECT_EQ(errors, expected.atoms == 0 ? std::vector<std::string>{"error: No atom could be read from file " + copy + "."}
+                                          : std::vector<std::string>{})
+        << file;
     user.reports.clear();
   }
 }
@@ -156,10 +166,12 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
 // (PCA) residue and 1.67 A from its carboxyl carbon, overlaps that used to leave the whole model
 // bond-less. The residue's own bonds are known from its chemistry; the two overlapping pairs stay
 // unbonded and are reported by element and atom number. The calcium is 2.75 A from CA, within
-// their bonding limit of min(0.8 * (1.70 + 1.97), 1.2 * (0.77 + 1.74)) = 2.936 A.
+// their bonding limit of min(0.8 * (1.70 + 1.97), 1.2 * (0.77 + 1.74)) = 2.936 A. The file gives
+// the ring's fifth atom, DA, the element D: a deuterium, bound to OE (1.21 A) and neither to CG
+// (1.57 A) nor to N (1.49 A), so the ring stays open.
 TEST_F(Pdb_corpus, a_structure_with_overlapping_atoms_keeps_the_bonds_of_its_other_atoms) {
   const fs::path file = "/usr/share/doc/python-biopython-doc/Tests/PDB/a_structure.pdb.gz";
-  if (!fs::exists(file)) GTEST_SKIP() << "python-biopython-doc is not installed";
+  if (!fs::exists(file)) KM_SKIP_MISSING("python-biopython-doc is not installed");
   const std::string copy = write_file("Work/a_structure.pdb", contents(file));
   std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
   model->load(copy.c_str(), "auto detect");
@@ -174,10 +186,8 @@ TEST_F(Pdb_corpus, a_structure_with_overlapping_atoms_keeps_the_bonds_of_its_oth
     }
     bonds.insert({std::min(i, j), std::max(i, j)});
   }
-  // The five-membered ring N-CA-CB-CG-CD(DA) with its carbonyl CD=OE, the carboxyl CA-C=O, and
-  // CA-calcium.
-  const std::set<std::pair<int, int>> expected{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4},
-                                               {4, 5}, {1, 6}, {6, 7}, {1, 8}};
+  // The chain N-CA-CB-CG, the deuterium on OE, the carboxyl CA-C=O, and CA-calcium.
+  const std::set<std::pair<int, int>> expected{{0, 1}, {1, 2}, {2, 3}, {4, 5}, {1, 6}, {6, 7}, {1, 8}};
   EXPECT_EQ(bonds, expected);
   // The first pair in the warning, the second one in the log.
   bool warned = false;

@@ -5,6 +5,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "support/Gromacs_peptide.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ std::map<std::string, Opls_type> opls_types() {
 
 TEST_F(Peptide_typing, opls_types_are_of_the_class_and_van_der_Waals_values_of_pdb2gmx_types_with_its_charges) {
   const std::map<std::string, Opls_type> gromacs = opls_types();
-  if (gromacs.empty()) GTEST_SKIP() << "GROMACS's oplsaa.ff (gromacs-data) is missing";
+  if (gromacs.empty()) KM_SKIP_MISSING("GROMACS's oplsaa.ff (gromacs-data) is missing");
   for (const char* name : peptides) {
     const km_test::Gromacs_peptide peptide = km_test::read_gromacs_peptide(name, "oplsaa");
     std::unique_ptr<QV::Model> model = typed_model(peptide, "OPLS");

@@ -20,6 +20,7 @@
 #include "Storable/Chemistry_link.h"
 #include "Storable/Quelvane_file.h"
 #include "support/Gromacs_peptide.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,7 @@ Join_geometry corpus_joins(const char* path) {
 
 TEST_F(Residue_repository, the_joins_of_a_built_chain_have_the_peptide_geometry_of_a_real_structure) {
   const Join_geometry real = corpus_joins("/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz");
-  if (real.count == 0) GTEST_SKIP() << "the biopython test corpus (python-biopython-doc) is missing";
+  if (real.count == 0) KM_SKIP_MISSING("the biopython test corpus (python-biopython-doc) is missing");
   ASSERT_GT(real.count, 50);
   build_chain(sequence);
   QV::Molecule& c = chain();

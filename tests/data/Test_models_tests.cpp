@@ -3,6 +3,9 @@
 // takes the HyperChem records apart, so the checks do not lean on the program's reader; the
 // program's reader is then checked to see the same molecules.
 #include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
 #include "Model/Model.h"
@@ -249,16 +252,54 @@ TEST_F(Test_models_read, the_program_reads_the_molecules_and_formulas_the_files_
   }
 }
 
-TEST_F(Test_models_read, crambin_sequence_reads_as_its_atom_records) {
+// The wwPDB entry 1CRN as it is: a plain reading of its ATOM records by their columns against
+// what the program read, atom by atom, and the one chain of 46 residues it holds.
+TEST_F(Test_models_read, crambin_reads_as_the_entry_records_atom_by_atom) {
+  struct Record {
+    std::string element, residue_name;
+    int residue_number;
+    double x, y, z;
+  };
+  std::vector<Record> records;
+  std::map<std::string, int> elements;
   std::ifstream in(tests_folder / "1crn.pdb");
-  int records = 0;
   std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) ++records;
-  ASSERT_GT(records, 0);
+  while (std::getline(in, line)) {
+    if (line.rfind("ATOM  ", 0) != 0 && line.rfind("HETATM", 0) != 0) continue;
+    ASSERT_GE(line.size(), 78u) << line;
+    std::string element = line.substr(76, 2);
+    element.erase(0, element.find_first_not_of(' '));
+    ASSERT_EQ(line[16], ' ') << "an alternate location the checks below do not expect: " << line;
+    records.push_back({element, line.substr(17, 3), std::stoi(line.substr(22, 4)), std::stod(line.substr(30, 8)),
+                       std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
+    ++elements[element];
+  }
+  ASSERT_EQ(records.size(), 327u);
+  EXPECT_EQ(records.front().residue_number, 1);
+  EXPECT_EQ(records.back().residue_number, 46);
+
   std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
   model->load((tests_folder / "1crn.pdb").string().c_str(), "auto detect");
-  EXPECT_EQ(model->atom_count(), records);
+  ASSERT_EQ(model->atom_count(), static_cast<int>(records.size()));
+  for (int i = 0; i < model->atom_count(); ++i) {
+    const QV::Atom& atom = model->atom(i);
+    const Record& r = records[static_cast<std::size_t>(i)];
+    SCOPED_TRACE("atom " + std::to_string(i + 1));
+    EXPECT_EQ(std::string(atom.element().symbol()), r.element);
+    EXPECT_NEAR(atom.x(), r.x, 1e-9);
+    EXPECT_NEAR(atom.y(), r.y, 1e-9);
+    EXPECT_NEAR(atom.z(), r.z, 1e-9);
+    ASSERT_TRUE(atom.kit().has_pdb_attributes());
+    EXPECT_EQ(std::string(atom.kit().pdb().residue_name().c_str()), r.residue_name);
+    EXPECT_EQ(atom.kit().pdb().residue_number(), r.residue_number);
+  }
+  // One chain with its three disulfide bridges: one molecule of the entry's composition.
+  ASSERT_EQ(model->molecule_count(), 1);
+  std::string formula;
+  for (const char* e : {"C", "N", "O", "S"}) formula += e + std::to_string(elements[e]);
+  QV::Text f;
+  EXPECT_EQ(std::string(model->molecule(0).molecular_formula(f, false).c_str()), formula);
+  for (const std::string& r : user.reports) EXPECT_EQ(r.rfind("error", 0), std::string::npos) << r;
 }
 
 }  // namespace

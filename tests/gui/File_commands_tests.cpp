@@ -23,6 +23,7 @@
 #include "Qt_interface.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Storable.h"
+#include "support/Installed.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -125,7 +126,7 @@ TEST_F(File_commands, without_a_model_window_save_and_save_as_do_nothing) {
 }
 
 TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   const QStringList read = QV::Qt_open().list_filters(0);
   choices.push_back({peptide_copy(), filter_of(read, "Protein Data Bank")});
   trigger("&Open");
@@ -171,7 +172,7 @@ TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal
 }
 
 TEST_F(File_commands, a_typed_suffix_of_a_written_format_decides_the_format_else_the_filter_does) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   choices.push_back({peptide_copy(), "Any files (*.*)"});
   trigger("&Open");
   ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
@@ -214,7 +215,8 @@ TEST_F(File_commands, a_typed_suffix_of_a_written_format_decides_the_format_else
 }
 
 TEST_F(File_commands, a_model_read_from_mol2_is_never_written_back_as_saved) {
-  if (!fs::exists(peptide) || std::system("command -v obabel >/dev/null 2>&1") != 0) GTEST_SKIP();
+  if (!fs::exists(peptide) || std::system("command -v obabel >/dev/null 2>&1") != 0)
+    KM_SKIP_MISSING("pymol-data or Open Babel (obabel) is not installed");
   const std::string mol2 = root() + "Work/pept.mol2";
   ASSERT_EQ(std::system(("obabel " + peptide_copy() + " -O " + mol2 + " >/dev/null 2>&1").c_str()), 0);
   const std::string before = Program_tree::read_file(mol2);
@@ -230,7 +232,7 @@ TEST_F(File_commands, a_model_read_from_mol2_is_never_written_back_as_saved) {
 }
 
 TEST_F(File_commands, after_a_failed_save_the_window_keeps_its_title) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   choices.push_back({peptide_copy(), "Any files           (*.*)"});
   trigger("&Open");
   ASSERT_EQ(tab_text(), "pept.pdb");
@@ -304,7 +306,7 @@ TEST_F(File_commands, save_all_asks_a_name_for_each_model_never_saved_with_its_w
 }
 
 TEST_F(File_commands, pull_on_moves_the_atoms_to_the_coordinates_of_the_chosen_file) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   choices.push_back({peptide_copy(), "Any chemical"});
   trigger("&Open");
   QV::Model& model = QV::Project::instance().current_model();
@@ -327,7 +329,7 @@ TEST_F(File_commands, pull_on_moves_the_atoms_to_the_coordinates_of_the_chosen_f
 namespace {
 
 TEST_F(File_commands, add_hands_the_chosen_file_to_the_addition_builder_of_the_current_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   // The program files the builder at its start; this shell has none yet.
   QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
   trigger("&Add");  // cancelled: nothing to add

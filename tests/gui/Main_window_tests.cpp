@@ -8,6 +8,7 @@
 #include "Model/New_model_console.h"
 #include "Program_entry.h"
 #include "Project/Project.h"
+#include "Test/Test.h"
 #include "Util/Text.h"
 
 #include <QAction>
@@ -26,6 +27,10 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -246,7 +251,8 @@ TEST_F(Shell, the_fixed_tabs_can_not_be_removed_and_a_tab_that_is_not_there_is_r
 TEST_F(Shell, the_log_goes_to_the_file_as_written_and_to_the_log_tab_as_escaped_html) {
   QV::Main_window& w = window();
   EXPECT_EQ(plain(QV::Main_window::Main_window_log::html("two\nwords <b>@<TRIPOS>ATOM</b> & more\n")),
-            " <font color=#316663>two <br> words &lt;b&gt;@&lt;TRIPOS&gt;ATOM&lt;/b&gt; &amp; more <br> </font>");
+            " <font color=#316663><span style=\"white-space:pre-wrap\">two<br>words &lt;b&gt;@&lt;TRIPOS&gt;ATOM&lt;/b&gt; "
+            "&amp; more<br></span></font>");
 
   const std::string file = root() + "Report/_log.txt";
   const std::string start = "Start at " + plain(QApplication::arguments().value(0)) + "\nWorking folder " + root() + "Work/\n";
@@ -266,6 +272,48 @@ TEST_F(Shell, the_log_goes_to_the_file_as_written_and_to_the_log_tab_as_escaped_
   delete QV::Main_window::existing();
   QV::Logger::instance().write("after");
   EXPECT_EQ(whole_file(file), start + "two\nwords <b> endafter");
+}
+
+// The self-tests' summary lines are columns padded with blanks: in the Log tab every blank is
+// kept and the columns start at one place on every line.
+TEST_F(Shell, the_log_tab_keeps_the_columns_of_the_self_test_summaries_in_line) {
+  QV::Main_window& w = window();
+  w.tabWidget_middle->setCurrentWidget(w.tab_Log);
+  w.show();
+  const QV::Text lines[] = {
+      QV::Test::summary_line(0, 2, "class QV::Anint_test", 0, false),
+      QV::Test::summary_line(12, 117, "class QV::AMBER94_interactions_test", 1.25, false),
+      QV::Test::summary_line(1, 0, "class QV::Pdb_test", 0.5, true),
+  };
+  for (const QV::Text& line : lines) {
+    QV::Logger::instance().write(line);
+    QV::Logger::instance().write("\n");
+  }
+  QApplication::processEvents();
+  QTextDocument& document = *w.log_browser->document();
+  document.documentLayout()->documentSize();  // lays the document out
+  const std::string shown = plain(document.toPlainText());
+  // Where the type name and the duration start on each line, in pixels from the line's start.
+  std::vector<double> name_x, duration_x;
+  for (const QV::Text& line : lines) {
+    const std::string text = line.c_str();
+    ASSERT_NE(shown.find(text), std::string::npos) << "blanks lost:\n" << shown;
+    const QTextCursor found = document.find(QString::fromStdString(text));
+    ASSERT_FALSE(found.isNull()) << text;
+    const QTextBlock block = found.block();
+    const QTextLayout* layout = block.layout();
+    ASSERT_NE(layout, nullptr);
+    const int start = found.selectionStart() - block.position();
+    const QTextLine row = layout->lineForTextPosition(start + 59);
+    ASSERT_TRUE(row.isValid()) << text;
+    name_x.push_back(row.cursorToX(start + 22) - row.cursorToX(start));
+    duration_x.push_back(row.cursorToX(start + 59) - row.cursorToX(start));
+  }
+  for (std::size_t k = 1; k < name_x.size(); ++k) {
+    EXPECT_EQ(name_x[k], name_x[0]) << lines[k].c_str();
+    EXPECT_EQ(duration_x[k], duration_x[0]) << lines[k].c_str();
+  }
+  EXPECT_GT(duration_x[0], name_x[0]);
 }
 
 TEST_F(Shell, a_screenshot_of_the_main_window_is_not_blank) {

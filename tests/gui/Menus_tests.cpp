@@ -37,6 +37,7 @@
 #include "IO/User.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
+#include "support/Installed.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -117,7 +118,7 @@ class Menus : public km_test::Chemistry_shell {
 };
 
 TEST_F(Menus, energy_and_gradient_of_a_real_peptide_reach_the_info_tab_and_the_status) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   ASSERT_EQ(model.atom_count(), 107);
   // The PDB atoms carry no force-field types: Ad hoc lets the evaluation go on with defaults.
@@ -154,7 +155,7 @@ TEST_F(Menus, gradient_of_a_model_without_atoms_says_so) {
 }
 
 TEST_F(Menus, the_analyses_report_on_the_current_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   trigger("&Information");
   EXPECT_NE(info().find("107 atoms"), std::string::npos) << info();
@@ -181,7 +182,7 @@ TEST_F(Menus, the_analyses_report_on_the_current_model) {
 }
 
 TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   ASSERT_TRUE(model.kit().box().set_lattice_parameters(40, 40, 40, 90, 90, 90));
   model.kit().boundary_conditions().use_model_box();
@@ -239,7 +240,7 @@ TEST_F(Menus, assigning_types_asks_for_a_scheme_and_a_cancel_changes_nothing) {
 namespace {
 
 TEST_F(Menus, intermolecular_energy_reports_its_three_components_and_their_total) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   peptide_model();
   trigger("&Ad hoc");
   QAction* action = QV::Qt_interface::find_action("Intermolecular energy");
@@ -264,7 +265,7 @@ int selected_count(const QV::Model& model) {
 }
 
 TEST_F(Menus, select_freezes_and_expands_and_edit_deletes_the_selection) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Module_edit::instance().install();
   QV::Module_select::instance().install();
   QV::Model& model = peptide_model();
@@ -315,7 +316,7 @@ QV::Model_RM_window& model_window(QV::Main_window& main) {
 }
 
 TEST_F(Menus, view_styles_change_the_focused_view_only_and_the_selection_first) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Module_view::instance().install();
   QV::Model& model = peptide_model();
   ASSERT_GT(model.bond_count(), 1);
@@ -366,7 +367,7 @@ TEST_F(Menus, view_styles_change_the_focused_view_only_and_the_selection_first) 
 }
 
 TEST_F(Menus, show_all_and_hide_selected_work_in_the_focused_view) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Module_view::instance();  // hands the view rule to the Select menu
   QV::Module_select::instance().install();
   QV::Model& model = peptide_model();
@@ -393,7 +394,7 @@ TEST_F(Menus, show_all_and_hide_selected_work_in_the_focused_view) {
 }
 
 TEST_F(Menus, without_a_view_of_the_model_the_view_commands_fail_with_an_error_the_user_sees) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Module_view::instance().install();
   QV::Module_select::instance().install();
   QV::Model& model = peptide_model();
@@ -436,7 +437,7 @@ TEST_F(Menus, z_viewpoint_turns_both_views_of_the_active_window_back_along_z) {
 }
 
 TEST_F(Menus, typing_a_model_without_fine_types_says_so_and_the_energy_counts_the_untyped_atoms) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   // The atoms of the file, counted here from its records.
   int atoms_in_file = 0;
   {

@@ -26,6 +26,7 @@
 #include "Storable/Chemistry_link.h"
 #include "Storable/Storable.h"
 #include "rm/rm.h"
+#include "support/Installed.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,7 +172,7 @@ class Model_movement : public km_test::Chemistry_shell {
 };
 
 TEST_F(Model_movement, file_add_shows_both_pages_moves_the_chosen_side_and_ok_merges_it) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   const int peptide_atoms = model.atom_count();
   ASSERT_GT(peptide_atoms, 0);
@@ -235,7 +236,7 @@ TEST_F(Model_movement, file_add_shows_both_pages_moves_the_chosen_side_and_ok_me
 
 // Every way of ending an addition but OK throws the addition away and leaves the model as it was.
 TEST_F(Model_movement, cancel_or_closing_the_tab_discards_the_addition) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   struct Case {
     const char* name;
     void (*end)(QV::Main_window& main, QV::Panel_add_model& panel);
@@ -267,7 +268,7 @@ TEST_F(Model_movement, cancel_or_closing_the_tab_discards_the_addition) {
 // An addition dropped onto the model's first atom: OK with "Remove overlaped:" removes the
 // overlapping molecule of the chosen side before the rest joins.
 TEST_F(Model_movement, ok_removes_the_overlapping_molecules_of_the_chosen_side) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   struct Case {
     const char* side;
     bool current;
@@ -293,7 +294,7 @@ TEST_F(Model_movement, ok_removes_the_overlapping_molecules_of_the_chosen_side) 
 
 // The next addition's box starts unchecked, and so does what it stands for: nothing is removed.
 TEST_F(Model_movement, a_new_add_page_allows_overlap_whatever_the_last_addition_chose) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   const int atoms = model.atom_count();
   add_water(positions(model)[0]);
@@ -312,7 +313,7 @@ TEST_F(Model_movement, a_new_add_page_allows_overlap_whatever_the_last_addition_
 }
 
 TEST_F(Model_movement, closing_the_model_window_during_an_addition_ends_it_without_touching_the_gone_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   peptide_model();
   add_water();
   ASSERT_NE(QV::Panel_add_model::existing(), nullptr);
@@ -326,7 +327,7 @@ TEST_F(Model_movement, closing_the_model_window_during_an_addition_ends_it_witho
 }
 
 TEST_F(Model_movement, during_an_addition_the_first_view_returns_to_z_each_second_and_the_side_view_stays_turned) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   peptide_model();
   add_water();
   QV::Panel_add_model* panel = QV::Panel_add_model::existing();
@@ -350,7 +351,7 @@ TEST_F(Model_movement, during_an_addition_the_first_view_returns_to_z_each_secon
 }
 
 TEST_F(Model_movement, edit_move_model_opens_the_move_page_whose_steps_and_fields_act_on_the_current_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QMenu* edit = window().menu("&Edit");
   const QList<QAction*> entries = edit->actions();
   ASSERT_GE(entries.size(), 2);

@@ -30,6 +30,7 @@
 #include "Util/Text.h"
 #include "support/Log_capture.h"
 #include "timer/Platform_timer.h"
+#include "support/Installed.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -258,7 +259,7 @@ TEST_F(Monitors_panel, without_a_model_the_table_stays_empty_and_no_model_is_mad
 }
 
 TEST_F(Monitors_panel, the_rows_are_the_simulators_monitors_and_the_values_follow_runs_at_most_every_half_second) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   counter_ticks = 1000 * ticks_per_second;
   platform::set_counter_source(&still_counter);
   QV::Model& model = peptide_model();

@@ -20,6 +20,7 @@
 #include "Qt_show_panel.h"
 #include "Storable/Storable.h"
 #include "support/Shipped_display_types.h"
+#include "support/Installed.h"
 
 #include <QAction>
 #include <QApplication>
@@ -313,7 +314,7 @@ TEST_F(Geometry_panel, picks_become_the_newest_point_and_every_measure_matches_t
 
 TEST_F(Geometry_panel, a_pick_names_the_atom_by_its_place_in_the_model_whatever_number_it_carries) {
   const char* peptide = "/usr/share/pymol/data/demo/pept.pdb";
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = QV::Project::instance().current_model();
   // A copy: nothing here may write where the package keeps its file.
   const std::string copy = root() + "Work/pept.pdb";
@@ -566,7 +567,7 @@ TEST_F(Geometry_panel, shown_while_the_project_is_empty_it_makes_the_new_model_a
 
 TEST_F(Geometry_panel, opened_before_any_model_it_measures_the_file_opened_next_with_its_points_in_the_valid_colour) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   // The first atoms' coordinates, read here from the file's fixed columns.
   std::vector<Vec> file_atoms;
   {

@@ -26,6 +26,7 @@
 #include "Simulations/Multiple_time_step.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Storable.h"
+#include "support/Installed.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ TEST_F(Speed_panels, each_menu_entry_opens_its_panel_once_in_the_right_area_and_
 // ---- the profiler ----
 
 TEST_F(Speed_panels, phase_timing_runs_only_while_the_profiler_exists) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   peptide_model();
   QV::Phase_profile& profile = QV::Phase_profile::instance();
   const auto charged = [&profile] {
@@ -199,7 +200,7 @@ void expect_form_shows_profile(const QV::Ui_Panel_profiler& ui, const QV::Phase_
 }
 
 TEST_F(Speed_panels, after_a_gradient_the_profiler_shows_the_profiles_count_times_and_sum) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   peptide_model();
   trigger("Profiler");
   QV::Panel_profiler& panel = *QV::Panel_profiler::existing();
@@ -262,7 +263,7 @@ TEST_F(Speed_panels, the_profiler_renews_at_most_once_per_half_second_and_caps_a
 }
 
 TEST_F(Speed_panels, during_dynamics_the_profiler_shows_the_steps_and_the_pair_lists_of_the_subject) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   QV::Phase_profile& profile = QV::Phase_profile::instance();
   trigger("Profiler");
@@ -335,7 +336,7 @@ TEST_F(Speed_panels, every_performance_field_writes_its_integrator_value_at_once
 }
 
 TEST_F(Speed_panels, a_single_step_integrator_shows_row_one_and_lets_the_pair_lists_be_switched_off) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   model.kit().first_simulator().set_method("Velocity_verlet");
   trigger("&Performance");
@@ -391,7 +392,7 @@ TEST_F(Speed_panels, a_multiple_time_step_integrator_switches_the_pair_lists_bac
 }
 
 TEST_F(Speed_panels, unchecking_cut_large_forces_lets_the_md_subject_keep_a_large_force) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   // Two atoms pressed 0.5 A apart repel with far more than the cap.
   const QV::Point_3D& a = model.atom(0).position();

@@ -10,6 +10,7 @@
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
+#include "support/Installed.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ struct Close_way {
 };
 
 TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_its_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   const Close_way ways[] = {
       {"Close All", [](QV::Main_window&) { trigger("&Close All"); }},
       {"close button",

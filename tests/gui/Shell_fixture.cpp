@@ -24,6 +24,7 @@ void Shell::restart_engine() {
 
 void Shell::SetUp() {
   Program_tree::SetUp();
+  fill_tree();
   restart_engine();
   configuration_ = new QV::Graphic_configuration(1, arguments);
   window_ = &QV::Main_window::instance();

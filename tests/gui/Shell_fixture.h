@@ -23,6 +23,8 @@ class Shell : public Program_tree {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Fills the program tree before the graphic mode starts on it (reading its data); nothing here.
+  virtual void fill_tree() {}
 
   // Answers the next modal dialogs with the function (it gets the dialog, returns its result).
   void answer_dialogs(std::function<int(QDialog&)> answer);

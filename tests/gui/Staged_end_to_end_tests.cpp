@@ -23,6 +23,7 @@
 #include "Storable/Storable.h"
 #include "Atom/Atom_impl.h"
 #include "support/Child_program.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -137,9 +138,9 @@ class Staged_end_to_end : public km_test::Chemistry_shell {
 };
 
 TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_native_reads_back_equal) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
-    GTEST_SKIP() << "xdotool and xclip are not installed (tools/setup.sh)";
+    KM_SKIP_MISSING("xdotool and xclip are not installed (tools/setup.sh)");
   ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
   const std::string program = root() + "bin/kestrane";
   fs::copy_file(staged_program, program);
@@ -248,7 +249,7 @@ double distance(const QV::Atom& a, const QV::Atom& b) {
 // default parameters of Ad hoc, the model saved as native and read back here.
 TEST_F(Staged_end_to_end, a_kernel_drawn_on_completed_with_hydrogens_and_freed_of_clashes_reads_back_as_saved) {
   if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
-    GTEST_SKIP() << "xdotool and xclip are not installed (tools/setup.sh)";
+    KM_SKIP_MISSING("xdotool and xclip are not installed (tools/setup.sh)");
   ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
   const std::string program = root() + "bin/kestrane";
   fs::copy_file(staged_program, program);

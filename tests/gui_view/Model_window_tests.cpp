@@ -31,6 +31,7 @@
 #include "rm/rm.h"
 #include "support/Scene_drawing.h"
 #include "support/Shipped_display_types.h"
+#include "support/Installed.h"
 
 #include <QApplication>
 #include <QImage>
@@ -362,7 +363,7 @@ TEST_F(Model_window_pictures, ethane_looks_the_same_drawn_from_meshes_or_ray_cas
 
 TEST_F(Model_window_pictures, a_peptide_looks_the_same_drawn_from_meshes_or_ray_cast_in_every_style) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
-  if (!std::filesystem::exists(peptide)) GTEST_SKIP() << peptide << " missing (Debian package pymol-data)";
+  if (!std::filesystem::exists(peptide)) KM_SKIP_MISSING(peptide << " missing (Debian package pymol-data)");
   QV::Model& model = open_copy_of(peptide);
   settle();
   ASSERT_GT(model.atom_count(), 50);
@@ -406,7 +407,7 @@ TEST_F(Model_window_pictures, colour_position_and_style_changes_reach_the_kept_b
 // first view shows: the same nodes and, at the same size, the same picture.
 TEST_F(Model_window_pictures, the_side_view_is_made_when_first_opened_and_shows_the_model_as_it_is_then) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
-  if (!std::filesystem::exists(peptide)) GTEST_SKIP() << peptide << " missing (Debian package pymol-data)";
+  if (!std::filesystem::exists(peptide)) KM_SKIP_MISSING(peptide << " missing (Debian package pymol-data)");
   QV::Model& model = open_copy_of(peptide);
   model.kit().views().fit_to_screen();
   settle();

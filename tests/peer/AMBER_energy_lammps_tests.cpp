@@ -8,6 +8,7 @@
 #include "support/Built_molecule.h"
 #include "support/Chem_data_fixture.h"
 #include "support/Lammps_run.h"
+#include "support/Installed.h"
 
 #include <QString>
 
@@ -62,7 +63,7 @@ class AMBER_energy_against_LAMMPS : public km_test::Chem_data_fixture {
   void SetUp() override {
     Chem_data_fixture::SetUp();
     lmp = km_test::lammps_program();
-    if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
+    if (lmp.isEmpty()) KM_SKIP_MISSING("LAMMPS (lmp) is not installed");
     QV::register_default_prototypes();
     ff = std::make_unique<QV::Force_field>(QV::Text("AMBER94"));
     ff->reset_errors(true);

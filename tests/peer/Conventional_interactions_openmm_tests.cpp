@@ -7,6 +7,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "support/Gromacs_peptide.h"
+#include "support/Installed.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -40,12 +41,12 @@ class Conventional_against_OpenMM : public km_test::Peptide_fixture {
  protected:
   void SetUp() override {
     Peptide_fixture::SetUp();
-    if (!QFileInfo::exists(python)) GTEST_SKIP() << python << " is missing";
+    if (!QFileInfo::exists(python)) KM_SKIP_MISSING(python << " is missing");
     QProcess probe;
     probe.start(python, {"-c", "import openmm"});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) GTEST_SKIP() << "OpenMM (python3-simtk) is missing";
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) KM_SKIP_MISSING("OpenMM (python3-simtk) is missing");
     if (!QFileInfo::exists("/usr/share/gromacs/top/amber94.ff/forcefield.itp"))
-      GTEST_SKIP() << "GROMACS's force-field folders (gromacs-data) are missing";
+      KM_SKIP_MISSING("GROMACS's force-field folders (gromacs-data) are missing");
   }
 
   Engine_terms openmm(const std::string& name, const std::string& force_field, const QStringList& options) {

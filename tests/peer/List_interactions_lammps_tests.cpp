@@ -17,6 +17,7 @@
 #include "support/Chem_data_fixture.h"
 #include "support/Random_rotation.h"
 #include "support/Lammps_run.h"
+#include "support/Installed.h"
 
 #include <QString>
 
@@ -86,7 +87,7 @@ class List_interactions_against_LAMMPS : public km_test::Chem_data_fixture {
   void SetUp() override {
     Chem_data_fixture::SetUp();
     lmp = km_test::lammps_program();
-    if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
+    if (lmp.isEmpty()) KM_SKIP_MISSING("LAMMPS (lmp) is not installed");
     QV::register_default_prototypes();
     folder = km_test::make_temp_folder("km-lists-lammps-");
   }

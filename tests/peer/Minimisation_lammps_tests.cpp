@@ -14,6 +14,7 @@
 #include "support/Gromacs_peptide.h"
 #include "support/Lammps_run.h"
 #include "support/Typed_models.h"
+#include "support/Installed.h"
 
 #include <QString>
 
@@ -66,7 +67,7 @@ class Minimisation_against_LAMMPS : public km_test::Typed_models {
   void SetUp() override {
     Typed_models::SetUp();
     lmp = km_test::lammps_program();
-    if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
+    if (lmp.isEmpty()) KM_SKIP_MISSING("LAMMPS (lmp) is not installed");
     folder = km_test::make_temp_folder("km-lammps-min-");
   }
   void TearDown() override {

@@ -1,5 +1,6 @@
 #include "core/Measures/Monitor/Scripted_scalar.h"
 #include "support/Child_program.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ double number_of(const std::string& text) { return text.empty() ? std::nan("") :
 
 TEST(Monitor_statistics_against_NumPy, running_and_block_figures_agree_on_a_table_of_sequences) {
   struct stat info;
-  if (stat(python, &info) != 0) GTEST_SKIP() << python << " is missing";
+  if (stat(python, &info) != 0) KM_SKIP_MISSING(python << " is missing");
   const std::vector<std::vector<double>> all = sequences();
   std::ostringstream input;
   input.precision(17);
@@ -71,7 +72,7 @@ TEST(Monitor_statistics_against_NumPy, running_and_block_figures_agree_on_a_tabl
   }
   const km_test::Child_run run = km_test::run_child(python, {"-c", script}, input.str());
   if (run.status != 0 && run.err.find("No module named 'numpy'") != std::string::npos)
-    GTEST_SKIP() << "NumPy is missing";
+    KM_SKIP_MISSING("NumPy is missing");
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream out(run.out);
 

@@ -10,6 +10,7 @@
 #include "Model/Model.h"
 #include "support/Log_capture.h"
 #include "support/User_tree.h"
+#include "support/Installed.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,7 +33,7 @@ class Open_babel_files : public km_test::User_tree {
   void SetUp() override {
     User_tree::SetUp();
     obabel = QStandardPaths::findExecutable("obabel");
-    if (obabel.isEmpty()) GTEST_SKIP() << "Open Babel (obabel) is not installed";
+    if (obabel.isEmpty()) KM_SKIP_MISSING("Open Babel (obabel) is not installed");
     QV::register_default_prototypes();
   }
   void TearDown() override {
@@ -103,7 +104,7 @@ TEST_F(Open_babel_files, pdb_and_xyz_files_written_by_open_babel_read_with_the_s
   // A peptide with element columns, and a protein with a ligand whose columns 77-78 hold
   // sequence numbers instead, so the names give the elements.
   for (const char* sample : {"/usr/share/pymol/data/demo/pept.pdb", "/usr/share/pymol/data/tut/1hpv.pdb"}) {
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << sample << " is missing (pymol-data)";
+    if (!std::filesystem::exists(sample)) KM_SKIP_MISSING(sample << " is missing (pymol-data)");
     const QV::Model& original = loaded(sample);
     EXPECT_GT(original.atom_count(), 100) << sample;
     expect_same_atoms(original, loaded(converted(sample, "babel.pdb")), 0, std::string(sample) + " as PDB");
@@ -117,7 +118,7 @@ namespace {
 
 TEST_F(Open_babel_files, mol2_samples_read_with_open_babels_counts_and_each_bond_in_its_own_molecule) {
   for (const char* sample : {"/usr/share/pymol/test/dat/small03.mol2", "/usr/share/doc/openbabel/examples/dioxin.mol2"}) {
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << sample << " is missing (pymol-data, openbabel)";
+    if (!std::filesystem::exists(sample)) KM_SKIP_MISSING(sample << " is missing (pymol-data, openbabel)");
     const std::vector<std::pair<int, int>> expected = counts(sample);
     ASSERT_EQ(expected.size(), std::string(sample).find("small03") != std::string::npos ? 16u : 1u) << sample;
     user.reports.clear();
@@ -145,7 +146,7 @@ TEST_F(Open_babel_files, mol2_samples_read_with_open_babels_counts_and_each_bond
 
 TEST_F(Open_babel_files, hyperchem_and_mol2_files_written_by_open_babel_read_with_its_counts_and_the_samples_atoms) {
   for (const char* sample : {"/usr/share/pymol/data/demo/pept.pdb", "/usr/share/pymol/data/tut/1hpv.pdb"}) {
-    if (!std::filesystem::exists(sample)) GTEST_SKIP() << sample << " is missing (pymol-data)";
+    if (!std::filesystem::exists(sample)) KM_SKIP_MISSING(sample << " is missing (pymol-data)");
     const QV::Model& original = loaded(sample);
     for (const char* name : {"babel.hin", "babel.mol2"}) {
       const std::string file = converted(sample, name);

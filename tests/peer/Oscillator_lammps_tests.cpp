@@ -11,6 +11,7 @@
 #include "support/Engine_prototypes.h"
 #include "support/Lammps_run.h"
 #include "support/Program_tree.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ class Oscillator_against_LAMMPS : public km_test::Engine_prototypes {
  protected:
   void SetUp() override {
     lmp = km_test::lammps_program();
-    if (lmp.isEmpty()) GTEST_SKIP() << "LAMMPS (lmp) is not installed";
+    if (lmp.isEmpty()) KM_SKIP_MISSING("LAMMPS (lmp) is not installed");
     folder = km_test::make_temp_folder("km-lammps-osc-");
     std::filesystem::create_directories(folder + "Report");
     saved_base = QV::Program_folders::base().c_str();

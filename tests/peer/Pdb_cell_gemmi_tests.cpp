@@ -11,6 +11,7 @@
 #include "Model/Model_kit.h"
 #include "support/Child_program.h"
 #include "support/User_tree.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ class Pdb_cell_gemmi : public km_test::User_tree {
  protected:
   void SetUp() override {
     User_tree::SetUp();
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    if (!std::filesystem::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is not installed");
     const km_test::Child_run probe = km_test::run_child("/usr/bin/python3", {"-c", "import gemmi"});
-    if (probe.status != 0) GTEST_SKIP() << "gemmi is not installed: " << probe.err;
+    if (probe.status != 0) KM_SKIP_MISSING("gemmi is not installed: " << probe.err);
     QV::register_default_prototypes();
   }
   static std::string text(const Cell& c) {

@@ -6,6 +6,7 @@
 #include "Model/Model.h"
 #include "Panel_CP2K.h"
 #include "support/Program_tree.h"
+#include "support/Installed.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -28,7 +29,7 @@ class CP2K_run : public km_test::Quantum_shell {
  protected:
   void SetUp() override {
     Quantum_shell::SetUp();
-    if (!link_installed("cp2k", "CP2K/cp2k")) GTEST_SKIP() << "CP2K is not installed";
+    if (!link_installed("cp2k", "CP2K/cp2k")) KM_SKIP_MISSING("CP2K is not installed");
   }
   void run(const char* run_type) {
     Panel_CP2K& panel = Panel_CP2K::instance();

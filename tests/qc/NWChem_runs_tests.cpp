@@ -10,6 +10,7 @@
 #include "Panel_NWChem.h"
 #include <QStandardPaths>
 #include "support/Program_tree.h"
+#include "support/Installed.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -47,7 +48,7 @@ class NWChem_run : public km_test::Quantum_shell {
  protected:
   void SetUp() override {
     Quantum_shell::SetUp();
-    if (!link_installed("nwchem", "nwchem/bin/nwchem")) GTEST_SKIP() << "NWChem is not installed";
+    if (!link_installed("nwchem", "nwchem/bin/nwchem")) KM_SKIP_MISSING("NWChem is not installed");
   }
   Panel_NWChem& run(const char* run_type, int basis_row, const char* method, const char* accuracy) {
     Panel_NWChem& panel = Panel_NWChem::instance();

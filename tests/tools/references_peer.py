@@ -66,12 +66,16 @@ class Self_test_references(unittest.TestCase):
             for term, a, b in zip(("bond", "angle", "improper", "torsion", "vdW", "Coulomb"), values, again[key]):
                 self.assertAlmostEqual(a, b, delta=2e-6, msg="%s %s %s" % (key + (term,)))
 
-    def test_the_fragment_force_is_what_openmm_gives_now(self):
+    def test_the_fragment_forces_are_what_openmm_gives_now(self):
         out = run(os.path.join(support.TOOLS, "HNCCO_reference.py"))
-        first = next(line.split()[2:] for line in out.splitlines() if line.startswith("force 0 "))
-        written = re.search(r"hnccO_force\[3\] = \{([^}]*)\}", source("OPLS_interactions_test.cpp")).group(1)
-        for a, b in zip(written.split(","), first):
-            self.assertAlmostEqual(float(a), float(b), delta=1e-12)
+        fresh = [[float(x) for x in line.split()[2:]] for line in out.splitlines() if line.startswith("force ")]
+        table = re.search(r"hnccO_force\[hnccO_atoms\]\[3\] = \{(.*?)\};", source("OPLS_interactions_test.cpp"), re.S)
+        written = [[float(x) for x in row.split(",")] for row in re.findall(r"\{([^{}]*)\}", table.group(1))]
+        self.assertEqual(len(written), 9)
+        self.assertEqual(len(fresh), len(written))
+        for atom, (a, b) in enumerate(zip(written, fresh)):
+            for axis, u, v in zip("xyz", a, b):
+                self.assertAlmostEqual(u, v, delta=1e-12, msg="atom %d %s" % (atom, axis))
 
     def test_the_box_energies_and_force_are_what_openmm_gives_now(self):
         text = source("Nonbonded_interactions_test.cpp")

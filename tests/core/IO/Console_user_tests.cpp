@@ -33,6 +33,16 @@ TEST(Console_user, each_report_is_one_prefixed_line) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// A file without a comment clears the status: in a console that is no line at all, while the
+// other reports keep even an empty text.
+TEST(Console_user, an_empty_status_prints_nothing) {
+  Console_user user;
+  testing::internal::CaptureStdout();
+  user.status("");
+  user.warning("");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning:  \n");
+}
+
 TEST(Console_user, fatal_error_passes_the_handled_failure_on) {
   km_test::Log_capture log;
   Console_user user;

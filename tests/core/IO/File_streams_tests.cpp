@@ -37,21 +37,64 @@ TEST_F(File_streams, a_file_that_cannot_be_opened_names_its_path) {
             "Can not open file " + no_folder + ".");
 }
 
-// Lines come without LF or CR LF, whole however long, the last one also without a line end; an
-// empty line is a line, a lone CR inside a line stays.
+// Lines come without LF, CR LF or a lone CR, whole however long, the last one also without a
+// line end; an empty line is a line. Line ends that straddle the reader's block read the same.
 TEST_F(File_streams, file_lines_give_each_line_without_its_line_end) {
   const std::string long_line(100000, 'x');
-  const std::string path = write_file("Work/lines.txt", "first\r\n\n" + long_line + "\na\rb\r\nlast");
-  QV::File_lines lines(path.c_str());
-  ASSERT_TRUE(lines.is_open());
-  std::vector<std::string> read;
-  while (lines.next()) read.emplace_back(lines.line());
-  EXPECT_EQ(read, (std::vector<std::string>{"first", "", long_line, "a\rb", "last"}));
-  EXPECT_EQ(lines.number(), 5);
-  EXPECT_FALSE(lines.next());
+  const std::string block_end(65535, 'b');  // its line end falls on the 64 KiB boundary
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"mixed", "first\r\n\n" + long_line + "\na\rb\r\nlast", {"first", "", long_line, "a", "b", "last"}},
+      {"CR only", "one\rtwo\r\rthree\r", {"one", "two", "", "three"}},
+      {"LF CR is two ends", "one\n\rtwo", {"one", "", "two"}},
+      {"CR LF across the block", block_end + "\r\ny\n", {block_end, "y"}},
+      {"CR across the block", block_end + "\rz", {block_end, "z"}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write_file("Work/lines.txt", c.text);
+    QV::File_lines lines(path.c_str());
+    ASSERT_TRUE(lines.is_open());
+    std::vector<std::string> read;
+    while (lines.next()) read.emplace_back(lines.line());
+    EXPECT_EQ(read, c.lines);
+    EXPECT_EQ(lines.number(), static_cast<int>(c.lines.size()));
+    EXPECT_FALSE(lines.next());
+  }
   QV::File_lines missing((root() + "Work/none.txt").c_str());
   EXPECT_FALSE(missing.is_open());
   EXPECT_FALSE(missing.next());
+}
+
+// A file without line ends (here an endless one) is refused at the limit, the line named,
+// instead of filling the memory.
+TEST_F(File_streams, file_lines_refuse_a_line_beyond_the_limit) {
+  const std::string path = write_file("Work/long.txt", "short\n" + std::string(QV::File_lines::max_line + 1, 'x'));
+  for (const std::string& file : {path, std::string("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    QV::File_lines lines(file.c_str());
+    if (file == path) {
+      ASSERT_TRUE(lines.next());
+    }
+    try {
+      lines.next();
+      ADD_FAILURE() << "the line was taken";
+    } catch (const QV::Text& refused) {
+      const std::string line = file == path ? "2" : "1";
+      EXPECT_EQ(std::string(refused.c_str()),
+                "Line " + line + " of file " + file + " is longer than 16777216 characters: it is not a text file.");
+    }
+  }
+  // A line just within the limit still reads.
+  const std::string fits = write_file("Work/fits.txt", std::string(QV::File_lines::max_line, 'y'));
+  QV::File_lines lines(fits.c_str());
+  ASSERT_TRUE(lines.next());
+  EXPECT_EQ(lines.line().size(), QV::File_lines::max_line);
 }
 
 TEST_F(File_streams, file_text_output_writes_exactly_what_it_is_given) {

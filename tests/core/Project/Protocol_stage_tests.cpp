@@ -237,10 +237,37 @@ TEST_F(Stages, initial_conditions_give_the_model_velocities_of_their_temperature
   protocol->set_model(QV::No_model::instance());
 }
 
+// Running, starting and stopping it leave the protocol's model where and as fast as it was, and
+// tell the user nothing.
 TEST_F(Stages, the_optimization_stage_does_nothing) {
+  std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+  QV::Default_builder builder;
+  for (int i = 0; i < 3; ++i) {
+    QV::Atom& a = builder.add_atom(*model, QV::Element("C"));
+    a.set_position(1.5 * i, 0.3 * i, 0);
+    QV::Vector_3D_impl& v = a.kit().velocity();
+    v.set_x(0.1);
+    v.set_y(0.2 * i);
+    v.set_z(-0.1);
+  }
+  protocol->set_model(*model);
+  user->reports.clear();
   QV::Optimization_stage optimization(*protocol, "Optimization");
   optimization.run();
   optimization.start();
+  optimization.stop();
+  for (int i = 0; i < 3; ++i) {
+    const QV::Atom& a = model->atom(i);
+    EXPECT_EQ(a.x(), 1.5 * i);
+    EXPECT_EQ(a.y(), 0.3 * i);
+    EXPECT_EQ(a.z(), 0.0);
+    const QV::Vector_3D_impl& v = a.kit().velocity();
+    EXPECT_EQ(v.x(), 0.1);
+    EXPECT_EQ(v.y(), 0.2 * i);
+    EXPECT_EQ(v.z(), -0.1);
+  }
+  EXPECT_EQ(user->reports, std::vector<std::string>());
+  protocol->set_model(QV::No_model::instance());
 }
 
 TEST_F(Stages, intentions_are_made_by_the_first_word_of_a_line) {

@@ -14,9 +14,12 @@
 #include "Storable/Storable.h"
 #include "support/Flaw_description.h"
 
+#include "support/Installed.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -169,7 +172,11 @@ TEST_F(Mol2_files, bonds_join_the_atoms_of_their_own_molecule_record) {
 
 TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_what_came_before_stays) {
   const std::string head = "@<TRIPOS>MOLECULE\nm\n2\nSMALL\nNO_CHARGES\n# comment\n\n@<TRIPOS>ATOM\n1 A 0 0 0 C.3\n";
-  // Line 10 is the first line after the head.
+  // Line 10 is the first line after the head. A second molecule record ends the first, which
+  // holds one of its two atoms.
+  const std::string short_of_two = "error: File " + path("Work/in.mol2") +
+                                   ", molecule 1: the file holds 1 atoms and 0 bonds where its header gives 2 atoms; "
+                                   "it is cut short or damaged. What it holds was read.";
   struct Case {
     std::string tail;
     int line;
@@ -201,14 +208,14 @@ TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_wha
       {"@FOO\n", 10, "@FOO\nThis is not TRIPOS Record Type Indicator.", 1, 0},
       {"2 B 1.5 0 \\\n\n# only comments follow\n", 12, "Blank line should not be here.", 1, 0},
       {"@<TRIPOS>MOLECULE\nn\nmany\n", 12,
-       "many\nSecond MOLECULE data line should contain number of atoms.", 1, 0},
+       "many\nSecond MOLECULE data line should contain number of atoms.", 1, 0, {short_of_two}},
       {"@<TRIPOS>MOLECULE\nn\n1\nSMALL\nCHARGES\n", 14,
        "CHARGES\nFourth MOLECULE data line should contain the type of charges associated with the molecule.\nValid "
        "types: NO_CHARGES, DEL_RE, GASTEIGER, GAST_HUCK, HUCKEL, PULLMAN, GAUSS80_CHARGES,\nAMPAC_CHARGES, "
        "MULLIKEN_CHARGES, DICT_CHARGES, MMFF94_CHARGES, USER_CHARGES",
-       1, 0},
+       1, 0, {short_of_two}},
       {"@<TRIPOS>MOLECULE\nn\n1\nSMALL\nNO_CHARGES\n****\nc\nseventh\n", 17,
-       "MOLECULE record should consist of six data lines", 1, 0, {"status: c"}},
+       "MOLECULE record should consist of six data lines", 1, 0, {short_of_two, "status: c"}},
   };
   for (const Case& c : cases) {
     user->reports.clear();
@@ -235,6 +242,95 @@ TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_wha
   file.set_builder(new QV::Default_builder);
   file.read(path("Work/absent.mol2").c_str());
   EXPECT_EQ(user->reports, std::vector<std::string>{"error: Cannot open file " + path("Work/absent.mol2")});
+}
+
+// What a record holds is kept, and a record that holds fewer atoms or bonds than its header
+// gives, or gives one id to two atoms, is reported once at its end.
+TEST_F(Mol2_files, a_record_short_of_its_header_or_with_a_repeated_id_keeps_its_atoms_and_is_reported) {
+  const std::string text = ethanol;
+  const std::string no_bonds = text.substr(0, text.find("@<TRIPOS>BOND"));
+  const std::string two_atoms = text.substr(0, text.find("\n  3 O1") + 1);
+  const std::string one_bond = text.substr(0, text.find("  2 2 3 1"));
+  std::string twice = text;
+  twice.insert(twice.find("@<TRIPOS>BOND"), "  2 H1  3.0000  0.0000  0.0000 H     1 ETH   0.0000\n");
+  const std::string in = "error: File " + path("Work/in.mol2") + ", molecule ";
+  const std::string tail = "; it is cut short or damaged. What it holds was read.";
+  struct Case {
+    const char* what;
+    std::string text;
+    int atoms, bonds;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {"whole", text, 3, 2, {}},
+      {"no bonds", no_bonds, 3, 0, {in + "1: the file holds 3 atoms and 0 bonds where its header gives 3 atoms and 2 bonds" + tail}},
+      {"two atoms", two_atoms, 2, 0, {in + "1: the file holds 2 atoms and 0 bonds where its header gives 3 atoms and 2 bonds" + tail}},
+      {"one bond", one_bond, 3, 1, {in + "1: the file holds 3 atoms and 1 bonds where its header gives 3 atoms and 2 bonds" + tail}},
+      // The bonds to id 2 go to the later atom of that id, the hydrogen.
+      {"an id twice", twice, 4, 2,
+       {in + "1: atom ids given to more than one atom: 2. Each later atom was added and takes the bonds that name its id."}},
+      {"second record short", text + no_bonds, 6, 2,
+       {in + "2: the file holds 3 atoms and 0 bonds where its header gives 3 atoms and 2 bonds" + tail}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    user->reports.clear();
+    QV::Model& m = read_text(c.text);
+    EXPECT_EQ(user->reports, c.reports);
+    EXPECT_EQ(m.atom_count(), c.atoms);
+    EXPECT_EQ(m.bond_count(), c.bonds);
+  }
+  QV::Model& m = read_text(twice);
+  EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-3", "3-2"}));
+}
+
+// A real file cut short opens with what it holds, and the user hears how much is missing.
+TEST_F(Mol2_files, a_real_file_cut_short_opens_with_what_it_holds_and_says_so) {
+  const std::string dioxin = "/usr/share/doc/openbabel/examples/dioxin.mol2";
+  if (!std::filesystem::exists(dioxin)) KM_SKIP_MISSING("openbabel's examples are not installed");
+  const std::string whole = read(dioxin);
+  // Cut at a line end near 55 %, and count what is left with a plain split of the sections.
+  const std::string cut = whole.substr(0, whole.find('\n', whole.size() * 55 / 100) + 1);
+  int atoms = 0, bonds = 0, header_atoms = 0, header_bonds = 0;
+  std::string section;
+  int molecule_line = 0;
+  for (const std::string& line : lines_of(cut)) {
+    if (line.rfind("@<TRIPOS>", 0) == 0) {
+      section = line;
+      continue;
+    }
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (section == "@<TRIPOS>MOLECULE" && ++molecule_line == 2) std::istringstream(line) >> header_atoms >> header_bonds;
+    if (section == "@<TRIPOS>ATOM") ++atoms;
+    if (section == "@<TRIPOS>BOND") ++bonds;
+  }
+  ASSERT_LT(atoms + bonds, header_atoms + header_bonds);
+  const std::string p = write("Work/dioxin.mol2", cut);
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_EQ(model->atom_count(), atoms);
+  EXPECT_EQ(model->bond_count(), bonds);
+  ASSERT_FALSE(user->reports.empty());
+  EXPECT_EQ(user->reports.back(), "error: File " + p + ", molecule 1: the file holds " + std::to_string(atoms) +
+                                      " atoms and " + std::to_string(bonds) + " bonds where its header gives " +
+                                      std::to_string(header_atoms) + " atoms and " + std::to_string(header_bonds) +
+                                      " bonds; it is cut short or damaged. What it holds was read.");
+}
+
+// The names of a Mol2 file's atoms are written by the formats that have a name column.
+TEST_F(Mol2_files, atom_names_are_written_by_the_pdb_and_hyperchem_writers) {
+  model->load_replacing(write("Work/ethanol.mol2", ethanol).c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 3);
+  for (const char* saved : {"Work/ethanol.pdb", "Work/ethanol.hin"}) {
+    SCOPED_TRACE(saved);
+    ASSERT_TRUE(model->save(path(saved).c_str(), "auto detect"));
+    QV::Model& back = other_model();
+    back.load_replacing(path(saved).c_str(), "auto detect");
+    std::vector<std::string> names;
+    for (int i = 0; i < back.atom_count(); ++i)
+      names.emplace_back(back.atom(i).kit().has_pdb_attributes() ? back.atom(i).kit().pdb().name().c_str()
+                                                                 : back.atom(i).kit().hyperchem().name().c_str());
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "O1"}));
+  }
 }
 
 TEST_F(Mol2_files, unknown_molecule_types_and_unknown_tripos_records_are_warned_about_and_reading_goes_on) {

@@ -246,8 +246,9 @@ TEST_F(Pdb_files, each_field_is_read_within_its_own_columns) {
       atom_line(" O  ", "   1.000", "   2.000", "   3.000", "", "-0.500", " O") + "\n" +
       // A line that ends after column 54.
       atom_line(" C  ", "   1.000", "   2.000", "   3.000").substr(0, 54) + "\n" +
-      // Unreadable numbers give 0 and leave the charge as it is.
-      atom_line(" C  ", "   abc  ", "  -     ", "   4.5x ", "", "  x   ") + "\n";
+      // A number that stops short of its field's end reads up to there; an unreadable charge
+      // leaves the charge as it is.
+      atom_line(" C  ", "   0.0ab", "  -0 x  ", "   4.5x ", "", "  x   ") + "\n";
   QV::Model& m = read_text(text);
   ASSERT_EQ(m.atom_count(), 5);
   EXPECT_DOUBLE_EQ(m.atom(0).x(), 1000);
@@ -280,6 +281,8 @@ TEST_F(Pdb_files, the_element_comes_from_columns_77_78_or_else_from_the_atom_nam
       {" HG2", "", "H"},   {"FE  ", "", "Fe"},  {" XX ", "", "Unknown"}, {"*H  ", "", "H"},
       {"CA  ", " C", "C"}, {" CL ", "CL", "Cl"}, {" C  ", "cl", "Cl"}, {"ZN  ", "Zn", "Zn"}, {"HG21", "Hg", "Hg"},
       {" CA ", "Xx", "C"}, {" N  ", " 1", "N"},  {"C   ", "", "C"},
+      // Deuterium is hydrogen to the model.
+      {" D  ", " D", "H"}, {" D1 ", "", "H"},    {"D   ", "", "H"}, {" CA ", " D", "H"},
   };
   std::string text;
   for (const Case& c : cases)
@@ -288,6 +291,75 @@ TEST_F(Pdb_files, the_element_comes_from_columns_77_78_or_else_from_the_atom_nam
   ASSERT_EQ(m.atom_count(), static_cast<int>(std::size(cases)));
   for (int i = 0; i < m.atom_count(); ++i)
     EXPECT_STREQ(m.atom(i).element().symbol(), cases[i].element) << cases[i].name << "|" << cases[i].element_columns;
+}
+
+// A coordinate that is no finite number, or that the eight columns of the format can not hold,
+// breaks the file at its line: the model stays as it was. The largest numbers the columns hold
+// still read.
+TEST_F(Pdb_files, a_coordinate_that_is_no_number_the_columns_hold_breaks_the_file) {
+  build_sample();
+  const std::string good = atom_line(" C  ", "   1.000", "   2.000", "   3.000") + "\n";
+  const char* const refused[] = {"nan     ", "     NaN", "     inf", "    -inf", " 1.0e+30", "1.000e08",
+                                 "        ", "   abc  ", "   -    "};
+  for (const char* y : refused) {
+    SCOPED_TRACE(y);
+    user->reports.clear();
+    const std::string p = write("Work/bad.pdb", good + atom_line(" O  ", "   1.000", y, "   3.000") + "\n" + good);
+    model->load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_EQ(user->reports, std::vector<std::string>{"error: File " + p + " is broken at line 2:\nthe y coordinate '" +
+                                                      y + "' is not a number that eight columns hold."});
+  }
+  user->reports.clear();
+  const std::string p = write("Work/wide.pdb", atom_line(" C  ", "99999999", "-9999999", " 1.0e+07") + "\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 1);
+  EXPECT_DOUBLE_EQ(model->atom(0).x(), 99999999);
+  EXPECT_DOUBLE_EQ(model->atom(0).y(), -9999999);
+  EXPECT_DOUBLE_EQ(model->atom(0).z(), 1e7);
+}
+
+// Negative residue numbers go back into their columns; a pseudo-element's symbol stays out of
+// columns 77-78 and its name within 13-16, so the serial number and the segment id stay whole.
+TEST_F(Pdb_files, negative_residue_numbers_and_pseudo_elements_stay_in_their_columns) {
+  struct Case {
+    const char* element;
+    const char* name;
+    int residue;
+    const char* written_residue;  // columns 23-26
+    const char* written_name;     // columns 13-16
+    const char* written_element;  // columns 77-78
+  };
+  const Case cases[] = {
+      {"C", "CA", -1, "  -1", " CA ", " C"},      {"C", "CB", -12, " -12", " CB ", " C"},
+      {"N", "N", -999, "-999", " N  ", " N"},     {"C", "C", -1234, "-234", " C  ", " C"},
+      {"Unknown", "", -3, "  -3", "UNKN", "  "},  {"Dummy", "", 7, "   7", "DUMM", "  "},
+      {"Any", "", 0, "   0", "ANY ", "  "},      {"C", "C10AB", 5, "   5", "C10A", " C"},
+  };
+  for (const Case& c : cases) {
+    QV::Atom& a = atom(c.element, 1, 2, 3);
+    a.kit().set_pdb_attributes(new QV::Pdb_attributes(-1, c.name, "LIG", c.residue, 'B', -1));
+  }
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), std::size(cases));
+  QV::Model& back = other_model();
+  back.load(path("Work/out.pdb").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), static_cast<int>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.element + std::string(" ") + c.name);
+    const std::string& line = lines[i];
+    EXPECT_EQ(line.substr(6, 5), (std::string(5, ' ') + std::to_string(i + 1)).substr(std::to_string(i + 1).size()));
+    EXPECT_EQ(line.substr(12, 4), c.written_name);
+    EXPECT_EQ(line.substr(21, 1), "B");
+    EXPECT_EQ(line.substr(22, 4), c.written_residue);
+    EXPECT_EQ(line.substr(66, 10), std::string(10, ' '));
+    EXPECT_EQ(line.substr(76, 2), c.written_element);
+    const QV::Pdb_attributes& read = back.atom(static_cast<int>(i)).kit().pdb();
+    EXPECT_EQ(read.residue_number(), std::stoi(c.written_residue));
+    EXPECT_EQ(read.number(), static_cast<int>(i + 1));
+    EXPECT_EQ(read.chain_id(), 'B');
+  }
 }
 
 TEST_F(Pdb_files, only_one_location_of_an_atom_with_alternates_is_read) {

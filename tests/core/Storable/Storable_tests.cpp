@@ -9,6 +9,7 @@
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "IO/File_lines.h"
 #include "Storable/Model_file.h"
 #include "Storable/Pull_on_builder.h"
 #include "Storable/Quelvane_file.h"
@@ -56,19 +57,45 @@ TEST_F(Storables, detection_looks_at_the_file_names_extension_only) {
       {"run/frame.xmol", "XYZ", ".xmol"},
       {"work\\trial.qvl\\model", "unknown", ""},
       {"/runs/v1.2/model.qvl", "Quelvane", ".qvl"},
-      {"Quelvane (*.qvl)", "Quelvane", ".qvl"},
       {"model", "unknown", ""},
       {"C:\\w\\water.HIN", "HyperChem", ".hin"},
       {"/dock/poses.MOL2", "SYBYL mol2", ".mol2"},
       {"pose.ml2", "SYBYL mol2", ".ml2"},
-      // The formats are tried in registry order, HyperChem first.
-      {"model.hin.qvl", "HyperChem", ".hin"},
+      // Only the last suffix counts.
+      {"model.hin.qvl", "Quelvane", ".qvl"},
+      {"a.pdb.xyz", "XYZ", ".xyz"},
+      {"1abc.pdb.gz", "unknown", ""},
+      {"model.pdbx", "unknown", ""},
+      {"model.", "unknown", ""},
   };
   for (const Case& c : cases) {
     QV::Text extension;
     EXPECT_STREQ(QV::Storable::detect_format(c.text, &extension).c_str(), c.title) << c.text;
     EXPECT_STREQ(extension.c_str(), c.extension) << c.text;
   }
+  // A file dialog's filter line names its format by its first pattern a format has.
+  const Case filters[] = {
+      {"Quelvane (*.qvl)", "Quelvane", ".qvl"},
+      {"Protein Data Bank  (*.pdb *.ent)", "Protein Data Bank", ".pdb"},
+      {"XYZ (*.XMOL)", "XYZ", ".xmol"},
+      {"Mol (*.mol)", "unknown", ""},
+      {"SYBYL mol2 (*.mol2 *.ml2)", "SYBYL mol2", ".mol2"},
+  };
+  for (const Case& c : filters) {
+    QV::Text extension;
+    EXPECT_STREQ(QV::Storable::format_in_filter(c.text, &extension).c_str(), c.title) << c.text;
+    EXPECT_STREQ(extension.c_str(), c.extension) << c.text;
+  }
+}
+
+// A file whose name ends in another suffix is read as that format, whatever suffix stands
+// before it.
+TEST_F(Storables, a_file_opens_in_the_format_of_its_last_suffix) {
+  const std::string p = write("Work/a.pdb.xyz", "2\nwater pair\nO 0 0 0\nO 3 0 0\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_EQ(elements(), "OO");
+  EXPECT_STREQ(storable().file_type().title().c_str(), "XYZ");
+  EXPECT_TRUE(user->reports.empty()) << user->reports.front();
 }
 
 TEST_F(Storables, a_new_model_is_native_and_unnamed_until_saved) {
@@ -176,14 +203,31 @@ TEST_F(Storables, a_save_that_hits_a_write_error_fails_and_keeps_the_old_file_an
 TEST_F(Storables, a_folder_or_a_compressed_file_is_refused_and_the_model_stays) {
   build_sample();
   std::filesystem::create_directories(path("Work/folder.pdb"));
-  const std::string gz = write("Work/1abc.pdb.gz", std::string("\x1f\x8b\x08\x00", 4) + "packed");
   const std::string folder = path("Work/folder.pdb");
   struct Case {
     std::string file;
     std::string report;
   };
-  const Case cases[] = {{folder, "error: Cannot open file " + folder + ": it is a folder."},
-                        {gz, "error: Cannot open file " + gz + ": it is compressed (gzip); unpack it first."}};
+  std::vector<Case> cases = {{folder, "error: Cannot open file " + folder + ": it is a folder."}};
+  // The first bytes of each kind of packed file, as its packer writes them.
+  const std::pair<const char*, std::string> packed[] = {
+      {"gzip", std::string("\x1f\x8b\x08\x00", 4)},  {"bzip2", "BZh91AY&SY"},
+      {"xz", std::string("\xfd" "7zXZ\x00\x00", 7)}, {"zip", std::string("PK\x03\x04\x14\x00", 6)},
+      {"zip", std::string("PK\x05\x06\x00\x00", 6)}, {"zstd", std::string("\x28\xb5\x2f\xfd\x04", 5)},
+      {"7-Zip", std::string("7z\xbc\xaf\x27\x1c", 6)}, {"lzip", "LZIP\x01"},
+      {"lz4", std::string("\x04\x22\x4d\x18", 4)},   {"rar", std::string("Rar!\x1a\x07\x00", 7)},
+      {"compress", std::string("\x1f\x9d\x90", 3)}};
+  int n = 0;
+  for (const auto& p : packed) {
+    // Named as users name them: the packed suffix last, or the model file's suffix kept.
+    const std::string file = write("Work/packed" + std::to_string(n) + (n % 2 ? ".pdb" : ".pdb.gz"), p.second + "data");
+    ++n;
+    cases.push_back({file, "error: Cannot open file " + file + ": it is compressed (" + p.first + "); unpack it first."});
+  }
+  for (const char* bom : {"\xff\xfe", "\xfe\xff"}) {
+    const std::string file = write("Work/wide" + std::to_string(n++) + ".pdb", std::string(bom) + "A\0T\0O\0M\0");
+    cases.push_back({file, "error: Cannot open file " + file + ": it is UTF-16 text; save it as UTF-8 or ASCII text first."});
+  }
   for (const Case& c : cases) {
     user->reports.clear();
     model->load_replacing(c.file.c_str(), "auto detect");
@@ -231,6 +275,105 @@ TEST_F(Storables, an_unwritable_timings_file_does_not_stop_an_open) {
     if (r.rfind("status: ", 0) != 0) told.push_back(r);
   EXPECT_EQ(told, std::vector<std::string>{"warning: The read timings are not recorded: can not write " +
                                            path("Report/Storable.txt") + "."});
+}
+
+// Files from which no atom can be read are reported, and an open leaves the model as it was.
+TEST_F(Storables, a_file_that_gives_no_atom_is_reported_and_leaves_the_model) {
+  struct Case {
+    const char* file;
+    std::string text;
+    std::vector<std::string> before = {};  // reports before the refusal
+  };
+  // A native file saved from an empty model (with its "@End") is no such file: it opens.
+  const Case cases[] = {
+      {"Work/empty.pdb", ""},
+      {"Work/garbage.pdb", "\x01\x02 garbage \x7f\n\xff\xfe\xfd"},
+      {"Work/paper.pdb", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"},
+      {"Work/none.xyz", "0\nnothing\n"},
+      {"Work/none.hin", "; only a comment\n"},
+      {"Work/none.mol2", "@<TRIPOS>MOLECULE\nm\n0\nSMALL\nNO_CHARGES\n"},
+      {"Work/none.qvl", "", {"warning: @End was not reached."}},
+      {"Work/cut.qvl", "@Table Atoms  0\nstr str\nID Element\n\n", {"warning: @End was not reached."}},
+  };
+  build_sample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string p = write(c.file, c.text);
+    for (const bool open : {true, false}) {
+      user->reports.clear();
+      if (open)
+        model->load_replacing(p.c_str(), "auto detect");
+      else
+        model->load(p.c_str(), "auto detect");
+      EXPECT_EQ(elements(), "NCCONCCOOHH");
+      EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
+      std::vector<std::string> told;
+      for (const std::string& r : user->reports)
+        if (r.rfind("status: ", 0) != 0) told.push_back(r);
+      std::vector<std::string> expected = c.before;
+      expected.push_back("error: No atom could be read from file " + p + ".");
+      EXPECT_EQ(told, expected);
+    }
+  }
+}
+
+// A file with CR line ends (as old Macintosh programs write them) reads as the same file with LF
+// line ends does.
+TEST_F(Storables, cr_line_ends_are_line_ends_in_every_format) {
+  const std::pair<const char*, std::string> files[] = {
+      {"pdb", "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n"
+              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H\n"
+              "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H\n"},
+      {"xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"},
+      {"hin", "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
+              "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n"},
+      {"mol2", "@<TRIPOS>MOLECULE\nwater\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3\n2 H1 0.96 0 0 H\n"
+               "3 H2 -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n"},
+      {"qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n"
+              "@Table Bonds\nt\nn\n1 2 s\n1 3 s\n@End\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.first);
+    std::string cr = f.second;
+    for (char& c : cr)
+      if (c == '\n') c = '\r';
+    for (const std::string& text : {f.second, cr}) {
+      user->reports.clear();
+      QV::Model& m = other_model();
+      m.load_replacing(write(std::string("Work/water.") + f.first, text).c_str(), "auto detect");
+      EXPECT_EQ(elements(m), "OHH");
+      ASSERT_EQ(m.atom_count(), 3);
+      EXPECT_DOUBLE_EQ(m.atom(2).x(), -0.24);
+      EXPECT_DOUBLE_EQ(m.atom(2).y(), 0.93);
+      EXPECT_EQ(m.bond_count(), 2);
+      for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
+    }
+  }
+}
+
+// A file whose line has no end within the limit (one with no line ends at all, a link to
+// /dev/zero) is refused at the limit and leaves the model; a long comment line within the limit
+// is shown shortened.
+TEST_F(Storables, a_line_beyond_the_limit_is_refused_and_a_long_one_is_shown_shortened) {
+  build_sample();
+  const std::string endless = path("Work/endless.pdb");
+  std::filesystem::create_symlink("/dev/zero", endless);
+  const std::string huge = write("Work/huge.hin", "; " + std::string(QV::File_lines::max_line, 'c') + "\nmol 1\n");
+  for (const std::string& p : {endless, huge}) {
+    SCOPED_TRACE(p);
+    user->reports.clear();
+    model->load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_EQ(user->reports, std::vector<std::string>{"error: Line 1 of file " + p +
+                                                      " is longer than 16777216 characters: it is not a text file."});
+  }
+  user->reports.clear();
+  const std::string comment(100000, 'c');
+  const std::string p = write("Work/long.hin", ";" + comment + "\nmol 1\natom 1 - O ** - 0 0 0 0 0\nendmol 1\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_EQ(elements(), "O");
+  ASSERT_FALSE(user->reports.empty());
+  EXPECT_EQ(user->reports.front(), "status: " + comment.substr(0, 200) + "... (100000 characters)");
 }
 
 TEST_F(Storables, a_file_that_can_not_be_read_leaves_the_model_as_it_was) {

@@ -169,6 +169,22 @@ TEST_F(Self_test_framework, check_equal_passes_only_inside_the_tolerance_strictl
   }
 }
 
+// One of many comparisons made on one line names what it compared before the two values.
+TEST_F(Self_test_framework, a_named_comparison_reports_its_name_on_failure_only) {
+  Recording_output output;
+  QV::Scripted_test test(fresh_suite().name(), [](QV::Scripted_test& t) {
+    t.check_equal("Alanine.qvl, bond", 1.0, 1.00001, 1e-4, source_file, 7);
+    t.check_equal("Alanine.qvl, angle", 1.0, 2.0, 1e-4, source_file, 7);
+  });
+  test.set_output(&output);
+  test.run();
+  EXPECT_EQ(test.passed(), 1);
+  EXPECT_EQ(test.failed(), 1);
+  EXPECT_EQ(output.lines, std::vector<std::string>{"class QV::Scripted_test failure: \nAlanine.qvl, angle\n"
+                                                   "Two double values must be equal\n(1 == 2),\n"
+                                                   "framework_test_source (line 7)"});
+}
+
 TEST_F(Self_test_framework, a_failed_check_reports_comment_and_expression_in_the_log_and_on_the_output) {
   Recording_output output;
   QV::Scripted_test test(fresh_suite().name(), [](QV::Scripted_test& t) {

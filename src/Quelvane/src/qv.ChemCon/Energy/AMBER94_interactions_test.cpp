@@ -47,12 +47,15 @@ class AMBER94_interactions_test : public Test {
       const Residue_terms reference = residue_terms("AMBER94", residue_files[i]);
       model().load_replacing(Program_folders::amino_acids() + residue_files[i], "auto detect");
       interaction.energy();
-      QV_CHECK_EQUAL(interaction.bond_energy(), reference.bond, 1e-4);
-      QV_CHECK_EQUAL(interaction.angle_energy(), reference.angle, 1e-4);
-      if (compared[i].improper) QV_CHECK_EQUAL(interaction.improper_energy(), reference.improper, 1e-4);
-      QV_CHECK_EQUAL(interaction.torsion_energy(), reference.torsion, compared[i].torsion_tolerance);
-      QV_CHECK_EQUAL(interaction.van_der_Waals_energy(), reference.van_der_Waals, 1e-4);
-      QV_CHECK_EQUAL(interaction.electrostatic_energy(), reference.electrostatic, 0.1);
+      const Text file(residue_files[i]);
+      QV_CHECK_EQUAL_OF(file + ", bond", interaction.bond_energy(), reference.bond, 1e-4);
+      QV_CHECK_EQUAL_OF(file + ", angle", interaction.angle_energy(), reference.angle, 1e-4);
+      if (compared[i].improper)
+        QV_CHECK_EQUAL_OF(file + ", improper", interaction.improper_energy(), reference.improper, 1e-4);
+      QV_CHECK_EQUAL_OF(file + ", torsion", interaction.torsion_energy(), reference.torsion,
+                        compared[i].torsion_tolerance);
+      QV_CHECK_EQUAL_OF(file + ", van der Waals", interaction.van_der_Waals_energy(), reference.van_der_Waals, 1e-4);
+      QV_CHECK_EQUAL_OF(file + ", electrostatic", interaction.electrostatic_energy(), reference.electrostatic, 0.1);
     }
     mark_if_untested();
   }

@@ -30,15 +30,27 @@ const unsigned compared[residue_file_count] = {
     all, all & ~torsion, all, all, all, all, all, all, torsion, all,
     all, all, all, angle | torsion, all, all & ~bond, all & ~bond, torsion, angle | torsion, all};
 
-// The force on atom 0 of "HNCCO.hin" under OPLS by OpenMM with the same coordinates, charges,
-// parameter tables and Coulomb constant: tools/HNCCO_reference.py prints it.
-const double hnccO_force[3] = {-2.7926203758739714, 11.745051873879298, 5.6743261259061502};
+// The force on every atom of "HNCCO.hin" under OPLS (kcal/(mol A)), by OpenMM with the same
+// coordinates, charges, parameter tables and Coulomb constant: tools/HNCCO_reference.py prints
+// them. Atom 0, an amide hydrogen, feels no Van der Waals or torsion term of its own; the other
+// atoms carry the torsion across CA-C (turned off its flat extremum) and the scaled 1-4 pairs.
+constexpr int hnccO_atoms = 9;
+const double hnccO_force[hnccO_atoms][3] = {
+    {-2.9687485643693323, 11.262082906203695, 6.9781711527328243},
+    {24.468241090213709, -6.1711537750057488, -17.558307262325943},
+    {-23.76651019426011, -1.3821204458733236, 9.1425452442309574},
+    {10.947824482860971, -13.477952909939024, -2.4569520341751625},
+    {-5.6131152331192533, -1.1152955766666908, -1.7203316202006707},
+    {-6.9647453548362579, -0.32940627570269071, 5.3416942375946279},
+    {1.0529959351917086, -0.43115106448875834, -1.7517598662113945},
+    {0.36399650378062509, -1.9393295752305895, 1.7273044190023881},
+    {2.4800613345379339, 13.584326716703137, 0.29763572935236893}};
 
 }  // namespace
 
 // The energy terms of the amino-acid files under OPLS against OpenMM's on GROMACS's typing of
-// the same atoms (Tests/residue_terms.txt), then the force on an atom of a small fragment
-// against OpenMM's and against a finite difference of the energy.
+// the same atoms (Tests/residue_terms.txt), then the forces on the atoms of a small fragment
+// against OpenMM's, and one against a finite difference of the energy.
 class OPLS_interactions_test : public Test {
  public:
   OPLS_interactions_test() : Test("correctness") {}
@@ -64,11 +76,14 @@ class OPLS_interactions_test : public Test {
       set_force_field(model().kit(), "OPLS");
       interaction.energy();
       const unsigned c = compared[i];
-      if (c & bond) QV_CHECK_EQUAL(interaction.bond_energy(), reference.bond, 1e-4);
-      if (c & angle) QV_CHECK_EQUAL(interaction.angle_energy(), reference.angle, 1e-4);
-      if (c & torsion) QV_CHECK_EQUAL(interaction.torsion_energy(), reference.torsion, 1e-4);
-      if (c & van_der_Waals) QV_CHECK_EQUAL(interaction.van_der_Waals_energy(), reference.van_der_Waals, 1e-4);
-      if (c & electrostatic) QV_CHECK_EQUAL(interaction.electrostatic_energy(), reference.electrostatic, 0.1);
+      const Text file(residue_files[i]);
+      if (c & bond) QV_CHECK_EQUAL_OF(file + ", bond", interaction.bond_energy(), reference.bond, 1e-4);
+      if (c & angle) QV_CHECK_EQUAL_OF(file + ", angle", interaction.angle_energy(), reference.angle, 1e-4);
+      if (c & torsion) QV_CHECK_EQUAL_OF(file + ", torsion", interaction.torsion_energy(), reference.torsion, 1e-4);
+      if (c & van_der_Waals)
+        QV_CHECK_EQUAL_OF(file + ", van der Waals", interaction.van_der_Waals_energy(), reference.van_der_Waals, 1e-4);
+      if (c & electrostatic)
+        QV_CHECK_EQUAL_OF(file + ", electrostatic", interaction.electrostatic_energy(), reference.electrostatic, 0.1);
     }
   }
 
@@ -79,17 +94,24 @@ class OPLS_interactions_test : public Test {
     set_force_field(model().kit(), "OPLS");
     interaction.energy();
     interaction.compute();
-    const Atom& first = model().atom(0);
-    QV_CHECK_EQUAL(hnccO_force[0], first.kit().force().x(), 1e-6);
-    QV_CHECK_EQUAL(hnccO_force[1], first.kit().force().y(), 1e-6);
-    QV_CHECK_EQUAL(hnccO_force[2], first.kit().force().z(), 1e-6);
+    if (model().atom_count() != hnccO_atoms) {
+      QV_CHECK("The fragment has nine atoms.", model().atom_count() == hnccO_atoms);
+      return;
+    }
+    for (int i = 0; i < hnccO_atoms; ++i) {
+      const auto& f = model().atom(i).kit().force();
+      const Text atom = Text("force on atom ") + Text(i);
+      QV_CHECK_EQUAL_OF(atom + ", x", hnccO_force[i][0], f.x(), 1e-6);
+      QV_CHECK_EQUAL_OF(atom + ", y", hnccO_force[i][1], f.y(), 1e-6);
+      QV_CHECK_EQUAL_OF(atom + ", z", hnccO_force[i][2], f.z(), 1e-6);
+    }
     const double e0 = interaction.energy();
     const double x0 = model().atom(0).x();
     model().atom(0).set_x(x0 + h);
     interaction.rebuild();
     const double e1 = interaction.energy();
     model().atom(0).set_x(x0);
-    QV_CHECK_EQUAL(hnccO_force[0], (e0 - e1) / h, 1e-4);
+    QV_CHECK_EQUAL(hnccO_force[0][0], (e0 - e1) / h, 1e-4);
   }
 };
 

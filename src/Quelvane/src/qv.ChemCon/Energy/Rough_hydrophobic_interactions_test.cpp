@@ -1,6 +1,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "ChemTools/Fine_type.h"
+#include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Energy/Residue_terms.h"
 #include "Energy/Rough_hydrophobic_interactions.h"
@@ -23,6 +24,11 @@ namespace {
 const char* const source_file = "../src/Quelvane/src/qv.Core/Interaction/Rough_hydrophobic_interactions_test";
 
 const double h = std::sqrt(10 * DBL_EPSILON);
+
+// The shipped force fields leave the hydrophobic term off (strength 0): the force check gives
+// its model's force field a strength of its own (kcal A/mol), so that the term's force is
+// compared with its energy too.
+const double checked_strength = 2;
 
 // Each residue's row of the hydration tables: its name and three measured values (transfer from
 // cyclohexane and from octanol to water, and a solvation energy), then, per force field, the
@@ -72,6 +78,7 @@ class Rough_hydrophobic_interactions_test : public Test {
       QV_CHECK("", model().atom_count() >= 2);
       return;
     }
+    QV::force_field(model().kit()).rough_hydrophobic[3] = checked_strength;
     const double x0 = model().atom(0).x();
     model().atom(0).set_charge(1);
     model().atom(1).set_charge(1);

@@ -18,7 +18,10 @@ void say(const char* prefix, const Text& text) {
 
 }  // namespace
 
-void Console_user::status(const Text& text) { say("Status:  ", text); }
+// An empty status clears the status line of a window; a console has none to clear.
+void Console_user::status(const Text& text) {
+  if (text.size() > 0) say("Status:  ", text);
+}
 void Console_user::info(const Text& text) { say("Info:  ", text); }
 void Console_user::warning(const Text& text) { say("Warning:  ", text); }
 void Console_user::error(const Text& text) { say("Error:  ", text); }

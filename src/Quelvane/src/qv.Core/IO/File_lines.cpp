@@ -3,33 +3,92 @@
 #include "Util/Text.h"
 
 #include <cstdlib>
-#include <sys/types.h>
+#include <cstring>
 
 namespace QV {
 
-File_lines::File_lines(const Text& path) : file_(std::fopen(path.c_str(), "rb")) {
-  // Large files read in large blocks: fewer system calls than the default buffer.
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+namespace {
+
+constexpr std::size_t block_size = std::size_t(1) << 16;
+
+}  // namespace
+
+File_lines::File_lines(const Text& path) : file_(std::fopen(path.c_str(), "rb")), path_(path.c_str()) {
+  if (file_ != nullptr) {
+    // The block is the buffer: the stream's own would copy every byte once more.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    block_ = static_cast<char*>(std::malloc(block_size));
+    if (block_ == nullptr) {
+      std::fclose(file_);
+      file_ = nullptr;
+    }
+  }
 }
 
 File_lines::~File_lines() {
   if (file_ != nullptr) std::fclose(file_);
-  std::free(buffer_);
+  std::free(block_);
+}
+
+bool File_lines::fill() {
+  at_ = 0;
+  end_ = std::fread(block_, 1, block_size, file_);
+  return end_ > 0;
+}
+
+void File_lines::keep(const char* from, std::size_t count) {
+  if (long_.size() + count > max_line)
+    throw Text("Line ") + Text(number_ + 1) + " of file " + path_.c_str() + " is longer than " +
+        Text(static_cast<unsigned long>(max_line)) + " characters: it is not a text file.";
+  long_.append(from, count);
 }
 
 bool File_lines::next() {
   if (file_ == nullptr) return false;
-  const ssize_t n = ::getline(&buffer_, &capacity_, file_);
-  if (n < 0) {
-    line_ = std::string_view();
-    return false;
+  long_.clear();
+  bool any = false;  // something of a line was read, if only its line end
+  for (;;) {
+    if (at_ == end_ && !fill()) {
+      if (!any) {
+        line_ = std::string_view();
+        return false;
+      }
+      line_ = long_;
+      ++number_;
+      return true;
+    }
+    any = true;
+    const char* start = block_ + at_;
+    const std::size_t left = end_ - at_;
+    // Two scans of the C library (vectorised) find the first line end of either kind.
+    const void* lf = std::memchr(start, '\n', left);
+    std::size_t n = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
+    if (const void* cr = std::memchr(start, '\r', n)) n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+    if (n == left) {
+      keep(start, n);
+      at_ = end_;
+      continue;
+    }
+    const char ending = start[n];
+    if (long_.empty()) {
+      line_ = std::string_view(start, n);
+    } else {
+      keep(start, n);
+      line_ = long_;
+    }
+    at_ += n + 1;
+    ++number_;
+    if (ending == '\r') {
+      // CR LF is one line end. The line may lie in the block that a refill replaces: keep it.
+      if (at_ == end_) {
+        if (long_.empty()) long_.assign(line_.data(), line_.size());
+        line_ = long_;
+        if (!fill()) return true;
+      }
+      if (block_[at_] == '\n') ++at_;
+    }
+    return true;
   }
-  std::size_t size = static_cast<std::size_t>(n);
-  if (size > 0 && buffer_[size - 1] == '\n') --size;
-  if (size > 0 && buffer_[size - 1] == '\r') --size;
-  line_ = std::string_view(buffer_, size);
-  ++number_;
-  return true;
 }
 
 }  // namespace QV

@@ -3,17 +3,22 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace QV {
 
 class Text;
 
-// The lines of a text file one after another, each read into the same buffer, so that reading
-// a file costs no allocation per line. A line comes without its line end (LF or CR LF); it
-// stays valid until the next call of next().
+// The lines of a text file one after another, read through one block and one line buffer, so
+// that reading a file costs no allocation per line. A line comes without its line end: LF,
+// CR LF or a lone CR (files from old Macintosh programs); it stays valid until the next call of
+// next(). A line longer than max_line characters is no line of a text file (a binary file, a
+// link to /dev/zero): next() throws a Text naming the line instead of growing without bound.
 class File_lines {
  public:
+  static constexpr std::size_t max_line = std::size_t(1) << 24;
+
   // Opens the file for reading; is_open() says whether it could.
   explicit File_lines(const Text& path);
   ~File_lines();
@@ -28,9 +33,16 @@ class File_lines {
   int number() const { return number_; }
 
  private:
+  // Refills the block; false when the file has nothing more.
+  bool fill();
+  // Appends block characters to the long line, refusing one beyond the limit.
+  void keep(const char* from, std::size_t count);
+
   std::FILE* file_;
-  char* buffer_ = nullptr;
-  std::size_t capacity_ = 0;
+  std::string path_;  // for the refusal
+  char* block_ = nullptr;
+  std::size_t at_ = 0, end_ = 0;
+  std::string long_;  // a line that runs over the end of the block
   std::string_view line_;
   int number_ = 0;
 };

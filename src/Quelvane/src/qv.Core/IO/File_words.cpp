@@ -181,4 +181,10 @@ std::string right_aligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+std::string line_excerpt(std::string_view line) {
+  constexpr std::size_t shown = 200;
+  if (line.size() <= shown) return std::string(line);
+  return std::string(line.substr(0, shown)) + "... (" + std::to_string(line.size()) + " characters)";
+}
+
 }  // namespace QV

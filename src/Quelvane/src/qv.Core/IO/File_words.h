@@ -54,6 +54,10 @@ class Line_fields {
   bool failed_ = false;
 };
 
+// A line of a file as a message shows it: whole up to 200 characters, else its start, "..." and
+// its length, so that a huge line never floods a message or the status bar.
+std::string line_excerpt(std::string_view line);
+
 // The text right-aligned in the width; a wider text is kept whole.
 std::string right_aligned(const std::string& text, std::size_t width);
 

@@ -223,6 +223,10 @@ class MD_test : public Test {
     for (int i = 0; i < 2; ++i) model().add_atom(prototype<Atom>().clone());
     model().atom(0).set_element(Element("Unknown"));
     model().atom(1).set_element(Element("Unknown"));
+    // Typed for the model's force field, which then has its parameters for the pair; untyped
+    // atoms would be warned about at every step.
+    model().atom(0).kit().set_mot_type("CT");
+    model().atom(1).kit().set_mot_type("CT");
     model().atom(0).set_x(-4);
     model().atom(1).set_x(4);
     model().kit().interactions().add(

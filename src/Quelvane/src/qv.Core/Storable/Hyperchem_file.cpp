@@ -46,7 +46,7 @@ struct Broken {
 
 void report_broken(const Text& file_name, const File_lines& lines, const Broken& broken) {
   User::instance().error(Text(broken.description.c_str()) + "\n" + "File " + file_name + " is broken at line " +
-                         Text(lines.number()) + ".\n'" + std::string(lines.line()).c_str() + "'");
+                         Text(lines.number()) + ".\n'" + line_excerpt(lines.line()).c_str() + "'");
 }
 
 // The fields of an atom record up to z; number, charge and coordinates must read. The words
@@ -128,7 +128,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
       const std::string_view record = w[0];
       if (record[0] == ';') {
         const std::size_t mark = lines.line().find(';');
-        User::instance().status(std::string(lines.line().substr(mark + 1)).c_str());
+        User::instance().status(line_excerpt(lines.line().substr(mark + 1)).c_str());
       } else if (record == "mol") {
         molecule = &new_molecule();
         molecules_.emplace_back();

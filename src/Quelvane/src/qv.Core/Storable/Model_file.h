@@ -54,6 +54,9 @@ class Model_file : public DbC {
   virtual void read(const Text& file_name) = 0;
   // False when the last read stopped before the end of its file.
   bool read_whole() const { return read_whole_; }
+  // True when the last read met a whole model file that holds no atom on purpose (one saved
+  // from an empty model); otherwise a read that gives no atom found no model in the file.
+  virtual bool read_empty_model() const { return false; }
   // Fails with a Flaw when the model's file name does not suit the format.
   virtual void check_file_name() const = 0;
 

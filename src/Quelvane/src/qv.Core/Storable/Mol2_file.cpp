@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Order.h"
 #include "IO/File_lines.h"
 #include "IO/File_words.h"
@@ -132,6 +133,11 @@ void Mol2_file::read(const Text& file_name) {
   handler_ = Handler::none;
   atoms_.clear();
   unknown_records_.clear();
+  molecule_number_ = 0;
+  counts_pending_ = false;
+  header_atoms_ = header_bonds_ = -1;
+  atoms_read_ = bonds_read_ = 0;
+  duplicate_ids_.clear();
   set_read_whole(true);
   File_lines in(file_name);
   if (!in.is_open()) {
@@ -149,6 +155,7 @@ void Mol2_file::read(const Text& file_name) {
     std::string line;
     while (next_line(line)) {
       if (line[0] == '@') {
+        if (line.rfind("@<TRIPOS>MOLECULE", 0) == 0) check_counts(file_name);
         header(line);
         continue;
       }
@@ -167,9 +174,10 @@ void Mol2_file::read(const Text& file_name) {
         case Handler::bond: bond_line(line); break;
         case Handler::molecule: molecule_line(line); break;
         case Handler::skip: break;
-        case Handler::none: throw Broken{line + "\nThis data line comes before the first TRIPOS Record Type Indicator."};
+        case Handler::none: throw Broken{line_excerpt(line) + "\nThis data line comes before the first TRIPOS Record Type Indicator."};
       }
     }
+    check_counts(file_name);
   } catch (const Broken& broken) {
     User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(line_number_) + ":\n" +
                            broken.description.c_str());
@@ -195,13 +203,18 @@ void Mol2_file::header(const std::string& line) {
   } else if (word == "@<TRIPOS>MOLECULE") {
     handler_ = Handler::molecule;
     atoms_.clear();  // atom ids start again in every molecule record
+    ++molecule_number_;
+    counts_pending_ = true;
+    header_atoms_ = header_bonds_ = -1;
+    atoms_read_ = bonds_read_ = 0;
+    duplicate_ids_.clear();
   } else if (listed(word, record_types)) {
     handler_ = Handler::skip;
   } else if (word.rfind("@<TRIPOS>", 0) == 0 && word.size() > 9) {
     unknown_records_.insert(word);
     handler_ = Handler::skip;
   } else {
-    throw Broken{line + "\nThis is not TRIPOS Record Type Indicator."};
+    throw Broken{line_excerpt(line) + "\nThis is not TRIPOS Record Type Indicator."};
   }
 }
 
@@ -211,7 +224,7 @@ void Mol2_file::atom_line(const std::string& line) {
   std::string name, type;
   double x = 0, y = 0, z = 0;
   if (!f.integer(id) || !f.word(name) || !f.number(x) || !f.number(y) || !f.number(z) || !f.word(type))
-    throw Broken{line +
+    throw Broken{line_excerpt(line) +
                  "\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
                  "[charge [status_bit]]]]"};
   // A charge counts only after subst_id and subst_name.
@@ -224,9 +237,15 @@ void Mol2_file::atom_line(const std::string& line) {
   Atom& atom = new_atom(element);
   atom.kit().set_mot_type_name(name.c_str());
   atom.kit().set_number(id);
+  atom.kit().set_pdb_attributes(new Pdb_attributes(id, name.c_str(), "", -1, -1, -1));
   atom.set_position(x, y, z);
   atom.set_charge(charge);
-  atoms_[id] = &atom;
+  // A second atom of an id is kept, as the file has it; the bonds that name the id go to it.
+  if (!atoms_.emplace(id, &atom).second) {
+    atoms_[id] = &atom;
+    duplicate_ids_.insert(id);
+  }
+  ++atoms_read_;
 }
 
 void Mol2_file::bond_line(const std::string& line) {
@@ -234,14 +253,14 @@ void Mol2_file::bond_line(const std::string& line) {
   int id = 0, origin = 0, target = 0;
   std::string type;
   if (!f.integer(id) || !f.integer(origin) || !f.integer(target) || !f.word(type))
-    throw Broken{line +
+    throw Broken{line_excerpt(line) +
                  "\nFormat of BOND data line should be:\nbond_id origin_atom_id target_atom_id bond_type "
                  "[status_bits]"};
   for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto a = atoms_.find(origin);
-  if (a == atoms_.end()) throw Broken{line + "\nOrigin atom " + std::to_string(origin) + " is not found."};
+  if (a == atoms_.end()) throw Broken{line_excerpt(line) + "\nOrigin atom " + std::to_string(origin) + " is not found."};
   auto b = atoms_.find(target);
-  if (b == atoms_.end()) throw Broken{line + "\nTarget atom " + std::to_string(target) + " is not found."};
+  if (b == atoms_.end()) throw Broken{line_excerpt(line) + "\nTarget atom " + std::to_string(target) + " is not found."};
   struct Bond_type {
     const char* type;
     char letter;
@@ -252,13 +271,14 @@ void Mol2_file::bond_line(const std::string& line) {
     if (type == t.type) {
       try {
         new_bond(*a->second, *b->second, Order::from_letter(t.letter));
+        ++bonds_read_;
       } catch (const Text& refused) {
         // A bond the model can not hold (an atom bound to itself) is a broken line of the file.
-        throw Broken{line + "\n" + refused.c_str()};
+        throw Broken{line_excerpt(line) + "\n" + refused.c_str()};
       }
       return;
     }
-  throw Broken{line + "\n" + type + " is not a valid type.\nValid types: 1, 2, 3, am, ar, du, un, nc."};
+  throw Broken{line_excerpt(line) + "\n" + type + " is not a valid type.\nValid types: 1, 2, 3, am, ar, du, un, nc."};
 }
 
 void Mol2_file::molecule_line(const std::string& line) {
@@ -268,19 +288,21 @@ void Mol2_file::molecule_line(const std::string& line) {
       model().kit().comment_line = line.c_str();
       break;
     case 2: {
-      int atoms = 0;
-      if (!Fields(line).integer(atoms))
-        throw Broken{line + "\nSecond MOLECULE data line should contain number of atoms."};
+      Fields f(line);
+      int atoms = 0, bonds = 0;
+      if (!f.integer(atoms)) throw Broken{line_excerpt(line) + "\nSecond MOLECULE data line should contain number of atoms."};
+      header_atoms_ = atoms;
+      if (f.integer(bonds)) header_bonds_ = bonds;
       break;
     }
     case 3:
-      if (!Fields(line).word(word)) throw Broken{line + molecule_type_message};
+      if (!Fields(line).word(word)) throw Broken{line_excerpt(line) + molecule_type_message};
       if (!listed(word, molecule_types))
-        User::instance().warning(Text("Problem in line:\n") + line.c_str() + molecule_type_message);
+        User::instance().warning(Text("Problem in line:\n") + line_excerpt(line).c_str() + molecule_type_message);
       break;
     case 4:
       if (!Fields(line).word(word) || !listed(word, charge_types))
-        throw Broken{line +
+        throw Broken{line_excerpt(line) +
                      "\nFourth MOLECULE data line should contain the type of charges associated with the "
                      "molecule.\nValid types: NO_CHARGES, DEL_RE, GASTEIGER, GAST_HUCK, HUCKEL, PULLMAN, "
                      "GAUSS80_CHARGES,\nAMPAC_CHARGES, MULLIKEN_CHARGES, DICT_CHARGES, MMFF94_CHARGES, USER_CHARGES"};
@@ -289,11 +311,35 @@ void Mol2_file::molecule_line(const std::string& line) {
       break;
     case 6:
       model().kit().comment_line = line.c_str();
-      User::instance().status(line.c_str());
+      User::instance().status(line_excerpt(line).c_str());
       break;
     default:
       throw Broken{"MOLECULE record should consist of six data lines"};
   }
+}
+
+void Mol2_file::check_counts(const Text& file_name) {
+  if (!counts_pending_) return;
+  counts_pending_ = false;
+  const Text where = Text("File ") + file_name + ", molecule " + Text(molecule_number_) + ": ";
+  if (!duplicate_ids_.empty()) {
+    std::string ids;
+    int listed_ids = 0;
+    for (long long id : duplicate_ids_)
+      if (++listed_ids <= 10) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    if (listed_ids > 10) ids += " and " + std::to_string(listed_ids - 10) + " more";
+    User::instance().error(where + "atom ids given to more than one atom: " + ids.c_str() +
+                           ". Each later atom was added and takes the bonds that name its id.");
+  }
+  const bool atoms_short = atoms_read_ < header_atoms_;
+  const bool bonds_short = bonds_read_ < header_bonds_;
+  if (atoms_short || bonds_short)
+    User::instance().error(where + "the file holds " + Text(static_cast<long>(atoms_read_)) + " atoms and " +
+                           Text(static_cast<long>(bonds_read_)) + " bonds where its header gives " +
+                           Text(static_cast<long>(header_atoms_)) + " atoms" +
+                           (header_bonds_ >= 0 ? Text(" and ") + Text(static_cast<long>(header_bonds_)) + " bonds"
+                                               : Text()) +
+                           "; it is cut short or damaged. What it holds was read.");
 }
 
 }  // namespace QV

@@ -19,7 +19,10 @@ class File_lines;
 // list. The element of an atom comes from its SYBYL atom type. A file may hold many molecule
 // records (docking results do): atom ids start again in each, and a bond joins the atoms of its
 // own record. Bonds are read; molecules are left to the storage part's detection.
-// The molecule's name goes to the model's comment line; the model keeps its file name.
+// The molecule's name goes to the model's comment line; the model keeps its file name, and each
+// atom's name goes to its PDB record, where every writer with a name column finds it.
+// What a record holds is kept even when it falls short of the counts its MOLECULE header gives
+// (a file cut short), and an atom whose id is already taken is added; both are reported.
 class Mol2_file : public Model_file {
  public:
   Mol2_file() { add_extensions(); }  // the prototype
@@ -60,6 +63,8 @@ class Mol2_file : public Model_file {
   void atom_line(const std::string& line);
   void bond_line(const std::string& line);
   void molecule_line(const std::string& line);
+  // Reports a molecule record that holds fewer atoms or bonds than its header gives.
+  void check_counts(const Text& file_name);
 
   File_lines* in_ = nullptr;  // the file while it is read
   int line_number_ = -1;
@@ -68,6 +73,13 @@ class Mol2_file : public Model_file {
   // The atoms of the current molecule record by their ids.
   std::unordered_map<long long, Atom*> atoms_;
   std::set<std::string> unknown_records_;
+  // Of the current molecule record: its number, what its header gives (-1: nothing), what was
+  // read, and the ids met twice.
+  int molecule_number_ = 0;
+  bool counts_pending_ = false;
+  long long header_atoms_ = -1, header_bonds_ = -1;
+  long long atoms_read_ = 0, bonds_read_ = 0;
+  std::set<long long> duplicate_ids_;
 };
 
 }  // namespace QV

@@ -68,9 +68,10 @@ bool leading_number(std::string_view field, double& value) {
   return number_start(start, field.data() + field.size(), value) != start;
 }
 
-double number_or_zero(std::string_view field) {
-  double v = 0;
-  return leading_number(field, v) ? v : 0;
+// The value written with no decimals fits the width: what the fixed columns of the format can
+// hold, read or written.
+bool fits_columns(double value, int width) {
+  return std::isfinite(value) && static_cast<int>(fixed_decimals(value, 0).size()) <= width;
 }
 
 // The first blank-delimited word of the field.
@@ -91,6 +92,13 @@ struct Short_word {
   char chars[5];
 };
 
+// The element of a symbol of one or two letters, case as in the table; deuterium ("D"), which
+// has no row of its own, is hydrogen. "Unknown" when the symbol names none.
+Element element_of_symbol(const char* symbol) {
+  if (symbol[0] == 'D' && symbol[1] == '\0') return Element("H");
+  return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
+}
+
 // An element symbol of columns 77-78 with its blanks trimmed and its case normalised ("CL" and
 // " c" name chlorine and carbon); false when it names none.
 bool element_column(std::string_view field, Element& element) {
@@ -98,9 +106,9 @@ bool element_column(std::string_view field, Element& element) {
   if (symbol.empty() || symbol.size() > 2) return false;
   symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
   if (symbol.size() == 2) symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
-  if (!std::isalpha(static_cast<unsigned char>(symbol[0])) || !Element::is_element(symbol.c_str())) return false;
-  element = Element(symbol.c_str());
-  return true;
+  if (!std::isalpha(static_cast<unsigned char>(symbol[0]))) return false;
+  element = element_of_symbol(symbol.c_str());
+  return element != Element("Unknown");
 }
 
 // The text right-aligned to end at the (1-based) column, or starting at it; nothing lands past
@@ -120,7 +128,7 @@ void put_ending(std::string& line, const std::string& text, std::size_t last) {
 // The number with "decimals" decimals, or fewer when it would not fit the field: a value too wide
 // for its columns would run into the neighbouring field and change it on reading.
 std::string fitted(double value, int width, int decimals) {
-  for (int d = decimals; d >= 0 && std::isfinite(value); --d) {
+  for (int d = decimals; d >= 0 && fits_columns(value, width); --d) {
     const std::string text = fixed_decimals(value, d);
     if (static_cast<int>(text.size()) <= width) return text;
   }
@@ -143,7 +151,7 @@ Element Pdb_file::element_from_name(std::string_view name_field) {
       case 'O': return Element("O");
       default: {
         const char symbol[2] = {c1, '\0'};
-        return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
+        return element_of_symbol(symbol);
       }
     }
   }
@@ -153,7 +161,7 @@ Element Pdb_file::element_from_name(std::string_view name_field) {
     if (c0 == 'H' && std::string_view(field, 4).find_first_of(" \t") == std::string_view::npos) return Element("H");
     if (std::isspace(static_cast<unsigned char>(c1))) {
       const char symbol[2] = {c0, '\0'};
-      return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
+      return element_of_symbol(symbol);
     }
     const char symbol[3] = {c0, static_cast<char>(std::tolower(static_cast<unsigned char>(c1))), '\0'};
     return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
@@ -164,6 +172,7 @@ Element Pdb_file::element_from_name(std::string_view name_field) {
 
 void Pdb_file::read(const Text& file_name) {
   joint_requests_.clear();
+  set_read_whole(true);
   File_lines file(file_name);
   if (!file.is_open()) QV_FLAW(Text("Can not open file ") + file_name + ".");
   std::vector<Atom*> read_atoms;
@@ -193,6 +202,19 @@ void Pdb_file::read(const Text& file_name) {
           !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second)
         continue;
 
+      // A coordinate that is no number, or one the columns can not hold, is the file's error: it
+      // would put the atom at the origin or beyond any other.
+      double xyz[3];
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::string_view field = columns(line, 31 + 8 * k, 38 + 8 * k);
+        if (!leading_number(field, xyz[k]) || !fits_columns(xyz[k], 8)) {
+          User::instance().error(Text("File ") + file_name + " is broken at line " + Text(file.number()) + ":\nthe " +
+                                 std::string(1, "xyz"[k]).c_str() + " coordinate '" + std::string(field).c_str() +
+                                 "' is not a number that eight columns hold.");
+          set_read_whole(false);
+          return;
+        }
+      }
       const std::string_view name_field = columns(line, 13, 16);
       Element element;
       if (!element_column(columns(line, 77, 78), element)) element = element_from_name(name_field);
@@ -205,8 +227,7 @@ void Pdb_file::read(const Text& file_name) {
           leading_integer(columns(line, 7, 11)), Short_word(name_field).chars, Short_word(columns(line, 18, 20)).chars,
           leading_integer(columns(line, 23, 26)), blank(chain) ? -1 : static_cast<unsigned char>(chain[0]),
           blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0])));
-      atom.set_position(number_or_zero(columns(line, 31, 38)), number_or_zero(columns(line, 39, 46)),
-                        number_or_zero(columns(line, 47, 54)));
+      atom.set_position(xyz[0], xyz[1], xyz[2]);
       // Columns 61-66 hold the B-factor in files from elsewhere; this program's writer leaves
       // the occupancy blank and puts the charge there.
       double charge = 0;
@@ -242,7 +263,7 @@ void Pdb_file::remark(std::string_view line) {
   Joint_request request{w[3] == "fixed", {0, 0, 0}, {}};
   for (std::size_t k = 0; k < 3; ++k)
     if (w.size() <= 4 + k || !whole_integer(w[4 + k], request.atoms[k])) {
-      User::instance().warning(Text("The joint request '") + std::string(line).c_str() +
+      User::instance().warning(Text("The joint request '") + line_excerpt(line).c_str() +
                                "' does not name three atoms; it is skipped.");
       return;
     }
@@ -340,13 +361,19 @@ void Pdb_file::write(Text_output& out, bool) {
     }
 
     std::string line(80, ' ');
-    const std::string name = attributes->name().c_str();
+    // Columns 13-16 hold the name: a longer one (from a Mol2 file) would run into the residue.
+    const std::string name = std::string(attributes->name().c_str()).substr(0, 4);
     put_from(line, name.empty() || !recognised ? "HETATM" : "ATOM", 1);
     // Five columns hold the serial number and four the residue number: larger ones wrap.
     put_ending(line, std::to_string((i + 1) % 100000), 11);
     const std::string symbol = Text(atom.element().symbol()).upper().c_str();
-    if (name.empty()) {
+    // Only a real element's symbol fits columns 77-78; a pseudo-element's ("UNKNOWN", "DUMMY")
+    // would run into the segment id and the serial number.
+    const bool symbol_fits = symbol.size() <= 2;
+    if (name.empty() && symbol_fits) {
       put_ending(line, symbol, 14);
+    } else if (name.empty()) {
+      put_from(line, symbol.substr(0, 4), 13);
     } else {
       // Four-character names fill columns 13-16, as hydrogen names do in the format.
       const char c = name[0];
@@ -355,7 +382,13 @@ void Pdb_file::write(Text_output& out, bool) {
       put_from(line, name, at_13 ? 13 : 14);
     }
     put_from(line, attributes->residue_name().c_str(), 18);
-    if (attributes->residue_number() >= 0) put_ending(line, std::to_string(attributes->residue_number() % 10000), 26);
+    // -1 is the number of no residue, unless the record names one: a file's residue -1 is
+    // written back. Numbers below -999 wrap to fit the four columns.
+    const int residue_number = attributes->residue_number();
+    if (residue_number != -1 || !attributes->residue_name().is_blank()) {
+      const int shown = residue_number >= 0 ? residue_number % 10000 : -(-residue_number % 1000);
+      put_ending(line, std::to_string(shown), 26);
+    }
     // The chain and insertion code a file gave the atom go back where they came from: without
     // them chains merge and residues 184 and 184A become one.
     if (kit.has_pdb_attributes()) {
@@ -367,7 +400,7 @@ void Pdb_file::write(Text_output& out, bool) {
     put_ending(line, fitted(atom.y(), 8, 3), 46);
     put_ending(line, fitted(atom.z(), 8, 3), 54);
     if (atom.charge() != 0) put_ending(line, fitted(atom.charge(), 6, 3), 66);
-    put_ending(line, symbol, 78);
+    if (symbol_fits) put_ending(line, symbol, 78);
     out.print_line(line.c_str());
   }
 }

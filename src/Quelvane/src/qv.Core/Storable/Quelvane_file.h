@@ -31,6 +31,8 @@ class Quelvane_file : public Model_file {
   void read(const Text& file_name) override;
   // The name must hold ".qvl" (case-sensitive).
   void check_file_name() const override;
+  // A file that reached its "@End" is a model file also without atoms.
+  bool read_empty_model() const override { return end_seen_; }
 
   // Torsions named by a read; the read defines the torsion types and sets the torsions on the
   // model it has read once everything else is in place.

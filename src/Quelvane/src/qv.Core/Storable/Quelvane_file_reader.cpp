@@ -63,7 +63,7 @@ std::string rest_after(std::string_view line, int n) {
 
 // A data error of the file: what is thrown stops the reading at this line.
 [[noreturn]] void broken(std::string_view line, const std::string& message) {
-  throw Text((std::string(line) + "\n" + message).c_str());
+  throw Text((line_excerpt(line) + "\n" + message).c_str());
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void Quelvane_file::record(File_lines& in, const std::string& line) {
   const std::vector<std::string> w = line_words(line);
   const std::string& key = w[0];
   Model_kit& kit = model().kit();
-  const Text unknown = Text("'") + line.c_str() + "' - is not a Quelvane Record Type Indicator.";
+  const Text unknown = Text("'") + line_excerpt(line).c_str() + "' - is not a Quelvane Record Type Indicator.";
   if (key == "@Table") {
     const std::string kind(word(w, 1));
     std::string_view read;
@@ -320,7 +320,7 @@ void Quelvane_file::bond_row(std::string_view line, const Words& w) {
   for (int k = 0; k < 2; ++k) {
     atoms[k] = atoms_.find(w[static_cast<std::size_t>(k)]);
     if (atoms[k] == nullptr) {
-      User::instance().warning(text(line) + "\nAtom with " + which[k] + " '" + text(w[static_cast<std::size_t>(k)]) +
+      User::instance().warning(text(line_excerpt(line)) + "\nAtom with " + which[k] + " '" + text(w[static_cast<std::size_t>(k)]) +
                                "' does not found.");
       return;
     }

@@ -32,33 +32,79 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace QV {
 
 namespace {
 
+// The kinds of packed files by the bytes they begin with.
+struct Packing {
+  const char* name;
+  const char* magic;
+  std::size_t size;
+};
+const Packing packings[] = {{"gzip", "\x1f\x8b", 2},
+                            {"bzip2", "BZh", 3},
+                            {"xz", "\xfd" "7zXZ\x00", 6},
+                            {"zip", "PK\x03\x04", 4},
+                            {"zip", "PK\x05\x06", 4},  // an empty archive
+                            {"zstd", "\x28\xb5\x2f\xfd", 4},
+                            {"7-Zip", "7z\xbc\xaf\x27\x1c", 6},
+                            {"lzip", "LZIP", 4},
+                            {"lz4", "\x04\x22\x4d\x18", 4},
+                            {"rar", "Rar!\x1a\x07", 6},
+                            {"compress", "\x1f\x9d", 2}};
+
 // Why the file can not be read as a model file; empty when it can. A folder opens as a stream
-// that reads nothing, and a compressed file reads as a file without records: both would make an
-// empty model without a word.
+// that reads nothing, and packed files and UTF-16 text read as files without records: each
+// would make an empty model without a word.
 Text unreadable(const Text& file_name) {
   std::error_code error;
   if (std::filesystem::is_directory(file_name.c_str(), error))
     return Text("Cannot open file ") + file_name + ": it is a folder.";
   std::ifstream in(file_name.c_str(), std::ios::binary);
   if (!in.good()) return Text("Cannot open file ") + file_name;
-  char magic[2] = {0, 0};
-  in.read(magic, 2);
-  if (in.gcount() == 2 && static_cast<unsigned char>(magic[0]) == 0x1f && static_cast<unsigned char>(magic[1]) == 0x8b)
-    return Text("Cannot open file ") + file_name + ": it is compressed (gzip); unpack it first.";
+  char start[8] = {};
+  in.read(start, sizeof start);
+  const std::string_view head(start, static_cast<std::size_t>(in.gcount()));
+  for (const Packing& p : packings)
+    if (head.substr(0, p.size) == std::string_view(p.magic, p.size))
+      return Text("Cannot open file ") + file_name + ": it is compressed (" + p.name + "); unpack it first.";
+  if (head.substr(0, 2) == "\xff\xfe" || head.substr(0, 2) == "\xfe\xff")
+    return Text("Cannot open file ") + file_name + ": it is UTF-16 text; save it as UTF-8 or ASCII text first.";
   return Text();
 }
 
-// Reports why the file can not be read; true when it can.
-bool check_readable(const Text& file_name) {
-  const Text why = unreadable(file_name);
-  if (why.is_blank()) return true;
-  User::instance().error(why);
-  return false;
+// The title of the format the file is read with, or empty when that can not be known or the
+// file can not be read, which is reported. A file that exists is looked at first, so that a
+// packed "model.pdb.gz" is named packed rather than of unknown format.
+Text checked_format(const Text& file_name, const Text& format) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(file_name.c_str(), error);
+  if (exists) {
+    const Text why = unreadable(file_name);
+    if (!why.is_blank()) {
+      User::instance().error(why);
+      return Text();
+    }
+  }
+  const Text detected = format == "auto detect" || format == "unknown" ? Storable::detect_format(file_name) : format;
+  if (detected == "unknown") {
+    User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
+    return Text();
+  }
+  if (!exists) {
+    User::instance().error(Text("Cannot open file ") + file_name);
+    return Text();
+  }
+  return detected;
+}
+
+// A file that gives no atom is no model file (garbage, a document under a model file's name) or
+// an empty one: either way the user hears of it instead of seeing an empty model.
+void report_no_atoms(const Text& file_name) {
+  User::instance().error(Text("No atom could be read from file ") + file_name + ".");
 }
 
 // Holds the model's change announcements back while it lives.
@@ -115,18 +161,38 @@ void Storable::set_file_type(const Text& title) {
   type_ = made;
 }
 
-Text Storable::detect_format(const Text& text, Text* extension) {
-  std::string lower = text.c_str();
+Text Storable::detect_format(const Text& file_name, Text* extension) {
+  std::string lower = file_name.c_str();
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  // A folder's name holds no format: only the part after the last separator counts.
+  // A folder's name holds no format, and of "a.pdb.xyz" only the last suffix counts.
   const std::size_t separator = lower.find_last_of("/\\");
   if (separator != std::string::npos) lower = lower.substr(separator + 1);
+  const std::size_t dot = lower.rfind('.');
+  if (dot == std::string::npos) return "unknown";
+  const std::string suffix = lower.substr(dot + 1);
+  for (int i = 0; i < Model_file::count(); ++i) {
+    const Model_file& type = Model_file::at(i);
+    for (int k = 0; k < type.extension_count(); ++k)
+      if (suffix == type.extension(k).c_str()) {
+        if (extension != nullptr) *extension = (std::string(".") + suffix).c_str();
+        return type.title();
+      }
+  }
+  return "unknown";
+}
+
+Text Storable::format_in_filter(const Text& filter, Text* extension) {
+  std::string lower = filter.c_str();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (int i = 0; i < Model_file::count(); ++i) {
     const Model_file& type = Model_file::at(i);
     for (int k = 0; k < type.extension_count(); ++k) {
-      const std::string dotted = std::string(".") + type.extension(k).c_str();
-      if (lower.rfind(dotted) != std::string::npos) {
-        if (extension != nullptr) *extension = dotted.c_str();
+      const std::string pattern = std::string("*.") + type.extension(k).c_str();
+      const std::size_t at = lower.find(pattern);
+      const std::size_t after = at + pattern.size();
+      // "*.mol" is no pattern of "*.mol2".
+      if (at != std::string::npos && (after == lower.size() || !std::isalnum(static_cast<unsigned char>(lower[after])))) {
+        if (extension != nullptr) *extension = pattern.substr(1).c_str();
         return type.title();
       }
     }
@@ -155,7 +221,7 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     type = detect_format(file_name);
   } else {
     Text extension;
-    type = detect_format(format, &extension);
+    type = format_in_filter(format, &extension);
     if (type == "unknown") {
       type = detect_format(file_name);
     } else {
@@ -194,12 +260,8 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
 
 void Storable::open(const Text& file_name, const Text& format) {
   // Checked before anything is read: a file that can not be read leaves the model as it was.
-  const Text detected = format == "auto detect" ? detect_format(file_name) : format;
-  if (detected == "unknown") {
-    User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
-    return;
-  }
-  if (!check_readable(file_name)) return;
+  const Text detected = checked_format(file_name, format);
+  if (detected.is_blank()) return;
   Model_file::by_title(detected);  // a wrong title fails here, before anything is read
 
   // The file is read into a scratch model that starts with this model's texts, box and
@@ -226,6 +288,10 @@ void Storable::open(const Text& file_name, const Text& format) {
   bool whole = true;
   std::unique_ptr<Model_file> used = read_file(scratch, file_name, detected, whole);
   if (!whole) return;  // the reader has said why
+  if (scratch.atom_count() == 0 && !used->read_empty_model()) {
+    report_no_atoms(file_name);
+    return;
+  }
 
   Model_file* current = used->create(*model_);
   delete type_;
@@ -280,18 +346,16 @@ std::unique_ptr<Model_file> Storable::read_file(Model& target, const Text& file_
 }
 
 void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
-  const Text detected = format == "auto detect" || format == "unknown" ? detect_format(file_name) : format;
-  if (detected == "unknown") {
-    User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
-    return;
-  }
-  if (!check_readable(file_name)) return;
+  const Text detected = checked_format(file_name, format);
+  if (detected.is_blank()) return;
   // A model that had atoms has its cell already, fitted when it was read or set up by the user:
   // a file merged into it keeps that cell.
-  const bool had_atoms = model_->atom_count() > 0;
+  const int atoms_before = model_->atom_count();
+  const bool had_atoms = atoms_before > 0;
   model_->clear_names();
   bool whole = true;
   std::unique_ptr<Model_file> used = read_file(*model_, file_name, detected, whole);
+  if (whole && model_->atom_count() == atoms_before && !used->read_empty_model()) report_no_atoms(file_name);
   if (keep_type) {
     delete type_;
     type_ = used.release();
@@ -301,12 +365,8 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
 }
 
 void Storable::pull_on(const Text& file_name, const Text& format) {
-  const Text detected = format == "auto detect" || format == "unknown" ? detect_format(file_name) : format;
-  if (detected == "unknown") {
-    User::instance().error(Text("Can not detect format of file '") + file_name + "'.");
-    return;
-  }
-  if (!check_readable(file_name)) return;
+  const Text detected = checked_format(file_name, format);
+  if (detected.is_blank()) return;
   std::unique_ptr<Model_file> reader(Model_file::by_title(detected).create(*model_));
   reader->set_builder(new Pull_on_builder);
   try {

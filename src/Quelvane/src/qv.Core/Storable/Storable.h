@@ -35,10 +35,12 @@ class Storable : public DbC {
   // name_written when given. Every failure is reported to the user and gives false.
   virtual bool save(const Text& file_name, const Text& format, Text* name_written = nullptr, bool comments = false);
   // Reads the file as the model's new content. The model takes it only when the whole file was
-  // read: a file whose format can not be determined, that can not be opened or that breaks
-  // off leaves the model as it was, reported; so does a failure that passes out of the read.
+  // read: a file whose format can not be determined, that can not be opened, that breaks off
+  // or that gives no atom leaves the model as it was, reported; so does a failure that passes
+  // out of the read.
   virtual void open(const Text& file_name, const Text& format);
-  // Reads the file into the model; keep_type makes the type read the current one.
+  // Reads the file into the model; keep_type makes the type read the current one. A file that
+  // adds no atom is reported.
   virtual void load(const Text& file_name, const Text& format, bool keep_type);
   // Moves the model's atoms to the coordinates of the file (same atoms in the same order).
   virtual void pull_on(const Text& file_name, const Text& format);
@@ -46,10 +48,13 @@ class Storable : public DbC {
   bool is_named() const;
   Text file_name() const;
   const Model_file& file_type() const { return *type_; }
-  // The title of the type the text names through a dotted extension, or "unknown"; the
-  // extension found (with its dot) goes to extension when given. Only the last path component
-  // is searched, so dotted folder names never decide the format.
-  static Text detect_format(const Text& text, Text* extension = nullptr);
+  // The title of the type the file name's last suffix names, or "unknown"; the extension found
+  // (with its dot) goes to extension when given. Dotted folder names never decide the format,
+  // and "a.pdb.xyz" is an XYZ file.
+  static Text detect_format(const Text& file_name, Text* extension = nullptr);
+  // The title of the first type whose "*.ext" pattern a file dialog's filter line holds, or
+  // "unknown"; the extension with its dot goes to extension when given.
+  static Text format_in_filter(const Text& filter, Text* extension = nullptr);
   // Makes a new file object of the titled type current; an unknown title fails.
   void set_file_type(const Text& title);
 

@@ -98,12 +98,17 @@ void Test::check(const Text& comment, bool condition, const Text& expression, co
 }
 
 void Test::check_equal(double a, double b, double tolerance, const char* file, int line) {
+  check_equal(Text(), a, b, tolerance, file, line);
+}
+
+void Test::check_equal(const Text& what, double a, double b, double tolerance, const char* file, int line) {
   // Written so that a NaN on either side fails.
   if (tolerance * tolerance > (a - b) * (a - b)) {
     ++passed_;
     return;
   }
-  report_failure(Text("Two double values must be equal\n(") + Text(a) + " == " + Text(b) + ")", file, line);
+  const Text values = Text("Two double values must be equal\n(") + Text(a) + " == " + Text(b) + ")";
+  report_failure(what.size() == 0 ? values : what + "\n" + values, file, line);
 }
 
 int Test::mark_if_untested() {

@@ -41,6 +41,9 @@ class Test : public DbC {
   void check(const Text& comment, bool condition, const Text& expression, const char* file, int line);
   // Passes when tolerance * tolerance > (a - b) * (a - b), strictly; a NaN never passes.
   void check_equal(double a, double b, double tolerance, const char* file, int line);
+  // The same, for one of many comparisons made on one line: a failure names what was compared
+  // ("Ala.qvl, bond", say) on a line of its own before the two values.
+  void check_equal(const Text& what, double a, double b, double tolerance, const char* file, int line);
   // Flags the run NO TESTING when no check was recorded since the previous call (or the start);
   // returns passed + failed.
   int mark_if_untested();
@@ -78,5 +81,6 @@ class Test : public DbC {
 // The checks of a self-test body; each file that uses them names its `source_file`.
 #define QV_CHECK(comment, condition) check((comment), (condition), #condition, source_file, __LINE__)
 #define QV_CHECK_EQUAL(a, b, tolerance) check_equal((a), (b), (tolerance), source_file, __LINE__)
+#define QV_CHECK_EQUAL_OF(what, a, b, tolerance) check_equal((what), (a), (b), (tolerance), source_file, __LINE__)
 
 #endif

@@ -1,0 +1,47 @@
+// The skip of a test whose peer program or package is missing: a skip that CTest shows as
+// skipped, or, where everything must be installed (CI), a failure naming what is missing.
+#include "support/Installed.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void without_the_peer() { KM_SKIP_MISSING("LAMMPS (lmp) is not installed"); }
+
+TEST(Missing_package, skips_or_fails_as_the_run_requires) {
+  const char* before = std::getenv("KM_REQUIRE_INSTALLED");
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* required;  // null: unset
+    testing::TestPartResult::Type result;
+  } cases[] = {{nullptr, testing::TestPartResult::kSkip},
+               {"", testing::TestPartResult::kSkip},
+               {"1", testing::TestPartResult::kFatalFailure}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.required ? c.required : "(unset)");
+    if (c.required)
+      setenv("KM_REQUIRE_INSTALLED", c.required, 1);
+    else
+      unsetenv("KM_REQUIRE_INSTALLED");
+    testing::TestPartResultArray results;
+    {
+      testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      without_the_peer();
+    }
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.GetTestPartResult(0).type(), c.result);
+    EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("LAMMPS (lmp) is not installed"),
+              std::string::npos);
+  }
+  if (before)
+    setenv("KM_REQUIRE_INSTALLED", kept.c_str(), 1);
+  else
+    unsetenv("KM_REQUIRE_INSTALLED");
+}
+
+}  // namespace
