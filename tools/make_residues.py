@@ -115,6 +115,22 @@ CONFORMATIONS = [
 
 ELEMENTS = {"C": "C", "N": "N", "O": "O", "H": "H", "S": "S", "P": "P"}
 
+# Bond orders: Open Babel's residue table (its PDB reader's bond orders of the amino acids).
+RESDATA = "/usr/share/openbabel/3.1.1/resdata.txt"
+MOL2_ORDERS = {"1": "s", "2": "d", "3": "t", "ar": "a", "am": "m"}
+# Where our residue differs from the table's: the carboxylates are charged, their two oxygens
+# alike (the table has the acid's C=O and C-OH), so both bonds are aromatic (1.5 each); the
+# table's HIE lacks the ND1=CE1 double bond of its ring (it types CE1 as sp3).
+ORDER_CHANGES = {"ASP": {("CG", "OD1"): "a", ("CG", "OD2"): "a"}, "GLU": {("CD", "OE1"): "a", ("CD", "OE2"): "a"},
+                 "HIE": {("CE1", "ND1"): "d"}}
+# The charged phosphate of a nucleotide likewise: its two free oxygens alike.
+PHOSPHATE_ORDERS = {("P", "O1P"): "a", ("P", "O2P"): "a"}
+# The weights of the orders in the program's valence rule, and the full valences it completes.
+ORDER_WEIGHTS = {"s": 1.0, "a": 1.5, "d": 2.0, "t": 3.0}
+FULL_VALENCE = {"C": 4, "N": 3, "O": 2, "S": 2}
+# Charged nitrogens hold one hydrogen more than the neutral valence rule gives them.
+CHARGED_NITROGENS = {("LYS", "NZ"), ("ARG", "NH2")}
+
 
 # B-DNA: the nucleotides, their one-letter code, name, and the heavy atoms of the base in the
 # order Open Babel's FASTA reader writes them, after the sugar-phosphate atoms.
@@ -149,10 +165,11 @@ def open_babel_strand(base):
     if "@<TRIPOS>ATOM" not in lines:
         sys.exit("obabel built no strand of %s:\n%s" % (base, done.stderr))
     first, last = lines.index("@<TRIPOS>ATOM") + 1, lines.index("@<TRIPOS>BOND")
-    heavy = []
+    heavy, serial = [], {}
     for line in lines[first:last]:
         w = line.split()
         if w[5] != "H":
+            serial[w[0]] = len(heavy)
             heavy.append((w[5].split(".")[0], np.array([float(w[2]), float(w[3]), float(w[4])])))
     block = [b for b in NUCLEOTIDES if b[1] == base][0]
     names = SUGAR + block[3]
@@ -160,18 +177,27 @@ def open_babel_strand(base):
     heavy = heavy[1:]
     if len(heavy) < 3 * len(names):
         sys.exit("obabel's strand of %s has %d heavy atoms" % (base, len(heavy)))
-    atoms = []
+    atoms, named = [], {}
     for n in range(3):
         for k, name in enumerate(names):
             element, p = heavy[n * len(names) + k]
             if element != name[0]:
                 sys.exit("obabel's strand of %s: %s is %s" % (base, name, element))
             atoms.append((n + 1, name, p))
-    return atoms
+            named[n * len(names) + k + 1] = (n + 1, name)
+    orders = {}
+    bond_lines = lines[last + 1:lines.index("@<TRIPOS>SUBSTRUCTURE")] if "@<TRIPOS>SUBSTRUCTURE" in lines else lines[last + 1:]
+    for line in bond_lines:
+        w = line.split()
+        if len(w) >= 4 and w[1] in serial and w[2] in serial:
+            a, b = named.get(serial[w[1]]), named.get(serial[w[2]])
+            if a and b and a[0] == b[0]:
+                orders[(a[0], frozenset((a[1], b[1])))] = MOL2_ORDERS[w[3]]
+    return atoms, orders
 
 
 def dna_file(block, one, full, known):
-    strand = open_babel_strand(one)
+    strand, strand_orders = open_babel_strand(one)
     place = {(n, a): p for n, a, p in strand}
     if block == "DC":
         # Open Babel's cytosine has N3 0.2 A off its ring place (C2-N3 1.51, N3-C4 1.15 A): it
@@ -188,6 +214,16 @@ def dna_file(block, one, full, known):
     names = {1: block + "5", 2: block, 3: block + "3"}
     heavy = [(names[n], n, a, p) for n, a, p in strand if not (n == 1 and a in ("P", "O1P", "O2P"))]
     atoms, bonds = pdb2gmx(heavy)
+    place_of = {r: n for n, r in names.items()}
+    orders = []
+    for i, j in bonds:
+        (ri, _, a, _, _, _), (rj, _, b, _, _, _) = atoms[i], atoms[j]
+        order = strand_orders.get((place_of[ri], frozenset((a, b))), "s") if ri == rj else "s"
+        for (x, y), changed in PHOSPHATE_ORDERS.items():
+            if {x, y} == {a, b}:
+                order = changed
+        orders.append(order)
+    check_valences(atoms, bonds, orders, full)
     index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
     five, three = names[1], names[3]
     j = lambda r, a: index[(r, a)]
@@ -198,9 +234,57 @@ def dna_file(block, one, full, known):
     at = lambda r, a: atoms[index[(r, a)]][5]
     zeta = dihedral(at(five, "C3'"), at(five, "O3'"), at(block, "P"), at(block, "O5'"))
     residues = [(five, "-", five, "5'_cap"), (block, one, block, full), (three, "-", three, "3'_cap")]
-    text = native_file(full, block, one, atoms, bonds, residues, joints, known,
+    text = native_file(full, block, one, atoms, bonds, orders, residues, joints, known,
                        lambda res, name: "%s_%s" % (res, name.replace("'", "p")))
     return text, zeta
+
+
+def resdata_orders(path=RESDATA):
+    """{residue: {frozenset of two atom names: order letter}} of Open Babel's residue table."""
+    table, residue = {}, None
+    with open(path) as f:
+        for line in f:
+            w = line.split()
+            if len(w) >= 2 and w[0] == "RES":
+                residue = table.setdefault(w[1], {})
+            elif len(w) >= 4 and w[0] == "BOND" and residue is not None:
+                residue[frozenset((w[1], w[2]))] = MOL2_ORDERS[w[3]]
+    return table
+
+
+def check_valences(atoms, bonds, orders, file):
+    """Stops unless the program's valence rule on the orders gives every heavy atom the hydrogens
+    pdb2gmx gave it (a charged nitrogen one more)."""
+    valence = [0.0] * len(atoms)
+    hydrogens = [0] * len(atoms)
+    for (i, j), order in zip(bonds, orders):
+        for a, b in ((i, j), (j, i)):
+            valence[a] += ORDER_WEIGHTS[order]
+            if atoms[b][2][0] == "H":
+                hydrogens[a] += 1
+    for i, (res, _, name, _, _, _) in enumerate(atoms):
+        if name[0] in FULL_VALENCE:
+            missing = FULL_VALENCE[name[0]] - int(valence[i] - hydrogens[i] + 0.6)
+            want = hydrogens[i] - (1 if (res, name) in CHARGED_NITROGENS else 0)
+            if missing != want:
+                sys.exit("%s: %s %s would get %d hydrogens, has %d" % (file, res, name, missing, hydrogens[i]))
+
+
+def amino_acid_orders(atoms, bonds, table):
+    """The order letter of each bond: Open Babel's table for the residue's own bonds (the caps'
+    carbonyl as the backbone's), with ORDER_CHANGES."""
+    orders = []
+    for i, j in bonds:
+        (ri, _, a, _, _, _), (rj, _, b, _, _, _) = atoms[i], atoms[j]
+        order = "s"
+        if ri == rj:
+            key = "ALA" if ri == "ACE" else ri
+            order = table.get(key, {}).get(frozenset((a, b)), "s")
+            for (x, y), changed in ORDER_CHANGES.get(ri, {}).items():
+                if {x, y} == {a, b}:
+                    order = changed
+        orders.append(order)
+    return orders
 
 
 def place(a, b, c, length, angle, dihedral):
@@ -356,8 +440,10 @@ def dihedral(a, b, c, d):
     return math.degrees(math.atan2(np.dot(np.cross(b1, v), w), np.dot(v, w)))
 
 
-def residue_file(block, three, one, full, known):
+def residue_file(block, three, one, full, known, table):
     atoms, bonds = pdb2gmx(build(block))
+    orders = amino_acid_orders(atoms, bonds, table)
+    check_valences(atoms, bonds, orders, full)
     index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
     at = lambda r, a: atoms[index[(r, a)]][5]
     # The file's own backbone torsions are those it was built with: a check of the placement
@@ -374,10 +460,11 @@ def residue_file(block, three, one, full, known):
               (j("ACE", "C"), j(block, "N"), j(block, "CA"), 2),
               (j("NME", "N"), j(block, "C"), j(block, "CA"), 2),
               (j(block, "C"), j("NME", "N"), j("NME", "CH3"), 3)]
-    return native_file(full, three, one, atoms, bonds, residues, joints, known, lambda res, name: "%s_%s" % (res, name))
+    return native_file(full, three, one, atoms, bonds, orders, residues, joints, known,
+                       lambda res, name: "%s_%s" % (res, name))
 
 
-def native_file(full, alias, short, atoms, bonds, residues, joints, known, fine_type):
+def native_file(full, alias, short, atoms, bonds, orders, residues, joints, known, fine_type):
     """The model file as the native reader reads it. residues: (alias, short, name, comment) of
     residues 1, 2, 3 in the order of the blocks of the atoms."""
     lines = ["# Quelvane format (*.qvl).", "# Made by tools/make_residues.py (see data/PROVENANCE.md).", "",
@@ -399,8 +486,8 @@ def native_file(full, alias, short, atoms, bonds, residues, joints, known, fine_
             blocks.index(res) + 1, "-", "-", "-", "-"))
     lines += ["", "@Table Bonds  %d" % len(bonds), "str  str  str   double   double   str",
               "ID1  ID2 Order R-eqv    Force    Comment"]
-    for i, j in bonds:
-        lines.append("%4d %4d %4s %8s %8s" % (i, j, "s", "-", "-"))
+    for (i, j), order in zip(bonds, orders):
+        lines.append("%4d %4d %4s %8s %8s" % (i, j, order, "-", "-"))
     lines += ["", "@Table Residues  3", "str  str   str   str       str", "ID   Alias Short Name      Comment"]
     for n, (a, sh, name, comment) in enumerate(residues, start=1):
         lines.append("%4d %4s %4s %10s %s" % (n, a, sh, name, comment))
@@ -437,11 +524,12 @@ def main():
     parser.add_argument("--fine-types", default=os.path.join(here, "..", "data", "ForceField", "FineType.qvl"))
     args = parser.parse_args()
     known = fine_types(args.fine_types)
+    table = resdata_orders()
     folder = os.path.join(args.out, "- Amino Acids")
     os.makedirs(folder, exist_ok=True)
     for block, three, one, full in AMINO_ACIDS:
         with open(os.path.join(folder, full + ".qvl"), "w") as f:
-            f.write(residue_file(block, three, one, full, known))
+            f.write(residue_file(block, three, one, full, known, table))
     for name, phi, psi in CONFORMATIONS:
         with open(os.path.join(folder, name + ".conf"), "w") as f:
             f.write(conformation_file(name, phi, psi))

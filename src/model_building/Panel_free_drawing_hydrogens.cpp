@@ -1,10 +1,11 @@
-// Hydrogen completion of the drawing panel: each group of hydrogens comes from the methane or
-// water kernel, laid over the atom with the geometry tool and stripped of what is not wanted.
+// Hydrogen completion of the drawing panel. The valence rule decides which atoms get how many
+// hydrogens; each group is then placed at the bond length of its element pair and at the angles
+// of its atom's shape (tetrahedral, trigonal, linear). A lone atom, which has no neighbour to
+// orient the group, takes the water kernel as it is stored.
 #include "Panel_free_drawing.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
-#include "Atom/Point_3D_impl.h"
 #include "Atom/Visual_atom_composite.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
@@ -12,9 +13,6 @@
 #include "Atom_groups/Molecule.h"
 #include "Failure_report.h"
 #include "IO/User.h"
-#include "Measures/Angle_unit.h"
-#include "Measures/Length_unit.h"
-#include "Measures/Measure_geometry_impl.h"
 #include "Model/Cleaner.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -48,6 +46,116 @@ Vec unit(Vec a) {
   return {a.x / l, a.y / l, a.z / l};
 }
 
+Vec plus(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec times(Vec a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+
+bool has_order(const Atom& a, Order::Value value, const Atom* other_than = nullptr) {
+  for (int i = 0; i < a.bound_count(); ++i) {
+    Order order;
+    a.bond(i).order(order);
+    if (order.value() == value && &a.bound(i) != other_than) return true;
+  }
+  return false;
+}
+
+enum class Shape { tetrahedral, trigonal, linear };
+
+// A triple bond or two double bonds make the atom linear, a double or aromatic bond trigonal; a
+// nitrogen next to such a bond (amide, guanidine, aniline) shares it and is trigonal too. An
+// atom with more partners than its shape has places falls back to the next roomier shape.
+Shape shape_of(const Atom& x, int hydrogens) {
+  int doubles = 0;
+  bool triple = false, aromatic = false;
+  for (int i = 0; i < x.bound_count(); ++i) {
+    Order order;
+    x.bond(i).order(order);
+    doubles += order == Order::Double;
+    triple = triple || order == Order::Triple;
+    aromatic = aromatic || order == Order::Aromatic;
+  }
+  Shape shape = Shape::tetrahedral;
+  if (triple || doubles >= 2) shape = Shape::linear;
+  else if (doubles == 1 || aromatic) shape = Shape::trigonal;
+  else if (x.element() == Element("N"))
+    for (int i = 0; i < x.bound_count(); ++i)
+      if (has_order(x.bound(i), Order::Double, &x) || has_order(x.bound(i), Order::Aromatic, &x)) shape = Shape::trigonal;
+  const int partners = x.bound_count() + hydrogens;
+  if (shape == Shape::linear && partners > 2) shape = Shape::trigonal;
+  if (shape == Shape::trigonal && partners > 3) shape = Shape::tetrahedral;
+  return shape;
+}
+
+// Bond lengths to hydrogen (angstrom): C-H by the carbon's shape, N-H, O-H and the thiol's S-H.
+double hydrogen_length(const Atom& x, Shape shape) {
+  if (x.element() == Element("C")) return shape == Shape::tetrahedral ? 1.09 : shape == Shape::trigonal ? 1.08 : 1.06;
+  if (x.element() == Element("N")) return 1.01;
+  if (x.element() == Element("O")) return 0.96;
+  if (x.element() == Element("S")) return 1.336;
+  return 1.0;
+}
+
+// A unit vector at right angles to u (unit).
+Vec any_perpendicular(Vec u) {
+  const Vec axis = std::fabs(u.x) < 0.9 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+  return unit(cross(u, axis));
+}
+
+// The unit vector at right angles to the bond x-q (unit u, from x to q) toward q's first other
+// neighbour, so that groups stand staggered and planar groups lie in the plane of that neighbour.
+Vec reference_side(const Atom& x, const Atom& q, Vec u) {
+  for (int i = 0; i < q.bound_count(); ++i) {
+    if (&q.bound(i) == &x) continue;
+    const Vec m = minus(at(q.bound(i)), at(q));
+    const Vec side = minus(m, times(u, dot(m, u)));
+    if (length(side) > no_length) return unit(side);
+  }
+  return any_perpendicular(u);
+}
+
+// The directions (unit) of the n hydrogens of x.
+std::vector<Vec> hydrogen_directions(const Atom& x, int n, Shape shape) {
+  std::vector<Vec> u;
+  for (int i = 0; i < x.bound_count(); ++i) {
+    const Vec d = minus(at(x.bound(i)), at(x));
+    if (length(d) > no_length) u.push_back(unit(d));
+  }
+  std::vector<Vec> h;
+  if (u.empty()) return h;
+  const double tetrahedral = std::acos(-1.0 / 3.0);
+  if (u.size() == 1) {
+    const Vec side = reference_side(x, x.bound(0), u[0]);
+    const Vec other = cross(u[0], side);
+    const double angle = shape == Shape::tetrahedral ? tetrahedral : shape == Shape::trigonal ? 2 * pi / 3 : pi;
+    // Tetrahedral: anti to the reference side, then the two other staggered places; trigonal:
+    // trans to it, then cis.
+    const double turns[3] = {pi, pi + (shape == Shape::trigonal ? pi : 2 * pi / 3), pi - 2 * pi / 3};
+    for (int k = 0; k < n && k < 3; ++k) {
+      const Vec around = plus(times(side, std::cos(turns[k])), times(other, std::sin(turns[k])));
+      h.push_back(plus(times(u[0], std::cos(angle)), times(around, std::sin(angle))));
+    }
+    return h;
+  }
+  Vec sum = {0, 0, 0};
+  for (const Vec& d : u) sum = plus(sum, d);
+  if (u.size() == 2 && (shape == Shape::tetrahedral || n == 2)) {
+    // Two places in the plane at right angles to the neighbours' plane, 109.5 degrees apart.
+    Vec normal = cross(u[0], u[1]);
+    const Vec bisector = length(sum) > no_length ? times(unit(sum), -1.0) : any_perpendicular(u[0]);
+    normal = length(normal) > no_length ? unit(normal) : unit(cross(bisector, u[0]));
+    const double half = tetrahedral / 2;
+    h.push_back(plus(times(bisector, std::cos(half)), times(normal, std::sin(half))));
+    if (n >= 2) h.push_back(plus(times(bisector, std::cos(half)), times(normal, -std::sin(half))));
+    return h;
+  }
+  // One hydrogen opposite the sum of the neighbours; neighbours that cancel leave it at right
+  // angles to them.
+  if (length(sum) > no_length) h.push_back(times(unit(sum), -1.0));
+  else if (u.size() >= 3 && length(cross(minus(u[1], u[0]), minus(u[2], u[0]))) > no_length)
+    h.push_back(unit(cross(minus(u[1], u[0]), minus(u[2], u[0]))));
+  else h.push_back(any_perpendicular(u[0]));
+  return h;
+}
+
 double weight(const Order& order) {
   switch (order.value()) {
     case Order::Aromatic: return 1.5;
@@ -57,27 +165,11 @@ double weight(const Order& order) {
   }
 }
 
-// One handled case: the kernel, the kernel atoms kept (by their place in the kernel) and the
-// kernel atoms removed, in the order they go.
-struct Plan {
-  const char* kernel = nullptr;
-  std::vector<int> kept, removed;
-  enum Placing { along_bond, as_stored, two_neighbours, double_bonded_end, one_hydrogen } placing = as_stored;
-};
+// The cases the completion serves: n missing hydrogens on an atom with nb neighbours.
+bool handled(int n, int nb) { return (n == 3 && nb == 1) || (n == 2 && nb <= 2) || (n == 1 && nb >= 1); }
 
-bool plan_for(const Atom& x, int n, Plan& plan) {
-  const int nb = x.bound_count();
-  Order first;
-  if (nb > 0) x.bond(0).order(first);
-  if (n == 3 && nb == 1) plan = {"CH4.qvl", {1, 2, 3}, {0, 4}, Plan::along_bond};
-  else if (n == 2 && nb == 0) plan = {"H2O.qvl", {1, 2}, {0}, Plan::as_stored};
-  else if (n == 2 && nb == 1 && first == Order::Single) plan = {"CH4.qvl", {1, 2}, {0, 3, 4}, Plan::along_bond};
-  else if (n == 2 && nb == 1) plan = {"H2O.qvl", {1, 2}, {0}, Plan::double_bonded_end};
-  else if (n == 2 && nb == 2) plan = {"CH4.qvl", {1, 2}, {0, 3, 4}, Plan::two_neighbours};
-  else if (n == 1 && nb >= 1) plan = {"H2O.qvl", {1}, {0, 2}, Plan::one_hydrogen};
-  else return false;
-  return true;
-}
+const char* const water_kernel = "H2O.qvl";
+const int water_atoms = 3;
 
 // The kernel read last must be the model's last molecule: its central atom first, then only
 // hydrogens bonded to it, and nothing else added by the read.
@@ -94,36 +186,60 @@ bool kernel_is_as_expected(Model& model, int old_atoms, int old_molecules, int k
   return true;
 }
 
-// A dihedral about a vanished axis or with an arm along it has no value: setting it would turn
-// by an undefined angle.
-bool dihedral_defined(Vec a, Vec b, Vec c, Vec d) {
-  const Vec axis = minus(c, b);
-  if (length(axis) < no_length) return false;
-  return length(cross(minus(a, b), axis)) > no_length && length(cross(minus(d, c), axis)) > no_length;
-}
-
-bool angle_defined(Vec a, Vec b, Vec c) { return length(minus(a, b)) > no_length && length(minus(c, b)) > no_length; }
-
-bool finite(const Atom& a) { return std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(a.z()); }
-
-// Sets the measure of the active points of the tool to the value: a length (angstrom) with two
-// points, an angle (radians) otherwise.
-void set_measure(Measure_geometry_impl& tool, double value, bool is_length) {
-  if (is_length) {
-    Length_unit u;
-    u.set_display_unit("A");
-    u.set_value(value, "A");
-    tool.set_measure(u);
-  } else {
-    Angle_unit u;
-    u.set_display_unit("rad");
-    u.set_value(value, "rad");
-    tool.set_measure(u);
+// A lone atom becomes the centre of the water kernel, its hydrogens as the file has them.
+void add_stored_water(Model& model, Atom& x) {
+  Atom_numerator before(model);
+  const Text which = Text(x.element().symbol()) + " " + Text(x.kit().number());
+  const int old_atoms = model.atom_count(), old_molecules = model.molecule_count();
+  model.load(Program_folders::kernels() + water_kernel, "auto detect");
+  if (!kernel_is_as_expected(model, old_atoms, old_molecules, water_atoms)) {
+    // Whatever the read added goes again; the model's own atoms are untouched.
+    Cleaner cleaner(model);
+    for (int i = old_atoms; i < model.atom_count(); ++i) cleaner.atoms.append(&model.atom(i));
+    cleaner.clean();
+    User::instance().error(Text("The kernel '") + water_kernel + "' could not be read as one molecule of " +
+                           Text(water_atoms) + " atoms; no hydrogens were added to atom " + which + ".");
+    return;
+  }
+  Atom* k[3] = {&model.atom(old_atoms), &model.atom(old_atoms + 1), &model.atom(old_atoms + 2)};
+  const Vec shift = minus(at(x), at(*k[0]));
+  for (Atom* h : {k[1], k[2]}) {
+    h->set_position(h->x() + shift.x, h->y() + shift.y, h->z() + shift.z);
+    h->kit().visuals().set_style(ball_and_stick);
+  }
+  {
+    Cleaner cleaner(model);
+    cleaner.atoms.append(k[0]);
+    cleaner.clean();
+  }
+  for (Atom* h : {k[1], k[2]}) {
+    Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
+    model.add_bond(bond);
+    bond->kit().visuals().set_style(ball_and_stick);
   }
 }
 
-void only_points(Measure_geometry_impl& tool, int count) {
-  for (int i = 0; i < 4; ++i) tool.set_point_active(i, i < count);
+// The n hydrogens of x at its element's bond length and its shape's angles, bonded to it.
+void place_hydrogens(Model& model, Atom& x, int n) {
+  const Shape shape = shape_of(x, n);
+  const double bond_length = hydrogen_length(x, shape);
+  for (const Vec& d : hydrogen_directions(x, n, shape)) {
+    const Vec p = plus(at(x), times(d, bond_length));
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+      User::instance().error("The hydrogens of an atom could not be placed; none were added to it.");
+      return;
+    }
+  }
+  for (const Vec& d : hydrogen_directions(x, n, shape)) {
+    const Vec p = plus(at(x), times(d, bond_length));
+    Atom* h = model.atom_prototype().clone(Element("H"));
+    h->set_position(p.x, p.y, p.z);
+    model.add_atom(h);
+    h->kit().visuals().set_style(ball_and_stick);
+    Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
+    model.add_bond(bond);
+    bond->kit().visuals().set_style(ball_and_stick);
+  }
 }
 
 }  // namespace
@@ -158,149 +274,10 @@ void Panel_free_drawing::add_hydrogen() {
 
 void Panel_free_drawing::add_hydrogens(Atom& x, int n) {
   Model& model = current_model();
-  Plan plan;
-  if (plan_for(x, n, plan)) {
-    const int nb = x.bound_count();
-    Atom_numerator before(model);
-    const Text which = Text(x.element().symbol()) + " " + Text(x.kit().number());
-    const int old_atoms = model.atom_count(), old_molecules = model.molecule_count();
-    const int kernel_atoms = static_cast<int>(plan.kept.size() + plan.removed.size());
-    model.load(Program_folders::kernels() + plan.kernel, "auto detect");
-    if (!kernel_is_as_expected(model, old_atoms, old_molecules, kernel_atoms)) {
-      // Whatever the read added goes again; the model's own atoms are untouched.
-      Cleaner cleaner(model);
-      for (int i = old_atoms; i < model.atom_count(); ++i) cleaner.atoms.append(&model.atom(i));
-      cleaner.clean();
-      User::instance().error(Text("The kernel '") + plan.kernel + "' could not be read as one molecule of " +
-                             Text(kernel_atoms) + " atoms; no hydrogens were added to atom " +
-                             which + ".");
-      Molecular_detector::detect(model);
-      return;
-    }
-    Atom* k[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < kernel_atoms; ++i) k[i] = &model.atom(old_atoms + i);
-    for (int i : plan.kept) k[i]->kit().visuals().set_style(ball_and_stick);
-    Atom_numerator numbers(model);
-
-    auto index = [&](const Atom* a) {
-      for (int i = 0; i < model.atom_count(); ++i)
-        if (&model.atom(i) == a) return i;
-      return -1;
-    };
-    const int ix = index(&x);
-    const int kernel_centre = model.molecule_count() - 1;
-    Measure_geometry_impl tool([&model]() -> Model& { return model; });
-    auto atom_points = [&](std::initializer_list<const Atom*> atoms) {
-      int i = 0;
-      for (const Atom* a : atoms) tool.set_atom_point(i++, index(a));
-      only_points(tool, i);
-    };
-    auto lay_centre_on_x = [&] {
-      atom_points({&x, k[0]});
-      set_measure(tool, 0, true);
-    };
-    auto point_along = [&](Atom& q, Atom& kernel_atom) {
-      if (!angle_defined(at(q), at(x), at(kernel_atom))) return;
-      atom_points({&q, &x, &kernel_atom});
-      set_measure(tool, 0, false);
-    };
-
-    switch (plan.placing) {
-      case Plan::as_stored:
-        lay_centre_on_x();
-        break;
-      case Plan::along_bond:
-        lay_centre_on_x();
-        point_along(x.bound(0), *k[4]);
-        break;
-      case Plan::two_neighbours:
-        lay_centre_on_x();
-        point_along(x.bound(0), *k[4]);
-        if (dihedral_defined(at(x.bound(1)), at(*k[4]), at(*k[0]), at(*k[3]))) {
-          atom_points({&x.bound(1), k[4], k[0], k[3]});
-          set_measure(tool, 0, false);
-        }
-        break;
-      case Plan::double_bonded_end: {
-        Atom& q0 = x.bound(0);
-        Point_3D_impl centre(0, 0, 0);
-        tool.set_atom_point(0, index(&q0));
-        tool.set_atom_point(1, ix);
-        tool.set_mass_center_point(2, kernel_centre);
-        only_points(tool, 3);
-        tool.point_position(2, centre);
-        const Vec c = {centre.x(), centre.y(), centre.z()};
-        if (angle_defined(at(q0), at(x), c)) set_measure(tool, pi, false);
-        tool.set_atom_point(0, ix);
-        tool.set_atom_point(1, index(k[0]));
-        tool.point_position(2, centre);
-        if (angle_defined(at(x), at(*k[0]), {centre.x(), centre.y(), centre.z()})) set_measure(tool, pi, false);
-        if (q0.bound_count() >= 2) {
-          Atom& m = &q0.bound(0) == &x ? q0.bound(1) : q0.bound(0);
-          if (dihedral_defined(at(m), at(q0), at(*k[0]), at(*k[1]))) {
-            atom_points({&m, &q0, k[0], k[1]});
-            set_measure(tool, 0, false);
-          }
-        }
-        tool.set_point_active(0, false);
-        tool.set_point_active(3, false);
-        tool.set_atom_point(1, ix);
-        tool.set_atom_point(2, index(k[0]));
-        set_measure(tool, 0, true);
-        break;
-      }
-      case Plan::one_hydrogen: {
-        lay_centre_on_x();
-        point_along(x.bound(0), *k[2]);
-        if (nb >= 2) {
-          Vec b = {0, 0, 0};
-          for (int i = 1; i < nb; ++i) {
-            const Vec away = minus(at(x), at(x.bound(i)));
-            if (length(away) < no_length) continue;
-            const Vec u = unit(away);
-            b = {b.x + u.x, b.y + u.y, b.z + u.z};
-          }
-          const Vec c = cross(minus(at(x), at(x.bound(0))), minus(at(x), at(x.bound(1))));
-          Vec direction = b;
-          if (length(c) > no_length && length(b) > no_length && dot(unit(b), unit(c)) < 0.1 && nb == 3) direction = c;
-          else if (length(b) <= no_length && nb == 3 && length(c) > no_length) direction = c;
-          // Neighbours that cancel each other leave no side to turn to: the hydrogen stays where
-          // the angle put it.
-          if (length(direction) > no_length) {
-            direction = unit(direction);
-            const Vec p = {x.x() + direction.x, x.y() + direction.y, x.z() + direction.z};
-            if (dihedral_defined(p, at(*k[2]), at(*k[0]), at(*k[1]))) {
-              tool.set_space_point(0, Point_3D_impl(p.x, p.y, p.z));
-              tool.set_atom_point(1, index(k[2]));
-              tool.set_atom_point(2, index(k[0]));
-              tool.set_atom_point(3, index(k[1]));
-              set_measure(tool, 0, false);
-            }
-          }
-        }
-        break;
-      }
-    }
-
-    bool placed = true;
-    for (int i = 0; i < kernel_atoms; ++i) placed = placed && finite(*k[i]);
-    std::vector<Atom*> kept;
-    {
-      Cleaner cleaner(model);
-      if (placed) {
-        for (int i : plan.removed) cleaner.atoms.append(k[i]);
-        for (int i : plan.kept) kept.push_back(k[i]);
-      } else {
-        for (int i = 0; i < kernel_atoms; ++i) cleaner.atoms.append(k[i]);
-        User::instance().error("The hydrogens of an atom could not be placed; none were added to it.");
-      }
-      cleaner.clean();
-    }
-    for (Atom* h : kept) {
-      Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
-      model.add_bond(bond);
-      bond->kit().visuals().set_style(ball_and_stick);
-    }
+  const int nb = x.bound_count();
+  if (handled(n, nb)) {
+    if (nb == 0) add_stored_water(model, x);
+    else place_hydrogens(model, x, n);
   }
   Molecular_detector::detect(model);
 }

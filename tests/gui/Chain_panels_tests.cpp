@@ -1,6 +1,7 @@
 #include "Chemistry_shell.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecule.h"
@@ -19,6 +20,7 @@
 #include "Model/New_model.h"
 #include "Model/Sequence_editor.h"
 #include "Model/Torsion_setter.h"
+#include "Panel_free_drawing.h"
 #include "Panel_sequence.h"
 #include "Panel_sequence_editor.h"
 #include "Project/Project.h"
@@ -39,7 +41,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,7 @@ class Chain_panels : public km_test::Chemistry_shell {
   void TearDown() override {
     delete Panel_sequence::existing();
     delete Panel_sequence_editor::existing();
+    delete QV::Panel_free_drawing::existing();
     Chemistry_shell::TearDown();
   }
   static QV::Model& new_model() {
@@ -256,6 +262,101 @@ TEST_F(Chain_panels, aliases_go_into_the_text_as_plain_words_and_unknown_ones_st
   EXPECT_NE(warnings().find("Gly' was not found."), std::string::npos) << warnings();
   EXPECT_EQ(sequence.textEdit->toPlainText().toStdString(), "Gly\tGly");
   EXPECT_EQ(QV::Project::instance().current_model().atom_count(), 0);
+}
+
+bool is_hydrogen(const QV::Atom& a) { return a.element() == QV::Element("H"); }
+
+double angle_at(const QV::Atom& a, const QV::Atom& centre, const QV::Atom& b) {
+  const double u[3] = {a.x() - centre.x(), a.y() - centre.y(), a.z() - centre.z()};
+  const double v[3] = {b.x() - centre.x(), b.y() - centre.y(), b.z() - centre.z()};
+  return std::acos((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]))) *
+         180 / M_PI;
+}
+
+// What the hydrogens of one heavy atom look like, independent of their order and of a turn of
+// the group about its bonds: their number, lengths, the angles each heavy neighbour makes with
+// them (sorted per neighbour) and the angles between them.
+struct Hydrogen_group {
+  int count = 0;
+  std::vector<double> lengths, to_neighbours, between;
+};
+
+Hydrogen_group group_of(const QV::Atom& x) {
+  Hydrogen_group g;
+  std::vector<const QV::Atom*> h, heavy;
+  for (int i = 0; i < x.bound_count(); ++i) (is_hydrogen(x.bound(i)) ? h : heavy).push_back(&x.bound(i));
+  g.count = static_cast<int>(h.size());
+  for (const QV::Atom* a : h) g.lengths.push_back(std::hypot(a->x() - x.x(), a->y() - x.y(), a->z() - x.z()));
+  for (const QV::Atom* q : heavy) {
+    std::vector<double> angles;
+    for (const QV::Atom* a : h) angles.push_back(angle_at(*q, x, *a));
+    std::sort(angles.begin(), angles.end());
+    g.to_neighbours.insert(g.to_neighbours.end(), angles.begin(), angles.end());
+  }
+  for (std::size_t i = 0; i < h.size(); ++i)
+    for (std::size_t k = i + 1; k < h.size(); ++k) g.between.push_back(angle_at(*h[i], x, *h[k]));
+  std::sort(g.between.begin(), g.between.end());
+  return g;
+}
+
+// The twenty-residue chain with its caps, its hydrogens removed and completed again: every
+// residue gets its hydrogens back at the lengths and angles of the residue files (pdb2gmx's
+// hydrogens relaxed under amber94), apart from two charged groups the neutral valence rule can
+// not see and the thiol's angle.
+TEST_F(Chain_panels, hydrogens_removed_and_added_again_come_back_in_number_and_geometry) {
+  fs::copy(fs::path(KM_SOURCE_DIR) / "data/Kernels", root() + "data/Kernels",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  QV::Model& model = new_model();
+  QV::Sequence_editor& editor = model.kit().sequence_editor();
+  const char* files[] = {"Alanine", "Arginine", "Asparagine", "Aspartic acid", "Cysteine", "Glutamic acid",
+                         "Glutamine", "Glycine", "Histidine", "Isoleucine", "Leucine", "Lysine", "Methionine",
+                         "Phenylalanine", "Proline", "Serine", "Threonine", "Tryptophan", "Tyrosine", "Valine"};
+  editor.start_chain(QV::Text((repository("- Amino Acids") + files[0] + ".qvl").c_str()));
+  for (const char* name : files) {
+    if (name == files[0]) continue;
+    const int c = model.molecule(0).residue_count();
+    ASSERT_EQ(editor.insert_residue(0, c - 1, QV::Text((repository("- Amino Acids") + name + ".qvl").c_str())), 1) << name;
+  }
+  ASSERT_EQ(model.residue_count(), 22);
+  std::vector<QV::Atom*> heavy;
+  std::vector<Hydrogen_group> built;
+  int hydrogens = 0;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    if (is_hydrogen(model.atom(i))) {
+      ++hydrogens;
+      continue;
+    }
+    heavy.push_back(&model.atom(i));
+    built.push_back(group_of(model.atom(i)));
+  }
+  EXPECT_EQ(hydrogens, 164);
+
+  QV::Panel_free_drawing& panel = QV::Panel_free_drawing::instance();
+  panel.pushButton_Remove_hydrogen->click();
+  ASSERT_EQ(model.atom_count(), static_cast<int>(heavy.size()));
+  panel.pushButton_Add_hydrogen->click();
+  EXPECT_TRUE(warnings().empty()) << warnings();
+
+  std::map<std::string, int> short_of;  // residue: hydrogens missing after the completion
+  for (std::size_t i = 0; i < heavy.size(); ++i) {
+    const QV::Atom& x = *heavy[i];
+    const Hydrogen_group now = group_of(x), was = built[i];
+    const std::string where = std::string(x.kit().residue()->alias().c_str()) + " " + x.element().symbol() + " " +
+                              std::to_string(i);
+    if (now.count != was.count) {
+      short_of[x.kit().residue()->alias().c_str()] += was.count - now.count;
+      continue;
+    }
+    for (std::size_t k = 0; k < now.lengths.size(); ++k) EXPECT_NEAR(now.lengths[k], was.lengths[0], 0.02) << where;
+    if (x.element() == QV::Element("S")) continue;  // thiols bend to 96 degrees, the rule places 109.5
+    ASSERT_EQ(now.to_neighbours.size(), was.to_neighbours.size()) << where;
+    // The files' five-ring hydrogens lean out of the ring's plane (relaxed without impropers) and
+    // so stand 6 degrees from the in-plane bisector the completion takes.
+    for (std::size_t k = 0; k < now.to_neighbours.size(); ++k) EXPECT_NEAR(now.to_neighbours[k], was.to_neighbours[k], 7) << where;
+    for (std::size_t k = 0; k < now.between.size(); ++k) EXPECT_NEAR(now.between[k], was.between[k], 5) << where;
+  }
+  // Lysine's NH3+ and arginine's second NH2 (guanidinium +) count as neutral nitrogens.
+  EXPECT_EQ(short_of, (std::map<std::string, int>{{"Arg", 1}, {"Lys", 1}}));
 }
 
 }  // namespace

@@ -414,16 +414,18 @@ TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogen
     ASSERT_EQ(hydrogens_on(*c), 2);
     const QV::Atom& other = c == &c1 ? c2 : c1;
     const QV::Atom &h1 = c->bound(1), &h2 = c->bound(2);
-    // The water kernel's two hydrogens, their bisector turned straight away from the partner.
-    const double hch = angle_degrees(h1, *c, h2);
-    EXPECT_NEAR(hch, 104.5, 1);
-    EXPECT_NEAR(angle_degrees(other, *c, h1), 180 - hch / 2, 0.5);
-    EXPECT_NEAR(angle_degrees(other, *c, h2), 180 - hch / 2, 0.5);
+    // Trigonal: 120 degrees between the hydrogens and to the partner, at the C-H length of a
+    // trigonal carbon.
+    EXPECT_NEAR(angle_degrees(h1, *c, h2), 120, 1e-6);
+    EXPECT_NEAR(angle_degrees(other, *c, h1), 120, 1e-6);
+    EXPECT_NEAR(angle_degrees(other, *c, h2), 120, 1e-6);
+    EXPECT_NEAR(distance(*c, h1), 1.08, 1e-9);
   }
   for (QV::Atom* c : ring) {
     ASSERT_EQ(hydrogens_on(*c), 1);
     const QV::Atom& h = c->bound(2);
     EXPECT_NEAR(h.z(), 5, 1e-6) << "the hydrogen leaves the ring's plane";
+    EXPECT_NEAR(angle_degrees(c->bound(0), *c, h), 120, 1e-6);
     // Outside the ring: farther from the ring's centre than its carbon.
     EXPECT_GT(std::hypot(h.x(), h.y()), std::hypot(c->x(), c->y()) + 0.5);
   }

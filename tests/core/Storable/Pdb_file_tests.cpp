@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace {
@@ -178,6 +180,37 @@ TEST_F(Pdb_files, chain_ids_and_insertion_codes_are_written_back_where_they_were
   model->clear();
   atom("C", 1, 2, 3);
   EXPECT_EQ(written_lines().at(0).substr(21, 6), "      ");
+}
+
+// Residues that are no amino acid or nucleic letter (the chain builder's caps, nucleotides) keep
+// their names, so that programs such as pdb2gmx find them; they stay HETATM records. A name that
+// would run into the chain column is left out.
+TEST_F(Pdb_files, other_named_residues_keep_their_name_in_upper_case_as_hetatm_records) {
+  struct Case {
+    const char* alias;
+    const char* written;  // columns 18-21
+    const char* record;
+  };
+  const Case cases[] = {{"Ace", "ACE ", "HETATM"}, {"Nme", "NME ", "HETATM"}, {"DA5", "DA5 ", "HETATM"},
+                        {"Gly", "GLY ", "ATOM  "}, {"-", "    ", "HETATM"}, {"Cap_of_four", "    ", "HETATM"}};
+  chemistry.add_fine_type("CT");
+  chemistry.map_fine_type("CT", "CA", 0, "PDB");
+  for (const Case& c : cases) {
+    QV::Atom& a = atom("C", 1, 2, 3);
+    a.kit().set_fine_type_id(chemistry.fine_type_id("CT"));
+    residue({&a}).set_alias(c.alias);
+  }
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(lines[i].substr(0, 6), c.record) << c.alias;
+    EXPECT_EQ(lines[i].substr(17, 4), c.written) << lines[i];
+  }
+  QV::Model& back = read_text(read(path("Work/out.pdb")));
+  ASSERT_EQ(back.atom_count(), static_cast<int>(std::size(cases)));
+  EXPECT_STREQ(back.atom(0).kit().pdb().residue_name().c_str(), "ACE");
+  EXPECT_STREQ(back.atom(2).kit().pdb().residue_name().c_str(), "DA5");
 }
 
 TEST_F(Pdb_files, serial_numbers_past_five_digits_wrap_instead_of_running_into_the_record_name) {
@@ -442,8 +475,7 @@ TEST_F(Pdb_files, an_unopenable_file_fails_and_a_wrong_or_unopenable_output_fail
   EXPECT_EQ(flaw_description([&] { writer->write(false); }), "model.PDB is a wrong file name.\nCheck file name extension.");
   const std::string missing = path("No/such/folder/model.pdb");
   EXPECT_FALSE(model->save(missing.c_str(), "auto detect"));
-  EXPECT_EQ(user->reports.back().rfind("error: Can not save file " + missing + ".\nFile type - Protein Data Bank.", 0), 0u)
-      << user->reports.back();
+  EXPECT_EQ(user->reports.back(), "error: Can not save file " + missing + ": No such file or directory.");
 }
 
 TEST_F(Pdb_files, a_loaded_file_gets_bonds_and_molecules_detected) {

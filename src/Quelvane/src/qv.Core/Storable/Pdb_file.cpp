@@ -353,11 +353,11 @@ void Pdb_file::write(Text_output& out, bool) {
       fresh.set_residue_number(residue->ID().to_int());
       const Text alias = residue->has_alias() ? residue->alias() : Text();
       const std::string a = alias.c_str();
-      if (!a.empty() && a != "-" && (Aminoacid_name::is_known(alias) || a == "A" || a == "C" || a == "G" || a == "I" ||
-                                     a == "T" || a == "U")) {
-        fresh.set_residue_name(alias.upper());
-        recognised = true;
-      }
+      recognised = !a.empty() && a != "-" &&
+                   (Aminoacid_name::is_known(alias) || a == "A" || a == "C" || a == "G" || a == "I" || a == "T" || a == "U");
+      // Other named residues (the chain builder's caps ACE and NME, nucleotides) keep their name
+      // too, so that other programs can match them; only what fits the name's three columns.
+      if (recognised || (!a.empty() && a != "-" && a.size() <= 3)) fresh.set_residue_name(alias.upper());
     }
 
     std::string line(80, ' ');

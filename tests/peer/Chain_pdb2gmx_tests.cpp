@@ -1,0 +1,76 @@
+// Chains built from the residue repository, saved as PDB and handed to GROMACS pdb2gmx with
+// amber94.ff: pdb2gmx must know every residue (the caps included) and every atom, hydrogens kept.
+#include "Add_builder_impl.h"
+#include "Atom_groups/Molecular_group.h"
+#include "Atom_groups/Molecule.h"
+#include "Factory/Prototype_repository.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Sequence_editor.h"
+#include "support/Child_program.h"
+#include "support/Gromacs_peptide.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Chain_pdb2gmx : public km_test::Peptide_fixture {
+ protected:
+  void SetUp() override {
+    Peptide_fixture::SetUp();
+    if (km_test::run_child("/usr/bin/env", {"gmx", "-quiet", "--version"}).status != 0)
+      GTEST_SKIP() << "GROMACS (gmx) is not installed";
+    QV::install_build_prototypes();
+  }
+
+  // The topology's atom count, or the test fails with pdb2gmx's complaint.
+  int pdb2gmx_atoms(const std::string& folder) {
+    const std::string work = root() + "Work/";
+    std::filesystem::create_directories(work);
+    const std::string pdb = work + "chain.pdb";
+    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
+    QV::Sequence_editor& editor = model->kit().sequence_editor();
+    const std::string repository = std::string(KM_SOURCE_DIR) + "/data/Repository/" + folder + "/";
+    editor.start_chain((repository + files.front() + ".qvl").c_str());
+    auto chain = [&]() -> QV::Molecule& {
+      return static_cast<QV::Molecule&>(const_cast<QV::Molecular_group&>(editor.chains()).molecule(0));
+    };
+    for (std::size_t i = 1; i < files.size(); ++i)
+      EXPECT_EQ(editor.insert_residue(0, chain().residue_count() - 1, (repository + files[i] + ".qvl").c_str()), 1) << files[i];
+    EXPECT_TRUE(model->save(pdb.c_str(), "auto detect"));
+    const km_test::Child_run run =
+        km_test::run_child("/usr/bin/env", {"gmx", "-quiet", "pdb2gmx", "-f", pdb, "-o", work + "out.gro", "-p",
+                                            work + "out.top", "-i", work + "posre.itp", "-ff", "amber94", "-water", "none"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream gro(work + "out.gro");
+    std::string title;
+    int atoms = -1;
+    std::getline(gro, title);
+    gro >> atoms;
+    EXPECT_EQ(atoms, model->atom_count());
+    return atoms;
+  }
+
+  std::vector<std::string> files;
+};
+
+TEST_F(Chain_pdb2gmx, accepts_a_capped_chain_of_the_twenty_amino_acids_with_its_hydrogens) {
+  files = {"Alanine", "Arginine", "Asparagine", "Aspartic acid", "Cysteine", "Glutamic acid", "Glutamine",
+           "Glycine", "Histidine", "Isoleucine", "Leucine", "Lysine", "Methionine", "Phenylalanine",
+           "Proline", "Serine", "Threonine", "Tryptophan", "Tyrosine", "Valine"};
+  EXPECT_GT(pdb2gmx_atoms("- Amino Acids"), 300);
+}
+
+TEST_F(Chain_pdb2gmx, accepts_a_strand_of_the_four_nucleotides_with_its_hydrogens) {
+  files = {"Adenine", "Cytosine", "Guanine", "Thymine"};
+  EXPECT_GT(pdb2gmx_atoms("- B-DNA"), 100);
+}
+
+}  // namespace
