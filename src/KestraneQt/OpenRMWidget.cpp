@@ -35,7 +35,7 @@ bool attempt(const char* doing, F step) {
 }  // namespace
 
 OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> scene)
-    : QGLWidget(QGLFormat(QGL::SampleBuffers), parent), scene_(std::move(scene)) {
+    : QGLWidget(QGLFormat(), parent), scene_(std::move(scene)) {
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   if (scene_) {
