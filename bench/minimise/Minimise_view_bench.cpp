@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
+#include "../Bench_program_tree.h"
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -50,17 +52,6 @@ namespace fs = std::filesystem;
 const char* const structure = "/usr/share/pymol/data/demo/pept.pdb";
 constexpr int iterations = 300;
 constexpr int rounds = 3;
-
-// A temporary program tree with the shipped force fields and display parameters.
-std::string program_tree() {
-  std::string pattern = (fs::temp_directory_path() / "km-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "";
-  const std::string root = pattern + "/";
-  for (const char* d : {"bin", "Work", "doc", "Report", "data/Icon", "data/Images"}) fs::create_directories(root + d);
-  for (const char* folder : {"ForceField", "Parameters"})
-    fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root + "data/" + folder, fs::copy_options::recursive);
-  return root;
-}
 
 // Counts the model's "atoms moved" announcements: each renews the views once.
 class Moves : public QV::Command_1<QV::Model_event::Hint> {
@@ -104,7 +95,7 @@ void minimise_from_panel(benchmark::State& state) {
     state.SkipWithError("pymol-data is not installed");
     return;
   }
-  const std::string root = program_tree();
+  const std::string root = km_bench::program_tree();
   QV::Program_folders::set_start_folder((root + "bin").c_str());
   QV::Program_folders::base() = root.c_str();
   char program[] = "kestrane";
