@@ -97,8 +97,8 @@ class Minimizer : public DbC {
   double beta(int method) const;
   // Leaves A < B < C with F(B) below F(A) and F(C).
   void bracket(double& a, double& b, double& c, double& fb);
-  // Sets alpha to the minimum of F inside (a, c) started from b.
-  void brent(double a, double b, double c, double fb);
+  // Sets alpha to the minimum of F inside (a, b) started from x, where F is fx.
+  void brent(double a, double x, double b, double fx);
   // From A = 0 and B = b; mark writes "!" between the two.
   void bracket_and_brent(double b, bool mark);
   void move_along_u();

@@ -25,6 +25,14 @@ Text Protocol_stage_frame::index_out_of_range(int index) const {
   return Text(index) + " is out of range. Options count is " + Text(option_count()) + ".";
 }
 
+void Protocol_stage_frame::temperature_pressure_option_at(int index, Text& key, Text& default_value) const {
+  static const char* const keys[] = {"T", "P", "Comment"};
+  static const char* const defaults[] = {"298 K", "1 atm", "No comments"};
+  if (index < 0 || index >= temperature_pressure_option_count) QV_FLAW(index_out_of_range(index));
+  key = keys[index];
+  default_value = defaults[index];
+}
+
 void Protocol_stage_frame::read_field(Unit& quantity, const Text& word, const char* field) {
   // Checked first, so that the load reports the failure once, naming the line.
   if (!quantity.readable(word) || !quantity.parse(word)) {

@@ -42,6 +42,10 @@ class Protocol_stage_frame : public Protocol_stage {
   static void report_unknown_key(const Text& key);
   // The description of the failure for an option index outside the table.
   Text index_out_of_range(int index) const;
+  // The option table of the stages that hold a temperature and a pressure: "T", "P" and
+  // "Comment" with their defaults.
+  static constexpr int temperature_pressure_option_count = 3;
+  void temperature_pressure_option_at(int index, Text& key, Text& default_value) const;
   // Reads a field of the stage's protocol line into its quantity; a value the quantity can not
   // take (no number, an unknown unit) fails with a Text naming the field and the word.
   static void read_field(Unit& quantity, const Text& word, const char* field);

@@ -135,13 +135,4 @@ void Simulation_stage::set_option(const Text& key, const Text& value) {
     report_unknown_key(key);
 }
 
-// The table holds what option_count counts.
-void Simulation_stage::option_at(int index, Text& key, Text& default_value) const {
-  static const char* const keys[] = {"T", "P", "Comment"};
-  static const char* const defaults[] = {"298 K", "1 atm", "No comments"};
-  if (index < 0 || index >= option_count()) QV_FLAW(index_out_of_range(index));
-  key = keys[index];
-  default_value = defaults[index];
-}
-
 }  // namespace QV

@@ -31,8 +31,10 @@ class Simulation_stage : public Protocol_stage_frame {
   void model_changed() override;
   Text option(const Text& key) const override;
   void set_option(const Text& key, const Text& value) override;
-  void option_at(int index, Text& key, Text& default_value) const override;
-  int option_count() const override { return 3; }
+  void option_at(int index, Text& key, Text& default_value) const override {
+    temperature_pressure_option_at(index, key, default_value);
+  }
+  int option_count() const override { return temperature_pressure_option_count; }
 
   const Temperature_unit& temperature() const { return temperature_; }
   const Pressure_unit& pressure() const { return pressure_; }
