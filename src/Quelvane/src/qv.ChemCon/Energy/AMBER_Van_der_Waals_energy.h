@@ -25,7 +25,8 @@ class AMBER_Van_der_Waals_energy : public Van_der_Waals_Energy {
   Length length_;
 };
 
-// A pair three bonds apart (1-4), whose Lennard-Jones energy the force field scales.
+// A pair three bonds apart (1-4), whose Lennard-Jones energy the force field scales by the
+// factor scale (no unit).
 class AMBER_Van_der_Waals_scaled_energy : public AMBER_Van_der_Waals_energy {
  public:
   AMBER_Van_der_Waals_scaled_energy(const Atom& atom1, const Atom& atom2, double a, double b, double scale)

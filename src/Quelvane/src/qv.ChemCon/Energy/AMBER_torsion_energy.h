@@ -10,7 +10,8 @@ namespace QV {
 class Atom;
 
 // The Fourier series of a proper torsion about atom2-atom3: the sum over the terms of
-// (1 + cos(n phi - delta)) V / divider. The terms belong to the force field (null when it has
+// (1 + cos(n phi - delta)) V / divider, in kcal/mol: the barrier V in kcal/mol, the torsion phi
+// and the phase delta in rad, the periodicity n and the divider whole numbers. The terms belong to the force field (null when it has
 // none for these types, which gives 0); they and the atoms must outlive this term.
 class AMBER_torsion_energy : public Dihedral_energy {
  public:

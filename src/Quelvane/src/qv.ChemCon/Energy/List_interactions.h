@@ -28,8 +28,9 @@ extern bool use_pair_lists;
 // way each bonded force is counted once and the forces are minus the gradient of the energy.
 class List_interactions : public Yakub_Ronchi_interactions {
  public:
+  // Added to every squared pair distance (Å^2), so that coincident atoms give finite terms.
   static constexpr double softening = 0.000001;
-  // The skin of the lists the energy and forces make for themselves outside a run (a run's
+  // The skin (Å) of the lists the energy and forces make for themselves outside a run (a run's
   // forces take the skin of its own list): kept while no atom has moved more than half of it.
   static constexpr double kept_list_skin = 1.0;
 

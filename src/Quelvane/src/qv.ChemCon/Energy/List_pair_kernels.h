@@ -8,7 +8,8 @@ namespace QV {
 // vectorises each row (with AVX2 where the processor has it).
 namespace list_kernels {
 
-// The constants of one evaluation.
+// The constants of one evaluation: lengths in Å, squared lengths (and the softening added to
+// each squared distance) in Å^2, inverse lengths in 1/Å.
 struct Pair_constants {
   bool periodic;
   double period[3];

@@ -17,7 +17,8 @@ class Pressure : public Function {
   explicit Pressure(Model& model) : model_(model) {}
 
   double value() const override;
-  // C / R^3, R the cut-off radius of the model's force-field interaction (see radius).
+  // C / R^3 (kcal/mol/angstrom3), R the cut-off radius (Å) of the model's force-field interaction
+  // (see radius).
   virtual double tail_correction() const;
   // Stores C so that the tail correction at the present radius equals x.
   virtual void set_tail_correction(double x);

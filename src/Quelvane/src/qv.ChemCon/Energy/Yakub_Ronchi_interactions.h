@@ -7,12 +7,12 @@ namespace QV {
 
 // The cut-offs and the periodic cell of one evaluation.
 struct Pair_cut_offs {
-  double pair2;        // squared pair cut-off
-  double electrostatic;  // the electrostatic cut-off R_el
-  double electrostatic2;
+  double pair2;        // squared pair cut-off (Å^2)
+  double electrostatic;  // the electrostatic cut-off R_el (Å)
+  double electrostatic2;  // R_el^2 (Å^2)
   bool periodic;
-  double period[3];    // the cell's extents along x, y and z
-  double inverse[3];
+  double period[3];    // the cell's extents along x, y and z (Å)
+  double inverse[3];   // their inverses (1/Å)
 
   // d to its nearest image along the axis (the nearest multiple of the period, halves away from 0).
   double image(double d, int axis) const {
@@ -46,7 +46,7 @@ class Yakub_Ronchi_interactions : public Conventional_interactions {
  protected:
   // The cut-off rule, read from the force field and the model's boundary conditions.
   Pair_cut_offs cut_offs();
-  // The polarizability of a record's type: R*^3 times the induction factor.
+  // The polarizability (Å^3) of a record's type: R*^3 times the induction factor.
   double polarizability(const Atom_cache_record& a) const;
 
  private:

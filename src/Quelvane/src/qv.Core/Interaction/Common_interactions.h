@@ -47,7 +47,7 @@ class Common_interactions : public Interaction_frame {
   Force_field& force_field() const;
   Model& model() const { return *model_; }
 
-  // The radius of the pressure's tail correction when the cut-off is not used.
+  // The radius (Å) of the pressure's tail correction when the cut-off is not used.
   double length = 1000000;
   bool use_cut_off_length = true;
 

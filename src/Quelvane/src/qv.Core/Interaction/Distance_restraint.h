@@ -7,8 +7,9 @@ namespace QV {
 
 class Atom;
 
-// Holds two atoms near a target distance: the penalty K e^2 / (e + 1) of the deviation e grows
-// quadratically near the target and linearly far from it. New restraints are made by the
+// Holds two atoms near a target distance r_eqv (Å): the penalty K e^2 / (e + 1 Å) of the
+// deviation e (Å) grows quadratically near the target and linearly far from it, K in
+// kcal/(mol·Å), the energy in kcal/mol. New restraints are made by the
 // registered prototype. The forces are read from and added to the atoms' cache records, which
 // the model's force-field interaction fills in the same evaluation; without records it adds none.
 class Distance_restraint : public Interaction_frame {

@@ -8,7 +8,7 @@ namespace QV {
 
 class Atom;
 
-// A plain spring k (L - r0)^2 between two atoms, read from the atoms' own positions, or from their
+// A plain spring k (L - r0)^2 (kcal/mol; k in kcal/(mol·Å^2), L and r0 in Å) between two atoms, read from the atoms' own positions, or from their
 // cache records while both have one (during dynamics). It adds its force to the kits' total force;
 // with records also to the records' total and stretch force, where dynamics reads it. No virial.
 // The atoms must outlive the spring.

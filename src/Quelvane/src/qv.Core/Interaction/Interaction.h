@@ -38,7 +38,7 @@ class Interaction {
   virtual void forces() = 0;
 
   // The multiple-time-step operations; the lists are those of the pair-list interaction, and
-  // every other term accepts and ignores them.
+  // every other term accepts and ignores them. radius, switching_width and skin in Å.
   virtual void add_switching_force(double radius, double switching_width, const Switching_list& list) {}
   virtual void add_long_force(const Pair_list& list) {}
   virtual void add_short_force() { forces(); }
