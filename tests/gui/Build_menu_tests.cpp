@@ -81,7 +81,9 @@ TEST_F(Build_menu, every_entry_stands_in_the_build_menu_and_opens_its_one_panel)
     ASSERT_NE(a, nullptr) << e.item;
     EXPECT_TRUE(in_menu(a, "&Build")) << e.item;
     EXPECT_EQ(on_build_bar(a), e.on_bar) << e.item;
-    if (*e.tip) EXPECT_EQ(a->toolTip().toStdString(), e.tip) << e.item;
+    if (*e.tip) {
+      EXPECT_EQ(a->toolTip().toStdString(), e.tip) << e.item;
+    }
   }
   EXPECT_FALSE(QV::Prototype_repository::instance().find(typeid(QV::Crystal_builder*)).is_empty());
 

@@ -59,7 +59,7 @@ class CP2K_panel : public km_test::Quantum_shell {
   }
 };
 
-TEST_F(CP2K_panel, DefaultFormAndRespWriteTheWaterInputs) {
+TEST_F(CP2K_panel, default_form_and_RESP_write_the_water_inputs) {
   Panel_CP2K& panel = open();
   EXPECT_EQ(tuned(), fixture("cp2k_water.input"));
   EXPECT_EQ(status(), "CP2K input generated.");
@@ -67,7 +67,7 @@ TEST_F(CP2K_panel, DefaultFormAndRespWriteTheWaterInputs) {
   EXPECT_EQ(tuned(), fixture("cp2k_water_resp.input"));
 }
 
-TEST_F(CP2K_panel, FormChoicesChangeTheirLinesOnly) {
+TEST_F(CP2K_panel, form_choices_change_their_lines_only) {
   const std::string base = fixture("cp2k_water.input");
   const struct {
     const char* name;
@@ -104,7 +104,7 @@ TEST_F(CP2K_panel, FormChoicesChangeTheirLinesOnly) {
   }
 }
 
-TEST_F(CP2K_panel, JobsCP2KCanNotTakeAreRefusedBeforeAnythingStarts) {
+TEST_F(CP2K_panel, jobs_CP2K_can_not_take_are_refused_before_anything_starts) {
   install_script("CP2K/cp2k", "echo started > ../ran\n");
   Panel_CP2K& panel = open();
   panel.listWidget_Basis->setCurrentRow(1);  // DZV-GTH
@@ -120,7 +120,7 @@ TEST_F(CP2K_panel, JobsCP2KCanNotTakeAreRefusedBeforeAnythingStarts) {
   EXPECT_EQ(km_test::whole_file(root() + "Work/CP2K/CP2K.input"), "");
 }
 
-TEST_F(CP2K_panel, RespChargesOfEitherLayoutAndTheDipoleAreRead) {
+TEST_F(CP2K_panel, RESP_charges_of_either_layout_and_the_dipole_are_read) {
   Panel_CP2K& panel = open();
   // CP2K 2023.1's layout ("RESP" before the atom number), then the older one without it.
   run_script(panel,
@@ -140,7 +140,7 @@ TEST_F(CP2K_panel, RespChargesOfEitherLayoutAndTheDipoleAreRead) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), older[i]) << i;
 }
 
-TEST_F(CP2K_panel, AfterARefusedRunStartDoesNotRunTheLastModelsInput) {
+TEST_F(CP2K_panel, after_a_refused_run_start_does_not_run_the_last_models_input) {
   const std::string resp = " RESP charges:\n  Type |   Atom   |    Charge\n\n"
                            "  RESP       1  O    -0.715437\n  RESP       2  H     0.357596\n"
                            "  RESP       3  H     0.357841\n  Total               0.000000\n";
@@ -168,7 +168,7 @@ TEST_F(CP2K_panel, AfterARefusedRunStartDoesNotRunTheLastModelsInput) {
   EXPECT_EQ(hcl.atom(1).charge(), 0);
 }
 
-TEST_F(CP2K_panel, AnAbortBoxIsReportedWholeWithTheExitStatus) {
+TEST_F(CP2K_panel, an_abort_box_is_reported_whole_with_the_exit_status) {
   // Boxes as CP2K 2023.1 prints them: the message may begin on the [ABORT] line or below it.
   const std::string rule = " *******************************************************************************\n";
   const std::string top = rule +

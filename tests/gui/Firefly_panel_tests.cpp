@@ -60,13 +60,13 @@ class Firefly_panel : public km_test::Quantum_shell {
   }
 };
 
-TEST_F(Firefly_panel, DefaultFormWritesTheWaterInput) {
+TEST_F(Firefly_panel, default_form_writes_the_water_input) {
   open();
   EXPECT_EQ(tuned(), km_test::whole_file(source_file("tests/fixtures/quantum/firefly_water.input")));
   EXPECT_EQ(status(), "GAMESS input generated.");
 }
 
-TEST_F(Firefly_panel, FormChoicesReachTheirLines) {
+TEST_F(Firefly_panel, form_choices_reach_their_lines) {
   const struct {
     const char* name;
     std::function<void(Panel_GAMESS&)> choose;
@@ -134,7 +134,7 @@ TEST_F(Firefly_panel, FormChoicesReachTheirLines) {
   }
 }
 
-TEST_F(Firefly_panel, WaterMp2RecordingGivesItsEnergiesToTheUserAndTheExtrapolationPage) {
+TEST_F(Firefly_panel, water_MP2_recording_gives_its_energies_to_the_user_and_the_extrapolation_page) {
   install_stand_in("firefly", recorded("water_mp2"));
   Panel_GAMESS& panel = open();
   run(panel);
@@ -152,7 +152,7 @@ TEST_F(Firefly_panel, WaterMp2RecordingGivesItsEnergiesToTheUserAndTheExtrapolat
   EXPECT_TRUE(error_boxes.empty());
 }
 
-TEST_F(Firefly_panel, OnlyPcgamessStartsWithTheBasisLibraryArguments) {
+TEST_F(Firefly_panel, only_pcgamess_starts_with_the_basis_library_arguments) {
   install_stand_in("pcgamess", recorded("dvb_sp"));
   // The library stays in the Firefly folder, while the job runs in its own folder below Work.
   write_file("Firefly/cc-pvtz.lib", "$DATA\n");
@@ -165,7 +165,7 @@ TEST_F(Firefly_panel, OnlyPcgamessStartsWithTheBasisLibraryArguments) {
   EXPECT_EQ(panel.doubleSpinBox_with_BSSE_y->value(), -379.7779550077);
 }
 
-TEST_F(Firefly_panel, OptimisationRecordingMovesTheAtomsAndNumbersItsGradients) {
+TEST_F(Firefly_panel, optimisation_recording_moves_the_atoms_and_numbers_its_gradients) {
   // Divinylbenzene: the elements of the recording's atom table, all atoms at the origin.
   std::vector<std::vector<std::string>> tables;
   {
@@ -218,7 +218,7 @@ TEST_F(Firefly_panel, OptimisationRecordingMovesTheAtomsAndNumbersItsGradients) 
   EXPECT_EQ(panel.doubleSpinBox_with_BSSE_x->value(), 0);
 }
 
-TEST_F(Firefly_panel, NetChargesAndMomentsOfAHandMadeOutput) {
+TEST_F(Firefly_panel, net_charges_and_moments_of_a_hand_made_output) {
   install_stand_in("firefly", source_file("tests/fixtures/quantum/firefly_net_charges_hand_made.out"));
   Panel_GAMESS& panel = open();
   run(panel);
@@ -232,7 +232,7 @@ TEST_F(Firefly_panel, NetChargesAndMomentsOfAHandMadeOutput) {
   EXPECT_NE(messages.find(" E = -76.0107465155 Hartree"), std::string::npos);
 }
 
-TEST_F(Firefly_panel, ExtrapolationFollowsTheTwoPointFormula) {
+TEST_F(Firefly_panel, extrapolation_follows_the_two_point_formula) {
   Panel_GAMESS& panel = open();
   panel.doubleSpinBox_with_BSSE_x->setValue(-76.40);
   panel.doubleSpinBox_with_BSSE_y->setValue(-76.35);
@@ -251,7 +251,7 @@ TEST_F(Firefly_panel, ExtrapolationFollowsTheTwoPointFormula) {
   EXPECT_EQ(status(), "No extrapolation: the extrapolated energy is not a finite number.");
 }
 
-TEST_F(Firefly_panel, CheckWritesACheckInputAndRunsIt) {
+TEST_F(Firefly_panel, check_writes_a_check_input_and_runs_it) {
   install_stand_in("firefly", recorded("water_mp2"));
   Panel_GAMESS& panel = open();
   panel.pushButton_Check->click();
@@ -263,7 +263,7 @@ TEST_F(Firefly_panel, CheckWritesACheckInputAndRunsIt) {
   EXPECT_EQ(tuned().rfind(" $CONTRL EXETYP=RUN      $END\n", 0), 0u);
 }
 
-TEST_F(Firefly_panel, OptionsTabTakesTheButtonsAway) {
+TEST_F(Firefly_panel, options_tab_takes_the_buttons_away) {
   Panel_GAMESS& panel = open();
   panel.tabWidget_Basis->setCurrentIndex(2);
   EXPECT_FALSE(panel.pushButton_Check->isEnabled());
@@ -273,7 +273,7 @@ TEST_F(Firefly_panel, OptionsTabTakesTheButtonsAway) {
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
 }
 
-TEST_F(Firefly_panel, PathFileNamesTheProgramFolder) {
+TEST_F(Firefly_panel, path_file_names_the_program_folder) {
   // The program stands in another folder, named on the first line of path.txt (CR LF ended).
   fs::create_directories(root() + "elsewhere");
   fs::copy_file(source_file("tests/firefly_stand_in/firefly"), root() + "elsewhere/firefly");

@@ -39,13 +39,13 @@ class NWChem_panel : public km_test::Quantum_shell {
   }
 };
 
-TEST_F(NWChem_panel, DefaultFormWritesTheWaterInput) {
+TEST_F(NWChem_panel, default_form_writes_the_water_input) {
   Panel_NWChem& panel = open();
   EXPECT_EQ(tuned(panel), fixture("nwchem_water.nw"));
   EXPECT_EQ(status(), "NWChem input generated.");
 }
 
-TEST_F(NWChem_panel, RunTypesWriteTheirBlocks) {
+TEST_F(NWChem_panel, run_types_write_their_blocks) {
   Panel_NWChem& panel = open();
   panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
   panel.listWidget_Basis->setCurrentRow(3);
@@ -58,7 +58,7 @@ TEST_F(NWChem_panel, RunTypesWriteTheirBlocks) {
   EXPECT_EQ(tuned(panel), fixture("nwchem_water_opt.nw"));
 }
 
-TEST_F(NWChem_panel, FormChoicesReachTheirLines) {
+TEST_F(NWChem_panel, form_choices_reach_their_lines) {
   const struct {
     const char* run_type;
     int basis_row;
@@ -91,7 +91,7 @@ TEST_F(NWChem_panel, FormChoicesReachTheirLines) {
   }
 }
 
-TEST_F(NWChem_panel, TypedTextAndFileNamesCannotBreakTheInputStructure) {
+TEST_F(NWChem_panel, typed_text_and_file_names_cannot_break_the_input_structure) {
   Panel_NWChem& panel = open();
   water().kit().file_name = "/tmp/my \"best\"\nwater.qvl";
   panel.comboBox_RUNTYP->setCurrentText("Optimize");
@@ -102,7 +102,7 @@ TEST_F(NWChem_panel, TypedTextAndFileNamesCannotBreakTheInputStructure) {
   EXPECT_EQ(text.find("\ntask shell"), std::string::npos);
 }
 
-TEST_F(NWChem_panel, CoordinatesKeepFifteenSignificantDigits) {
+TEST_F(NWChem_panel, coordinates_keep_fifteen_significant_digits) {
   water().atom(1).set_x(1.23456789012345678);
   water().atom(2).set_x(1e-20);
   Panel_NWChem& panel = open();
@@ -111,7 +111,7 @@ TEST_F(NWChem_panel, CoordinatesKeepFifteenSignificantDigits) {
   EXPECT_NE(text.find(" H    1e-20 0.586 0   # 3\n"), std::string::npos) << text;
 }
 
-TEST_F(NWChem_panel, AnInputThatCannotBeWrittenIsReportedAndNothingStarts) {
+TEST_F(NWChem_panel, an_input_that_cannot_be_written_is_reported_and_nothing_starts) {
   // A folder in place of the input file: it can not be written.
   write_file("Work/NWChem/nwchem.nw/keep", "");
   install_script("nwchem/bin/nwchem", "echo started > ../../Work/ran\n");
@@ -144,7 +144,7 @@ const char* const coordinate_table =
     "    3 H                    1.0000    -0.75000000     0.58000000     0.00000000\n"
     "\n";
 
-TEST_F(NWChem_panel, MarkersReportEnergiesDipolesAndErrors) {
+TEST_F(NWChem_panel, markers_report_energies_dipoles_and_errors) {
   write_file("Work/lines.txt", marker_lines);
   install_script("nwchem/bin/nwchem", "cat ../../Work/lines.txt\n");
   Panel_NWChem& panel = open();
@@ -166,7 +166,7 @@ TEST_F(NWChem_panel, MarkersReportEnergiesDipolesAndErrors) {
   EXPECT_NE(warnings().find("TERMINATED ABNORMALLY ERROR!"), std::string::npos);
 }
 
-TEST_F(NWChem_panel, OnlyAnOptimisationMovesAtomsAndItReportsNoEnergies) {
+TEST_F(NWChem_panel, only_an_optimisation_moves_atoms_and_it_reports_no_energies) {
   write_file("Work/table.txt", std::string(coordinate_table) + "         Total SCF energy =    -75.6\n");
   install_script("nwchem/bin/nwchem", "cat ../../Work/table.txt\n");
   Panel_NWChem& panel = open();

@@ -84,7 +84,7 @@ class Quantum_job : public km_test::Quantum_shell {
   }
 };
 
-TEST_F(Quantum_job, MissingProgramIsReportedAndTheButtonsReturnToIdle) {
+TEST_F(Quantum_job, missing_program_is_reported_and_the_buttons_return_to_idle) {
   Panel_NWChem& panel = open();
   ASSERT_TRUE(run(panel));
   ASSERT_EQ(error_boxes.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(Quantum_job, MissingProgramIsReportedAndTheButtonsReturnToIdle) {
   EXPECT_FALSE(std::ifstream(root() + "nwchem/bin/nwchem.nw").good());
 }
 
-TEST_F(Quantum_job, EndOfTheProcessIsReportedByHowItEnded) {
+TEST_F(Quantum_job, end_of_the_process_is_reported_by_how_it_ended) {
   const struct {
     const char* script;
     const char* status;
@@ -125,7 +125,7 @@ TEST_F(Quantum_job, EndOfTheProcessIsReportedByHowItEnded) {
   EXPECT_TRUE(error_boxes.empty());
 }
 
-TEST_F(Quantum_job, StopEndsTheRunAsFinishedWithoutCrashReport) {
+TEST_F(Quantum_job, stop_ends_the_run_as_finished_without_crash_report) {
   install_script(program, "echo 'working'\nexec sleep 60\n");
   Panel_NWChem& panel = open();
   window().toolButton_Run->click();
@@ -141,7 +141,7 @@ TEST_F(Quantum_job, StopEndsTheRunAsFinishedWithoutCrashReport) {
   expect_idle();
 }
 
-TEST_F(Quantum_job, ClosingTheModelDuringTheRunWritesNothingAnywhere) {
+TEST_F(Quantum_job, closing_the_model_during_the_run_writes_nothing_anywhere) {
   output_file("esp.txt", std::string(esp_table) + " Total times  cpu:        0.6s\n");
   // The program waits for the test's signal before it prints its charges.
   install_script(program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../esp.txt\n");
@@ -159,7 +159,7 @@ TEST_F(Quantum_job, ClosingTheModelDuringTheRunWritesNothingAnywhere) {
   EXPECT_EQ(status(), "NWChem finished NORMALLY");
 }
 
-TEST_F(Quantum_job, ResultsGoToTheModelTheJobStartedOn) {
+TEST_F(Quantum_job, results_go_to_the_model_the_job_started_on) {
   output_file("esp.txt", esp_table);
   install_script(program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../esp.txt\n");
   Panel_NWChem& panel = open();
@@ -183,7 +183,7 @@ TEST_F(Quantum_job, ResultsGoToTheModelTheJobStartedOn) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(second.atom(i).charge(), 0.5) << i;
 }
 
-TEST_F(Quantum_job, EveryLineIsCopiedAndReadOnceInOrder) {
+TEST_F(Quantum_job, every_line_is_copied_and_read_once_in_order) {
   // Many lines in many chunks, a line far longer than any read buffer, LF line ends, and two
   // energies whose reports must come in the order printed.
   std::string text;
@@ -217,7 +217,7 @@ TEST_F(Quantum_job, EveryLineIsCopiedAndReadOnceInOrder) {
   EXPECT_EQ(status(), "NWChem finished NORMALLY");
 }
 
-TEST_F(Quantum_job, EachRunStartsItsReaderAfresh) {
+TEST_F(Quantum_job, each_run_starts_its_reader_afresh) {
   // The first run ends inside its charge table; the second prints the whole table.
   output_file("cut.txt", std::string(esp_table).substr(0, std::string(esp_table).find("    2 H")));
   Panel_NWChem& panel = open();
@@ -239,7 +239,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? "" : text.replace(at, from.size(), to);
 }
 
-TEST_F(Quantum_job, ResultsForOtherAtomsAreRefusedAndChangeNothing) {
+TEST_F(Quantum_job, results_for_other_atoms_are_refused_and_change_nothing) {
   const std::string h4 = "    4 H     1.000000    0.000000    0.000000    0.100000\n";
   const std::string rule = "                                            ------------\n";
   // NWChem's coordinate table of a geometry step, header lines included.
@@ -288,7 +288,7 @@ TEST_F(Quantum_job, ResultsForOtherAtomsAreRefusedAndChangeNothing) {
   }
 }
 
-TEST_F(Quantum_job, StartRunsOnlyTheInputThisPanelWroteForTheModelShown) {
+TEST_F(Quantum_job, start_runs_only_the_input_this_panel_wrote_for_the_model_shown) {
   output_file("esp.txt", esp_table);
   install_script(program, "echo ran >> ../ran\ncat ../esp.txt\n");
   const std::string refusal = "No NWChem input was written here for this model: press Run first.";
@@ -332,7 +332,7 @@ TEST_F(Quantum_job, StartRunsOnlyTheInputThisPanelWroteForTheModelShown) {
   EXPECT_EQ(status(), "NWChem finished ");
 }
 
-TEST_F(Quantum_job, ARunningJobKeepsThePlayerButtonsAndItsPanel) {
+TEST_F(Quantum_job, a_running_job_keeps_the_player_buttons_and_its_panel) {
   install_script(program, "echo 'working'\nexec sleep 60\n");
   Panel_NWChem& panel = open();
   window().toolButton_Run->click();
@@ -356,7 +356,7 @@ TEST_F(Quantum_job, ARunningJobKeepsThePlayerButtonsAndItsPanel) {
 }
 
 
-TEST_F(Quantum_job, ToolsMenuOpensEachQuantumPanel) {
+TEST_F(Quantum_job, tools_menu_opens_each_quantum_panel) {
   QV::Module_CP2K::instance().install();
   QV::Module_GAMESS::instance().install();
   QV::Module_NWChem::instance().install();
@@ -374,7 +374,9 @@ TEST_F(Quantum_job, ToolsMenuOpensEachQuantumPanel) {
       if (a->text() == e.item) found = a;
     ASSERT_NE(found, nullptr);
     // Only the CP2K entry stands on a tool bar ("Compute"), where its tip is shown.
-    if (std::string(e.title) == "CP2K") EXPECT_EQ(found->toolTip().toStdString(), e.tip);
+    if (std::string(e.title) == "CP2K") {
+      EXPECT_EQ(found->toolTip().toStdString(), e.tip);
+    }
     found->trigger();
     QWidget* current = window().tabWidget_left->currentWidget();
     ASSERT_NE(current, nullptr);
@@ -383,7 +385,7 @@ TEST_F(Quantum_job, ToolsMenuOpensEachQuantumPanel) {
   }
 }
 
-TEST_F(Quantum_job, NWChemGetsALinuxEnvironment) {
+TEST_F(Quantum_job, NWChem_gets_a_Linux_environment) {
   install_script(program, "echo \"PATH=$PATH\"\necho \"BASIS=$NWCHEM_BASIS_LIBRARY\"\necho \"NWPW=$NWCHEM_NWPW_LIBRARY\"\n");
   Panel_NWChem& panel = open();
   ASSERT_TRUE(run(panel));

@@ -51,7 +51,7 @@ class CP2K_run : public km_test::Quantum_shell {
   std::vector<std::string> lines;
 };
 
-TEST_F(CP2K_run, EnergyIsReportedAsCP2KPrintsIt) {
+TEST_F(CP2K_run, energy_is_reported_as_CP2K_prints_it) {
   run("Energy");
   const double energy = printed_energy();
   ASSERT_LT(energy, -16.5);  // the valence energy of water with GTH pseudopotentials, about -17 Hartree
@@ -61,7 +61,7 @@ TEST_F(CP2K_run, EnergyIsReportedAsCP2KPrintsIt) {
   EXPECT_NE(info().find("Dipole moment [Debye]"), std::string::npos);
 }
 
-TEST_F(CP2K_run, RespChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
+TEST_F(CP2K_run, RESP_charges_go_into_the_atoms_and_sum_to_the_total_charge) {
   run("Electrostatics");
   std::vector<double> charges;
   for (const std::string& line : lines)
@@ -77,7 +77,7 @@ TEST_F(CP2K_run, RespChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
   EXPECT_NEAR(charges[1], charges[2], 1e-3);  // the two hydrogens are mirror images
 }
 
-TEST_F(CP2K_run, AnAbortIsReportedWithItsWholeMessage) {
+TEST_F(CP2K_run, an_abort_is_reported_with_its_whole_message) {
   // A cell smaller than the molecule: CP2K stops at once with an error box.
   Panel_CP2K& panel = Panel_CP2K::instance();
   panel.show_panel();

@@ -67,7 +67,7 @@ class NWChem_run : public km_test::Quantum_shell {
   }
 };
 
-TEST_F(NWChem_run, ScfEnergyIsReportedAsNWChemPrintsIt) {
+TEST_F(NWChem_run, SCF_energy_is_reported_as_NWChem_prints_it) {
   run("Energy", 3, "scf", "Fast");
   double energy = 0;
   for (const std::string& line : output())
@@ -81,7 +81,7 @@ TEST_F(NWChem_run, ScfEnergyIsReportedAsNWChemPrintsIt) {
   EXPECT_EQ(water().atom(1).y(), 0.586);
 }
 
-TEST_F(NWChem_run, EspChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
+TEST_F(NWChem_run, ESP_charges_go_into_the_atoms_and_sum_to_the_total_charge) {
   // NWChem echoes the title, which holds the file name: its words are not the ESP table's header.
   water().kit().file_name = "water ESP.xyz";
   run("Electrostatics", 3, "scf", "Fast");
@@ -104,14 +104,15 @@ TEST_F(NWChem_run, EspChargesGoIntoTheAtomsAndSumToTheTotalCharge) {
   // Info shows the table's lines, and none of the lines that follow the echoed title.
   const std::string shown = info();
   for (size_t i = 0; i < lines.size() && lines[i].find("  ESP  ") == std::string::npos; ++i)
-    if (words_of(lines[i]).size() >= 3 && lines[i].find("Total SCF energy") == std::string::npos)
+    if (words_of(lines[i]).size() >= 3 && lines[i].find("Total SCF energy") == std::string::npos) {
       EXPECT_EQ(shown.find(squeezed(lines[i])), std::string::npos) << lines[i];
+    }
   EXPECT_EQ(warnings(), "");
   ASSERT_FALSE(dipole.empty());
   EXPECT_NE(info().find(squeezed(dipole)), std::string::npos) << dipole;
 }
 
-TEST_F(NWChem_run, OptimisationMovesTheAtomsToNWChemsLastGeometry) {
+TEST_F(NWChem_run, optimisation_moves_the_atoms_to_NWChems_last_geometry) {
   run("Optimize", 2, "scf", "Fast");
   const std::vector<std::string> lines = output();
   size_t last = 0;
@@ -129,7 +130,7 @@ TEST_F(NWChem_run, OptimisationMovesTheAtomsToNWChemsLastGeometry) {
   EXPECT_GT(std::fabs(std::sqrt(dx * dx + dy * dy) - 0.95788), 1e-3);
 }
 
-TEST_F(NWChem_run, AFailureIsReportedWithNWChemsOwnCause) {
+TEST_F(NWChem_run, a_failure_is_reported_with_NWChems_own_cause) {
   // Iron hydroxide: NWChem's 6-31+G* library has no iron, and NWChem says so before it stops.
   QV::Default_builder builder;
   builder.add_atom(water(), QV::Element("Fe")).set_position(3, 0, 0);
