@@ -25,11 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -404,6 +407,120 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
   EXPECT_EQ(ff.missing_count, 0);
   EXPECT_EQ(reports(), "");
   EXPECT_TRUE(std::isfinite(energy.energy())) << energy.energy();
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs of atoms more than three bonds apart that stand closer than 2.5 A (both heavy) or 1.5 A
+// (one a hydrogen), each named by the fine types of its atoms and their residues' places.
+std::vector<std::string> close_contacts(QV::Model& m) {
+  const int n = m.atom_count();
+  std::map<const QV::Atom*, int> index;
+  for (int i = 0; i < n; ++i) index[&m.atom(i)] = i;
+  std::vector<std::vector<int>> bound(n);
+  std::vector<bool> hydrogen(n);
+  std::vector<std::array<double, 3>> at(n);
+  for (int i = 0; i < n; ++i) {
+    const QV::Atom& a = m.atom(i);
+    for (int k = 0; k < a.bound_count(); ++k) bound[i].push_back(index.at(&a.bound(k)));
+    hydrogen[i] = a.element() == QV::Element("H");
+    at[i] = {a.x(), a.y(), a.z()};
+  }
+  std::vector<std::string> found;
+  std::vector<int> seen(n, -1);
+  for (int i = 0; i < n; ++i) {
+    // Atoms within three bonds of i.
+    std::vector<int> layer = {i};
+    seen[i] = i;
+    for (int depth = 0; depth < 3; ++depth) {
+      std::vector<int> next;
+      for (int a : layer)
+        for (int b : bound[a])
+          if (seen[b] != i) {
+            seen[b] = i;
+            next.push_back(b);
+          }
+      layer.swap(next);
+    }
+    for (int j = i + 1; j < n; ++j) {
+      if (seen[j] == i) continue;
+      const double limit = hydrogen[i] || hydrogen[j] ? 1.5 : 2.5;
+      const double dx = at[i][0] - at[j][0], dy = at[i][1] - at[j][1], dz = at[i][2] - at[j][2];
+      const double d2 = dx * dx + dy * dy + dz * dz;
+      if (d2 < limit * limit) {
+        auto name = [&](int a) {
+          const QV::Atom& atom = m.atom(a);
+          return QV::Chemistry_link::installed().fine_type_name(atom.kit().fine_type_id()).c_str() + std::string("@") +
+                 atom.kit().residue()->ID().c_str();
+        };
+        found.push_back(name(i) + " " + name(j) + " " + std::to_string(std::sqrt(d2)));
+      }
+    }
+  }
+  return found;
+}
+
+class Chain_contacts : public Residue_repository {
+ protected:
+  // The chain of the residues, each given the conformation as the sequence panel gives it: the
+  // residue just added takes the conformation's torsions.
+  void build(const std::string& letters, QV::Torsion_setter& conformation) {
+    model.reset(QV::prototype<QV::Model>().clone());
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      const QV::Text file(residue_file(letters[i]).c_str());
+      int n = 0;
+      if (i == 0) {
+        editor().start_chain(file);
+        n = chain().residue_count() - 1;
+      } else {
+        const int c = chain().residue_count();
+        n = c - 1 + editor().insert_residue(0, c - 1, file);
+      }
+      conformation.apply_to_residue(*model, chain(), n - 1, 0);
+    }
+  }
+  static std::vector<std::string> conformations() { return {"- default -.conf", "alpha-helix.conf", "beta-strand.conf", "PPII.conf"}; }
+};
+
+TEST_F(Chain_contacts, every_three_residues_in_every_conformation_keep_atoms_apart) {
+  std::map<std::string, int> failures;  // conformation and residues: close pairs
+  std::string example;
+  for (const std::string& name : conformations()) {
+    QV::Torsion_setter setter;
+    read_conformation(name, setter);
+    for (const char* a = sequence; *a != '\0'; ++a)
+      for (const char* b = sequence; *b != '\0'; ++b)
+        for (const char* c = sequence; *c != '\0'; ++c) {
+          build(std::string{*a, *b, *c}, setter);
+          const std::vector<std::string> found = close_contacts(*model);
+          if (found.empty()) continue;
+          failures[name + " " + std::string{*a, *b, *c}] = static_cast<int>(found.size());
+          if (std::getenv("KM_CONTACTS")) for (const std::string& f : found) std::fprintf(stderr, "CONTACT %s %s\n", name.c_str(), f.c_str());
+          if (example.empty()) example = name + " " + std::string{*a, *b, *c} + ": " + found.front();
+        }
+  }
+  EXPECT_EQ(reports(), "");
+  EXPECT_EQ(failures.size(), 0u) << example;
+  int shown = 0;
+  for (const auto& f : failures)
+    if (shown++ < 40) ADD_FAILURE() << f.first << " " << f.second;
+}
+
+TEST_F(Chain_contacts, a_long_random_chain_in_every_conformation_keeps_atoms_apart) {
+  std::mt19937 random(20240611);
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += sequence[random() % 20];
+  for (const std::string& name : conformations()) {
+    QV::Torsion_setter setter;
+    read_conformation(name, setter);
+    build(letters, setter);
+    ASSERT_EQ(chain().residue_count(), 302);
+    const std::vector<std::string> found = close_contacts(*model);
+    EXPECT_EQ(found.size(), 0u) << name << ": " << (found.empty() ? "" : found.front());
+  }
+  EXPECT_EQ(reports(), "");
 }
 
 }  // namespace
