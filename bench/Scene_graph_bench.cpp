@@ -303,9 +303,10 @@ void draw_far(benchmark::State& state) {
   rmPipeDelete(pipe);
 }
 
-// The frames of draw_frames (impostors, spheres in one pass) in a multisampled buffer of as many
-// samples as the views' windows get under Xvfb, resolved into a single-sampled one each frame as
-// a window's buffer swap does. The CPU column counts the rasteriser's threads too: steadier than
+// The frames of draw_frames (impostors, spheres in one pass) in a multisampled buffer of four
+// samples (as views' windows asked for before they drew one sample a pixel with outlines that
+// take their share of pixels), resolved into a single-sampled one each frame as a window's
+// buffer swap does. The CPU column counts the rasteriser's threads too: steadier than
 // the real time on a loaded machine.
 void draw_multisampled(benchmark::State& state) {
   Gl& g = gl();

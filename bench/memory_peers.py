@@ -6,7 +6,7 @@ bonds and molecules are found after the open: its detection time is that of a fi
 
     bench/memory_peers.py BUILD_DIR [ATOMS ...]      (default 100000 1000000)
 
-For each size the two programs run interleaved, three times each, and the medians are printed:
+For each size the two programs run interleaved, five times each, and the medians are printed:
 - ours: bench/fresh/km_open_fresh of the build opens the file in a process of its own, detects
   bonds and molecules and reports its resident memory (VmRSS) before the open, after the open and
   after the detection, and its peak (VmHWM); per atom here is (after detection - before open) / atoms,
@@ -106,7 +106,7 @@ def main():
     if shutil.which("obabel") is None:
         sys.exit("obabel is missing (Debian package openbabel)")
     sizes = [int(a) for a in sys.argv[2:]] or [100000, 1000000]
-    runs = 3
+    runs = 5
     folder = tempfile.mkdtemp(prefix="km_memory_")
     try:
         for sub in ("bin", "Report", "Work"):
@@ -141,7 +141,12 @@ def main():
                   f" peak {n_peak:.0f} B/atom; open {med([r['open_s'] for r in natives]):.3f} s,"
                   f" detection (first call) {med([r['detect_s'] for r in natives]):.3f} s")
             print(f"  Open Babel 3 (read + bond perception): peak {ob:.0f} B/atom; {med([p[1] for p in peers]):.2f} s")
-            print(f"  ratio (ours after detection / Open Babel peak): {held / ob:.2f}")
+            # Peak against peak: what each program needed at most to get there.
+            print(f"  ratio of peaks (ours / Open Babel): XYZ {peak / ob:.2f}, native {n_peak / ob:.2f};"
+                  f" ours after detection / Open Babel peak: {held / ob:.2f}")
+            print(f"  native open + detection, each run: "
+                  + " ".join(f"{r['open_s'] + r['detect_s']:.2f}" for r in natives)
+                  + f" s (median {med([r['open_s'] + r['detect_s'] for r in natives]):.2f} s)")
             sys.stdout.flush()
     finally:
         shutil.rmtree(folder, ignore_errors=True)

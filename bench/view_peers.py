@@ -4,6 +4,7 @@
 Run under the same X server kind as the benchmarks, after km_view_bench has written its water box:
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py [--open-only] [--multisample]
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-framing build/bench/km_bench
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --window build/bench/km_view_bench
 (Debian's python3, which has PyMOL's PyQt5 and numpy for reading the pictures.)
 (--open-only: only the open-and-show times, for running beside km_view_bench's open_file.
 --multisample: PyMOL's window with sample buffers (pymol -E 4, 4 samples), to set beside km_bench's
@@ -11,7 +12,16 @@ draw_multisampled; PyMOL's own default under Xvfb is single-sampled, as draw_fra
 PyMOL's context really got (GL_SAMPLES) are printed with each frame rate.
 --check-framing KM_BENCH: the first frame of each lattice and style, drawn by km_bench's draw_frames
 (impostors:1) and by PyMOL, compared by the box around the pixels that are not background; fails
-when a side of the two boxes is more than 3 pixels apart.)
+when a side of the two boxes is more than 3 pixels apart.
+--window KM_VIEW_BENCH: the program's own model window against PyMOL's window, interleaved in rounds
+(--rounds, medians): km_view_bench's turn_opened (1tii.pdb and 10 000 and 100 000 waters, in the
+window as shipped: its own sample count, every frame swapped and finished) beside PyMOL at its
+defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame) and
+bonding by distance as the program does (connect_mode 0; the lattices keep their own bonds), so
+that both draw the same picture (the share of the window each covers is printed); then open and
+show in fresh processes: km_view_bench --open-fresh (File > Open, from the dialog's Return until
+the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh.
+--other KM_VIEW_BENCH: with --window, another build's benchmark in the same rounds, for before and after.)
 
 Framing: PyMOL is given km_bench's camera rather than its own orient and zoom. km_bench looks at the
 lattice's centre down the -z axis, x to the right and y up, from the distance at which a sphere of
@@ -34,11 +44,14 @@ Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
   100 000-atom water box km_view_bench wrote, in PyMOL's default representation.
 """
 import argparse
+import json
 import math
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 TII = "/usr/share/pymol/data/demo/1tii.pdb"
 STYLES = {
@@ -56,21 +69,22 @@ FRAMES = """
 import time
 from OpenGL.GL import glFinish, glGetIntegerv, GL_SAMPLES
 from pymol import cmd
+turns = {turns!r}
 def frame():
-    cmd.turn("y", 0.573)
-    cmd.turn("x", -0.286)
+    for axis, angle in turns:
+        cmd.turn(axis, angle)
     cmd.refresh()
     cmd._call_with_opengl_context(glFinish)
 samples = []
-cmd.viewport(800, 600)
-cmd.set("connect_mode", 1)
+cmd.viewport({width}, {height})
+cmd.set("connect_mode", {connect})
 cmd.load({path!r}, "m")
 cmd.hide("everything")
 for line in {style!r}.split(";"):
     cmd.do(line.strip())
 view = {view!r}
 if view:
-    cmd.set("field_of_view", 20)
+    cmd.set("field_of_view", {fov})
     cmd.set_view(view)
 else:
     cmd.orient("m")
@@ -97,17 +111,23 @@ cmd.quit()
 
 OPEN = """
 import time
+from OpenGL.GL import glFinish
 from pymol import cmd
 cmd.viewport(800, 600)
 cmd.refresh()
-start = time.perf_counter()
+cmd._call_with_opengl_context(glFinish)
+start, cpu = time.perf_counter(), time.process_time()
 cmd.load({path!r}, "m")
 cmd.refresh()
+cmd._call_with_opengl_context(glFinish)
 seconds = time.perf_counter() - start
 with open({out!r}, "w") as f:
-    f.write("%d %.3f\\n" % (cmd.count_atoms("m"), seconds))
+    f.write("%d %.3f %.3f\\n" % (cmd.count_atoms("m"), seconds, time.process_time() - cpu))
 cmd.quit()
 """
+
+# The drag of km_bench's frames: 0.64 degrees about the axis of a small drag right and up.
+LATTICE_TURNS = (("y", 0.573), ("x", -0.286))
 
 
 def lattice_side(atoms):
@@ -192,7 +212,8 @@ def check_framing(km_bench, folder):
         lattice(atoms, path)
         for number, (style, commands) in zip((2, 0, 1, 3), STYLES.items()):
             shot = os.path.join(folder, "pymol-%d-%s.png" % (atoms, style))
-            run_pymol(FRAMES.format(path=path, style=commands, out="", view=fit_view(atoms), shot=shot), folder)
+            run_pymol(FRAMES.format(path=path, style=commands, out="", view=fit_view(atoms), shot=shot, fov=20,
+                                    width=800, height=600, turns=LATTICE_TURNS, connect=1), folder)
             mine = picture_box(os.path.join(ours, "draw_frames-%d-%d-1.png" % (atoms, number)))
             theirs = picture_box(shot) if os.path.exists(shot) else None
             same = mine is not None and theirs is not None and all(
@@ -204,15 +225,182 @@ def check_framing(km_bench, folder):
     return agree
 
 
+def read_camera(path):
+    """The camera km_view_bench wrote (KM_VIEW_CAMERA) as a dict of lists of numbers."""
+    camera = {}
+    for line in open(path):
+        words = line.split()
+        camera[words[0]] = [float(w) for w in words[1:]]
+    return camera
+
+
+def camera_view(camera):
+    """PyMOL's view (cmd.set_view) of the program's view: the same rotation, the fitted centre as
+    the origin of rotation, placed where the view's eye sees it, slab planes outside the model."""
+    r = camera["rotation"]
+    eye = camera["eye"]
+    distance = -eye[2]
+    size = camera["diameter"][0]
+    # set_view takes the rotation column by column (model axes as seen from the camera).
+    rotation = (r[0], r[3], r[6], r[1], r[4], r[7], r[2], r[5], r[8])
+    return rotation + (eye[0], eye[1], eye[2]) + tuple(camera["centre"]) + (
+        max(distance - size, 1.0), distance + size, -camera["fov"][0])
+
+
+def covered_share(path):
+    """The share of a picture's pixels unlike its top left one (the background)."""
+    import numpy
+    from PyQt5.QtGui import QImage
+    image = QImage(path)
+    if image.isNull():
+        return None
+    image = image.convertToFormat(QImage.Format_RGB32)
+    bits = image.constBits()
+    bits.setsize(image.height() * image.bytesPerLine())
+    pixels = numpy.frombuffer(bits, numpy.uint32).reshape(image.height(), image.bytesPerLine() // 4)[:, :image.width()]
+    return float(numpy.count_nonzero(pixels != pixels[0, 0])) / pixels.size
+
+
+WINDOW_STYLES = (("ball_and_stick", 2), ("cpk", 0), ("stick", 1), ("wire_frame", 3))
+
+
+def ours_in_window(km_view_bench, which, style, camera):
+    """km_view_bench's turn_opened in a fresh process: (fps, samples, CPU ms per frame)."""
+    out = subprocess.run([km_view_bench, "--benchmark_filter=^turn_opened/water:%d/style:%d/impostors:1/" % (which, style),
+                          "--benchmark_min_time=3", "--benchmark_format=json"],
+                         env=dict(os.environ, KM_VIEW_CAMERA=camera), capture_output=True, text=True, timeout=900)
+    try:
+        run = json.loads(out.stdout)["benchmarks"][0]
+    except (ValueError, KeyError, IndexError):
+        return None
+    return run["fps"], int(run["samples"]), run["cpu_ms"]
+
+
+def window_comparison(km_view_bench, folder, rounds, other=None):
+    """Frames per second in the program's model window and in PyMOL's, on the same pictures."""
+    try:
+        import numpy  # noqa: F401
+        from PyQt5.QtGui import QImage  # noqa: F401
+    except ImportError as e:
+        sys.exit("reading the pictures needs numpy and PyQt5 (run with Debian's /usr/bin/python3): %s" % e)
+    water = lambda n: os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-%d.pdb" % n)
+    models = (("1tii.pdb", 0, TII), ("water 10k", 2, water(10000)), ("water 100k", 1, water(100000)))
+    camera = os.path.join(folder, "camera.txt")
+    out = os.path.join(folder, "out.txt")
+    print("frames per second in the model window (medians of %d interleaved rounds; load %s)" % (
+        rounds, os.getloadavg()[0]))
+    print("  %-11s %-15s %8s %4s %8s %8s %8s %7s %7s %7s %6s %6s%s" % (
+        "model", "style", "ours", "smp", "PyMOL", "PyMOL 4s", "ratio", "ratio4s", "CPU ms", "PyMOL ms", "ours%", "PyMOL%",
+        "  other smp ratio CPU ms" if other else ""))
+    for name, which, path in models:
+        for style, number in WINDOW_STYLES:
+            ours, theirs, theirs4, cpus, their_cpus, others, other_cpus = [], [], [], [], [], [], []
+            other_samples = 0
+            samples, share, their_share = 0, None, None
+            for _ in range(rounds):
+                mine = ours_in_window(km_view_bench, which, number, camera)
+                if mine is None or not os.path.exists(camera):
+                    continue
+                ours.append(mine[0])
+                samples = mine[1]
+                cpus.append(mine[2])
+                share = covered_share(camera + ".png")
+                if other:
+                    theirs_too = ours_in_window(other, which, number, camera + ".other")
+                    if theirs_too:
+                        others.append(theirs_too[0])
+                        other_samples = theirs_too[1]
+                        other_cpus.append(theirs_too[2])
+                cam = read_camera(camera)
+                width, height = int(cam["size"][0]), int(cam["size"][1])
+                for multisample, into in ((False, theirs), (True, theirs4)):
+                    shot = os.path.join(folder, "pymol.png") if not multisample and their_share is None else ""
+                    # PyMOL's own panel off: the whole window shows the scene, as the view does.
+                    commands = "set internal_gui, 0; " + STYLES[style]
+                    run_pymol(FRAMES.format(path=path, style=commands, out=out, view=camera_view(cam), shot="",
+                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),), connect=0),
+                              folder, multisample)
+                    if os.path.exists(out):
+                        words = open(out).read().split()
+                        into.append(float(words[1]))
+                        if not multisample:
+                            their_cpus.append(float(words[2]))
+                        os.remove(out)
+                    if shot:
+                        run_pymol(FRAMES.format(path=path, style=commands, out="", view=camera_view(cam), shot=shot,
+                                                fov=cam["fov"][0], width=width, height=height, turns=(), connect=0), folder)
+                        their_share = covered_share(shot) if os.path.exists(shot) else None
+            if not ours or not theirs:
+                print("  %-11s %-15s failed" % (name, style))
+                continue
+            a, b = statistics.median(ours), statistics.median(theirs)
+            b4 = statistics.median(theirs4) if theirs4 else float("nan")
+            extra = ""
+            if others:
+                c = statistics.median(others)
+                extra = "  %5.1f %3d %5.2f %6.1f" % (c, other_samples, c / b, statistics.median(other_cpus))
+            print("  %-11s %-15s %8.1f %4d %8.1f %8.1f %8.2f %7.2f %7.1f %7.1f %6.1f %6.1f%s" % (
+                name, style, a, samples, b, b4, a / b, a / b4, statistics.median(cpus), statistics.median(their_cpus),
+                100 * (share or 0), 100 * (their_share or 0), extra))
+            sys.stdout.flush()
+
+
+def fresh_opens(km_view_bench, folder, rounds, other=None):
+    """Open and show in fresh processes, ours and PyMOL's in turn: medians of wall and CPU seconds."""
+    water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
+    out = os.path.join(folder, "out.txt")
+    print("open and show, fresh process, dialog's Return (PyMOL: cmd.load) until the picture is on screen "
+          "(medians of %d; load %s)" % (rounds, os.getloadavg()[0]))
+    print("  %-20s %9s %9s %9s %9s %7s%s" % ("file", "ours s", "ours CPU", "PyMOL s", "PyMOL CPU", "ratio",
+                                           "  other s  CPU  ratio" if other else ""))
+    for path in (TII, water):
+        ours, ours_cpu, theirs, theirs_cpu, others, others_cpu = [], [], [], [], [], []
+        for _ in range(rounds):
+            for program, walls, cpus in ((km_view_bench, ours, ours_cpu), (other, others, others_cpu)):
+                if not program:
+                    continue
+                run = subprocess.run([program, "--open-fresh", path], capture_output=True, text=True, timeout=900)
+                fields = dict(w.split("=") for w in run.stdout.split() if "=" in w)
+                if "open_show_s" in fields:
+                    walls.append(float(fields["open_show_s"]))
+                    cpus.append(float(fields["cpu_s"]))
+            run_pymol(OPEN.format(path=path, out=out), folder)
+            if os.path.exists(out):
+                words = open(out).read().split()
+                os.remove(out)
+                theirs.append(float(words[1]))
+                theirs_cpu.append(float(words[2]))
+        if not ours or not theirs:
+            print("  %-20s failed" % os.path.basename(path))
+            continue
+        a, b = statistics.median(ours), statistics.median(theirs)
+        extra = ""
+        if others:
+            c = statistics.median(others)
+            extra = "  %7.3f %5.3f %5.2f" % (c, statistics.median(others_cpu), c / b)
+        print("  %-20s %9.3f %9.3f %9.3f %9.3f %7.2f%s" % (os.path.basename(path), a, statistics.median(ours_cpu), b,
+                                                           statistics.median(theirs_cpu), a / b, extra))
+
+
 def main():
     parser = argparse.ArgumentParser(description="PyMOL on the models of the 3D-view benchmarks")
     parser.add_argument("--open-only", action="store_true", help="only the open-and-show times")
     parser.add_argument("--multisample", action="store_true", help="PyMOL's window with 4 samples per pixel")
     parser.add_argument("--check-framing", metavar="KM_BENCH",
                         help="compare km_bench's first frames with PyMOL's and exit (1 when they differ)")
+    parser.add_argument("--window", metavar="KM_VIEW_BENCH",
+                        help="the program's model window against PyMOL's window, and fresh opens, interleaved")
+    parser.add_argument("--rounds", type=int, default=3, help="interleaved rounds of --window (medians)")
+    parser.add_argument("--other", metavar="KM_VIEW_BENCH",
+                        help="with --window: another build's km_view_bench, run in the same rounds (before and after)")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X server with GL (run under xvfb-run)")
+    if options.window:
+        with tempfile.TemporaryDirectory() as folder:
+            window_comparison(options.window, folder, options.rounds, options.other)
+            fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
+        return
     if options.check_framing:
         with tempfile.TemporaryDirectory() as folder:
             sys.exit(0 if check_framing(options.check_framing, folder) else 1)
@@ -232,7 +420,8 @@ def main():
             # The lattices in km_bench's framing; 1tii.pdb, which km_bench does not draw, in PyMOL's.
             view = fit_view(int(name.split()[1])) if name.startswith("lattice") else None
             for style, commands in STYLES.items():
-                run_pymol(FRAMES.format(path=path, style=commands, out=out, view=view, shot=""), folder,
+                run_pymol(FRAMES.format(path=path, style=commands, out=out, view=view, shot="", fov=20, width=800,
+                                        height=600, turns=LATTICE_TURNS, connect=1), folder,
                           options.multisample)
                 if os.path.exists(out):
                     atoms, fps, cpu, samples = open(out).read().split()
@@ -248,7 +437,7 @@ def main():
                 continue
             run_pymol(OPEN.format(path=path, out=out), folder, options.multisample)
             if os.path.exists(out):
-                atoms, seconds = open(out).read().split()
+                atoms, seconds = open(out).read().split()[:2]
                 os.remove(out)
                 print("  %-40s %7s atoms %8s s" % (os.path.basename(path), atoms, seconds))
 

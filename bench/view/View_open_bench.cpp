@@ -5,9 +5,19 @@
 // window is closed again between runs. Then ordinary frames of the opened model: the first
 // view turned a little per frame, drawn and finished.
 //
-// Files: Debian's 1tii.pdb (pymol-data) and a box of 100 000 water atoms written by the
-// program's own PDB writer to $TMPDIR/km-bench/water-100000.pdb, which bench/view_peers.py
-// opens in PyMOL for comparison. Runs under xvfb-run on the staged program tree (build/stage).
+// Files: Debian's 1tii.pdb (pymol-data) and boxes of 100 000 and 10 000 water atoms written by
+// the program's own PDB writer to $TMPDIR/km-bench/water-N.pdb, which bench/view_peers.py opens
+// in PyMOL for comparison. Runs under xvfb-run on the staged program tree (build/stage).
+//
+// Frames are drawn in the model window as shipped: its view's own buffer (the sample count the
+// window asked for), swapped to the screen and finished. With KM_VIEW_CAMERA=FILE, turn_opened
+// writes the view's camera and size there (for PyMOL to draw the same picture) and its first
+// frame beside it as FILE.png.
+//
+//   km_view_bench --open-fresh FILE
+// times one File > Open in a process that has done nothing else but show its main window: from
+// the open dialog's Return (the dialog answered by the program) until the picture is on screen,
+// and prints "open_show_s=... cpu_s=..." (processor time of all the process's threads).
 #include "Graphic_configuration.h"
 #include "Main_window.h"
 #include "Model_RM_widget.h"
@@ -26,11 +36,17 @@
 #include "Project/Project.h"
 #include "Storable/Storable.h"
 #include "Util/Program_folders.h"
+#include "../Process_figures.h"
 #include "../Water_box.h"
 #include "rm/rm.h"
 
+#include "Modal_dialogs.h"
+#include "Qt_file_commands.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QOpenGLFramebufferObject>
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -40,7 +56,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -111,7 +130,48 @@ void close_model(QV::Model& model) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::string file_of(int which) { return which == 0 ? std::string(tii) : km_bench::water_file(100000); }
+// 0: 1tii.pdb, 1: 100 000 water atoms, 2: 10 000 water atoms.
+std::string file_of(int which) {
+  return which == 0 ? std::string(tii) : km_bench::water_file(which == 1 ? 100000 : 10000);
+}
+
+// The view's picture as its window shows it (a multisampled buffer resolved).
+QImage view_picture(QV::Model_RM_widget& view) {
+  view.makeCurrent();
+  if (!view.format().sampleBuffers()) return view.grabFrameBuffer();
+  QOpenGLFramebufferObject resolved(view.size() * view.devicePixelRatioF());
+  QOpenGLFramebufferObject::blitFramebuffer(&resolved, nullptr);
+  QImage image = resolved.toImage().convertToFormat(QImage::Format_RGB32);
+  QOpenGLFramebufferObject::bindDefault();
+  return image;
+}
+
+// The view's camera for a peer: the model-to-camera rotation (rows), the model point the fit
+// centred, that point's place in eye space, the vertical field of view, the view's size in
+// pixels and the fitting sphere's diameter.
+void write_camera(QV::Model& model, QV::Model_RM_widget& view, const char* path) {
+  RMcamera3D* camera = nullptr;
+  rmNodeGetSceneCamera3D(view.camera_node(), &camera);
+  const float fov = rmCamera3DGetFOV(camera);
+  rmCamera3DDelete(camera);
+  RMmatrix m;
+  rmNodeGetCompositeModelMatrix(view.camera_node(), &m);
+  double centre[3], size = 0;
+  QV::Model_RM_widget::fitting_sphere(model, centre, size);
+  const RMvertex3D c = {float(centre[0]), float(centre[1]), float(centre[2])};
+  RMvertex3D eye;
+  rmPointMatrixTransform(&c, &m, &eye);
+  std::ofstream out(path);
+  out.precision(9);
+  // Points transform as rows, p' = p m: the rotation's row k holds m[.][k].
+  out << "rotation";
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 3; ++j) out << ' ' << m.m[j][k];
+  out << "\ncentre " << centre[0] << ' ' << centre[1] << ' ' << centre[2];
+  out << "\neye " << eye.x << ' ' << eye.y << ' ' << eye.z - view.camera_distance();
+  out << "\nfov " << fov << "\nsize " << view.width() << ' ' << view.height() << "\ndiameter " << size << '\n';
+  view_picture(view).save((std::string(path) + ".png").c_str());
+}
 
 void open_file(benchmark::State& state) {
   const std::string path = file_of(int(state.range(0)));
@@ -157,27 +217,68 @@ void turn_opened(benchmark::State& state) {
   QV::Model_RM_widget& view = *window_of(model).first_view();
   rmPipeSetImpostors(view.pipe(), state.range(2) ? RM_TRUE : RM_FALSE);
   view.updateGL();
+  if (const char* camera = std::getenv("KM_VIEW_CAMERA")) write_camera(model, view, camera);
+  view.makeCurrent();
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
   QV::Angle_unit degree;
   degree.set_value(1.0, "deg");
+  const double cpu = km_bench::processor_seconds();
   for (auto _ : state) {
     view.right_Y_view(degree);  // draws the frame
     glFinish();
   }
+  // Processor time of all the process's threads (the rasteriser's too) per frame.
+  state.counters["cpu_ms"] = 1000 * (km_bench::processor_seconds() - cpu) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["atoms"] = model.atom_count();
   state.counters["width"] = view.width();
   state.counters["height"] = view.height();
+  state.counters["samples"] = samples;
   close_model(model);
 }
 BENCHMARK(turn_opened)
-    ->ArgsProduct({{0, 1}, {2, 0, 1, 3}, {0, 1}})
+    ->ArgsProduct({{0, 2, 1}, {2, 0, 1, 3}, {0, 1}})
     ->ArgNames({"water", "style", "impostors"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// File > Open as a user gives it, the dialog answered with the file and Return; timed from the
+// answer until the first view's picture is drawn, swapped and finished.
+int open_fresh(const std::string& path) {
+  std::chrono::steady_clock::time_point start;
+  double cpu = 0;
+  QV::set_modal_runner([&](QDialog& dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) files->selectFile(QString::fromStdString(path));
+    start = std::chrono::steady_clock::now();
+    cpu = km_bench::processor_seconds();
+    return int(QDialog::Accepted);
+  });
+  QV::Qt_open().execute();
+  QV::set_modal_runner(nullptr);
+  QV::Model& model = QV::Project::instance().current_model();
+  if (model.atom_count() == 0 || model.kit().views().size() == 0) {
+    std::fprintf(stderr, "the open read nothing\n");
+    return 1;
+  }
+  QV::Model_RM_widget& view = *window_of(model).first_view();
+  // The event loop's round: the window shown, its size settled, the frame painted and swapped.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (view.paints() == 0 && std::chrono::steady_clock::now() < limit)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  view.makeCurrent();
+  glFinish();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("atoms=%d open_show_s=%.6f cpu_s=%.6f\n", model.atom_count(), seconds, km_bench::processor_seconds() - cpu);
+  std::fflush(stdout);
+  return view.paints() > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string fresh;
+  if (argc == 3 && std::strcmp(argv[1], "--open-fresh") == 0) fresh = argv[2], argc = 1;
   benchmark::Initialize(&argc, argv);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "The view benchmark needs an X server with GL (run it under xvfb-run).\n");
@@ -194,6 +295,10 @@ int main(int argc, char** argv) {
   window.resize(1000, 800);
   window.show();
   settle();
+  if (!fresh.empty()) {
+    const int status = open_fresh(fresh);
+    std::_Exit(status);  // the figure is out: teardown is no part of it
+  }
   benchmark::RunSpecifiedBenchmarks();
   delete QV::Main_window::existing();
   QV::Prototype_repository::instance().shutdown();

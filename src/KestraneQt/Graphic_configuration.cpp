@@ -1,6 +1,7 @@
 #include "Graphic_configuration.h"
 
 #include "Factory/Prototype_repository.h"
+#include "Help_window.h"
 #include "IO/User.h"
 #include "Main_window_user.h"
 #include "Modal_dialogs.h"
@@ -23,9 +24,7 @@
 #include "Util/Text.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace QV {
 
@@ -65,8 +64,7 @@ void Graphic_configuration::Qt_contents::execute() {
     User::instance().error(Text("The documentation page ") + Text(page) + " is missing.");
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-    User::instance().error(Text("No browser could be started to show ") + Text(page) + ".");
+  if (!Help_window::show(page)) User::instance().status("No browser could be started: the program shows the page.");
 }
 
 void Graphic_configuration::Qt_discuss::execute() {

@@ -61,6 +61,14 @@ QString message_html(const Text& text) {
 
 bool Main_window_user::busy_clock_running() { return clock_running; }
 
+namespace {
+Main_window_user::Error_record* error_record = nullptr;
+}
+
+Main_window_user::Error_record::Error_record() : outer_(error_record) { error_record = this; }
+
+Main_window_user::Error_record::~Error_record() { error_record = outer_; }
+
 void Main_window_user::status(const Text& text) {
   QLabel* label = Main_window::instance().status_label;
   label->setText(text.to_QString());
@@ -119,6 +127,8 @@ void Main_window_user::warning(const Text& text) {
 }
 
 void Main_window_user::error(const Text& text) {
+  for (Error_record* record = error_record; record != nullptr; record = record->outer_)
+    record->text_ = record->text_.is_blank() ? text : record->text_ + "\n" + text;
   Main_window& window = Main_window::instance();
   append(window.tab_Warn, window.warn,
          "</font> <font color=\"#ac7620\"><u>" + message_html(text) + "</u></font><br>");

@@ -2,6 +2,7 @@
 #define KESTRANE_MAIN_WINDOW_USER_H
 
 #include "IO/User.h"
+#include "Util/Text.h"
 
 class QString;
 class QTextBrowser;
@@ -29,6 +30,23 @@ class Main_window_user : public User {
 
   // True while the clock runs (timer handlers run inside it then).
   static bool busy_clock_running();
+
+  // Keeps the errors reported while it lives (they go to the Warn tab as ever), so that a command
+  // can also say them where the user is looking.
+  class Error_record {
+   public:
+    Error_record();
+    ~Error_record();
+    Error_record(const Error_record&) = delete;
+    Error_record& operator=(const Error_record&) = delete;
+    // The errors, one a line; empty when there was none.
+    const Text& text() const { return text_; }
+
+   private:
+    friend class Main_window_user;
+    Error_record* outer_;
+    Text text_;
+  };
 
  private:
   // Appends the message, already as HTML, to the view of the tab. When repeats count, the same

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -34,7 +35,7 @@ bool attempt(const char* doing, F step) {
 }  // namespace
 
 OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> scene)
-    : QGLWidget(QGLFormat(QGL::SampleBuffers), parent), scene_(std::move(scene)) {
+    : QGLWidget(QGLFormat(), parent), scene_(std::move(scene)) {
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   if (scene_) {
@@ -78,9 +79,12 @@ void OpenRMWidget::initializeGL() {
     scene_->resize(width(), height());
   });
   // Mesa's software GLX learns the window's size only at a buffer swap: until the first one it
-  // draws at the size the window was made with. One swap of the still empty buffer here makes
-  // the first frame drawn at the window's size.
-  swapBuffers();
+  // draws at the size the window was made with. One swap of the still empty buffer makes the
+  // first frame drawn at the window's size; a window not shown yet gets it before its first paint.
+  if (exposed())
+    swapBuffers();
+  else
+    first_swap_owed_ = true;
   if (pipe_ && !scene_) {
     rmPipeDelete(pipe_);
     pipe_ = nullptr;
@@ -103,8 +107,27 @@ void OpenRMWidget::paintGL() {
 
 void OpenRMWidget::paintEvent(QPaintEvent* event) {
   if (!settled_) return;  // drawn when the size has settled
+  if (!exposed()) return;  // drawn when shown
+  if (first_swap_owed_ && context() && context()->isValid()) {
+    first_swap_owed_ = false;
+    makeCurrent();
+    swapBuffers();
+  }
   ++paints_;
   QGLWidget::paintEvent(event);
+}
+
+void OpenRMWidget::updateGL() {
+  if (exposed())
+    QGLWidget::updateGL();
+  else
+    update();
+}
+
+bool OpenRMWidget::exposed() const {
+  for (const QWidget* w = this; w != nullptr; w = w->parentWidget())
+    if (const QWindow* handle = w->windowHandle()) return handle->isExposed();
+  return false;
 }
 
 // A new window is shown at one size, then the layouts around it settle (a model window's tab

@@ -54,6 +54,9 @@ class OpenRMWidget : public QGLWidget {
  public slots:
   // The camera rotation becomes the identity.
   void flush_camera();
+  // Draws now when the window is on the screen; otherwise the frame waits for the window to be
+  // shown (Qt warns of a buffer swap in a window that is not).
+  void updateGL() override;
 
  protected:
   void initializeGL() override;
@@ -73,6 +76,8 @@ class OpenRMWidget : public QGLWidget {
  private:
   void release();
   void settle_size();
+  // Whether the native window this widget draws in is shown on the screen.
+  bool exposed() const;
   void level_changed(int level);
 
   std::shared_ptr<QV::OpenRM_scene> scene_;
@@ -81,6 +86,8 @@ class OpenRMWidget : public QGLWidget {
   bool settled_ = false;
   int resizes_ = 0;
   int paints_ = 0;
+  // The first buffer swap, owed by initializeGL when it ran before the window was shown.
+  bool first_swap_owed_ = false;
 };
 
 #endif

@@ -168,7 +168,11 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
   QPalette usable = spinBox_1->palette(), unusable = usable;
   usable.setColor(QPalette::Text, QColor(0, 0, 0, 255));
   unusable.setColor(QPalette::Text, QColor(150, 150, 100, 255));
-  for (int k = 0; k < 4; ++k) ids[k]->setPalette(g.is_point_valid(k) ? usable : unusable);
+  // Under a style sheet the box's editor keeps the palette it was polished with instead of
+  // following the box's: it gets the colour itself.
+  for (int k = 0; k < 4; ++k)
+    for (QWidget* shown : {static_cast<QWidget*>(ids[k]), static_cast<QWidget*>(ids[k]->findChild<QLineEdit*>())})
+      if (shown) shown->setPalette(g.is_point_valid(k) ? usable : unusable);
 
   QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
   const int required = required_points();

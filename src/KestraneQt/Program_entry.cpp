@@ -51,6 +51,9 @@
 
 namespace QV {
 
+const char* const main_style_sheet =
+    "QFrame, QAbstractButton, QComboBox, QLineEdit, QSpinBox, QMenuBar,QDoubleSpinBox { font: bold }";
+
 namespace {
 
 enum Switch_kind { not_a_switch, unknown_switch, console_switch, consecutive_switch, graphic_switch, extra_switch };
@@ -256,8 +259,7 @@ int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration
     install_menu_modules();
     install_modules();
     window.show();
-    application.setStyleSheet(
-        "QFrame, QAbstractButton, QComboBox, QLineEdit, QSpinBox, QMenuBar,QDoubleSpinBox { font: bold }");
+    application.setStyleSheet(main_style_sheet);
     if (std::getenv(quit_when_shown)) QTimer::singleShot(0, &application, &QCoreApplication::quit);
     status = application.exec();
   } catch (...) {

@@ -16,6 +16,10 @@ enum Exit_status {
   go_on = -1,        // not an exit status: the start goes on
 };
 
+// The style sheet the graphic mode gives the application: bold text in frames, buttons and
+// boxes.
+extern const char* const main_style_sheet;
+
 // The settings' application name for the program path as started: folder separators become "_",
 // so that the settings file of a program started by its path is one file, not a folder tree.
 Text settings_application_name(const char* program_path);

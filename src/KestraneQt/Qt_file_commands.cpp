@@ -1,6 +1,7 @@
 #include "Qt_file_commands.h"
 
 #include "Main_window.h"
+#include "Main_window_user.h"
 #include "Modal_dialogs.h"
 #include "Model/Add_builder.h"
 #include "Model/Model.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTabBar>
 
 namespace QV {
@@ -69,8 +71,13 @@ QString Qt_choose_file::chosen_format() const {
   return name;
 }
 
-QStringList Qt_choose_file::choose(const QString& caption, bool save, bool several, int mode) {
-  QFileDialog dialog(&Main_window::instance(), caption, start_folder());
+QString Qt_choose_file::start_directory() const {
+  const QFileInfo start(start_folder());
+  return start.isDir() ? start.absoluteFilePath() : start.absolutePath();
+}
+
+QStringList Qt_choose_file::choose(const QString& caption, bool save, bool several, int mode, const QString& start) {
+  QFileDialog dialog(&Main_window::instance(), caption, start.isEmpty() ? start_folder() : start);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setMinimumSize(950, 580);
   dialog.setViewMode(QFileDialog::List);
@@ -103,12 +110,34 @@ void Qt_open::execute() {
   const QStringList files = choose("Open file", false, true, 0);
   const Text format = chosen_format();
   for (const QString& file : files) {
-    take_folder(QFileInfo(file).absoluteFilePath());
-    const Text path = QFileInfo(file).absoluteFilePath();
+    const QFileInfo chosen(file);
+    take_folder(chosen.absoluteFilePath());
+    const Text path = chosen.absoluteFilePath();
     New_model(path).execute();
     Model& model = Project::instance().current_model();
-    // Through the model, so that its views and panels hear of the atoms read.
-    model.load_replacing(path, format);
+    Main_window_user::Error_record errors;
+    // An empty window named after a file it does not hold would offer to save over that file,
+    // and so would the dialogs starting on it: the window goes, the dialogs start in its folder.
+    const auto refuse = [&] {
+      model.close();
+      take_folder(chosen.absolutePath());
+    };
+    try {
+      // Through the model, so that its views and panels hear of the atoms read.
+      model.load_replacing(path, format);
+    } catch (...) {
+      refuse();
+      throw;
+    }
+    // The model takes the file's name only with its contents.
+    if (!model.kit().storable().is_named()) {
+      refuse();
+      const Text why = errors.text().is_blank() ? Text("Can not open file ") + path + "." : errors.text();
+      QMessageBox box(QMessageBox::Warning, "File not opened", why.to_QString(), QMessageBox::Ok,
+                      &Main_window::instance());
+      run_modal(box);
+      continue;
+    }
     model.kit().views().fit_to_screen();
   }
 }
@@ -138,12 +167,12 @@ bool write_named(Model& model) {
   Storable& storage = model.kit().storable();
   if (!storage.is_named() || !storage.file_type().can_write()) return false;
   const Text name = storage.file_name();
-  if (storage.write(Current_folder::with_comments)) {
+  Text failure;
+  if (storage.write(Current_folder::with_comments, &failure)) {
     User::instance().status(Text("File ") + name + " saved.");
   } else {
-    const Text text = Text("Can not save file ") + name;
-    User::instance().status(text);
-    User::instance().error(text);
+    User::instance().status(failure);
+    User::instance().error(failure);
   }
   return true;
 }
@@ -186,7 +215,13 @@ void Qt_save_as::execute() {
   // Without a model window there is nothing to save: no dialog either.
   Model* model = active_window_model();
   if (!model) return;
-  const QStringList files = choose("Save file as ...", true, false, 1);
+  // The dialog offers this model's name: its file, or its bare name in the start folder for a
+  // model never saved (a file chosen last for another model must not be offered to be replaced).
+  const Storable& storage = model->kit().storable();
+  const QString own = storage.file_name().to_QString();
+  const QString offered = storage.is_named() ? QFileInfo(own).absoluteFilePath()
+                                             : start_directory() + "/" + QFileInfo(own).fileName();
+  const QStringList files = choose("Save file as ...", true, false, 1, offered);
   if (files.isEmpty()) return;
   take_folder(QFileInfo(files.front()).absoluteFilePath());
   Text saved;

@@ -41,12 +41,16 @@ class Qt_choose_file : public DbC, public Current_folder {
   QString last_filter;
 
  protected:
-  // Runs the dialog through the modal seam; the chosen files, none when it was cancelled.
-  QStringList choose(const QString& caption, bool save, bool several, int mode);
+  // Runs the dialog through the modal seam; the chosen files, none when it was cancelled. The
+  // dialog starts at `start` when given, else at the start folder.
+  QStringList choose(const QString& caption, bool save, bool several, int mode, const QString& start = QString());
+  // The folder the start folder names (it may name a file chosen last).
+  QString start_directory() const;
   bool invariant() const override { return true; }
 };
 
-// File > Open: every chosen file in a model window of its own, its views fitted.
+// File > Open: every chosen file in a model window of its own, its views fitted. A file the
+// model does not take leaves no window: a box says why.
 class Qt_open : public Cloneable_command, public Qt_choose_file {
  public:
   void execute() override;
@@ -76,7 +80,7 @@ class Qt_save_all : public Cloneable_command, public Qt_choose_file {
 };
 
 // Saves the model of the current model window under a chosen name; its tab and window take
-// that name. Nothing happens without a model window.
+// that name. The dialog offers the model's own name. Nothing happens without a model window.
 class Qt_save_as : public Cloneable_command, public Qt_choose_file {
  public:
   void execute() override;

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -57,6 +59,10 @@ class File_commands : public km_test::Chemistry_shell {
     QV::Module_base::instance().install();
     QV::Module_energy::instance().install();
     answer_dialogs([this](QDialog& d) {
+      if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+        boxes.push_back(plain(box->windowTitle()) + ": " + plain(box->text()));
+        return int(QMessageBox::Ok);
+      }
       auto* dialog = qobject_cast<QFileDialog*>(&d);
       if (!dialog) {
         ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
@@ -64,6 +70,7 @@ class File_commands : public km_test::Chemistry_shell {
       }
       captions.push_back(dialog->windowTitle().toStdString());
       filters.push_back(dialog->nameFilters());
+      offered.push_back(plain(dialog->selectedFiles().value(0)));
       if (choices.empty()) return int(QDialog::Rejected);
       const auto choice = choices.front();
       choices.erase(choices.begin());
@@ -95,6 +102,8 @@ class File_commands : public km_test::Chemistry_shell {
   std::vector<std::pair<std::string, std::string>> choices;
   std::vector<std::string> captions;
   std::vector<QStringList> filters;
+  std::vector<std::string> offered;  // the file each dialog had selected when it came up
+  std::vector<std::string> boxes;    // message boxes shown: "title: text"
 };
 
 TEST_F(File_commands, the_filters_come_from_the_registry_with_the_last_one_first) {
@@ -361,6 +370,96 @@ TEST_F(File_commands, close_all_with_a_tool_panel_open_leaves_no_model) {
     EXPECT_EQ(QV::Project::instance().model_count(), 0);
     EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A file the model does not take leaves no window that could write its emptiness over the file:
+// the box says why, and Save offers nothing but the current model's own name.
+TEST_F(File_commands, a_failed_open_leaves_no_window_says_why_and_save_never_offers_the_file) {
+  const std::string work = root() + "Work/";
+  fs::create_directories(work + "folder.pdb");
+  write_file("Work/notes.txt", "not a model\n");
+  write_file("Work/broken.mol2",
+             "@<TRIPOS>MOLECULE\nwater\n 3 2 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n"
+             "1 O 0 0 0 O.3\n2 H 1 0 0 H\n3 H 0 1 0 H\n@<TRIPOS>BOND\n1 1 2 zz\n");
+  const std::string compressed = work + "packed.pdb";
+  if (fs::exists(peptide)) {
+    ASSERT_EQ(std::system(("gzip -c " + std::string(peptide) + " > '" + compressed + "'").c_str()), 0);
+  }
+  struct Case {
+    std::string file;
+    const char* why;  // in the box
+  };
+  std::vector<Case> cases = {{work + "folder.pdb", "it is a folder"},
+                             {work + "notes.txt", "Can not detect format"},
+                             {work + "broken.mol2", "is broken at line 12"}};
+  if (fs::exists(compressed)) cases.push_back({compressed, "compressed"});
+
+  // Without another model: nothing is left, and Save has no window to save.
+  choices.push_back({cases[0].file, "Any files           (*.*)"});
+  trigger("&Open");
+  EXPECT_EQ(QV::Project::instance().model_count(), 0);
+  EXPECT_EQ(window().MDI_panel->subWindowList().size(), 0);
+  trigger("&Save");
+  EXPECT_EQ(captions.size(), 1u) << "no Save-as dialog";
+
+  trigger("&New");
+  QV::Model& kept = QV::Project::instance().current_model();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = fs::is_directory(c.file) ? "" : Program_tree::read_file(c.file);
+    boxes.clear();
+    choices.push_back({c.file, "Any files           (*.*)"});
+    trigger("&Open");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QV::Project::instance().model_count(), 1);
+    EXPECT_EQ(window().MDI_panel->subWindowList().size(), 1);
+    EXPECT_EQ(&QV::Project::instance().current_model(), &kept);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.why), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(c.file), std::string::npos) << boxes[0];
+
+    // Ctrl+S: the model left has never been saved; the dialog offers its own name, cancelled.
+    trigger("&Save");
+    EXPECT_EQ(captions.back(), "Save file as ...");
+    EXPECT_EQ(offered.back(), work + "New.qvl");
+    if (!before.empty()) {
+      EXPECT_EQ(Program_tree::read_file(c.file), before);
+    }
+  }
+}
+
+// Every save failure says "Can not save file NAME: reason"; Save as offers the model's own name.
+TEST_F(File_commands, save_failures_give_their_reason_and_save_as_offers_the_models_own_name) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  const std::string file = peptide_copy();
+  choices.push_back({file, "Any files           (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
+  const std::string before = Program_tree::read_file(file);
+  ::chmod(file.c_str(), 0444);
+  const std::string message = "Can not save file " + file + ": it is read-only.";
+  trigger("&Save");
+  EXPECT_EQ(status(), message);
+  EXPECT_NE(plain(window().warn->toPlainText()).find(message), std::string::npos) << plain(window().warn->toPlainText());
+
+  choices.push_back({file, filter_of(QV::Qt_open().list_filters(1), "Protein Data Bank")});
+  const std::size_t warned = plain(window().warn->toPlainText()).size();
+  trigger("Sa&ve as...");
+  EXPECT_EQ(offered.back(), file) << "a saved model is offered its own file";
+  const std::string later = plain(window().warn->toPlainText()).substr(warned);
+  EXPECT_NE(later.find(message), std::string::npos) << later;
+  EXPECT_EQ(later.find(".part-"), std::string::npos) << later;
+  EXPECT_EQ(later.find(".cpp"), std::string::npos) << later;
+  EXPECT_EQ(Program_tree::read_file(file), before);
+
+  // A new model is offered its own name in the folder of the last file, never that file.
+  trigger("&New");
+  trigger("Sa&ve as...");
+  EXPECT_EQ(offered.back(), root() + "Work/New.qvl");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Factory/Prototype_repository.h"
 #include "Controller/Module.h"
 #include "Graphic_configuration.h"
+#include "Help_window.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "Module_view.h"
@@ -15,6 +16,7 @@
 #include "Render/OpenRM_scene.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <typeinfo>
 
 using km_test::Shell;
@@ -84,11 +88,27 @@ TEST_F(Shell, help_contents_says_in_the_program_when_the_page_is_missing_or_no_b
   const std::string page = root() + "doc/Documents.html";
   EXPECT_NE(plain(window().warn->toPlainText()).find("The documentation page " + page + " is missing."), std::string::npos)
       << plain(window().warn->toPlainText());
-  // The offscreen platform of this suite starts no browser.
-  write_file("doc/Documents.html", "<html><body>Kestrane Morvel</body></html>");
+  // The offscreen platform of this suite starts no browser: the page is shown in the program's
+  // own window, once however often it is asked for.
+  write_file("doc/Documents.html", "<html><body><h1>Kestrane Morvel</h1><a href=\"#menus\">Menus</a></body></html>");
+  // Qt's note that it found no browser would only alarm on the terminal: the window answers.
+  static std::vector<std::string> terminal;
+  terminal.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { terminal.push_back(m.toStdString()); });
   contents.execute();
-  EXPECT_NE(plain(window().warn->toPlainText()).find("No browser could be started to show " + page + "."), std::string::npos)
-      << plain(window().warn->toPlainText());
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(terminal.empty()) << terminal.front();
+  QTextBrowser* shown = QV::Help_window::own_window();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(shown->isWindow());
+  EXPECT_EQ(plain(shown->windowTitle()), "Kestrane Morvel - Contents");
+  EXPECT_NE(plain(shown->toPlainText()).find("Kestrane Morvel"), std::string::npos) << plain(shown->toPlainText());
+  EXPECT_EQ(plain(window().status_label->text()), "No browser could be started: the program shows the page.");
+  contents.execute();
+  EXPECT_EQ(QV::Help_window::own_window(), shown);
+  EXPECT_EQ(window().findChildren<QTextBrowser*>("help_window").size(), 1);
 }
 
 }  // namespace

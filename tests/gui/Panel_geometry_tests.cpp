@@ -15,6 +15,7 @@
 #include "Model/Selection.h"
 #include "Module_edit.h"
 #include "Panel_geometry.h"
+#include "Program_entry.h"
 #include "Project/Project.h"
 #include "Qt_file_commands.h"
 #include "Qt_show_panel.h"
@@ -608,6 +609,52 @@ TEST_F(Geometry_panel, opened_before_any_model_it_measures_the_file_opened_next_
       EXPECT_EQ(rows[k]->palette().color(QPalette::Text), k >= m.first_used ? valid : invalid) << "row " << k;
   }
   EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
+}
+
+// How many pixels of the widget, as it is drawn, have the colour (give or take the smoothing of
+// the letters' edges).
+int pixels_of(QWidget& widget, const QColor& colour) {
+  const QImage image = widget.grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 30) ++n;
+    }
+  return n;
+}
+
+// Under the program's style sheet the IDs are drawn in the colour the renewal gives them: those
+// of the points in use in the valid colour, in every mode.
+TEST_F(Geometry_panel, the_ids_of_the_points_in_use_are_drawn_in_the_valid_colour) {
+  qApp->setStyleSheet(QV::main_style_sheet);
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  const QColor valid(0, 0, 0), invalid(150, 150, 100);
+  QSpinBox* const rows[4] = {panel.spinBox_1, panel.spinBox_2, panel.spinBox_3, panel.spinBox_4};
+  struct Mode {
+    QRadioButton* button;
+    int first_used;  // the rows from here on are in use
+  };
+  for (const Mode& m : {Mode{panel.radioButton_Dihedral_angle, 0}, Mode{panel.radioButton_Angle, 1},
+                        Mode{panel.radioButton_Distance, 2}, Mode{panel.radioButton_Angle, 1}}) {
+    SCOPED_TRACE(plain(m.button->text()));
+    m.button->click();
+    for (int i : {0, 1, 2, 3}) pick(model, i);
+    settle();
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      const bool used = k >= m.first_used;
+      ASSERT_EQ(rows[k]->palette().color(QPalette::Text), used ? valid : invalid);
+      if (used) {
+        EXPECT_EQ(pixels_of(*rows[k], invalid), 0);
+        EXPECT_GT(pixels_of(*rows[k], valid), 0);
+      } else {
+        EXPECT_GT(pixels_of(*rows[k], invalid), 0);
+      }
+    }
+  }
+  qApp->setStyleSheet("");
 }
 
 }  // namespace

@@ -92,14 +92,17 @@ std::set<std::tuple<int, int, int>> bonds_of(const QV::Model& model) {
 // The staged program started on a screen of the test's own (windows of tests running beside it
 // can not take the focus), and a user who waits for its windows.
 struct Staged_session {
-  Staged_session(const std::string& program, const std::string& root)
-      : user(screen.display()),
-        run(program, {}, "",
-            {{"DISPLAY", screen.display()},
-             {"XAUTHORITY", std::nullopt},
-             {"QT_QPA_PLATFORM", std::nullopt},
-             {"XDG_CONFIG_HOME", root + "config"},
-             {"LSAN_OPTIONS", "suppressions=" + root + "lsan.supp"}}) {}
+  Staged_session(const std::string& program, const std::string& root, km_test::Environment_changes more = {})
+      : user(screen.display()), run(program, {}, "", environment(root, std::move(more))) {}
+  km_test::Environment_changes environment(const std::string& root, km_test::Environment_changes more) const {
+    km_test::Environment_changes all = {{"DISPLAY", screen.display()},
+                                        {"XAUTHORITY", std::nullopt},
+                                        {"QT_QPA_PLATFORM", std::nullopt},
+                                        {"XDG_CONFIG_HOME", root + "config"},
+                                        {"LSAN_OPTIONS", "suppressions=" + root + "lsan.supp"}};
+    for (auto& change : more) all[change.first] = change.second;
+    return all;
+  }
   // The window whose title matches the whole pattern, or "" (a failure naming what is shown).
   std::string window(const std::string& title) {
     const std::string id = user.wait_for_window("^" + title + "$", window_seconds);
@@ -347,6 +350,88 @@ TEST_F(Staged_end_to_end, a_kernel_drawn_on_completed_with_hydrogens_and_freed_o
   double here = 0, here_kj = 0;
   ASSERT_TRUE(energy_line(std::string(QV::energy_report(*back).units.c_str()), here, here_kj));
   EXPECT_NEAR(logged, here, 1e-3 * std::max(1.0, std::fabs(here)));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the terminal text holds a line that Qt or X wrote about the program's windows.
+std::vector<std::string> qt_and_x_complaints(const std::string& err) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    if (end == std::string::npos) end = err.size();
+    const std::string line = err.substr(start, end - start);
+    for (const char* mark : {"swapBuffers", "non-exposed", "XCB error", "BadWindow", "Unable to detect", "QOpenGL", "QGL"})
+      if (line.find(mark) != std::string::npos) {
+        out.push_back(line);
+        break;
+      }
+    start = end + 1;
+  }
+  return out;
+}
+
+// A first day: a file opened, a new model, the help page, a window closed, the program left.
+// Without a browser Help > Contents shows the page in a window of the program's own, and the
+// terminal hears nothing from Qt or X about windows drawn unseen or gone.
+TEST_F(Staged_end_to_end, a_session_leaves_the_terminal_quiet_and_shows_help_without_a_browser) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  if (km_test::program_on_path("xdotool").empty() || km_test::program_on_path("xclip").empty())
+    KM_SKIP_MISSING("xdotool and xclip are not installed (tools/setup.sh)");
+  ASSERT_TRUE(fs::exists(staged_program)) << staged_program;
+  const std::string program = root() + "bin/kestrane";
+  fs::copy_file(staged_program, program);
+  fs::create_directories(root() + "doc");
+  fs::copy_file(std::string(KM_STAGE_DIR) + "/doc/Documents.html", root() + "doc/Documents.html");
+  const std::string pdb = root() + "Work/pept.pdb";
+  fs::copy_file(peptide, pdb);
+  std::ofstream(root() + "lsan.supp") << "leak:libdbus-1.so\n";
+
+  // No browser to be found: no launcher on the path, no desktop named.
+  fs::create_directories(root() + "nothing");
+  Staged_session session(program, root(),
+                         {{"PATH", root() + "nothing"},
+                          {"BROWSER", std::nullopt},
+                          {"XDG_CURRENT_DESKTOP", std::nullopt},
+                          {"DESKTOP_SESSION", std::nullopt},
+                          {"KDE_FULL_SESSION", std::nullopt},
+                          {"GNOME_DESKTOP_SESSION_ID", std::nullopt}});
+  km_test::X_user& user = session.user;
+  const auto window = [&](const std::string& title) { return session.window(title); };
+  const std::string main = window("Kestrane Morvel");
+  ASSERT_FALSE(main.empty());
+  user.press(main, {"ctrl+o"});
+  const std::string open = window("Open file");
+  ASSERT_FALSE(open.empty());
+  user.type(open, pdb);
+  user.press(open, {"Return"});
+  ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(pdb) + "\\]").empty());
+  user.press(main, {"ctrl+n"});
+  ASSERT_FALSE(window("Kestrane Morvel - \\[New\\]").empty());
+
+  ASSERT_TRUE(user.choose(main, "alt+h", "c", window_seconds));
+  const std::string help = window("Kestrane Morvel - Contents");
+  ASSERT_FALSE(help.empty());
+  std::string page;
+  for (int attempt = 0; attempt < 20 && page.find("Menus") == std::string::npos; ++attempt) {
+    user.click(help, 0.5, 0.5);
+    user.press(help, {"ctrl+a", "ctrl+c"});
+    page = user.clipboard();
+  }
+  EXPECT_NE(page.find("Menus"), std::string::npos) << page;
+
+  // File > Close All, the entry above Exit ("c" is also the key of "With comments").
+  ASSERT_TRUE(user.choose(main, "alt+f", std::vector<std::string>{"Up", "Up", "Return"}, window_seconds));
+  ASSERT_FALSE(window("Kestrane Morvel").empty());
+  ASSERT_TRUE(user.choose(main, "alt+f", "x", window_seconds));  // File > Exit
+  const km_test::Child_run ended = session.run.wait(window_seconds);
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+#endif
+  EXPECT_EQ(qt_and_x_complaints(ended.err), std::vector<std::string>{}) << ended.err;
 }
 
 }  // namespace

@@ -275,11 +275,12 @@ namespace {
 // counts as apart when a channel differs by more than 40 of 255 (where a mesh facet cuts the
 // exact silhouette or an exact highlight is sharper than per-vertex lighting); at most 6 % of
 // the model's pixels may be apart, the mean absolute difference per channel stays below 6 of
-// 255, and the mean signed difference of each channel within 1.5 of 255 (no shading drift:
-// lights, material and fog as before).
+// 255, and the mean signed difference of each channel, over the pixels both show the model at,
+// within 1.5 of 255 (no shading drift: lights, material and fog as before; the pixels beside a
+// ray-cast outline take their share of it, which a mesh's edge in one sample a pixel does not).
 struct Picture_difference {
   double mean = 0;         // per channel, over the model's pixels
-  double bias[3] = {};     // impostors minus meshes, per channel
+  double bias[3] = {};     // impostors minus meshes, per channel, where both show the model
   double share_apart = 0;  // of the model's pixels
   bool identical = true;
 };
@@ -288,7 +289,7 @@ Picture_difference compare(const QImage& a, const QImage& b) {
   Picture_difference d;
   const QColor background = a.pixelColor(2, 2);
   double sum = 0;
-  long apart = 0, drawn = 0;
+  long apart = 0, drawn = 0, both = 0;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
@@ -297,13 +298,16 @@ Picture_difference compare(const QImage& a, const QImage& b) {
       const int dr = std::abs(p.red() - q.red()), dg = std::abs(p.green() - q.green()),
                 db = std::abs(p.blue() - q.blue());
       sum += dr + dg + db;
-      d.bias[0] += q.red() - p.red(), d.bias[1] += q.green() - p.green(), d.bias[2] += q.blue() - p.blue();
+      if (p != background && q != background) {
+        ++both;
+        d.bias[0] += q.red() - p.red(), d.bias[1] += q.green() - p.green(), d.bias[2] += q.blue() - p.blue();
+      }
       if (std::max({dr, dg, db}) > 40) ++apart;
       if (dr + dg + db) d.identical = false;
     }
   if (drawn == 0) return d;
   d.mean = sum / (3.0 * drawn);
-  for (double& b : d.bias) b /= double(drawn);
+  for (double& b : d.bias) b /= double(std::max(both, 1L));
   d.share_apart = double(apart) / drawn;
   return d;
 }
@@ -604,7 +608,7 @@ TEST_F(Model_window, closing_the_window_closes_the_model_unless_a_calculation_ho
   EXPECT_EQ(2, QV::Project::instance().model_count());
   EXPECT_TRUE(kept_sub->isVisible());
   // The user learns why the window stays.
-  EXPECT_TRUE(window().warn->toPlainText().contains("its window can not be closed until the run ends"))
+  EXPECT_TRUE(window().warn->toPlainText().contains("its window can not be closed until it ends"))
       << window().warn->toPlainText().toStdString();
 
   qobject_cast<QMdiSubWindow*>(window_of(gone).parentWidget())->close();

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -516,6 +517,119 @@ TEST_F(Scene_frame, multisampled_outlines_of_spheres_and_cylinders_are_as_smooth
   EXPECT_LE(steps_apart, outline / 20) << "of " << outline;
   EXPECT_LT(lit_apart / outline, 16.0);
   fbo->bind();
+}
+
+// Staggered ethane in ball and stick (C-C 1.54, C-H 1.09 angstroms, times four), its bonds in
+// halves of the two atoms' colours, turned a little.
+void add_ethane(View& view, const RMcolor4D& c, const RMcolor4D& h) {
+  std::vector<RMvertex3D> atoms{{-3.08f, 0, 0}, {3.08f, 0, 0}};
+  for (int k = 0; k < 6; ++k) {
+    const double angle = std::acos(-1.0) / 3 * k;
+    atoms.push_back({k % 2 ? 4.64f : -4.64f, float(4.08 * std::cos(angle)), float(4.08 * std::sin(angle))});
+  }
+  std::vector<RMvertex3D> halves;
+  std::vector<RMcolor4D> colours;
+  auto bond = [&](int a, int b) {
+    const RMvertex3D& p = atoms[std::size_t(a)];
+    const RMvertex3D& q = atoms[std::size_t(b)];
+    const RMvertex3D middle{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+    halves.insert(halves.end(), {p, middle, middle, q});
+    colours.push_back(a < 2 ? c : h);
+    colours.push_back(b < 2 ? c : h);
+  };
+  bond(0, 1);
+  for (int k = 0; k < 6; ++k) bond(k % 2, k + 2);
+  view.add(RM_SPHERES, atoms, {1.6f, 1.6f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {c, c, h, h, h, h, h, h});
+  view.add(RM_CYLINDERS, halves, std::vector<float>(halves.size() / 2, 0.6f), colours);
+  RMmatrix turn;
+  const float x1 = 0, y1 = 0, x2 = 0.25f, y2 = 0.35f;
+  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+  rmNodeSetRotateMatrix(view.camera, &turn);
+}
+
+// In a buffer of one sample a pixel, the pixels just beside the outlines of ray-cast spheres and
+// cylinders take the share of them they cover, as four samples give the meshes. Ethane white and
+// unlit on black, where a pixel's grey is its share covered: the impostors in one sample against
+// the meshes in four, over the pixels that either covers in part: more than half as many partly
+// covered, and within one of the meshes' steps (64) on average. (A pixel whose centre the outline
+// covers is drawn whole, so that nothing drawn behind it later shows the background through it:
+// those differ by up to half a pixel's share. An outline cut sharply has no partly covered pixel.)
+TEST_F(Scene_frame, single_sampled_outlines_of_spheres_and_cylinders_take_their_share_of_pixels) {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  format.setSamples(4);
+  QOpenGLFramebufferObject samples(size, size, format);
+  if (samples.format().samples() < 2) GTEST_SKIP() << "no multisampled framebuffer here";
+  View view(false);
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  rmNodeSetSceneBackgroundColor(view.root, &black);
+  rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+  add_ethane(view, white, white);
+  ASSERT_TRUE(samples.bind());
+  rmPipeSetImpostors(pipe, RM_FALSE);
+  EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+  const QImage meshes = samples.toImage();
+  ASSERT_TRUE(fbo->bind());
+  rmPipeSetImpostors(pipe, RM_TRUE);
+  const QImage impostors = draw(view);
+  int outline = 0, mesh_partial = 0, impostor_partial = 0;
+  double grey_apart = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int m = meshes.pixelColor(x, y).red(), i = impostors.pixelColor(x, y).red();
+      const bool partial_m = m > 0 && m < 255, partial_i = i > 0 && i < 255;
+      if (!partial_m && !partial_i) continue;
+      ++outline;
+      mesh_partial += partial_m, impostor_partial += partial_i;
+      grey_apart += std::abs(m - i);
+    }
+  ASSERT_GT(mesh_partial, 200);
+  EXPECT_GT(impostor_partial, mesh_partial / 2) << "of " << mesh_partial;
+  EXPECT_LT(grey_apart / outline, 64.0) << "over " << outline << " outline pixels";
+}
+
+// A pixel's share of an outline blends over what was drawn behind it before, and never shows the
+// background through what is drawn behind it after: a small white sphere in front of a large one,
+// unlit on black, either drawn first, in one pass and (behind a wall of spheres that makes the
+// frame take two) in two; inside the large one's outline every pixel stays white.
+TEST_F(Scene_frame, outlines_over_farther_spheres_show_no_background_whichever_is_drawn_first) {
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  const RMvertex3D back{0, 0, 0}, front{1.0f, 0.5f, 6};
+  const float back_radius = 4, front_radius = 1.5f;
+  struct Case {
+    bool front_first, two_passes;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.front_first ? "front first" : "back first") + (c.two_passes ? ", two passes" : ", one pass"));
+    View view(false);
+    rmNodeSetSceneBackgroundColor(view.root, &black);
+    rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+    if (c.front_first)
+      view.add(RM_SPHERES, {front, back}, {front_radius, back_radius}, {white, white});
+    else
+      view.add(RM_SPHERES, {back, front}, {back_radius, front_radius}, {white, white});
+    if (c.two_passes) {
+      std::vector<RMvertex3D> wall;
+      for (int k = 0; k < 150; ++k)
+        wall.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -10.0f - 3.0f * float(k / 50)});
+      view.add(RM_SPHERES, wall, {2.5f}, {{0.3f, 0.3f, 0.3f, 1}});
+    }
+    rmPipeSetImpostorDepthPass(pipe, c.two_passes ? RM_TRUE : RM_FALSE);
+    const QImage image = draw(view);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), c.two_passes ? RM_TRUE : RM_FALSE);
+    // The large sphere's outline seen from the eye (distance 50, 20 degree field).
+    const double pixels = size / (2 * 50 * std::tan(10 * std::acos(-1.0) / 180));
+    const double outline = back_radius * 50 / std::sqrt(50.0 * 50 - back_radius * back_radius) * pixels;
+    int inside = 0, darker = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        if (std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) > outline - 2) continue;
+        ++inside;
+        darker += image.pixelColor(x, y).red() < 250;
+      }
+    EXPECT_GT(inside, 3000);
+    EXPECT_EQ(darker, 0) << "of " << inside;
+  }
 }
 
 TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {

@@ -129,7 +129,9 @@ TEST_F(File_streams, a_write_that_fails_is_reported_on_close_and_never_replaces_
     km_test::File_size_limit limit(1000);
     QV::File_replacement file(path.c_str());
     file.output().print_line(long_line.c_str());
-    EXPECT_EQ(km_test::flaw_description([&] { file.commit(); }).rfind("Can not write file ", 0), 0u);
+    // The failure names the file written, never the new file beside it.
+    EXPECT_EQ(km_test::flaw_description([&] { file.commit(); }),
+              "Can not write file " + std::filesystem::canonical(path).string() + ": File too large.");
   }
   EXPECT_EQ(read_file(path), "the old contents\n");
   EXPECT_EQ(folder_entries(root() + "Work"), std::vector<std::string>{"kept.txt"});
@@ -155,6 +157,20 @@ TEST_F(File_streams, a_write_that_fails_is_reported_on_close_and_never_replaces_
   EXPECT_EQ(folder_entries(root() + "Work"), (std::vector<std::string>{"kept.txt", "link.txt"}));
 }
 
+// Also for root, who could write it: its owner made it read-only.
+TEST_F(File_streams, a_read_only_file_is_never_replaced) {
+  const std::string path = write_file("Work/kept.txt", "the old contents\n");
+  ::chmod(path.c_str(), 0444);
+  EXPECT_EQ(km_test::flaw_description([&] {
+              QV::File_replacement file(path.c_str());
+              file.output().print_line("new");
+              file.commit();
+            }),
+            "Can not write file " + path + ": it is read-only.");
+  EXPECT_EQ(read_file(path), "the old contents\n");
+  EXPECT_EQ(folder_entries(root() + "Work"), std::vector<std::string>{"kept.txt"});
+}
+
 TEST_F(File_streams, a_device_is_written_in_place_and_its_write_errors_are_reported) {
   QV::File_replacement full("/dev/full");
   full.output().print_line("lost");
@@ -168,7 +184,7 @@ TEST_F(File_streams, a_device_is_written_in_place_and_its_write_errors_are_repor
 
   const std::string no_folder = root() + "Nowhere/out.txt";
   EXPECT_EQ(km_test::flaw_description([&] { QV::File_replacement file(no_folder.c_str()); }),
-            "Can not open file " + no_folder + ".");
+            "Can not write file " + no_folder + ": No such file or directory.");
 }
 
 TEST_F(File_streams, words_numbers_and_the_rest_of_a_line) {

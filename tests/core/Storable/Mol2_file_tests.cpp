@@ -92,6 +92,31 @@ TEST_F(Mol2_files, a_file_opens_with_its_atoms_charges_and_bonds_and_keeps_its_f
   EXPECT_STREQ(type.extension(1).c_str(), "ml2");
 }
 
+// A pull-on of a file that breaks off changes nothing, not even the comment line read before
+// the break; the same file whole moves the atoms.
+TEST_F(Mol2_files, a_pull_on_of_a_broken_file_changes_nothing) {
+  const std::string p = write("Work/ethanol.mol2", ethanol);
+  model->load_replacing(p.c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 3);
+  std::string moved = ethanol;
+  moved.replace(moved.find("ethanol, trial 2"), 16, "ethanol, moved");
+  moved.replace(moved.find("  2 C2  1.5200"), 14, "  2 C2  1.7000");
+  std::string broken = moved;
+  broken.replace(broken.find("  2 2 3 1"), 9, "  2 2 3 zz");
+  const std::string where = write("Work/in.mol2", broken);
+  user->reports.clear();
+  model->pull_on(where.c_str(), "auto detect");
+  EXPECT_DOUBLE_EQ(model->atom(1).x(), 1.52);
+  EXPECT_STREQ(model->kit().comment_line.c_str(), "ethanol, trial 2");
+  ASSERT_FALSE(user->reports.empty());
+  EXPECT_EQ(user->reports.back().rfind(broken_at(15, "  2 2 3 zz"), 0), 0u) << user->reports.back();
+
+  write("Work/in.mol2", moved);
+  model->pull_on(where.c_str(), "auto detect");
+  EXPECT_DOUBLE_EQ(model->atom(1).x(), 1.7);
+  EXPECT_STREQ(model->kit().comment_line.c_str(), "ethanol, moved");
+}
+
 TEST_F(Mol2_files, a_model_read_from_mol2_is_never_reported_as_saved) {
   const std::string p = write("Work/ethanol.mol2", ethanol);
   model->load_replacing(p.c_str(), "auto detect");
@@ -103,10 +128,8 @@ TEST_F(Mol2_files, a_model_read_from_mol2_is_never_reported_as_saved) {
   EXPECT_EQ(read(p), ethanol);
   EXPECT_FALSE(model->save(path("Work/copy.mol2").c_str(), "auto detect"));
   ASSERT_FALSE(user->reports.empty());
-  const std::string expected = "error: Can not save file " + path("Work/copy.mol2") +
-                               ".\nFile type - SYBYL mol2.\n\nSystem: SYBYL mol2 files are read only; save the model "
-                               "in another format.";
-  EXPECT_EQ(user->reports.back().rfind(expected, 0), 0u) << user->reports.back();
+  EXPECT_EQ(user->reports.back(), "error: Can not save file " + path("Work/copy.mol2") +
+                                      ": SYBYL mol2 files are read only; save the model in another format.");
   EXPECT_FALSE(std::filesystem::exists(path("Work/copy.mol2")));
   // Another format saves it.
   EXPECT_TRUE(model->save(path("Work/copy.hin").c_str(), "auto detect"));

@@ -475,8 +475,7 @@ TEST_F(Pdb_files, an_unopenable_file_fails_and_a_wrong_or_unopenable_output_fail
   EXPECT_EQ(flaw_description([&] { writer->write(false); }), "model.PDB is a wrong file name.\nCheck file name extension.");
   const std::string missing = path("No/such/folder/model.pdb");
   EXPECT_FALSE(model->save(missing.c_str(), "auto detect"));
-  EXPECT_EQ(user->reports.back().rfind("error: Can not save file " + missing + ".\nFile type - Protein Data Bank.", 0), 0u)
-      << user->reports.back();
+  EXPECT_EQ(user->reports.back(), "error: Can not save file " + missing + ": No such file or directory.");
 }
 
 TEST_F(Pdb_files, a_loaded_file_gets_bonds_and_molecules_detected) {

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <set>
 #include <regex>
 
@@ -139,24 +140,44 @@ TEST_F(Storables, save_with_a_filter_into_a_dotted_folder_keeps_the_folder) {
   EXPECT_STREQ(written.c_str(), (path("Work/my.models") + "\\win.qvl").c_str());
 }
 
-TEST_F(Storables, save_failures_are_reported_and_never_pass_for_saved) {
+TEST_F(Storables, save_failures_are_reported_in_one_form_and_never_pass_for_saved) {
   build_sample();
-  QV::Text written("untouched");
-  EXPECT_FALSE(storable().save(path("Work/model").c_str(), "auto detect", &written));
-  EXPECT_EQ(user->reports.back(), "error: Can not detect type of file " + path("Work/model") + ".\nFile does not saved.");
-  // A failed save leaves the model's name as it was.
-  EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
-
-  // The output can not be opened: the folder does not exist.
-  const std::string missing = path("No/such/folder/model.qvl");
-  EXPECT_FALSE(storable().save(missing.c_str(), "auto detect", &written));
-  EXPECT_EQ(user->reports.back().rfind("error: Can not save file " + missing + ".\nFile type - Quelvane.\n\nSystem: Can not open file " + missing, 0), 0u)
-      << user->reports.back();
-  EXPECT_STREQ(written.c_str(), "untouched");
-  // A name the native format refuses.
-  EXPECT_FALSE(storable().save(path("Work/model.QVL").c_str(), "auto detect"));
-  EXPECT_NE(user->reports.back().find("is a wrong file name."), std::string::npos);
-  EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
+  const std::string read_only = write("Work/kept.qvl", "the user's file\n");
+  ::chmod(read_only.c_str(), 0444);
+  struct Case {
+    std::string file;
+    const char* reason;  // what follows "Can not save file <file>: "
+  };
+  const Case cases[] = {
+      {path("Work/model"), "its name ends in no extension of a written format."},
+      {path("No/such/folder/model.qvl"), "No such file or directory."},
+      // Not the new file written beside it: the file itself is what can not be replaced.
+      {read_only, "it is read-only."},
+      // A name the native format refuses.
+      {path("Work/model.QVL"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QV::Text written("untouched");
+    EXPECT_FALSE(storable().save(c.file.c_str(), "auto detect", &written));
+    const std::string start = "error: Can not save file " + c.file + ": ";
+    ASSERT_FALSE(user->reports.empty());
+    const std::string& report = user->reports.back();
+    if (c.reason)
+      EXPECT_EQ(report, start + c.reason);
+    else
+      EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+    // The person is told why, not where in the program or when.
+    EXPECT_EQ(report.find(" line "), std::string::npos) << report;
+    EXPECT_EQ(report.find(".cpp"), std::string::npos) << report;
+    EXPECT_STREQ(written.c_str(), "untouched");
+    // A failed save leaves the model's name as it was.
+    EXPECT_STREQ(model->kit().file_name.c_str(), "New.qvl");
+  }
+  EXPECT_EQ(read(read_only), "the user's file\n");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path("Work"))) names.insert(entry.path().filename());
+  EXPECT_EQ(names, std::set<std::string>{"kept.qvl"});
 }
 
 // A save that can not write everything says so in every format, keeps the file that was there
@@ -176,8 +197,8 @@ TEST_F(Storables, a_save_that_hits_a_write_error_fails_and_keeps_the_old_file_an
     }
     EXPECT_EQ(read(old_file), "the user's file\n");
     ASSERT_EQ(user->reports.size(), 1u);
-    EXPECT_EQ(user->reports[0].rfind("error: Can not save file " + old_file + ".\n", 0), 0u) << user->reports[0];
-    EXPECT_NE(user->reports[0].find("Can not write file "), std::string::npos) << user->reports[0];
+    // The reason names the user's file once, never the new file written beside it.
+    EXPECT_EQ(user->reports[0], "error: Can not save file " + old_file + ": File too large.");
     EXPECT_STREQ(storable().file_name().c_str(), mine.c_str());
     EXPECT_STREQ(storable().file_type().title().c_str(), "Quelvane");
 
@@ -531,13 +552,15 @@ TEST_F(Storables, pulling_a_models_own_file_back_lists_each_member_once) {
   EXPECT_EQ(model->bond_count(), 9);
 }
 
-TEST_F(Storables, a_pull_on_stops_at_the_first_atom_that_does_not_fit) {
+// An atom that does not fit fails the pull-on before anything moved: the atoms before it stay.
+TEST_F(Storables, a_pull_on_with_an_atom_that_does_not_fit_moves_nothing) {
   const std::string fewer = write("Work/two.qvl", "@Table Atoms\nt\nn\n1 N 5 5 5 0 - 0\n2 C 6 6 6 0 - 0\n3 C 7 7 7 0 - 0\n@End\n");
   const std::string wrong = write("Work/wrong.qvl", "@Table Atoms\nt\nn\n1 N 5 5 5 0 - 0\n2 C 6 6 6 0 - 0\n3 O 7 7 7 0 - 0\n@End\n");
   build_sample();
-  const double x2 = model->atom(2).x();
+  const double x1 = model->atom(1).x(), x2 = model->atom(2).x();
+  ASSERT_NE(x1, 6);
   model->pull_on(wrong.c_str(), "auto detect");
-  EXPECT_DOUBLE_EQ(model->atom(1).x(), 6);
+  EXPECT_DOUBLE_EQ(model->atom(1).x(), x1);
   EXPECT_DOUBLE_EQ(model->atom(2).x(), x2);
   EXPECT_EQ(user->reports.at(0), "error: File " + wrong + "\nis broken at line 6:\nPull on diffetent elements.");
   model->pull_on(fewer.c_str(), "auto detect");
@@ -550,8 +573,10 @@ TEST_F(Storables, a_pull_on_stops_at_the_first_atom_that_does_not_fit) {
   small.pull_on(path("Work/sample.qvl").c_str(), "auto detect");  // not there yet
   storable().save(path("Work/sample.qvl").c_str(), "auto detect");
   user->reports.clear();
+  const double small_x = small.atom(0).x();
   small.pull_on(path("Work/sample.qvl").c_str(), "auto detect");
   EXPECT_NE(user->reports.at(0).find("Pull on more atoms than number of atoms in model."), std::string::npos);
+  EXPECT_DOUBLE_EQ(small.atom(0).x(), small_x);
 }
 
 TEST_F(Storables, a_file_with_restraints_can_not_be_pulled_on) {

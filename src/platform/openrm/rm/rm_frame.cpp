@@ -253,13 +253,16 @@ class Drawer : public Rm_visitor {
     if (!impostors_) return;
     const auto& batches = impostors_->batches_of(&scope);
     if (batches.empty()) return;
-    GLint sample_buffers = 0, samples = 0;
+    GLint sample_buffers = 0, samples = 0, depth_bits = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
     if (sample_buffers > 0) glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
     samples_ = samples;
-    // Two passes pay where spheres cover the screen five times over or more (large spheres, many
-    // behind one another: measured on lattices of 10 000 and 100 000 atoms); small ones are
-    // cheaper lit in one. They need the eye well outside
+    depth_bits_ = depth_bits;
+    // Two passes pay where spheres cover the window's area once over or more (large spheres, many
+    // behind one another: in a model window of 984 x 469, CPK of 1tii.pdb at 1.4 and of 10 000
+    // waters at 3.3 took a third less processor time a frame); small ones (ball and stick at 0.1
+    // to 0.3) are cheaper lit in one. They need the eye well outside
     // the spheres: the colour pass draws each on a plane before its nearest point, which must lie
     // beyond the near plane.
     double cover = 0;
@@ -289,7 +292,7 @@ class Drawer : public Rm_visitor {
       cover += impostors_->cover(i, scale_of(m->second), 0.5 * projection_.m[1][1] * viewport[3],
                                  double(viewport[2]) * viewport[3], -eye.z);
     }
-    if (cover < 5 || !eye_outside || !impostors_->depth_pass_possible()) {
+    if (cover < 1 || !eye_outside || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
       GLboolean mask[4];
@@ -368,6 +371,7 @@ class Drawer : public Rm_visitor {
     std::copy(viewport.begin(), viewport.end(), l.viewport);
     set_rays(l, viewport);
     l.samples = samples_;
+    l.depth_bits = depth_bits_;
     if (impostors_->draw(i, l, float(scale_of(m->second)), pass)) return;
     // Shaders for this lighting do not build here: the batch's primitives as meshes (once, in
     // the pass that draws colour).
@@ -513,6 +517,7 @@ class Drawer : public Rm_visitor {
   Rm_gl_cache& cache_;
   Rm_impostors* impostors_;
   int samples_ = 0;  // of a pixel, where the buffer drawn into is multisampled
+  int depth_bits_ = 0;  // of the buffer drawn into
   std::vector<Resolved_state> states_;
   std::vector<const RMnode*> scopes_, frames_;
   std::vector<std::array<int, 4>> scope_viewports_;

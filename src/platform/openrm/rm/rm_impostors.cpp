@@ -28,7 +28,7 @@ struct Cylinder_vertex {
   float a[4];
   float b[3];
   unsigned char colour[4];
-  signed char corner[4];  // along the axis (0 or 1), then across (-1 or 1) twice
+  signed char corner[4];  // the end (0 or 1), the side (-1 or 1)
 };
 // Segments keep the fixed-function pipeline: only their data moves into buffers.
 // Their colours stay floats: the views brighten wires beyond 1 so that ambient light alone shows them.
@@ -131,6 +131,18 @@ int between_ends(float along, float len) {
   return mask;
 }
 #endif
+#if COVER
+// In a buffer of one sample a pixel, a pixel whose centre lies just beside an outline takes the
+// share of it that the outline covers, blended over what lies behind (the outline's distance
+// varies about linearly over the window near it: its screen derivative gives that share). Such
+// a pixel leaves the depth at the farthest step short of the clear value: it blends over the
+// background, and whatever is drawn there later draws over it as if it were not there.
+uniform float far_depth;
+float share_inside(float distance, float radius) {
+  float slope = length(vec2(dFdx(distance), dFdy(distance)));
+  return clamp(0.5 + (radius - distance) / max(slope, 1e-30), 0.0, 1.0);
+}
+#endif
 #if PASS == 2
 uniform vec4 viewport;  // x, y, 1 / width, 1 / height
 // The depth the first pass left: the fragment that shows is the one whose depth it holds, within
@@ -142,6 +154,12 @@ bool shows(float depth) {
   float d = depth - texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r;
   return d <= depth_margin && d >= -16.0 * depth_margin;
 }
+#if COVER
+// Nothing drawn at the pixel but the background (or an outline's share of a pixel).
+bool background() {
+  return texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r >= far_depth - 0.5 * depth_margin;
+}
+#endif
 #endif
 )";
 
@@ -153,6 +171,9 @@ attribute vec4 centre;
 attribute vec4 colour;
 attribute vec2 corner;
 uniform float scale;
+#if COVER
+uniform vec3 ray_x, ray_0;
+#endif
 FLAT_OUT vec3 centre_eye;
 FLAT_OUT vec2 sphere;  // the squared radius, 1 / radius
 FLAT_OUT vec4 material;
@@ -168,6 +189,11 @@ void main() {
   // A little wider than the cone of rays that touch the sphere: where the quad would only touch
   // the outline, the two passes could round a pixel in and out.
   float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
+#if COVER
+  // Some more all round, for the pixels whose centres lie within half a pixel of the outline
+  // (ray_0 lies on the near plane).
+  if (h > 0.0) h += 0.75 * d * length(ray_x) / abs(ray_0.z);
+#endif
   vec3 p = c + h * (corner.x * u + corner.y * v);
   centre_eye = c;
   sphere = vec2(r * r, 1.0 / r);
@@ -189,6 +215,35 @@ const char* const sphere_fragment = R"(
 FLAT_IN vec3 centre_eye;
 FLAT_IN vec2 sphere;
 FLAT_IN vec4 material;
+#if COVER
+void main() {
+  vec3 q = pixel_ray();
+  float k = 1.0 / dot(q, q);
+  float b = dot(q, centre_eye) * k;
+  vec3 e = centre_eye - b * q;
+  float h = sphere.x - dot(e, e);
+  float distance = sqrt(dot(e, e)), radius = sqrt(sphere.x);
+  float share = share_inside(distance, radius);
+#if PASS == 2
+  // A ray that grazes the outline may round to a hit in one pass and a miss in the other.
+  bool inside = h >= -1e-4 * sphere.x;
+#else
+  bool inside = h >= 0.0;
+#endif
+  if (!inside && share <= 0.0) discard;
+  // Beside the outline, the outline's point nearest the ray.
+  vec3 p = inside ? (b - sqrt(max(h, 0.0) * k)) * q : centre_eye - e * (radius / distance);
+  float depth = window_depth(p.z);
+  if (depth < 0.0) discard;
+  vec3 n = inside ? (p - centre_eye) * sphere.y : -e / distance;
+#if PASS == 2
+  if (inside ? !shows(depth) : !background()) discard;
+#else
+  gl_FragDepth = inside ? depth : far_depth;
+#endif
+  gl_FragColor = vec4(shade(p, n, material).rgb, inside ? 1.0 : share);
+}
+#else
 void main() {
   vec3 q = pixel_ray();
   float k = 1.0 / dot(q, q);
@@ -226,18 +281,25 @@ void main() {
   gl_FragColor = shade(p, (p - centre_eye) * sphere.y, material);
 #endif
 }
+#endif
 )";
 
-// The box around the cylinder (its back faces, so the eye may be anywhere outside it); each
-// fragment intersects its ray with the open cylinder: the outside, else the inside through an
-// open end unless back faces are culled. What is the same over the cylinder is worked out once
-// per corner and not interpolated.
+// A quad facing the eye that holds the cylinder's outline: at each end, across the axis as seen
+// from the eye and beyond the end, as far as the cone of rays touching a sphere of the cylinder's
+// radius there (the outline of the whole cylinder lies within the hull of the two). One quad
+// rasterises a small cylinder in a few blocks of pixels, where a box took three faces or more.
+// Each fragment intersects its ray with the open cylinder: the outside, else the inside through
+// an open end unless back faces are culled. What is the same over the cylinder is worked out
+// once per corner and not interpolated.
 const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
-attribute vec3 corner;
+attribute vec2 corner;  // the end (0 or 1), the side (-1 or 1)
 uniform float scale;
+#if COVER
+uniform vec3 ray_x, ray_0;
+#endif
 FLAT_OUT vec3 axis_eye;  // unit, from the first end to the second
 FLAT_OUT vec3 eye_across;  // the eye's offset from the axis, across it
 FLAT_OUT vec4 cylinder;  // the eye's place along the axis from the first end, length, squared radius, 1 / radius
@@ -252,10 +314,23 @@ void main() {
     return;
   }
   vec3 w = (b - a) / len;
-  vec3 other = abs(w.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
-  vec3 u = normalize(cross(w, other));
-  vec3 v = cross(w, u);
-  vec3 p = a + corner.x * (b - a) + r * (corner.y * u + corner.z * v);
+  vec3 at = corner.x > 0.5 ? b : a;
+  float d = length(at);
+  vec3 ray = d > 0.0 ? at / d : vec3(0.0, 0.0, -1.0);
+  // Across the axis as the eye sees it at this end, and along it outwards; any pair across the
+  // ray where the axis runs along it.
+  vec3 side = cross(ray, w);
+  float n = length(side);
+  side = n > 1e-6 ? side / n : normalize(cross(ray, abs(ray.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
+  vec3 out_along = cross(side, ray);
+  if (dot(out_along, w) * (corner.x - 0.5) < 0.0) out_along = -out_along;
+  // With the eye inside the sphere of an end the quad closes there, as a sphere's does.
+  float h = d > r ? 1.01 * d * r / sqrt(d * d - r * r) : 0.0;
+#if COVER
+  // Some more, for the pixels beside the outline (ray_0 lies on the near plane).
+  if (h > 0.0) h += 0.75 * d * length(ray_x) / abs(ray_0.z);
+#endif
+  vec3 p = at + h * (out_along + corner.y * side);
   float along = dot(-a, w);
   axis_eye = w;
   eye_across = -a - along * w;
@@ -285,7 +360,23 @@ void main() {
   float t0 = -dot(eye_across, across) * k;
   vec3 e = eye_across + t0 * across;
   float h = cylinder.z - dot(e, e);
-#if SAMPLES
+#if COVER
+  // Beside the outline, the outline's line nearest the ray; the ends stay sharp (they meet an
+  // atom or the bond's other half).
+  float distance = sqrt(dot(e, e));
+  float share = share_inside(distance, sqrt(cylinder.z));
+  bool inside = h >= 0.0;
+  if (!inside && share <= 0.0) discard;
+  float root = sqrt(max(h, 0.0) * k);
+  float t = t0 - root;
+  float s = cylinder.x + t * qw;
+  if (s < 0.0 || s > cylinder.y) {
+    if (cull_back || !inside) discard;
+    t = t0 + root;
+    s = cylinder.x + t * qw;
+    if (s < 0.0 || s > cylinder.y) discard;
+  }
+#elif SAMPLES
   // A pixel whose centre lies beside the outline shows the outline's line nearest its ray, one
   // beyond an end the surface carried on past it: the samples inside both edges show. Where
   // the halves of a bond meet, the samples of the one are those the other leaves.
@@ -318,11 +409,16 @@ void main() {
   vec3 p = t * q;
   float depth = window_depth(p.z);
   if (t <= 0.0 || depth < 0.0) discard;
+#if COVER
+  gl_FragDepth = inside ? depth : far_depth;
+  gl_FragColor = vec4(shade(p, (eye_across + t * across) * (inside ? cylinder.w : 1.0 / distance), material).rgb,
+                      inside ? 1.0 : share);
+#elif SAMPLES
   gl_FragDepth = depth;
-#if SAMPLES
   // Of unit length beside the outline too.
   gl_FragColor = shade(p, (eye_across + t * across) * min(cylinder.w, 1.0 / distance), material);
 #else
+  gl_FragDepth = depth;
   gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, material);
 #endif
 }
@@ -399,19 +495,16 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
     const RMvertex3D& b = p.vertices[std::size_t(2 * i + 1)];
     Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b.x, b.y, b.z}, {}, {0, 0, 0, 0}};
     put_colour(proto.colour, colour_or(p, i, 2 * i, s));
-    for (int k = 0; k < 8; ++k) {  // corner k: x = bit 0, y = bit 1, along the axis = bit 2
-      proto.corner[0] = static_cast<signed char>((k >> 2) & 1);
-      proto.corner[1] = static_cast<signed char>(k & 1 ? 1 : -1);
-      proto.corner[2] = static_cast<signed char>(k & 2 ? 1 : -1);
+    // Around the quad: the first end's two sides, then the second end's.
+    static const signed char corners[4][2] = {{0, -1}, {0, 1}, {1, 1}, {1, -1}};
+    for (const auto& k : corners) {
+      proto.corner[0] = k[0], proto.corner[1] = k[1];
       std::memcpy(v++, &proto, sizeof proto);
     }
   }
 }
 
-// The six faces of a box of corners 0..7, counter-clockwise seen from outside.
-const int box_faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
-
-std::size_t vertices_per_item(RMenum kind) { return kind == RM_SPHERES ? 4 : kind == RM_LINES ? 2 : 8; }
+std::size_t vertices_per_item(RMenum kind) { return kind == RM_LINES ? 2 : 4; }
 std::size_t vertex_size(RMenum kind) {
   return kind == RM_SPHERES ? sizeof(Sphere_vertex) : kind == RM_LINES ? sizeof(Line_vertex) : sizeof(Cylinder_vertex);
 }
@@ -476,6 +569,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   program.ray_y = f_->glGetUniformLocation(id, "ray_y");
   program.ray_0 = f_->glGetUniformLocation(id, "ray_0");
   program.depth_terms = f_->glGetUniformLocation(id, "depth_terms");
+  program.far_depth = f_->glGetUniformLocation(id, "far_depth");
   return true;
 }
 
@@ -540,7 +634,6 @@ bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) const
 void Rm_impostors::clear_batches() {
   for (Batch& b : batches_) {
     if (b.vertex_buffer) spare_buffers_.push_back(b.vertex_buffer);
-    if (b.index_buffer) spare_buffers_.push_back(b.index_buffer);
   }
   batches_.clear();
   by_scope_.clear();
@@ -663,19 +756,6 @@ void Rm_impostors::send(std::size_t i) {
     }
   });
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
-  if (b.kind == RM_CYLINDERS) {
-    // The six faces of each box of eight corners, the boxes one after the other.
-    if (!b.index_buffer) b.index_buffer = buffer();
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-    b.index_count = b.vertex_count / 8 * 36;
-    fill_buffer(GL_ELEMENT_ARRAY_BUFFER, b.index_count * sizeof(std::uint32_t), [&](unsigned char* out) {
-      auto* index = reinterpret_cast<std::uint32_t*>(out);
-      for (std::size_t base = 0; base < b.vertex_count; base += 8)
-        for (const auto& face : box_faces)
-          for (int k : {0, 1, 2, 0, 2, 3}) *index++ = std::uint32_t(base) + std::uint32_t(face[k]);
-    });
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  }
   b.sent = true;
 }
 
@@ -743,11 +823,11 @@ std::string shine_function(float exponent) {
 }
 
 const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess,
-                                                   int placing) {
+                                                   int placing, bool cover) {
   std::uint32_t bits = 0;
   if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
   std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
-                      pass << 13 | std::uint64_t(placing & 31) << 15;
+                      pass << 13 | std::uint64_t(placing & 31) << 15 | (cover ? 1 << 20 : 0);
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   key |= std::uint64_t(bits) << 32;
@@ -757,7 +837,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   const std::vector<float>* placed = placing ? &sample_placings_[std::size_t(placing - 1)] : nullptr;
   const int samples = placed ? int(placed->size() / 2) : 0;
   std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define SAMPLES " +
-                       std::to_string(samples) + "\n#define LIT " +
+                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
                        "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]");
   std::string lights = "\n#define LIGHTS", ambients = "\n#define AMBIENTS";
@@ -824,7 +904,11 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   // the context tells where its samples lie; else (or should they not build) pixels, as before.
   const int placing = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? place_samples(l.samples) : 0;
   const Program* made = placing ? program(l, b.kind, 0, shininess, placing) : nullptr;
-  if (!made) made = program(l, b.kind, spheres ? pass : 0, shininess);
+  // In a buffer of one sample a pixel, the pixels beside an outline take their share of it.
+  const int own_pass = spheres ? pass : 0;
+  const bool cover = !placing && l.samples <= 1 && own_pass != 1 && l.depth_bits > 0;
+  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true);
+  if (!made) made = program(l, b.kind, own_pass, shininess);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);
@@ -840,6 +924,14 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     f_->glUniform3fv(program.ray_0, 1, l.ray[2]);
   }
   if (program.depth_terms >= 0) f_->glUniform4fv(program.depth_terms, 1, l.depth);
+  const bool blend = program.far_depth >= 0;
+  if (blend) {
+    // The farthest depth step short of the clear value (not below a float's step at 1).
+    const double step = std::max(1.0 / double((std::uint64_t(1) << std::min(l.depth_bits, 32)) - 1), 1.0 / (1 << 23));
+    f_->glUniform1f(program.far_depth, float(1.0 - step));
+    glEnable(GL_BLEND);
+    f_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  }
   if (program.depth_first >= 0) {
     f_->glUniform1i(program.depth_first, depth_unit);
     f_->glUniform1f(program.depth_margin, margin_);
@@ -865,22 +957,19 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, b)));
     f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, colour)));
-    f_->glVertexAttribPointer(at_corner, 3, GL_BYTE, GL_FALSE, stride,
+    f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, corner)));
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-    // Only the far faces of each box: one fragment per pixel, wherever the eye is.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glFrontFace(GL_CCW);
-    glDrawElements(GL_TRIANGLES, GLsizei(b.index_count), GL_UNSIGNED_INT, nullptr);
+    // The quads turn either way to the eye.
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
     f_->glDisableVertexAttribArray(at_end);
-    f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   }
   f_->glDisableVertexAttribArray(at_corner);
   f_->glDisableVertexAttribArray(at_colour);
   f_->glDisableVertexAttribArray(at_centre);
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   f_->glUseProgram(0);
+  if (blend) glDisable(GL_BLEND);
   return true;
 }
 

@@ -41,6 +41,7 @@ struct Rm_impostor_lighting {
   // The projection's clip z and w of an eye depth z: z depth[0] + depth[1], z depth[2] + depth[3].
   float depth[4] = {-1, 0, -1, 0};
   int samples = 0;  // of a pixel, in a multisampled buffer (else 0)
+  int depth_bits = 0;  // of the depth buffer drawn into
 };
 
 class Rm_impostors {
@@ -59,8 +60,8 @@ class Rm_impostors {
     // Its records lie in this range of the frame's (among those of other batches); they are
     // encoded straight into the buffer when it is sent.
     std::size_t first_record = 0, end_record = 0;
-    std::size_t vertex_count = 0, index_count = 0;
-    unsigned int vertex_buffer = 0, index_buffer = 0;
+    std::size_t vertex_count = 0;
+    unsigned int vertex_buffer = 0;
     bool sent = false;
   };
 
@@ -127,13 +128,15 @@ class Rm_impostors {
     unsigned int id = 0;
     int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
     int viewport = -1, depth_first = -1, depth_margin = -1;
-    int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1;
+    int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1, far_depth = -1;
   };
 
   // The program for a lighting, kind, pass and specular exponent, covering the samples of a
-  // pixel one by one where they lie as in placing (place_samples; 0: whole pixels), made on
-  // first use; null when it does not build.
-  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0);
+  // pixel one by one where they lie as in placing (place_samples; 0: whole pixels), or with
+  // cover, whole pixels beside outlines by their share, made on first use; null when it does
+  // not build.
+  const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0,
+                         bool cover = false);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
   // Reads where the buffer's samples lie: the number of that placing among those known (from 1),

@@ -26,8 +26,8 @@ Text resolved(const Text& path) {
 }
 
 // A new, empty file beside the target, made by this process alone; empty text when the folder
-// takes none.
-Text new_file_beside(const Text& target) {
+// takes none, and then error holds why.
+Text new_file_beside(const Text& target, int& error) {
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const Text name = target + ".part-" + Text(static_cast<int>(::getpid())) + "-" + Text(static_cast<int>(++serial));
@@ -36,7 +36,8 @@ Text new_file_beside(const Text& target) {
       ::close(fd);
       return name;
     }
-    if (errno != EEXIST) break;
+    error = errno;
+    if (error != EEXIST) break;
   }
   return Text();
 }
@@ -51,15 +52,20 @@ File_replacement::File_replacement(const Text& path) : target_(resolved(path)) {
     out_ = std::make_unique<File_text_output>(target_, "w");
     return;
   }
-  written_ = new_file_beside(target_);
-  if (written_.is_blank()) QV_FLAW(Text("Can not open file ") + path + ".");
-  if (exists) ::chmod(written_.c_str(), existing.st_mode & 07777);
+  // A file its owner made read-only is not replaced behind the owner's back (renaming over it
+  // would succeed in a writable folder, and root may write it anyway).
+  if (exists && ((existing.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0))
+    QV_FLAW(Text("Can not write file ") + path + ": it is read-only.");
+  int error = 0;
+  written_ = new_file_beside(target_, error);
+  if (written_.is_blank()) QV_FLAW(Text("Can not write file ") + path + ": " + std::strerror(error) + ".");
   try {
     out_ = std::make_unique<File_text_output>(written_, "w");
   } catch (...) {
     std::remove(written_.c_str());
     throw;
   }
+  mode_ = exists ? static_cast<int>(existing.st_mode & 07777) : -1;
 }
 
 File_replacement::~File_replacement() {
@@ -70,8 +76,16 @@ File_replacement::~File_replacement() {
 Text_output& File_replacement::output() { return *out_; }
 
 void File_replacement::commit() {
-  out_->close();
+  try {
+    out_->close();
+  } catch (const Flaw&) {
+    if (in_place_) throw;
+    // The new file is this object's business: the failure names the file the caller writes.
+    QV_FLAW(Text("Can not write file ") + target_ + ": " + std::strerror(out_->error()) + ".");
+  }
   if (!in_place_) {
+    // The old file's permissions, given once the new one is written (a read-only copy could not be).
+    if (mode_ >= 0) ::chmod(written_.c_str(), static_cast<mode_t>(mode_));
     // On disk before it replaces the old file, so a crash leaves one of the two whole.
     const int fd = ::open(written_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -79,7 +93,7 @@ void File_replacement::commit() {
       ::close(fd);
     }
     if (std::rename(written_.c_str(), target_.c_str()) != 0)
-      QV_FLAW(Text("Can not replace file ") + target_ + ": " + std::strerror(errno) + ".");
+      QV_FLAW(Text("Can not write file ") + target_ + ": " + std::strerror(errno) + ".");
   }
   committed_ = true;
 }

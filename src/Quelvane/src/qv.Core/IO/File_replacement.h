@@ -16,7 +16,8 @@ class Text_output;
 // symbolic link keeps pointing where it did and its target is replaced.
 class File_replacement {
  public:
-  // A Flaw "Can not open file <path>." when nothing can be written there.
+  // A Flaw "Can not write file <path>: <why>." when nothing can be written there; the why of an
+  // existing file without write permission is "it is read-only".
   explicit File_replacement(const Text& path);
   // Without a commit the old file stays as it was and the new one is removed.
   ~File_replacement();
@@ -24,8 +25,8 @@ class File_replacement {
   File_replacement& operator=(const File_replacement&) = delete;
 
   Text_output& output();
-  // Closes the new file and puts it in place; a Flaw saying why when it can not, and then the
-  // old file is still there unchanged.
+  // Closes the new file and puts it in place; a Flaw saying why (naming the path given, never
+  // the new file's) when it can not, and then the old file is still there unchanged.
   void commit();
 
  private:
@@ -34,6 +35,7 @@ class File_replacement {
   std::unique_ptr<File_text_output> out_;
   bool in_place_ = false;
   bool committed_ = false;
+  int mode_ = -1;  // the old file's permissions, -1 for a new file
 };
 
 }  // namespace QV

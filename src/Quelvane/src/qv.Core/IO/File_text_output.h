@@ -20,6 +20,8 @@ class File_text_output : public Text_output {
 
   // True once a print, flush or close could not write.
   bool failed() const { return error_ != 0; }
+  // The errno of the first failed write, 0 while none failed.
+  int error() const { return error_; }
   // Flushes and closes the file; a Flaw "Can not write file <path>: <reason>." when anything
   // printed did not reach it. Later prints are lost.
   void close();

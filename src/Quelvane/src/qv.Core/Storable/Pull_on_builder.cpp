@@ -14,10 +14,15 @@
 
 namespace QV {
 
-Atom& Pull_on_builder::add_atom(Model& model, const Element& element) {
-  if (model.atom_count() <= atoms_) throw Text("Pull on more atoms than number of atoms in model.");
-  Atom& atom = model.atom(atoms_);
+Atom& Pull_on_builder::atom_to_pull(Model& model, int index, const Element& element) {
+  if (model.atom_count() <= index) throw Text("Pull on more atoms than number of atoms in model.");
+  Atom& atom = model.atom(index);
   if (!(atom.element() == element)) throw Text("Pull on diffetent elements.");
+  return atom;
+}
+
+Atom& Pull_on_builder::add_atom(Model& model, const Element& element) {
+  Atom& atom = atom_to_pull(model, atoms_, element);
   ++atoms_;
   return atom;
 }

@@ -15,6 +15,9 @@ class Pull_on_builder : public Builder, public DbC {
   // The next atom of the model. Running out of atoms or a different element is a data error of
   // the file (a thrown Text), reported by the reader.
   Atom& add_atom(Model& model, const Element& element) override;
+  // The model's atom that the file's atom number `index` (from 0) of the element lands on; the
+  // data error of add_atom when there is none or it is another element.
+  static Atom& atom_to_pull(Model& model, int index, const Element& element);
   Bond& add_bond(Model& model, Atom& a, Atom& b, const Order& order) override;
   // Pulling restraints on is not supported: fails with "Fix me".
   Interaction& add_restraint(Model& model, Atom& a, Atom& b, const Text& name, double r, double k) override;

@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Bond_detector.h"
@@ -107,6 +108,32 @@ void report_no_atoms(const Text& file_name) {
   User::instance().error(Text("No atom could be read from file ") + file_name + ".");
 }
 
+// A scratch model that a file is read into first makes its atoms and bonds as the model does.
+void take_prototypes(Model& scratch, Model& model) {
+  scratch.set_atom_prototype(model.atom_prototype().clone());
+  scratch.set_bond_prototype(model.bond_prototype().clone());
+  // The clones draw in the model's views; as prototypes they are no atoms and are never drawn,
+  // also while a question asked during the read lets the views repaint.
+  scratch.atom_prototype().kit().visuals().show(false);
+  scratch.bond_prototype().kit().visuals().show(false);
+}
+
+// Reads a file as a pull-on onto the model would, into a scratch model: the atoms are new, and
+// one the model has not, in number or element, fails the read as the pull-on would.
+class Pull_on_trial : public Default_builder {
+ public:
+  explicit Pull_on_trial(Model& model) : model_(model) {}
+  Atom& add_atom(Model& scratch, const Element& element) override {
+    Pull_on_builder::atom_to_pull(model_, atoms_, element);
+    ++atoms_;
+    return Default_builder::add_atom(scratch, element);
+  }
+
+ private:
+  Model& model_;
+  int atoms_ = 0;
+};
+
 // Holds the model's change announcements back while it lives.
 class Quiet {
  public:
@@ -200,11 +227,21 @@ Text Storable::format_in_filter(const Text& filter, Text* extension) {
   return "unknown";
 }
 
-bool Storable::write(bool comments) {
+Text Storable::save_failure(const Text& file_name) {
+  std::string reason = failure_reason_in_hand().c_str();
+  // A writer's failure names the file again: the message names it once.
+  const std::string written = "Can not write file ";
+  const std::size_t colon = reason.find(": ");
+  if (reason.rfind(written, 0) == 0 && colon != std::string::npos) reason = reason.substr(colon + 2);
+  return Text("Can not save file ") + file_name + ": " + reason.c_str();
+}
+
+bool Storable::write(bool comments, Text* failure) {
   try {
     type_->write(comments);
     return true;
-  } catch (const Flaw&) {
+  } catch (...) {
+    if (failure != nullptr) *failure = save_failure(file_name());
     return false;
   }
 }
@@ -234,7 +271,7 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     }
   }
   if (type == "unknown") {
-    User::instance().error(Text("Can not detect type of file ") + file_name + ".\n" + "File does not saved" + ".");
+    User::instance().error(Text("Can not save file ") + file_name + ": its name ends in no extension of a written format.");
     return false;
   }
   // The model takes the new name and type only once the file is written: after a failed save a
@@ -250,8 +287,7 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
   } catch (...) {
     // Whatever the failure, the save is reported as failed, never as done.
     model_name = previous_name;
-    User::instance().error(Text("Can not save file ") + file_name + ".\n" + "File type - " + type + ".\n\n" +
-                           "System: " + failure_text_in_hand());
+    User::instance().error(save_failure(file_name));
     return false;
   }
   if (name_written != nullptr) *name_written = name;
@@ -271,12 +307,7 @@ void Storable::open(const Text& file_name, const Text& format) {
   Model_impl scratch(Model_kit::scratch);
   Model_kit& from = scratch.kit();
   Model_kit& to = model_->kit();
-  scratch.set_atom_prototype(model_->atom_prototype().clone());
-  scratch.set_bond_prototype(model_->bond_prototype().clone());
-  // The clones draw in this model's views; as prototypes they are no atoms and are never drawn,
-  // also while a question asked during the read lets the views repaint.
-  scratch.atom_prototype().kit().visuals().show(false);
-  scratch.bond_prototype().kit().visuals().show(false);
+  take_prototypes(scratch, *model_);
   from.short_alias = to.short_alias;
   from.alias = to.alias;
   from.comment_line = to.comment_line;
@@ -367,6 +398,22 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
 void Storable::pull_on(const Text& file_name, const Text& format) {
   const Text detected = checked_format(file_name, format);
   if (detected.is_blank()) return;
+  // A reader stopped half-way would leave some atoms moved and the model's texts taken: the file
+  // is first read on its own, and pulled on only when it reads whole with this model's atoms.
+  {
+    Model_impl scratch(Model_kit::scratch);
+    take_prototypes(scratch, *model_);
+    std::unique_ptr<Model_file> trial(Model_file::by_title(detected).create(scratch));
+    trial->read_for(*model_);
+    trial->set_builder(new Pull_on_trial(*model_));
+    try {
+      trial->read(file_name);
+    } catch (const Text& message) {
+      User::instance().error(message);
+      return;
+    }
+    if (!trial->read_whole()) return;  // the reader has said why
+  }
   std::unique_ptr<Model_file> reader(Model_file::by_title(detected).create(*model_));
   reader->set_builder(new Pull_on_builder);
   try {

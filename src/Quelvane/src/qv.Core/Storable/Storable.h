@@ -26,9 +26,9 @@ class Storable : public DbC {
   Storable(const Storable&) = delete;
   Storable& operator=(const Storable&) = delete;
 
-  // Writes the model under its file name with the current type; false when that failed.
-  // Reports nothing itself.
-  virtual bool write(bool comments);
+  // Writes the model under its file name with the current type; false when that failed, and
+  // then failure (when given) receives the message that says why. Reports nothing itself.
+  virtual bool write(bool comments, Text* failure = nullptr);
   // Writes the model to the stream with the current type.
   virtual bool write(Text_output& out, bool comments = false);
   // Writes the model under the name with the type the format names; the name written goes to
@@ -42,7 +42,8 @@ class Storable : public DbC {
   // Reads the file into the model; keep_type makes the type read the current one. A file that
   // adds no atom is reported.
   virtual void load(const Text& file_name, const Text& format, bool keep_type);
-  // Moves the model's atoms to the coordinates of the file (same atoms in the same order).
+  // Moves the model's atoms to the coordinates of the file (same atoms in the same order). A file
+  // that does not read whole onto this model's atoms is reported and changes nothing.
   virtual void pull_on(const Text& file_name, const Text& format);
 
   bool is_named() const;
@@ -57,6 +58,9 @@ class Storable : public DbC {
   static Text format_in_filter(const Text& filter, Text* extension = nullptr);
   // Makes a new file object of the titled type current; an unknown title fails.
   void set_file_type(const Text& title);
+  // The message of every failed save: "Can not save file <name>: <reason>". Call it only inside
+  // a catch block: the reason is the failure in hand's.
+  static Text save_failure(const Text& file_name);
 
  private:
   // Reads the file into the target with a new file object of the titled type and a standard

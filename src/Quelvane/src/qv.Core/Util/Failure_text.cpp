@@ -3,6 +3,7 @@
 #include "Util/Flaw.h"
 
 #include <exception>
+#include <string>
 
 namespace QV {
 
@@ -19,6 +20,20 @@ Text failure_text_in_hand(bool flaws) {
     return Text("std::exception: ") + e.what();
   } catch (...) {
     return Text("Unknown exception.");
+  }
+}
+
+Text failure_reason_in_hand() {
+  try {
+    throw;
+  } catch (const Flaw& f) {
+    // A raising site's message: description + " in " + file + ", line " + n + ", " + time.
+    const std::string m = f.message().c_str();
+    const std::size_t line = m.rfind(", line ");
+    const std::size_t in = line == std::string::npos ? std::string::npos : m.rfind(" in ", line);
+    return in == std::string::npos ? f.message() : Text(m.substr(0, in).c_str());
+  } catch (...) {
+    return failure_text_in_hand();
   }
 }
 

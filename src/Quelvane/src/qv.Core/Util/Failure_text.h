@@ -11,6 +11,10 @@ class Text;
 // what() after "std::exception: ", or "Unknown exception.".
 Text failure_text_in_hand(bool flaws = true);
 
+// The same for a person told what went wrong: a Flaw gives its description alone, without the
+// source file, line and time of day that follow it.
+Text failure_reason_in_hand();
+
 }  // namespace QV
 
 #endif
