@@ -52,7 +52,12 @@ CB = [("CB", ("C", "N", "CA"), 1.530, 110.5, -122.6)]
 # Bonds whose force-field rest length lies far from real structures, relaxed to the real one
 # instead: proline's N-CD (amber94 1.449 A as any N-CT; Engh & Huber 1.473 A).
 REAL_LENGTHS = {("PRO", "N", "CD"): 1.473}
-# (atom, three reference atoms, length, angle, dihedral over the references and the new atom)
+# (atom, three reference atoms, length, angle, dihedral over the references and the new atom).
+# Each side chain stands in one common rotamer of real proteins that lets any sequence be built in
+# every conformation below without contacts between atoms more than three bonds apart: the
+# aromatic residues' commonest ones (m-85, t80) meet the backbone in a helix or the side chain two
+# residues on in a strand, so they take m-30 (Trp m-10); Met mtp and Lys with chi1 -67 keep clear
+# of a beta-branched methyl four residues back in a helix (see data/PROVENANCE.md).
 SIDE_CHAINS = {
     "ALA": CB,
     "GLY": [],
@@ -108,7 +113,8 @@ AMINO_ACIDS = [
     ("TYR", "Tyr", "Y", "Tyrosine"), ("VAL", "Val", "V", "Valine"),
 ]
 
-# name, phi, psi; "Joint" (the peptide torsion CA-C-N-CA across the joint) is trans in each.
+# name, phi, psi; "Joint" (the peptide torsion CA-C-N-CA across the joint) is trans in each. The
+# alpha helix is the mean of real proteins' helices (Hovmoller, Zhou & Ohlson 2002).
 CONFORMATIONS = [
     ("- default -", None, None),
     ("alpha-helix", -63.8, -41.1),
