@@ -227,7 +227,7 @@ void BM_make_list(benchmark::State& state) {
   for (auto _ : state) l.lists().make_own_list(skin);
   state.counters["grid"] = l.lists().used_cell_grid() ? 1 : 0;
 }
-BENCHMARK(BM_make_list)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_make_list)->Arg(3000)->Arg(4096)->Arg(8232)->Arg(30000)->Arg(31944)->Unit(benchmark::kMillisecond);
 
 // The same by testing every pair, for comparison with the grid.
 void BM_make_list_all_pairs(benchmark::State& state) {
@@ -236,7 +236,73 @@ void BM_make_list_all_pairs(benchmark::State& state) {
   for (auto _ : state) l.lists().make_own_list(skin);
   l.lists().pair_search = QV::List_interactions::Pair_search::automatic;
 }
-BENCHMARK(BM_make_list_all_pairs)->Arg(4096)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_make_list_all_pairs)->Arg(3000)->Arg(4096)->Arg(8232)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The same by the cell grid whenever one can be made, for weighing the grid against all pairs.
+void BM_make_list_grid(benchmark::State& state) {
+  Liquid& l = liquid(static_cast<int>(state.range(0)));
+  l.lists().pair_search = QV::List_interactions::Pair_search::cell_grid;
+  for (auto _ : state) l.lists().make_own_list(skin);
+  state.counters["grid"] = l.lists().used_cell_grid() ? 1 : 0;
+  l.lists().pair_search = QV::List_interactions::Pair_search::automatic;
+}
+BENCHMARK(BM_make_list_grid)->Arg(3000)->Arg(4096)->Arg(8232)->Arg(30000)->Arg(31944)->Unit(benchmark::kMillisecond);
+
+// A typed water box whose model's interactions are the pair-list terms, outside any run, as the
+// energy commands find it.
+std::unique_ptr<QV::Model> command_water(int atoms) {
+  double edge = 0;
+  std::unique_ptr<QV::Model> model = typed_water(atoms, edge);
+  model->kit().interactions().set_member(new QV::List_interactions(*model));
+  return model;
+}
+
+// What Ctrl+E and Ctrl+G run again on a model that has not moved since: the energy and the
+// forces of its interactions without the busy mark of a run, over the list kept from the last.
+// Processor time per evaluation of both; openmm_energy.py times OpenMM on the same boxes.
+void BM_command_energy_and_forces(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  if (std::getenv("KM_LAMMPS_DIR")) liquid(atoms);  // writes the box for the peers
+  std::string root;
+  program_tree(root);
+  std::unique_ptr<QV::Model> model = command_water(atoms);
+  QV::Composite_interaction& terms = model->kit().interactions();
+  double e = terms.energy();
+  terms.compute();
+  for (auto _ : state) {
+    e = terms.energy();
+    terms.compute();
+    benchmark::DoNotOptimize(e);
+  }
+  state.counters["energy_kcal"] = e;
+  model.reset();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_command_energy_and_forces)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// Ctrl+E on a model just made: its first energy, with everything that takes (the records, the
+// bonded lists, the pair list). The model is made outside the timing.
+void BM_command_first_energy(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  std::string root;
+  program_tree(root);
+  double e = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<QV::Model> model = command_water(atoms);
+    state.ResumeTiming();
+    e = model->kit().interactions().energy();
+    benchmark::DoNotOptimize(e);
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.counters["energy_kcal"] = e;
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_command_first_energy)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->Iterations(3);
 
 // Molecular dynamics as the simulator runs it by default: rRESPA_4 with 5 fs steps and its
 // list settings, from velocities of 300 K, one thread, no monitors. Each iteration is one run of

@@ -3,10 +3,11 @@
 per simulated picosecond.
 
 Runs km_bench's BM_md_steps (rRESPA_4 with 5 fs steps and the program's list settings on water
-boxes of 3000, 8232 and 31944 atoms; each box and its pair potential are written for LAMMPS on
-the way, as lammps_lists.py describes), then LAMMPS on the same boxes: units real, the same pair
-potential as tables cut at the same R, harmonic bonds and angles, neighbour skin 1 A checked
-every step, velocities of 300 K, in two settings:
+boxes of 3000, 8232 and 31944 atoms; each box and its pair coefficients are written for LAMMPS
+on the way, as lammps_lists.py describes), then LAMMPS on the same boxes: units real, the
+analytic pair style lj/cut/coul/cut with the box's Lennard-Jones pairs, cut at the same R,
+harmonic bonds and angles, neighbour skin 1 A checked every step, velocities of 300 K, in two
+settings:
 - "respa 5 fs": run_style respa 4 2 2 2 with bonds and angles innermost and the pair forces
   outermost, 5 fs outer steps (our step). It does not conserve energy: on the 3000-atom box the
   temperature climbs from 300 K to about 3000 K within 10 ps;
@@ -36,6 +37,10 @@ def run_bench(bench, folder):
     return {int(b["name"].split("/")[1]): b["steps_per_s"] for b in json.loads(out)["benchmarks"]}
 
 
+# LAMMPS's analytic Lennard-Jones and Coulomb cut at R: the least work per pair of its styles
+# (ours is a damped Coulomb, smooth at R, which costs a little more).
+STYLE = "lj/cut/coul/cut"
+
 # name: (outer step in fs, run_style)
 SETTINGS = {
     "respa 5 fs": (5, "respa 4 2 2 2 bond 1 angle 1 pair 4"),
@@ -47,20 +52,22 @@ OURS_FS = 5
 def lammps(folder, atoms, steps, setting):
     step_fs, style = SETTINGS[setting]
     name = f"water{atoms}"
-    cut = None
+    cut, coefficients = None, ""
     for line in open(os.path.join(folder, name + ".pairs")):
         w = line.split()
         if w[0] == "cut":
             cut = float(w[1])
+        elif w[0] == "pair":
+            a, b = float(w[3]), float(w[4])
+            # A/r^12 - B/r^6 as 4 eps ((sigma/r)^12 - (sigma/r)^6).
+            epsilon, sigma = (b * b / (4 * a), (a / b) ** (1 / 6)) if a > 0 and b > 0 else (0.0, 1.0)
+            coefficients += f"pair_coeff {w[1]} {w[2]} {epsilon!r} {sigma!r}\n"
     script = f"""units real
 atom_style full
 boundary p p p
 read_data {name}.data
-pair_style table spline 20000
-pair_coeff 1 1 {name}.table OW_OW {cut!r}
-pair_coeff 1 2 {name}.table OW_HW {cut!r}
-pair_coeff 2 2 {name}.table HW_HW {cut!r}
-bond_style harmonic
+pair_style {STYLE} {cut!r}
+{coefficients}bond_style harmonic
 bond_coeff 1 553 0.9572
 angle_style harmonic
 angle_coeff 1 100 104.52

@@ -19,6 +19,8 @@
 #include "Project/Project.h"
 #include "Util/Program_folders.h"
 
+#include "../Process_figures.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,27 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double status_bytes(const char* key) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double kb = 0;
-  const std::size_t n = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-      std::sscanf(line + n + 1, "%lf", &kb);
-      break;
-    }
-  std::fclose(f);
-  return kb * 1024;
-}
-
-double processor_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // A temporary program tree with the shipped force fields, display parameters and residues.
 std::string program_tree() {
@@ -110,13 +91,13 @@ int main(int argc, char** argv) {
     sequence.textEdit->setPlainText(argv[1]);
     QApplication::processEvents();
 
-    const double cpu = processor_seconds();
+    const double cpu = km_bench::processor_seconds();
     const auto start = std::chrono::steady_clock::now();
     sequence.pushButton_Apply->click();
     QApplication::processEvents();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("build_s=%.4f build_cpu_s=%.4f rss_bytes=%.0f peak_bytes=%.0f atoms=%d residues=%d\n", seconds,
-                processor_seconds() - cpu, status_bytes("VmRSS"), status_bytes("VmHWM"), model.atom_count(),
+                km_bench::processor_seconds() - cpu, km_bench::status_bytes("VmRSS"), km_bench::status_bytes("VmHWM"), model.atom_count(),
                 model.residue_count());
     if (!sequence.textEdit->toPlainText().isEmpty()) status = 1;  // the build stopped on an error
     delete QV::Main_window::existing();

@@ -14,7 +14,7 @@
 #include "Util/Program_folders.h"
 
 #include "../Silent_user.h"
-#include "Processor_time.h"
+#include "../Process_figures.h"
 
 #include <chrono>
 #include <cstdio>

@@ -15,7 +15,7 @@
 #include "Util/Text.h"
 
 #include "../Silent_user.h"
-#include "Processor_time.h"
+#include "../Process_figures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,22 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A "kB" line of /proc/self/status (VmRSS, VmHWM) in bytes; 0 when there is none.
-double status_bytes(const char* key) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double kb = 0;
-  const std::size_t n = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-      std::sscanf(line + n + 1, "%lf", &kb);
-      break;
-    }
-  std::fclose(f);
-  return kb * 1024;
-}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -59,13 +43,13 @@ int main(int argc, char** argv) {
   if (repository.find(typeid(QV::User*)).is_empty())
     repository.add(QV::Any(static_cast<QV::User*>(new km_bench::Silent_user)));
   std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
-  const double base_rss = status_bytes("VmRSS");
+  const double base_rss = km_bench::status_bytes("VmRSS");
   auto start = std::chrono::steady_clock::now();
   double cpu_start = km_bench::processor_seconds();
   model->load_replacing(argv[2], "auto detect");
   const double open_s = seconds_since(start);
   const double open_cpu_s = km_bench::processor_seconds() - cpu_start;
-  const double open_rss = status_bytes("VmRSS");
+  const double open_rss = km_bench::status_bytes("VmRSS");
   start = std::chrono::steady_clock::now();
   cpu_start = km_bench::processor_seconds();
   QV::Bond_detector::detect_bonds(*model);
@@ -75,7 +59,7 @@ int main(int argc, char** argv) {
   std::printf("atoms=%d bonds=%d molecules=%d open_s=%.6f detect_s=%.6f base_rss=%.0f open_rss=%.0f detect_rss=%.0f "
               "peak_rss=%.0f open_cpu_s=%.6f detect_cpu_s=%.6f\n",
               model->atom_count(), model->bond_count(), model->molecule_count(), open_s, detect_s, base_rss, open_rss,
-              status_bytes("VmRSS"), status_bytes("VmHWM"), open_cpu_s, detect_cpu_s);
+              km_bench::status_bytes("VmRSS"), km_bench::status_bytes("VmHWM"), open_cpu_s, detect_cpu_s);
   std::fflush(stdout);
   // The figures are out: the model's teardown is no part of them.
   std::_Exit(0);

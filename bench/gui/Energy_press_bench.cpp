@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "../Bench_program_tree.h"
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -34,23 +36,12 @@ namespace fs = std::filesystem;
 const char* const structure = "/usr/share/pymol/data/demo/1tii.pdb";
 constexpr int presses = 100;
 
-// A temporary program tree with the shipped force fields and display parameters.
-std::string program_tree() {
-  std::string pattern = (fs::temp_directory_path() / "km-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "";
-  const std::string root = pattern + "/";
-  for (const char* d : {"bin", "Work", "doc", "Report", "data/Icon", "data/Images"}) fs::create_directories(root + d);
-  for (const char* folder : {"ForceField", "Parameters"})
-    fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root + "data/" + folder, fs::copy_options::recursive);
-  return root;
-}
-
 void energy_presses(benchmark::State& state) {
   if (!fs::exists(structure)) {
     state.SkipWithError("pymol-data is not installed");
     return;
   }
-  const std::string root = program_tree();
+  const std::string root = km_bench::program_tree();
   QV::Program_folders::set_start_folder((root + "bin").c_str());
   QV::Program_folders::base() = root.c_str();
   char program[] = "kestrane";

@@ -36,6 +36,7 @@
 #include "Project/Project.h"
 #include "Storable/Storable.h"
 #include "Util/Program_folders.h"
+#include "../Process_figures.h"
 #include "../Water_box.h"
 #include "rm/rm.h"
 
@@ -130,12 +131,6 @@ void close_model(QV::Model& model) {
 }
 
 // 0: 1tii.pdb, 1: 100 000 water atoms, 2: 10 000 water atoms.
-double processor_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 std::string file_of(int which) {
   return which == 0 ? std::string(tii) : km_bench::water_file(which == 1 ? 100000 : 10000);
 }
@@ -228,13 +223,13 @@ void turn_opened(benchmark::State& state) {
   glGetIntegerv(GL_SAMPLES, &samples);
   QV::Angle_unit degree;
   degree.set_value(1.0, "deg");
-  const double cpu = processor_seconds();
+  const double cpu = km_bench::processor_seconds();
   for (auto _ : state) {
     view.right_Y_view(degree);  // draws the frame
     glFinish();
   }
   // Processor time of all the process's threads (the rasteriser's too) per frame.
-  state.counters["cpu_ms"] = 1000 * (processor_seconds() - cpu) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cpu_ms"] = 1000 * (km_bench::processor_seconds() - cpu) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["atoms"] = model.atom_count();
   state.counters["width"] = view.width();
@@ -256,7 +251,7 @@ int open_fresh(const std::string& path) {
   QV::set_modal_runner([&](QDialog& dialog) {
     if (auto* files = qobject_cast<QFileDialog*>(&dialog)) files->selectFile(QString::fromStdString(path));
     start = std::chrono::steady_clock::now();
-    cpu = processor_seconds();
+    cpu = km_bench::processor_seconds();
     return int(QDialog::Accepted);
   });
   QV::Qt_open().execute();
@@ -274,7 +269,7 @@ int open_fresh(const std::string& path) {
   view.makeCurrent();
   glFinish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("atoms=%d open_show_s=%.6f cpu_s=%.6f\n", model.atom_count(), seconds, processor_seconds() - cpu);
+  std::printf("atoms=%d open_show_s=%.6f cpu_s=%.6f\n", model.atom_count(), seconds, km_bench::processor_seconds() - cpu);
   std::fflush(stdout);
   return view.paints() > 0 ? 0 : 1;
 }

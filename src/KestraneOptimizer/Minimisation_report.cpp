@@ -34,6 +34,35 @@ void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& mo
   log_record("\n");
 }
 
+void report_minimisation_error(const Text& cause, const Stopwatch& watch, Model& model) {
+  const Text ended = Text("Optimization ended with an error: ") + cause;
+  User::instance().status(ended + "     " + Text(watch.seconds()) + " sec   ");
+  log_record(model.kit().file_name + "\n" + ended + "\n" + Text(watch.seconds()) + " sec\n");
+  log_record("\n");
+}
+
+Text minimisation_failure_text() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const Text& text) {
+      return text;
+    } catch (const Flaw& flaw) {
+      return flaw.message();
+    } catch (const DbC::Contract_violation& violation) {
+      return violation.message();
+    } catch (const char* text) {
+      return text ? text : "";
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "Unknown error.";
+    }
+  } catch (...) {
+    return Text();
+  }
+}
+
 void report_minimisation_failure() noexcept {
   try {
     try {

@@ -6,6 +6,7 @@ namespace QV {
 class Minimizer;
 class Model;
 class Stopwatch;
+class Text;
 
 // The outcome of a minimisation of the model as the window tells it: the status line
 // (" E = ", the energy, the relative gradient, the iterations, the stop reasons and the seconds
@@ -13,6 +14,16 @@ class Stopwatch;
 // measures of the last stop test and the minimiser's call counts, followed by the record "\n".
 // Asks the minimiser for the energy once and for the relative gradient twice.
 void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& model);
+
+// The end of a minimisation that failed after it started, as the window tells it: the status
+// line and one log record headed by the model's file name say that it ended with an error and
+// why, and how long it ran. The failure itself is reported once, by report_minimisation_failure;
+// nothing here asks the minimiser for anything (the energy that failed would fail again).
+void report_minimisation_error(const Text& cause, const Stopwatch& watch, Model& model);
+
+// The failure being handled, as report_minimisation_failure tells it ("Unknown error." for a
+// kind it does not know). Never throws; call only inside a catch block.
+Text minimisation_failure_text() noexcept;
 
 // Reports the failure being handled to the user: a Text, a Flaw's message, a contract
 // violation's text, a C string or a standard exception's text as an error, anything else as the

@@ -16,7 +16,18 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <chrono>
+
 namespace QV {
+
+namespace {
+
+double now_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 Model_adapter::Model_adapter(Model& model) : model_(&model) {
   model.kit().strip(true);
@@ -120,10 +131,26 @@ void Model_adapter::store() {
     changed_flags_[index] = 0;
   }
   changed_atoms_.clear();
+  unshown_ = true;
+  if (now_seconds() >= next_show_) show();
+  else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+}
+
+void Model_adapter::show() {
+  const double start = now_seconds();
+  unshown_ = false;
   Model_kit& kit = model_->kit();
   if (!kit.suspended) kit.notify(Model_event::moved);
   kit.views().renew_visuals();
+  // The views draw while the events run.
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  const double end = now_seconds();
+  // Unpaced, every store shows.
+  next_show_ = frame_seconds_ > 0 ? end + std::max(frame_seconds_, 9 * (end - start)) : 0;
+}
+
+void Model_adapter::show_last() {
+  if (unshown_) show();
 }
 
 void Model_adapter::retrieve() {

@@ -16,9 +16,12 @@ class Model;
 //
 // Atoms move only through their own quiet moves. The adapter remembers which atoms moved since
 // the last checkpoint, so retrieve puts back only those, and caches the energy between moves:
-// a trial point costs one energy evaluation and going back to the checkpoint none. store tells
-// the model's listeners and views that atoms moved and lets pending window events run (the
-// optimise panel's Stop among them). Frozen atoms ignore shift.
+// a trial point costs one energy evaluation and going back to the checkpoint none. store lets
+// pending window events run (the optimise panel's Stop among them) and shows the new positions
+// (the model's listeners and views are told that atoms moved): every store by default, or, once
+// a frame time is set, at a steady pace: never more often than the display shows frames, and so
+// seldom that drawing takes about a tenth of the run; show_last shows what the pace held back
+// once the run is over. Frozen atoms ignore shift.
 //
 // Missing force-field parameters make value and gradient fail with the text "Force Field
 // problem" unless the Ad hoc switch is on; the energy cache then stays invalid, so the next
@@ -49,6 +52,12 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   void store() override;
   void retrieve() override;
 
+  // The shortest time between two showings, normally the display's frame time; 0 (the default)
+  // shows every store.
+  void set_frame_seconds(double seconds) { frame_seconds_ = seconds; }
+  // Shows the positions of the last store if the pace held them back.
+  void show_last();
+
   // The atoms moved since the last checkpoint, as model indices in the order of their first move.
   const std::vector<int>& changed_atoms() const { return changed_atoms_; }
   bool energy_valid() const { return energy_valid_ != 0; }
@@ -65,6 +74,9 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   void check_atom_count() const;
   // The atom under the cursor; a cursor beyond the atoms fails.
   Atom& atom_at_cursor();
+  // Tells the listeners and views that atoms moved, lets them draw, and sets when the next
+  // showing is due.
+  void show();
 
   Model* model_;
   int cursor_ = 0;
@@ -75,6 +87,10 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   int energy_valid_ = 0;
   double saved_energy_ = 0;
   int saved_energy_valid_ = 0;
+  double frame_seconds_ = 0;
+  // Steady-clock seconds at which the next store shows; the first store always does.
+  double next_show_ = 0;
+  bool unshown_ = false;
 };
 
 }  // namespace QV

@@ -45,6 +45,7 @@ void Module_min::remove_clashes() {
       return;
     }
     Model_adapter adapter(model);
+    adapter.set_frame_seconds(Panel_optimize::display_frame_seconds());
     const Minimisation_mark mark(model);
     Gradient_minimizer minimizer(adapter, adapter, 1.0, 1.0, 1.0, 2.0, 100, 1, 0.0001, 0.0002, 0.0001);
     minimizer.stop_logic = 0;
@@ -55,9 +56,17 @@ void Module_min::remove_clashes() {
     minimizer.set_step_tolerance(0.01);
     minimizer.set_function_tolerance(0.001);
     User::instance().status("20 iterations of optimization started");
-    minimizer.conjugate_gradient(Minimizer::hybrid_LS_CD, 20);
+    Text failure;
+    try {
+      minimizer.conjugate_gradient(Minimizer::hybrid_LS_CD, 20);
+    } catch (...) {
+      report_minimisation_failure();
+      failure = minimisation_failure_text();
+    }
+    adapter.show_last();
     model.kit().views().renew_visuals();
-    report_minimisation(minimizer, watch, model);
+    if (failure.is_blank()) report_minimisation(minimizer, watch, model);
+    else report_minimisation_error(failure, watch, model);
   } catch (...) {
     report_minimisation_failure();
   }

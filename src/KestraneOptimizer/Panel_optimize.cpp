@@ -20,10 +20,12 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -194,6 +196,12 @@ void Panel_optimize::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+double Panel_optimize::display_frame_seconds() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double rate = screen ? screen->refreshRate() : 0;
+  return rate >= 1 ? 1 / rate : 1.0 / 60;
+}
+
 void Panel_optimize::stop() {
   if (running_) running_->user_break();
 }
@@ -243,6 +251,7 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     return;
   }
   Model_adapter adapter(model);
+  adapter.set_frame_seconds(display_frame_seconds());
   // Window events run during the minimisation: the panel could be deleted by then.
   const QPointer<Panel_optimize> self(this);
   bool running_state = false;
@@ -257,18 +266,23 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     User::instance().status("Optimization Started");
     set_running();
     running_state = true;
+    // A failure during the run is told once; the status line and the log then say that the
+    // run ended with it, instead of reporting an energy that would fail again.
+    Text failure;
     try {
       minimizer.conjugate_gradient(type, iterations);
     } catch (...) {
-      minimizer.user_break();
       report_minimisation_failure();
+      failure = minimisation_failure_text();
     }
-    // The model the run started on, whichever window is active by now.
+    // The model the run started on, whichever window is active by now, in its last positions.
+    adapter.show_last();
     model.kit().views().renew_visuals();
     running_state = false;
     if (self) set_idle();
     else if (Main_window* window = Main_window::existing()) window->calculation_running = false;
-    report_minimisation(minimizer, watch, model);
+    if (failure.is_blank()) report_minimisation(minimizer, watch, model);
+    else report_minimisation_error(failure, watch, model);
     if (self) running_ = nullptr;
   } catch (...) {
     if (self) {

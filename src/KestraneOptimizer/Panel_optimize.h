@@ -70,6 +70,8 @@ class Panel_optimize : public Panel, public Ui_Panel_optimize, public Dynamic_si
   void activate(bool on) override;
   // The minimiser of the run in progress; null between runs.
   Gradient_minimizer* running_minimizer() const { return running_; }
+  // The time the display takes per frame: no minimisation shows its steps more often.
+  static double display_frame_seconds();
 
  public slots:
   // Shows or hides the settings beyond the method, the gradient and the iterations.

@@ -144,8 +144,8 @@ void Model_RM_window::closeEvent(QCloseEvent* event) {
   if (closing_) return;
   if (model_->kit().busy > 0) {
     try {
-      User::instance().warning(
-          "The model is being minimised or simulated: its window can not be closed until the run ends.");
+      User::instance().warning(model_->kit().running() +
+                               " is running on the model: its window can not be closed until it ends.");
     } catch (...) {
       report_failure_to_user("Refusing to close a model window");
     }

@@ -69,10 +69,19 @@ void Panel_force_field::renew(Model_event::Hint) {
 
 Force_field* Panel_force_field::edited_field(const char* doing) {
   try {
-    if (Force_field* f = field_of(current_model())) return f;
-    throw Text("The current model has no force field.");
+    Model& model = current_model();
+    Force_field* f = field_of(model);
+    if (!f) throw Text("The current model has no force field.");
+    // A run evaluates with the settings it started with; the box shows them again.
+    model.kit().refuse_change_while_running("its force field");
+    return f;
   } catch (...) {
     report_failure_to_user(doing);
+  }
+  try {
+    renew(Model_event::changed);
+  } catch (...) {
+    report_failure_to_user("Showing the force field's settings again.");
   }
   return nullptr;
 }

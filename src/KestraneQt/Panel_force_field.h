@@ -40,7 +40,7 @@ class Panel_force_field : public Panel,
 
  private:
   // The force field an edit goes to; null (after telling the user) when there is none.
-  static Force_field* edited_field(const char* doing);
+  Force_field* edited_field(const char* doing);
 };
 
 }  // namespace QV

@@ -106,7 +106,7 @@ Text temperature_text(Model& model) {
 
 Text pressure_text(Model& model) {
   model.kit().strip(true);
-  const Model_kit::Run_hold hold(model.kit());
+  const Model_kit::Run_hold hold(model.kit(), "A pressure calculation");
   model.kit().interactions().compute();
   Pressure_unit unit;
   AKMA_System_of_Units::instance().from_system(unit, Pressure(model).value());

@@ -35,7 +35,7 @@ int untyped_atom_count(const Model& model) {
 
 Energy_report energy_report(Model& model) {
   model.kit().strip(true);
-  const Model_kit::Run_hold hold(model.kit());
+  const Model_kit::Run_hold hold(model.kit(), "An energy calculation");
   Composite_interaction& all = model.kit().interactions();
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
@@ -55,7 +55,7 @@ Energy_report energy_report(Model& model) {
 
 Energy_report intermolecular_energy_report(Model& model) {
   model.kit().strip(true);
-  const Model_kit::Run_hold hold(model.kit());
+  const Model_kit::Run_hold hold(model.kit(), "An intermolecular energy calculation");
   auto* common = dynamic_cast<Common_interactions*>(model.kit().interactions().member());
   if (!common) throw Text("The model has no force-field interaction.");
   Performance_timer& timer = Performance_timer::instance();
@@ -76,7 +76,7 @@ Text gradient_text(Model& model) {
   model.kit().strip(true);
   const int n = model.atom_count();
   if (n == 0) return "There are no atoms in the model.";
-  const Model_kit::Run_hold hold(model.kit());
+  const Model_kit::Run_hold hold(model.kit(), "A gradient calculation");
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
   Phase_profile& profile = Phase_profile::instance();

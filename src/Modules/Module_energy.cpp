@@ -15,6 +15,7 @@
 #include "Project/Project.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QWidget>
 
@@ -27,7 +28,19 @@ Model& current_model() { return Project::instance().current_model(); }
 }  // namespace
 
 // The switch follows the menu's tick, with or without a model, so the tick always shows it.
-void Module_energy::Ad_hoc::execute(bool on) { ad_hoc = on; }
+// It decides how every model's energy is evaluated: while a run holds a model it stays as it is
+// (the tick is put back), as the model's atoms do.
+void Module_energy::Ad_hoc::execute(bool on) {
+  if (Model* held = Project::instance().model_in_run()) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      for (QAction* action : top->findChildren<QAction*>())
+        if (action->text() == "&Ad hoc") action->setChecked(ad_hoc);
+    User::instance().error(held->kit().running() +
+                           " is running: the Ad hoc switch can not be changed until it ends.");
+    return;
+  }
+  ad_hoc = on;
+}
 
 Module_energy& Module_energy::instance() {
   static Module_energy the_module;

@@ -3,6 +3,7 @@
 #include "ChemTools/Model_force_field.h"
 #include "Failure_report.h"
 #include "Form_naming.h"
+#include "IO/User.h"
 #include "Measures/Temperature_unit.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -117,6 +118,8 @@ void Panel_preset::implicit(bool on) { label_Implicit->setEnabled(on); }
 void Panel_preset::quantum(bool on) { label_Quantum->setEnabled(on); }
 
 void Panel_preset::apply_to_model(Model& model) {
+  const Text refusal = run_refusal();
+  if (!refusal.is_blank()) throw refusal;
   QAction* ad_hoc = Qt_interface::find_action("&Ad hoc");
   if (toolButton_Liquid->isChecked()) {
     set_ad_hoc(ad_hoc, false);
@@ -134,14 +137,31 @@ void Panel_preset::apply_to_model(Model& model) {
 
 void Panel_preset::apply_to_current_model() {
   try {
+    const Text refusal = run_refusal();
+    if (!refusal.is_blank()) {
+      User::instance().error(refusal);
+      return;
+    }
     apply_to_model(current_model());
   } catch (...) {
     report_failure_to_user("Applying the preset to the current model");
   }
 }
 
+// A preset sets the Ad hoc switch, which reaches every model, and a force field: neither may
+// change under a run, so nothing of it is applied while any model is held.
+Text Panel_preset::run_refusal() {
+  Model* held = Project::instance().model_in_run();
+  return held ? held->kit().running() + " is running: the preset can not be applied until it ends." : Text("");
+}
+
 void Panel_preset::apply_to_all() {
   try {
+    const Text refusal = run_refusal();
+    if (!refusal.is_blank()) {
+      User::instance().error(refusal);
+      return;
+    }
     Project& project = Project::instance();
     for (int i = 0; i < project.model_count(); ++i) apply_to_model(project.model(i));
   } catch (...) {

@@ -48,7 +48,8 @@ class Panel_preset : public Panel, public Ui_Panel_preset, public Dynamic_single
   ~Panel_preset() override;
 
   // The chosen preset on one model: the switch (through the Compute menu's "&Ad hoc" action, so
-  // its check follows), then the force field, then the temperature.
+  // its check follows), then the force field, then the temperature. Fails, before anything
+  // changes, while a run holds any model.
   void apply_to_model(Model& model);
 
  public slots:
@@ -60,6 +61,10 @@ class Panel_preset : public Panel, public Ui_Panel_preset, public Dynamic_single
   // keep the preset.
   void apply_to_current_model();
   void apply_to_all();
+
+ private:
+  // Blank, or why no preset may be applied now (a run holds a model).
+  static Text run_refusal();
 };
 
 }  // namespace QV

@@ -126,7 +126,7 @@ class Building {
   Building& operator=(const Building&) = delete;
 
   void tick() {
-    Model_kit::Run_hold hold(kit_);
+    Model_kit::Run_hold hold(kit_, "Building a chain");
     User::instance().clock();
   }
   void done() {

@@ -173,6 +173,32 @@ TEST_F(Model_adapters, tell_the_listeners_and_views_of_a_stored_step_unless_anno
   EXPECT_EQ(hints.size(), 1u);
 }
 
+TEST_F(Model_adapters, show_stored_steps_no_more_often_than_the_frame_time_and_the_held_back_one_at_the_end) {
+  std::unique_ptr<QV::Model> model = water();
+  std::vector<std::vector<double>> shown;
+  QV::Model* m = model.get();
+  model->kit().attach(new Hint_action([&, m](QV::Model_event::Hint h) {
+                        if (h == QV::Model_event::moved) shown.push_back(positions(*m));
+                      }),
+                      true);
+  Model_adapter adapter(*model);
+  adapter.set_frame_seconds(3600);
+  for (int step = 0; step < 10; ++step) {
+    seek(adapter, 0);
+    adapter.shift(0.01);
+    adapter.store();
+  }
+  // The first step is shown at once, the other nine are held back within the frame time.
+  ASSERT_EQ(shown.size(), 1u);
+  adapter.show_last();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.back(), positions(*model));
+  EXPECT_NEAR(shown.back()[0] - shown.front()[0], 0.09, 1e-12);
+  // Nothing new: nothing more to show.
+  adapter.show_last();
+  EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(Model_adapters, leave_frozen_atoms_where_they_are) {
   std::unique_ptr<QV::Model> model = water();
   model->atom(1).kit().set_frozen(true);

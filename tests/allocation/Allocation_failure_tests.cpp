@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,5 +118,46 @@ TEST_F(Allocation_failures, a_run_that_can_not_allocate_at_its_start_fails_or_me
     EXPECT_GT(failed_runs, 2) << method;
     EXPECT_EQ(state(*m), after) << method;
     set_state(*m, before);
+  }
+}
+
+// Running out of memory while a run makes its pair lists is told as the energy tells it, not as
+// the list operation that failed; what leaves the run is a Text, not the library's bad_alloc,
+// and the interactions and the model are let go.
+TEST_F(Allocation_failures, a_run_short_of_memory_tells_of_the_pair_list_and_throws_no_bad_alloc) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::Composite_interaction& terms = m->kit().interactions();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*m, t);
+  const std::vector<double> before = state(*m);
+  for (const char* method : {"rRESPA_4", "Velocity_verlet"}) {
+    s.set_method(method);
+    s.set_steps(2);
+    int lists_told = 0;
+    for (int n = 1;; ++n) {
+      user.reports.clear();
+      bool failed = false, bad_alloc = false;
+      {
+        km_test::Failing_allocation fail(n, large);
+        try {
+          s.start();
+        } catch (const std::bad_alloc&) {
+          bad_alloc = true;
+        } catch (...) {
+        }
+        failed = fail.failed();
+      }
+      if (!failed) break;
+      EXPECT_FALSE(bad_alloc) << method << ", allocation " << n;
+      for (const std::string& r : user.reports)
+        EXPECT_EQ(r.find("Model_as_md_subject::list"), std::string::npos) << method << ", allocation " << n << ": " << r;
+      lists_told += static_cast<int>(std::count(user.reports.begin(), user.reports.end(), memory_report));
+      EXPECT_FALSE(terms.locked()) << method << ", allocation " << n;
+      EXPECT_EQ(m->kit().busy, 0) << method << ", allocation " << n;
+      set_state(*m, before);
+    }
+    EXPECT_GT(lists_told, 0) << method;
   }
 }

@@ -18,7 +18,9 @@
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_min.h"
+#include "Panel_force_field.h"
 #include "Panel_optimize.h"
+#include "Panel_preset.h"
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
@@ -31,9 +33,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -353,8 +357,8 @@ TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_r
   EXPECT_TRUE(seen->panel_kept);
   EXPECT_TRUE(seen->run_disabled);
   EXPECT_EQ(seen->atoms, atoms);
-  for (const char* message : {"its window can not be closed until the run ends",
-                              "its atoms can not be changed until the run ends",
+  for (const char* message : {"A minimisation is running on the model: its window can not be closed until it ends",
+                              "A minimisation is running on the model: its atoms can not be changed until it ends",
                               "A minimisation is running: a second one can not start"})
     EXPECT_NE(seen->warnings.find(message), std::string::npos) << message << "\n" << seen->warnings;
   // Once the run is over the model is free again.
@@ -424,7 +428,7 @@ TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_
   km_test::Log_capture log;
   trigger("&Remove clashes");
   EXPECT_TRUE(window_open);
-  for (const char* message : {"its window can not be closed until the run ends",
+  for (const char* message : {"A minimisation is running on the model: its window can not be closed until it ends",
                               "A minimisation is running: a second one can not start"})
     EXPECT_NE(warned.find(message), std::string::npos) << message << "\n" << warned;
   EXPECT_EQ(QV::Project::instance().model_count(), 1);
@@ -435,4 +439,98 @@ TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_
   EXPECT_LE(iterations, 20) << status();
   EXPECT_NE(log.all().find("Energy "), std::string::npos);
   EXPECT_EQ(model.kit().busy, 0);
+}
+
+TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so_in_the_status_line_and_the_log) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  open_panel();
+  // The parameters the PDB file leaves open stop being filled in while the run is going: its next
+  // energy fails.
+  at_first_stored_step(model, [] { QV::ad_hoc = false; });
+  km_test::Log_capture log;
+  window().toolButton_Run->click();
+  const std::string w = warnings();
+  const size_t first = w.find("Force Field problem");
+  ASSERT_NE(first, std::string::npos) << w;
+  EXPECT_EQ(w.find("Force Field problem", first + 1), std::string::npos) << w;
+  EXPECT_EQ(status().rfind("Optimization ended with an error: Force Field problem", 0), 0u) << status();
+  const std::string all = log.all();
+  EXPECT_NE(all.find(model.kit().file_name.c_str() + std::string("\nOptimization ended with an error: Force Field problem\n")),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(all.find("User break."), std::string::npos) << all;
+  EXPECT_EQ(model.kit().busy, 0);
+  EXPECT_FALSE(window().calculation_running);
+  EXPECT_TRUE(window().toolButton_Run->isEnabled());
+}
+
+TEST_F(Optimise_panel, settings_that_change_the_force_field_or_the_energy_are_refused_during_a_run) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  QV::Panel_preset& preset = QV::Panel_preset::instance();
+  preset.toolButton_Liquid->setChecked(true);
+  QV::Panel_force_field& field_panel = QV::Panel_force_field::instance();
+  field_panel.show_panel();
+  const QV::Force_field& field = QV::force_field(model.kit());
+  const double dielectric = field.dielectric;
+  const std::string name = field.name.c_str();
+  struct Seen {
+    std::string warnings;
+    bool ad_hoc = false, ticked = false;
+    double box = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  open_panel();
+  at_first_stored_step(model, [&, seen] {
+    preset.pushButton_All_models->pressed();
+    trigger("&Ad hoc");
+    field_panel.doubleSpinBox_eps->setValue(dielectric + 3);
+    QCoreApplication::processEvents();
+    seen->warnings = warnings();
+    seen->ad_hoc = QV::ad_hoc;
+    seen->ticked = QV::Qt_interface::find_action("&Ad hoc")->isChecked();
+    seen->box = field_panel.doubleSpinBox_eps->value();
+  });
+  window().toolButton_Run->click();
+  for (const char* refusal : {"A minimisation is running: the preset can not be applied until it ends.",
+                              "A minimisation is running: the Ad hoc switch can not be changed until it ends.",
+                              "A minimisation is running on the model: its force field can not be changed until it ends."})
+    EXPECT_NE(seen->warnings.find(refusal), std::string::npos) << refusal << "\n" << seen->warnings;
+  EXPECT_TRUE(seen->ad_hoc);
+  EXPECT_TRUE(seen->ticked);
+  EXPECT_EQ(seen->box, dielectric);
+  // The run went on with its settings to its own end.
+  EXPECT_EQ(status().rfind(" E = ", 0), 0u) << status() << "\n" << warnings();
+  EXPECT_EQ(&QV::force_field(model.kit()), &field);
+  EXPECT_EQ(QV::force_field(model.kit()).name.c_str(), name);
+  EXPECT_EQ(field.dielectric, dielectric);
+  // Once it has ended they are taken again.
+  trigger("&Ad hoc");
+  EXPECT_FALSE(QV::ad_hoc);
+}
+
+TEST_F(Optimise_panel, the_views_follow_a_run_at_the_display_pace_and_end_on_its_last_positions) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  QV::Panel_optimize& panel = open_panel();
+  panel.doubleSpinBox_Gradient->setValue(0);
+  panel.spinBox_Iterations->setValue(200);
+  std::vector<std::vector<double>> shown;
+  QV::Model* m = &model;
+  model.kit().attach(new Hint_action([&, m](QV::Model_event::Hint h) {
+                       if (h == QV::Model_event::moved) shown.push_back(positions(*m));
+                     }),
+                     true);
+  QElapsedTimer clock;
+  clock.start();
+  window().toolButton_Run->click();
+  const double seconds = clock.nsecsElapsed() * 1e-9;
+  const double iterations = status_number(status(), " Iter = ");
+  ASSERT_GE(iterations, 50) << status();
+  ASSERT_FALSE(shown.empty());
+  // Never more showings than the display has frames in the run's time (and the last one).
+  EXPECT_LE(shown.size(), seconds / QV::Panel_optimize::display_frame_seconds() + 2) << seconds << " s";
+  EXPECT_LT(double(shown.size()), iterations);
+  EXPECT_EQ(shown.back(), positions(model));
 }

@@ -136,7 +136,7 @@ TEST_F(Speed_panels, each_menu_entry_opens_its_panel_once_in_the_right_area_and_
 
 TEST_F(Speed_panels, phase_timing_runs_only_while_the_profiler_exists) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
-  peptide_model();
+  QV::Model& model = peptide_model();
   QV::Phase_profile& profile = QV::Phase_profile::instance();
   const auto charged = [&profile] {
     return profile.other + profile.make_list + profile.calc_nonbonded_force + profile.add_atom_force +
@@ -149,6 +149,10 @@ TEST_F(Speed_panels, phase_timing_runs_only_while_the_profiler_exists) {
   trigger("Profiler");
   EXPECT_TRUE(profile.enabled);
   EXPECT_EQ(profile.listeners.size(), 1);
+  // The first gradient's list is kept while no atom has moved far: move one, so that the pairs
+  // are listed again under the profiler.
+  const QV::Point_3D& p = model.atom(0).position();
+  model.atom(0).set_position(p.x() + 2.0, p.y(), p.z());
   trigger("&Gradient");
   EXPECT_GT(charged(), 0.0);
   EXPECT_GT(profile.make_list, 0.0) << "the pair-list interactions list their pairs";

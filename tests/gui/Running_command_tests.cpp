@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -73,10 +75,15 @@ TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_it
          for (QMdiSubWindow* sub : w.MDI_panel->subWindowList()) sub->close();
        }},
   };
-  const char* const commands[] = {"&Energy", "&Gradient", "Intermolecular energy", "Pressure"};
+  // Each command, and the run it names when it refuses the close.
+  const std::pair<const char*, const char*> commands[] = {{"&Energy", "An energy calculation"},
+                                                          {"&Gradient", "A gradient calculation"},
+                                                          {"Intermolecular energy", "An intermolecular energy calculation"},
+                                                          {"Pressure", "A pressure calculation"}};
   for (const Close_way& way : ways) {
-    for (const char* command : commands) {
+    for (const auto& [command, run] : commands) {
       SCOPED_TRACE(std::string(way.name) + " during " + command);
+      window().warn->clear();
       QV::Model& model = peptide_model();
       bool pumped = false;
       int held = 0;
@@ -94,6 +101,10 @@ TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_it
       EXPECT_GT(held, 0);
       ASSERT_EQ(models_after_close, 1) << "the model was closed under the running command";
       EXPECT_EQ(model.kit().busy, 0) << "the command kept its hold";
+      EXPECT_NE(plain(window().warn->toPlainText()).find(std::string(run) +
+                                                        " is running on the model: its window can not be closed until it ends."),
+                std::string::npos)
+          << plain(window().warn->toPlainText());
       // Once the command has ended the window closes as always.
       way.close(window());
       pump();

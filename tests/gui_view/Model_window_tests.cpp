@@ -608,7 +608,7 @@ TEST_F(Model_window, closing_the_window_closes_the_model_unless_a_calculation_ho
   EXPECT_EQ(2, QV::Project::instance().model_count());
   EXPECT_TRUE(kept_sub->isVisible());
   // The user learns why the window stays.
-  EXPECT_TRUE(window().warn->toPlainText().contains("its window can not be closed until the run ends"))
+  EXPECT_TRUE(window().warn->toPlainText().contains("its window can not be closed until it ends"))
       << window().warn->toPlainText().toStdString();
 
   qobject_cast<QMdiSubWindow*>(window_of(gone).parentWidget())->close();

@@ -9,7 +9,7 @@
 #include "Model/Model_kit.h"
 #include "support/Child_program.h"
 #include "support/Engine_prototypes.h"
-#include "support/Installed.h"
+#include "support/Gemmi_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,7 @@ namespace {
 class Crystal_fractional_gemmi : public km_test::Engine_prototypes {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is not installed");
-    const km_test::Child_run probe = km_test::run_child("/usr/bin/python3", {"-c", "import gemmi"});
-    if (probe.status != 0) KM_SKIP_MISSING("gemmi is not installed: " << probe.err);
+    KM_SKIP_WITHOUT_GEMMI();
   }
 };
 

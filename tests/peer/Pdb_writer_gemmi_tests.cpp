@@ -10,8 +10,7 @@
 #include "Model/Model.h"
 #include "support/Child_program.h"
 #include "support/User_tree.h"
-
-#include "support/Installed.h"
+#include "support/Gemmi_peer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +27,7 @@ class Pdb_writer_gemmi : public km_test::User_tree {
  protected:
   void SetUp() override {
     User_tree::SetUp();
-    if (!std::filesystem::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is not installed");
-    const km_test::Child_run probe = km_test::run_child("/usr/bin/python3", {"-c", "import gemmi"});
-    if (probe.status != 0) KM_SKIP_MISSING("gemmi is not installed: " << probe.err);
+    KM_SKIP_WITHOUT_GEMMI();
     QV::register_default_prototypes();
     model.reset(QV::prototype<QV::Model>().clone());
   }

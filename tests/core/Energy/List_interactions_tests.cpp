@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <set>
+#include <string>
 #include <memory>
 #include <random>
 
@@ -42,6 +44,33 @@ class List_terms : public km_test::Interaction_fixture {
     build(m, {{"C", CT, 0.4, -4.1, 0.5, 0.3}, {"O", O, -0.5, 3.2, 3.1, -1.0}, {"N", N, 0.3, 1.0, -3.6, 2.8}}, {});
     for (int i = 0; i < m.atom_count(); ++i) m.atom(i).kit().set_induction_quantity(0.2 + 0.05 * (i % 7));
     m.detect_molecules();
+  }
+  // A box of 1200 atoms in a periodic cell for the kept lists: waters in random places, bonded.
+  std::unique_ptr<QV::Model> random_waters(const char* field, unsigned seed) {
+    std::unique_ptr<QV::Model> m = new_model(field);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> place(0.0, 30.0);
+    for (int k = 0; k < 400; ++k) {
+      const double x = place(random), y = place(random), z = place(random);
+      build(*m, {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
+            {{0, 1}, {0, 2}});
+    }
+    m->kit().boundary_conditions().use_model_box();
+    m->kit().boundary_conditions().box().set_lengths(30, 30, 30);
+    return m;
+  }
+  // The oxygen of another water nearest to atom i (an oxygen), in the cell.
+  static int nearest_oxygen(QV::Model& m, int i) {
+    int best = -1;
+    double best2 = 1e300;
+    for (int j = 0; j < m.atom_count(); j += 3) {
+      if (j == i) continue;
+      double d[3] = {m.atom(j).x() - m.atom(i).x(), m.atom(j).y() - m.atom(i).y(), m.atom(j).z() - m.atom(i).z()};
+      for (double& x : d) x -= 30 * std::round(x / 30);
+      const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+      if (d2 < best2) best2 = d2, best = j;
+    }
+    return best;
   }
   static std::vector<double> difference(std::vector<double> a, const std::vector<double>& b) {
     for (std::size_t i = 0; i < a.size(); ++i) a[i] -= b[i];
@@ -262,51 +291,183 @@ TEST_F(List_terms, bonded_lists_follow_a_changed_model) {
   EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
 }
 
-// The cell grid finds the pairs that testing all of them finds, in the same order, in vacuum and
-// in a periodic cell where many pairs reach across the cell's faces.
+// The cell grid finds the pairs that testing all of them finds, in the same order: in vacuum, in
+// a periodic cell where many pairs reach across the cell's faces, and in cells so small for the
+// reach that a neighbour cell is near on both sides (searched once).
 TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
-  for (const double edge : {0.0, 36.0}) {
+  struct Case {
+    double edge;  // 0: vacuum
+    double skin;
+  };
+  for (const Case c : {Case{0.0, 1.0}, Case{36.0, 1.0}, Case{36.0, 6.0}, Case{17.0, 1.0}}) {
     std::unique_ptr<QV::Model> m = new_model("L6");
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> place(0.0, 36.0);
-    for (int k = 0; k < 400; ++k) {
+    const double side = c.edge > 0 ? c.edge : 36.0;
+    std::uniform_real_distribution<double> place(0.0, side);
+    for (int k = 0; k < (c.edge == 17.0 ? 60 : 400); ++k) {
       const double x = place(random), y = place(random), z = place(random);
       build(*m, {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
             {{0, 1}, {0, 2}});
     }
-    if (edge > 0) {
+    if (c.edge > 0) {
       m->kit().boundary_conditions().use_model_box();
-      ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge, edge));
+      ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(c.edge, c.edge, c.edge));
     }
     QV::List_interactions lists(*m);
     QV::Pair_list by_grid, by_pairs;
-    lists.make_list(by_grid, 1.0);
-    ASSERT_TRUE(lists.used_cell_grid()) << edge;
+    lists.pair_search = QV::List_interactions::Pair_search::cell_grid;
+    lists.make_list(by_grid, c.skin);
+    ASSERT_TRUE(lists.used_cell_grid()) << c.edge;
     lists.pair_search = QV::List_interactions::Pair_search::all_pairs;
-    lists.make_list(by_pairs, 1.0);
+    lists.make_list(by_pairs, c.skin);
     EXPECT_FALSE(lists.used_cell_grid());
-    ASSERT_EQ(by_grid.count(), by_pairs.count()) << edge;
+    ASSERT_EQ(by_grid.count(), by_pairs.count()) << c.edge;
+    const double reach = 6 + c.skin;
     int entries = 0, across = 0;
     for (int b = 0; b < by_grid.count(); ++b) {
       const QV::Pair_block& g = by_grid.block(b);
       const QV::Pair_block& p = by_pairs.block(b);
       ASSERT_EQ(g.atom, p.atom);
       for (int e = 0; e < QV::Pair_block::size; ++e) {
-        ASSERT_EQ(g.entries[e].partner, p.entries[e].partner) << edge << " " << b << " " << e;
+        ASSERT_EQ(g.entries[e].partner, p.entries[e].partner) << c.edge << " " << b << " " << e;
         ASSERT_EQ(g.entries[e].a, p.entries[e].a);
         ASSERT_EQ(g.entries[e].c6, p.entries[e].c6);
         if (g.entries[e].a <= 0 || g.entries[e].partner >= m->atom_count()) continue;
         ++entries;
         const QV::Atom& i = m->atom(g.atom);
         const QV::Atom& j = m->atom(g.entries[e].partner);
-        if (std::fabs(i.x() - j.x()) > 7 || std::fabs(i.y() - j.y()) > 7 || std::fabs(i.z() - j.z()) > 7) ++across;
+        if (std::fabs(i.x() - j.x()) > reach || std::fabs(i.y() - j.y()) > reach || std::fabs(i.z() - j.z()) > reach)
+          ++across;
       }
     }
-    EXPECT_GT(entries, 1000) << edge;
-    if (edge > 0)
-      EXPECT_GT(across, 100);
+    EXPECT_GT(entries, 1000) << c.edge;
+    if (c.edge > 0)
+      EXPECT_GT(across, 100) << c.edge;
     else
       EXPECT_EQ(across, 0);
+  }
+}
+
+// Every atom moved in a random direction by a distance up to `most`.
+void shake(QV::Model& m, double most, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> direction(0, 1);
+  std::uniform_real_distribution<double> length(0, most);
+  for (int i = 0; i < m.atom_count(); ++i) {
+    const double x = direction(random), y = direction(random), z = direction(random);
+    const double s = length(random) / std::sqrt(x * x + y * y + z * z);
+    QV::Atom& a = m.atom(i);
+    a.set_position(a.x() + s * x, a.y() + s * y, a.z() + s * z);
+  }
+}
+
+bool same_list(const QV::Pair_list& a, const QV::Pair_list& b) {
+  if (a.count() != b.count()) return false;
+  for (int k = 0; k < a.count(); ++k) {
+    if (a.block(k).atom != b.block(k).atom) return false;
+    for (int e = 0; e < QV::Pair_block::size; ++e) {
+      const QV::Pair_entry &x = a.block(k).entries[e], &y = b.block(k).entries[e];
+      if (x.partner != y.partner || x.a != y.a || x.c6 != y.c6) return false;
+    }
+  }
+  return true;
+}
+
+// Outside a run the energy and forces keep their pair list while no atom has moved more than
+// half its skin, and give what a fresh list gives (to the last bit: the pairs beyond the cut-off
+// add exact zeros); a move of more than half the skin makes a new list.
+TEST_F(List_terms, a_kept_list_gives_the_energy_and_forces_of_a_fresh_one) {
+  const double half = 0.5 * QV::List_interactions::kept_list_skin;
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    std::unique_ptr<QV::Model> m = random_waters("L", seed);
+    QV::List_interactions kept(*m);
+    kept.energy();
+    kept.compute();
+    const QV::Pair_list made = kept.own_list();
+    shake(*m, 0.999 * half, seed);
+    const double e = kept.energy();
+    kept.compute();
+    const std::vector<double> f = kit_forces(*m, total);
+    EXPECT_TRUE(same_list(kept.own_list(), made)) << seed << ": the list was made anew";
+    QV::List_interactions fresh(*m);
+    EXPECT_EQ(fresh.energy(), e) << seed;
+    fresh.compute();
+    EXPECT_EQ(kit_forces(*m, total), f) << seed;
+    EXPECT_FALSE(same_list(fresh.own_list(), made)) << seed << ": the moves changed no pair";
+
+    // One atom further than half the skin from where the list was made (the shake moved it less
+    // than half): a new list, the one a fresh evaluation makes.
+    QV::Atom& a = m->atom(static_cast<int>(seed) * 7);
+    a.set_position(a.x() + 2 * half, a.y(), a.z());
+    const double moved = kept.energy();
+    QV::List_interactions again(*m);
+    EXPECT_EQ(again.energy(), moved) << seed;
+    EXPECT_TRUE(same_list(kept.own_list(), again.own_list())) << seed;
+  }
+}
+
+// A list made with warnings (an atom without a type) is kept all the same, and tells them again
+// at every evaluation, as a fresh list would.
+TEST_F(List_terms, a_kept_list_warns_again_of_what_its_making_warned_of) {
+  std::unique_ptr<QV::Model> m = random_waters("L", 4);
+  m->atom(5).kit().set_mot_type_index(0);
+  const bool was = QV::ad_hoc;
+  QV::ad_hoc = false;
+  QV::List_interactions kept(*m);
+  user.reports.clear();
+  kept.energy();
+  const std::vector<std::string> first = user.reports;
+  const QV::Pair_list made = kept.own_list();
+  ASSERT_FALSE(first.empty());
+  shake(*m, 0.499 * QV::List_interactions::kept_list_skin, 4);
+  for (int k = 0; k < 2; ++k) {
+    user.reports.clear();
+    kept.energy();
+    EXPECT_EQ(user.reports, first) << k;
+  }
+  EXPECT_TRUE(same_list(kept.own_list(), made));
+  QV::ad_hoc = was;
+}
+
+// What a list holds besides places: the bonds (exclusions), the atoms, their types, the force
+// field's pairs, the periodic cell, the induction quantities. A change of any of them makes the
+// kept list go; the energy and forces are then those of a fresh list.
+TEST_F(List_terms, a_kept_list_goes_when_what_it_was_made_from_changes) {
+  struct Change {
+    const char* what;
+    std::function<void(QV::Model&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"a bond between two waters", [](QV::Model& m) {
+         QV::Default_builder builder;
+         builder.add_bond(m, m.atom(0), m.atom(nearest_oxygen(m, 0)), QV::Order::Single);
+       }},
+      {"an atom added", [](QV::Model& m) {
+         build(m, {{"O", OW, -0.8, m.atom(0).x() + 2.8, m.atom(0).y(), m.atom(0).z()}}, {});
+       }},
+      {"an atom's type", [](QV::Model& m) { m.atom(1).kit().set_mot_type_index(CT); }},
+      {"a pair of the force field", [](QV::Model& m) {
+         QV::Force_field& f = m.kit().replica().force_field();
+         QV::Van_der_Waals_pair p = f.pair_table[OW][OW];
+         p.a *= 1.5;
+         f.pair_table.set_both(OW, OW, p);
+       }},
+      {"the cell", [](QV::Model& m) { m.kit().boundary_conditions().box().set_lengths(30.2, 30, 30); }},
+      {"an induction quantity", [](QV::Model& m) { m.atom(3).kit().set_induction_quantity(0.4); }},
+  };
+  for (const Change& c : changes) {
+    std::unique_ptr<QV::Model> m = random_waters("L", 5);
+    QV::List_interactions kept(*m);
+    kept.energy();
+    kept.compute();
+    c.apply(*m);
+    const double e = kept.energy();
+    kept.compute();
+    const std::vector<double> f = kit_forces(*m, total);
+    QV::List_interactions fresh(*m);
+    EXPECT_EQ(fresh.energy(), e) << c.what;
+    fresh.compute();
+    EXPECT_EQ(kit_forces(*m, total), f) << c.what;
   }
 }
 

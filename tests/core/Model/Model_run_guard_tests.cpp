@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const refusal = "The model is being minimised or simulated: its atoms can not be changed until the run ends.";
+const char* const refusal =
+    "A minimisation or simulation is running on the model: its atoms can not be changed until it ends.";
 
 }  // namespace
 

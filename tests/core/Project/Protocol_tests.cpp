@@ -116,7 +116,8 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
   protocol.cursor().index = 1;
   view->shown.clear();
 
-  // Every value is checked as the line is read; the failure names the file and the line.
+  // Every value is checked as the line is read; the failure names the file and the line. A line
+  // that ends early is refused ("-" leaves a value open).
   const struct {
     const char* contents;
     int line;
@@ -125,7 +126,14 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
       {"Pause 1\nheating 10ps\n", 2, "'heating' - unexpected intention."},
       {"Pause 1\n\nPause 2\nWarm_up 300K\n", 4, "'Warm_up' - unexpected intention."},
       {"Pause 1\nProduction Brownian 10ps 300K 1atm\n", 2, "Prototype of \"Brownian\" exist"},
-      {"Heating MD 10 300K 1atm\n", 1, "Unknown Duration_unit ''."},  // a length needs its unit
+      {"Heating MD 10 300K 1atm\n", 1,  // a length needs its unit
+       "The length '10' is not a value with a known unit (write the unit joined to the number, as in '10ps')."},
+      {"Production MD 1 ps 300K 1atm\n", 1,
+       "The length '1' is not a value with a known unit (write the unit joined to the number, as in '10ps')."},
+      {"Production\n", 1, "The simulation method is missing."},
+      {"Pause 1\nProduction MD 10ps 300K\n", 2, "The pressure is missing."},
+      {"Production MD 10ps\n", 1, "The temperature is missing."},
+      {"Pause -3\n", 1, "The length '-3' is negative."},
       {"Production MD abc 300K 1atm\n", 1, "The length 'abc' is not a value with a known unit."},
       {"Pause 1\nProduction MD 10ps 300X 1atm\n", 2, "The temperature '300X' is not a value with a known unit."},
       {"Equilibration MD 10ps 300K high\n", 1, "The pressure 'high' is not a value with a known unit."},
@@ -145,6 +153,9 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
     const std::string path = write("bad.txt", c.contents);
     EXPECT_EQ(flaw_description([&] { protocol.load(path.c_str()); }),
               "Protocol file " + path + ", line " + std::to_string(c.line) + ": " + c.failure);
+    // Told once, by the failure that names the line.
+    EXPECT_TRUE(user->reports.empty()) << c.contents;
+    user->reports.clear();
     ASSERT_EQ(protocol.stage_count(), 2) << c.contents;
     EXPECT_EQ(&protocol.stage(0), first);
     EXPECT_STREQ(protocol.stage(0).option("Length").c_str(), "5 sec");

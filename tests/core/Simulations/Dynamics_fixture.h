@@ -19,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -137,7 +138,13 @@ class Dynamics_run_fixture : public Dynamics_fixture {
       worst = std::max(worst, std::fabs(h - h0));
       if (energies) energies->push_back(h);
     }));
-    md.execute();
+    try {
+      md.execute();
+    } catch (const QV::Text& failure) {
+      // A run stopped for leaving physical ground: its error has no bound.
+      if (std::string(failure.c_str()).find("left physical ground") == std::string::npos) throw;
+      return HUGE_VAL;
+    }
     return worst;
   }
 };

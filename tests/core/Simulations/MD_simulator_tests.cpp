@@ -156,6 +156,47 @@ TEST_F(MD_simulators, a_run_that_blows_up_fails_and_leaves_the_model_as_before) 
   }
 }
 
+// A step far too long for the model heats it without bound, and the force cap keeps the numbers
+// finite, so no NaN tells of it: the temperature does. The run stops, says so once, and leaves the
+// model as it was before; a sound run then goes on from there.
+TEST_F(MD_simulators, a_run_that_leaves_physical_ground_stops_says_so_and_restores_the_start) {
+  QV::cut_large_forces_on = true;
+  QV::Chemistry_link_impl::install();  // names the atom's type in the log of the first cut
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*m, t);
+  const std::vector<double> before = state(*m);
+  QV::Composite_interaction& terms = m->kit().interactions();
+  const double energy = terms.energy();
+  for (const char* method : {"Velocity_verlet", "rRESPA_4"}) {
+    s.set_method(method);
+    QV::Duration_unit d;
+    d.value = 10;
+    d.time_step = 0.05;
+    s.set_duration(d);
+    user.reports.clear();
+    EXPECT_ANY_THROW(s.start()) << method;
+    int told = 0;
+    for (const std::string& r : user.reports) told += r.find("left physical ground") != std::string::npos;
+    EXPECT_EQ(told, 1) << method;
+    EXPECT_FALSE(terms.locked()) << method;
+    EXPECT_EQ(m->kit().busy, 0) << method;
+    EXPECT_EQ(state(*m), before) << method;
+    EXPECT_EQ(terms.energy(), energy) << method;
+    d.value = 0.1;
+    d.time_step = 0.001;
+    s.set_duration(d);
+    user.reports.clear();
+    EXPECT_EQ(s.start(), 0) << method;
+    EXPECT_TRUE(user.reports.empty()) << method;
+    EXPECT_NE(state(*m), before) << method;
+    set_state(*m, before);
+  }
+  QV::Chemistry_link::install(nullptr);
+}
+
 // The cap on large forces holds at every level that kicks: two atoms 0.8 A apart push each other
 // with about 1e8 kcal/(mol A), yet after one step from rest no atom has gained more speed than
 // the cap could give it over the kicks of all four levels (4 time steps of 300 kcal/(mol A)).
@@ -256,7 +297,12 @@ TEST_F(MD_simulators, a_run_announces_its_trajectory_and_its_size_before_it_star
   std::unique_ptr<QV::Model> m = water();
   QV::MD_simulator& s = m->kit().first_simulator();
   s.set_method("Velocity_verlet");
-  s.set_steps(1000);
+  // A step that velocity Verlet integrates flexible water with; the default 5 fs heats it without bound.
+  QV::Duration_unit d;
+  d.value = 1;
+  d.time_step = 0.001;
+  s.set_duration(d);
+  ASSERT_EQ(s.steps(), 1000);
   s.monitor(7).set_period(1);
   int records_before_run = -1;
   s.add_step_finished(new km_test::Call([&] {

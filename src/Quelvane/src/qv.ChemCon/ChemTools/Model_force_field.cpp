@@ -29,6 +29,8 @@ void register_model_force_field() { Replica::set_maker(&maker); }
 Force_field& force_field(Model_kit& kit) { return kit.replica().force_field(); }
 
 void set_force_field(Model_kit& kit, const Text& name) {
+  // A run evaluates with the force field it started with.
+  kit.refuse_change_while_running("its force field");
   std::unique_ptr<Force_field> made(new Force_field(name));
   kit.replica().replace(made.get(), destroy);
   Force_field& field = *made.release();

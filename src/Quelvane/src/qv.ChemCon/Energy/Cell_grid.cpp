@@ -1,13 +1,39 @@
 #include "Energy/Cell_grid.h"
 
+#include "Energy/List_pair_kernels.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace QV {
 
-bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_offs& cut, double radius) {
+namespace {
+
+// The offsets along one axis of the cells within r of a cell: -r to r, or in a periodic grid of
+// fewer than 2r + 1 cells each cell once, at its nearest image.
+std::vector<int> axis_offsets(int r, int count, bool periodic) {
+  std::vector<int> d;
+  if (!periodic || count >= 2 * r + 1) {
+    for (int k = -r; k <= r; ++k) d.push_back(k);
+  } else {
+    for (int k = 0; k < count; ++k) d.push_back(2 * k > count ? k - count : k);
+  }
+  return d;
+}
+
+// The least squared distance along an axis between points of two cells d cells apart.
+double gap2(int d, double edge) {
+  const double g = std::max(0, std::abs(d) - 1) * edge;
+  return g * g;
+}
+
+}  // namespace
+
+bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_offs& cut, double radius,
+                      bool whenever_possible) {
   if (n <= 0 || !(radius > 0) || !std::isfinite(radius)) return false;
   periodic_ = cut.periodic;
   double low[3], width[3];
@@ -15,8 +41,6 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
     if (periodic_) {
       low[k] = 0;
       width[k] = cut.period[k];
-      period_[k] = cut.period[k];
-      inverse_[k] = cut.inverse[k];
     } else {
       double lo = HUGE_VAL, hi = -HUGE_VAL;
       for (int i = 0; i < n; ++i) {
@@ -27,55 +51,145 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
       low[k] = lo;
       width[k] = std::max(hi - lo, radius);  // a flat or single-atom extent is one cell
     }
-    if (!std::isfinite(low[k]) || !std::isfinite(width[k])) return false;
+    if (!std::isfinite(low[k]) || !std::isfinite(width[k]) || !(width[k] > 0)) return false;
   }
   // A hair wider than the radius, so rounding at a cell's edge never puts a partner further away.
   const double reach = radius * (1 + 1e-9);
-  reach_ = 2;
-  for (int k = 0; k < 3; ++k)
-    if (periodic_ && std::floor(width[k] / (reach / 2)) < 5) reach_ = 1;
-  for (int k = 0; k < 3; ++k) {
-    const double cells = std::floor(width[k] / (reach / reach_));
-    if (periodic_ && cells < 2 * reach_ + 1) return false;
-    // A finite grid needs no more cells than atoms along an axis.
-    count_[k] = static_cast<int>(std::max(1.0, std::min(cells, static_cast<double>(n))));
+  const double reach2 = reach * reach;
+  // The cost of a search for one atom, in records tested in long rows: a row of cells costs
+  // row_cost besides its records, which cost record_cost each (short rows, and the earlier
+  // records turned away); testing all later records costs n / 2 (measured on water boxes).
+  const double row_cost = 12, record_cost = 3;
+  const double all_pairs = 0.5 * n;
+  double best = HUGE_VAL;
+  std::vector<Row> rows;
+  for (int r = 1; r <= 4; ++r) {
+    int count[3];
+    double edge[3];
+    for (int k = 0; k < 3; ++k) {
+      const double cells = std::floor(width[k] / (reach / r));
+      // A finite grid needs no more cells than atoms along an axis.
+      count[k] = static_cast<int>(std::max(1.0, std::min(cells, static_cast<double>(n))));
+      edge[k] = width[k] / count[k];
+    }
+    const double total = static_cast<double>(count[0]) * count[1] * count[2];
+    if (total > 8.0 * n + 27) break;
+    rows.clear();
+    double cells_searched = 0;
+    const bool whole = periodic_ && count[0] < 2 * r + 1;
+    const std::vector<int> x = axis_offsets(r, count[0], periodic_);
+    for (const int dz : axis_offsets(r, count[2], periodic_))
+      for (const int dy : axis_offsets(r, count[1], periodic_)) {
+        int reach_x = -1;
+        for (const int dx : x)
+          if (gap2(dx, edge[0]) + gap2(dy, edge[1]) + gap2(dz, edge[2]) <= reach2) reach_x = std::max(reach_x, std::abs(dx));
+        if (reach_x < 0) continue;
+        rows.push_back(Row{dy, dz, reach_x, whole});
+        cells_searched += whole ? count[0] : 2 * reach_x + 1;
+      }
+    const double cost = rows.size() * row_cost + record_cost * cells_searched * n / total;
+    if (cost < best) {
+      best = cost;
+      rows_ = rows;
+      std::copy(count, count + 3, count_);
+    }
   }
-  const long long total = static_cast<long long>(count_[0]) * count_[1] * count_[2];
-  // Worth it only when the cells searched around an atom are a small part of all.
-  const long long searched = (2LL * reach_ + 1) * (2 * reach_ + 1) * (2 * reach_ + 1);
-  if (total < 4 * searched || total > 8LL * n + 27) return false;
-  loose2_ = (radius * radius) * (1 + 1e-9) + 1e-9;
+  if (best == HUGE_VAL || (!whenever_possible && best >= all_pairs)) return false;
 
+  const long long total = static_cast<long long>(count_[0]) * count_[1] * count_[2];
   cell_of_.resize(3 * static_cast<std::size_t>(n));
   start_.assign(static_cast<std::size_t>(total) + 1, 0);
-  std::vector<int> cell(n);
-  std::vector<Point> wrapped(n);
+  cell_.resize(n);
   for (int i = 0; i < n; ++i) {
     const double p[3] = {records[i].position.x, records[i].position.y, records[i].position.z};
-    double w[3];
     for (int k = 0; k < 3; ++k) {
       double u = (p[k] - low[k]) / width[k];
-      w[k] = p[k];
-      if (periodic_) {
-        u -= std::floor(u);
-        w[k] = u * width[k];
-      }
+      if (periodic_) u -= std::floor(u);
       const int c = static_cast<int>(u * count_[k]);
       cell_of_[3 * i + k] = std::min(std::max(c, 0), count_[k] - 1);
     }
-    wrapped[i] = Point{w[0], w[1], w[2], i};
-    cell[i] = (cell_of_[3 * i + 2] * count_[1] + cell_of_[3 * i + 1]) * count_[0] + cell_of_[3 * i];
-    ++start_[cell[i] + 1];
+    cell_[i] = (cell_of_[3 * i + 2] * count_[1] + cell_of_[3 * i + 1]) * count_[0] + cell_of_[3 * i];
+    ++start_[cell_[i] + 1];
   }
   for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-  points_.resize(n);
-  place_.resize(n);
-  std::vector<int> next(start_.begin(), start_.end() - 1);
+  xs_.resize(n);
+  ys_.resize(n);
+  zs_.resize(n);
+  index_.resize(n);
+  next_.assign(start_.begin(), start_.end() - 1);
   for (int i = 0; i < n; ++i) {
-    place_[i] = next[cell[i]]++;
-    points_[place_[i]] = wrapped[i];
+    const int place = next_[cell_[i]]++;
+    xs_[place] = records[i].position.x;
+    ys_[place] = records[i].position.y;
+    zs_[place] = records[i].position.z;
+    index_[place] = i;
   }
+  marks_.assign((static_cast<std::size_t>(n) + 63) / 64, 0);
+  low_word_ = static_cast<int>(marks_.size());
+  high_word_ = -1;
   return true;
+}
+
+void Cell_grid::test_places(int i, int begin, int end, double x, double y, double z,
+                            const list_kernels::Pair_constants& c, double reach2) {
+  constexpr int row = list_kernels::Rows::size;
+  // Zeros past the end of a short row, so that whole words of flags can be skipped.
+  alignas(8) unsigned char inside[row + 8] = {};
+  for (int k0 = begin; k0 < end; k0 += row) {
+    const int count = std::min(row, end - k0);
+    list_kernels::within_reach(x, y, z, xs_.data() + k0, ys_.data() + k0, zs_.data() + k0, count, c, reach2, inside);
+    const std::int32_t* index = index_.data() + k0;
+    for (int k = 0; k < count; ++k) inside[k] &= static_cast<unsigned char>(index[k] > i);
+    for (int k = count; k < ((count + 7) & ~7); ++k) inside[k] = 0;
+    for (int k8 = 0; k8 < count; k8 += 8) {
+      std::uint64_t any;
+      std::memcpy(&any, inside + k8, sizeof any);
+      if (any == 0) continue;
+      for (int k = k8; k < k8 + 8; ++k) {
+        if (!inside[k]) continue;
+        const std::int32_t j = index[k];
+        const int word = j >> 6;
+        marks_[word] |= std::uint64_t(1) << (j & 63);
+        low_word_ = std::min(low_word_, word);
+        high_word_ = std::max(high_word_, word);
+      }
+    }
+  }
+}
+
+void Cell_grid::later_within_reach(int i, double x, double y, double z, const list_kernels::Pair_constants& c,
+                                   double reach2, std::vector<std::int32_t>& out) {
+  const int* cell = &cell_of_[3 * i];
+  const int nx = count_[0];
+  for (const Row& r : rows_) {
+    const int cy = neighbour(cell[1], r.dy, 1), cz = neighbour(cell[2], r.dz, 2);
+    if (cy < 0 || cz < 0) continue;
+    const int base = (cz * count_[1] + cy) * nx;
+    // The row's cells from x0 to x1, wrapped into at most two runs of places.
+    int x0 = r.whole ? 0 : cell[0] - r.reach_x, x1 = r.whole ? nx - 1 : cell[0] + r.reach_x;
+    if (!periodic_) {
+      x0 = std::max(x0, 0);
+      x1 = std::min(x1, nx - 1);
+    } else if (x0 < 0) {
+      test_places(i, start_[base + x0 + nx], start_[base + nx], x, y, z, c, reach2);
+      x0 = 0;
+    } else if (x1 >= nx) {
+      test_places(i, start_[base], start_[base + x1 - nx + 1], x, y, z, c, reach2);
+      x1 = nx - 1;
+    }
+    test_places(i, start_[base + x0], start_[base + x1 + 1], x, y, z, c, reach2);
+  }
+  // The partners in increasing order, the marks cleared on the way.
+  for (int w = low_word_; w <= high_word_; ++w) {
+    std::uint64_t bits = marks_[w];
+    marks_[w] = 0;
+    while (bits != 0) {
+      out.push_back(static_cast<std::int32_t>(w * 64 + __builtin_ctzll(bits)));
+      bits &= bits - 1;
+    }
+  }
+  low_word_ = static_cast<int>(marks_.size());
+  high_word_ = -1;
 }
 
 }  // namespace QV

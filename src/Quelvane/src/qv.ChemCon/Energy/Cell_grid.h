@@ -9,44 +9,32 @@
 namespace QV {
 
 struct Pair_cut_offs;
+namespace list_kernels {
+struct Pair_constants;
+}
 
-// Atom records sorted into cells at least half a search radius wide (a whole radius when the
-// cell is too small for that), so that every pair within the radius lies within two (one) cells
-// of each other. In a periodic cell the grid wraps and needs five (three) cells along each
-// axis; in vacuum it spans the atoms' bounds.
+// Atom records sorted into cells at least a 1/r-th of a search radius wide, so that every pair
+// within the radius lies within r cells of each other along each axis; of those neighbours only
+// the cells that can hold a point within the radius are searched. They are searched a row of
+// cells along x at a time: the records of a row lie side by side, and are tested with the same
+// row kernel as a search of all later records, so both find the same pairs. The finer the cells,
+// the closer the rows follow the sphere, and the more rows an atom visits: build takes the r
+// that costs least. In a periodic cell the grid wraps (a cell nearer than r on both sides is
+// searched once); in vacuum it spans the atoms' bounds.
 class Cell_grid {
  public:
   // Sorts the first n records into cells; false when a grid cannot help or cannot be made
-  // (the cells searched around an atom are more than a quarter of all, too few cells along a
-  // periodic axis, positions that are not finite): the caller then tests all pairs.
-  bool build(const Atom_cache_record* records, int n, const Pair_cut_offs& cut, double radius);
+  // (searching its rows would cost about as much as testing every later record, positions
+  // that are not finite): the caller then tests all pairs. With whenever_possible, a grid is
+  // made whenever one can be, whatever it saves. The storage stays from one build to the next.
+  bool build(const Atom_cache_record* records, int n, const Pair_cut_offs& cut, double radius,
+             bool whenever_possible = false);
 
-  // Calls visit(j) for each record j > i in the cells around i's whose nearest image lies
-  // within the radius given to build, give or take a rounding: the caller decides each exactly.
-  template <class Visit>
-  void for_each_later_neighbour(int i, Visit visit) const {
-    const Point& p = points_[place_[i]];
-    const int* c = &cell_of_[3 * i];
-    for (int dz = -reach_; dz <= reach_; ++dz) {
-      const int z = neighbour(c[2], dz, 2);
-      if (z < 0) continue;
-      for (int dy = -reach_; dy <= reach_; ++dy) {
-        const int y = neighbour(c[1], dy, 1);
-        if (y < 0) continue;
-        for (int dx = -reach_; dx <= reach_; ++dx) {
-          const int x = neighbour(c[0], dx, 0);
-          if (x < 0) continue;
-          const int cell = (z * count_[1] + y) * count_[0] + x;
-          for (int k = start_[cell], end = start_[cell + 1]; k < end; ++k) {
-            const Point& q = points_[k];
-            if (q.index <= i) continue;
-            const double ex = image(p.x - q.x, 0), ey = image(p.y - q.y, 1), ez = image(p.z - q.z, 2);
-            if (ex * ex + ey * ey + ez * ez <= loose2_) visit(q.index);
-          }
-        }
-      }
-    }
-  }
+  // Appends to out, in increasing order, every record j > i of the cells around record i's
+  // whose place the row kernel finds within reach2 of (x, y, z), record i's place. The reach is
+  // at most the radius given to build.
+  void later_within_reach(int i, double x, double y, double z, const list_kernels::Pair_constants& c, double reach2,
+                          std::vector<std::int32_t>& out);
 
  private:
   // The cell next to c along an axis, wrapped in a periodic grid; -1 past the edge of a finite one.
@@ -56,29 +44,30 @@ class Cell_grid {
     if (!periodic_) return -1;
     return n < 0 ? n + count_[axis] : n - count_[axis];
   }
+  // Tests the records in places [begin, end) and marks those that are later than i and within reach.
+  void test_places(int i, int begin, int end, double x, double y, double z, const list_kernels::Pair_constants& c,
+                   double reach2);
 
-  // A difference of wrapped positions to its nearest image (it is less than one period).
-  double image(double d, int axis) const {
-    if (!periodic_) return d;
-    const double s = d * inverse_[axis];
-    return d - period_[axis] * (static_cast<double>(s >= 0.5) - static_cast<double>(s <= -0.5));
-  }
-
-  // A record's position (wrapped into a periodic cell) and index, stored cell by cell.
-  struct Point {
-    double x, y, z;
-    std::int32_t index;
+  // A row of cells to search: its offset along y and z, and how many cells along x on either
+  // side (whole: every cell of the row, once).
+  struct Row {
+    int dy, dz, reach_x;
+    bool whole;
   };
 
   bool periodic_ = false;
-  int reach_ = 1;  // cells searched on either side
+  std::vector<Row> rows_;
   int count_[3] = {0, 0, 0};
-  double period_[3] = {0, 0, 0}, inverse_[3] = {0, 0, 0};
-  double loose2_ = 0;
   std::vector<int> cell_of_;  // three cell coordinates per record
-  std::vector<int> start_;    // first place in points_ of each cell, and the end
-  std::vector<int> place_;    // each record's place in points_
-  std::vector<Point> points_;
+  std::vector<int> start_;    // first place of each cell, and the end
+  // The records' places and indices, cell by cell.
+  std::vector<double> xs_, ys_, zs_;
+  std::vector<std::int32_t> index_;
+  // One bit per record, set for the partners found and cleared as they are handed out.
+  std::vector<std::uint64_t> marks_;
+  int low_word_ = 0, high_word_ = -1;
+  // Working storage of build.
+  std::vector<int> cell_, next_;
 };
 
 }  // namespace QV

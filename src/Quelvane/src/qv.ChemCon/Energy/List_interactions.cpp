@@ -21,7 +21,7 @@ bool use_pair_lists = true;
 namespace {
 
 const char* const list_failure_text = "List_interactions: Unknown exception.";
-const char* const list_memory_text = "List_interactions:\nCan not make atoms pair list.\nPossible reason is a lack of memory.";
+const char* const list_memory_text = pair_list_memory_text;
 
 }  // namespace
 
@@ -52,30 +52,46 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   const int n = record_count();
   const std::int32_t filler = static_cast<std::int32_t>(records().size()) - 1;
   bool warned = false;
-  // A grid pays off once the reach is a small part of the model; the own list of an unlocked
-  // evaluation reaches everything and tests all pairs.
-  used_grid_ = pair_search == Pair_search::automatic && n >= 256 && grid_.build(rec, n, cut_, rho);
+  list_warnings_.clear();
+  const auto warn = [this](const Text& text) {
+    list_warnings_.push_back(text);
+    User::instance().warning(text);
+  };
+  // A grid pays off once the reach is a small part of the model, which the grid weighs.
+  used_grid_ = (pair_search == Pair_search::cell_grid ||
+                (pair_search == Pair_search::automatic && n >= 256)) &&
+               grid_.build(rec, n, cut_, rho, pair_search == Pair_search::cell_grid);
   pack_positions(n);
   const list_kernels::Pair_constants search = search_constants();
+  if (cut_.periodic && list.capacity() == 0) {
+    // Room for the pairs a liquid of this density holds, so that the list grows without moving;
+    // made once, the room serves every later build.
+    const double volume = cut_.period[0] * cut_.period[1] * cut_.period[2];
+    const double per_atom = std::min(0.5 * n, 0.5 * 4.18879020478639 * rho2 * rho * n / volume);
+    list.reserve(static_cast<int>(std::min(1.05 * n * (1 + per_atom / Pair_block::size) + 16, 1e9)));
+  }
+  // What the entries take from the partners, side by side.
+  entry_types_.resize(n);
+  entry_induction_.resize(2 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    entry_types_[i] = rec[i].type;
+    entry_induction_[2 * i] = rec[i].induction_quantity * rec[i].induction_quantity;
+    entry_induction_[2 * i + 1] = polarizability(rec[i]);
+  }
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
     exclude_neighbours(a);
-    if (!ad_hoc && a.type == 0) User::instance().warning(Text("Undefined atom type."));
+    if (!ad_hoc && a.type == 0) warn(Text("Undefined atom type."));
     // The partners in index order. The spare records are never partners: under the nearest
     // image they could fall inside.
     partners_.clear();
     const Packed_position& pa = packed_[i];
-    const auto consider = [&](int j) {
-      const Packed_position& pb = packed_[j];
-      double dx = pa.x - pb.x, dy = pa.y - pb.y, dz = pa.z - pb.z;
-      cut_.nearest_image(dx, dy, dz);
-      // The scales of the records: the exclusions of atom i are in them now.
-      if (dx * dx + dy * dy + dz * dz + softening <= rho2 && a.scale * rec[j].scale != 0) partners_.push_back(j);
-    };
     if (used_grid_) {
-      grid_.for_each_later_neighbour(i, consider);
-      std::sort(partners_.begin(), partners_.end());
+      candidates_.clear();
+      grid_.later_within_reach(i, pa.x, pa.y, pa.z, search, rho2, candidates_);
+      for (const std::int32_t j : candidates_)
+        if (a.scale * rec[j].scale != 0) partners_.push_back(j);
     } else {
       // Every later record, a row of contiguous positions at a time.
       unsigned char inside[list_kernels::Rows::size];
@@ -88,21 +104,19 @@ void List_interactions::make_list(Pair_list& list, double skin) {
       }
     }
     const Van_der_Waals_pair* row = field.pair_table[a.type];
-    const double alpha_i = polarizability(a);
-    const double mu_i2 = a.induction_quantity * a.induction_quantity;
+    const double mu_i2 = entry_induction_[2 * i], alpha_i = entry_induction_[2 * i + 1];
     int taken = 0;
     Pair_block* block = nullptr;
     for (const std::int32_t j : partners_) {
-      const Atom_cache_record& b = rec[j];
-      const Van_der_Waals_pair& p = row[b.type];
+      const Van_der_Waals_pair& p = row[entry_types_[j]];
       if (!ad_hoc && !warned && p.a == unknown.a && p.b == unknown.b) {
         warned = true;
         const Micro_object_type& types = Micro_object_type::instance();
-        User::instance().warning(Text("No van der Waals parameters for types '") + types.name(b.type) + Text("' and '") +
-                                 types.name(a.type) + Text("'."));
+        warn(Text("No van der Waals parameters for types '") + types.name(entry_types_[j]) + Text("' and '") +
+             types.name(a.type) + Text("'."));
       }
-      const double mu_j2 = b.induction_quantity * b.induction_quantity;
-      const double c6 = p.b + (mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? polarizability(b) * mu_i2 : 0);
+      const double mu_j2 = entry_induction_[2 * j], alpha_j = entry_induction_[2 * j + 1];
+      const double c6 = p.b + (mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? alpha_j * mu_i2 : 0);
       if (taken % Pair_block::size == 0) block = &list.append(i);
       block->entries[taken % Pair_block::size] = Pair_entry{j, static_cast<float>(p.a), static_cast<float>(c6)};
       ++taken;
@@ -112,17 +126,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
-  if (&list == &own_list_) {
-    // Where the atoms were, so that a locked evaluation knows when the list has gone stale.
-    own_fresh_ = true;
-    own_cut_ = cut_;
-    own_origin_.resize(3 * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      own_origin_[3 * i] = rec[i].position.x;
-      own_origin_[3 * i + 1] = rec[i].position.y;
-      own_origin_[3 * i + 2] = rec[i].position.z;
-    }
-  }
+  if (&list == &own_list_ || &list == &energy_list_) remember_source(source_of(list), skin);
   end_evaluation();
   profile.step(profile.make_list);
 }
@@ -212,9 +216,6 @@ void List_interactions::make_switching_list(Switching_list& target, double radiu
 void List_interactions::set_locked(bool on) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
-  // Types, bonds or parameters may change while the records are not kept: the own list is made
-  // anew (with its skin) at the first locked evaluation.
-  own_fresh_ = false;
   mark_failed_ = false;
   if (on) {
     keep = false;
@@ -399,10 +400,8 @@ bool List_interactions::prepare_lists(Pair_list& list) {
   try {
     begin_evaluation();
     keep = true;
-    if (&list != &own_list_)
-      make_list(list, 0);
-    else if (!locked_ || !own_list_current())
-      make_own_list(locked_ && own_skin_ >= 0 ? own_skin_ : 0);
+    if (!source_current(source_of(list)))
+      make_list(list, &list == &own_list_ && locked_ && own_skin_ >= 0 ? own_skin_ : kept_list_skin);
     keep = kept;
   } catch (...) {
     keep = kept;
@@ -412,21 +411,76 @@ bool List_interactions::prepare_lists(Pair_list& list) {
   return true;
 }
 
-bool List_interactions::own_list_current() const {
-  if (own_skin_ < 0 || !own_fresh_) return false;
+List_interactions::List_source& List_interactions::source_of(const Pair_list& list) {
+  return &list == &own_list_ ? own_source_ : energy_source_;
+}
+
+void List_interactions::remember_source(List_source& s, double skin) const {
+  s.skin = -1;
+  if (!(skin >= 0)) return;
+  s.warnings = list_warnings_;
+  s.ad_hoc = ad_hoc;
   const std::vector<Atom_cache_record>& rec = records();
-  const std::size_t n = own_origin_.size() / 3;
-  if (std::min(rec.size(), static_cast<std::size_t>(record_count())) != n) return false;
-  const Pair_cut_offs now = const_cast<List_interactions*>(this)->cut_offs();
-  if (now.periodic != own_cut_.periodic || now.pair2 != own_cut_.pair2) return false;
+  const int n = record_count();
+  const Force_field& field = evaluated_field();
+  s.cut = cut_;
+  s.record_slots = rec.size();
+  s.origin.resize(3 * static_cast<std::size_t>(n));
+  s.types.resize(n);
+  s.induction.resize(2 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    s.origin[3 * i] = rec[i].position.x;
+    s.origin[3 * i + 1] = rec[i].position.y;
+    s.origin[3 * i + 2] = rec[i].position.z;
+    s.types[i] = rec[i].type;
+    s.induction[2 * i] = rec[i].induction_quantity;
+    s.induction[2 * i + 1] = polarizability(rec[i]);
+  }
+  s.neighbour_start.resize(n + 1);
+  for (int i = 0; i <= n; ++i) s.neighbour_start[i] = static_cast<std::int32_t>(neighbours_begin(i) - neighbours_begin(0));
+  s.neighbours.assign(neighbours_begin(0), neighbours_begin(0) + s.neighbour_start[n]);
+  s.table_types = s.types;
+  std::sort(s.table_types.begin(), s.table_types.end());
+  s.table_types.erase(std::unique(s.table_types.begin(), s.table_types.end()), s.table_types.end());
+  s.table.clear();
+  for (const std::int32_t t : s.table_types)
+    for (const std::int32_t u : s.table_types) s.table.insert(s.table.end(), {field.pair_table[t][u].a, field.pair_table[t][u].b});
+  s.limit = field.I_values[1];
+  s.skin = skin;
+}
+
+bool List_interactions::source_current(const List_source& s) {
+  if (s.skin < 0 || !use_pair_lists) return false;
+  const std::vector<Atom_cache_record>& rec = records();
+  const int n = record_count();
+  if (rec.size() != s.record_slots || s.types.size() != static_cast<std::size_t>(n)) return false;
+  const Pair_cut_offs now = cut_offs();
+  if (now.periodic != s.cut.periodic || now.pair2 != s.cut.pair2) return false;
   for (int k = 0; k < 3 && now.periodic; ++k)
-    if (now.period[k] != own_cut_.period[k]) return false;
-  const double tolerance2 = 0.25 * own_skin_ * own_skin_;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double dx = rec[i].position.x - own_origin_[3 * i], dy = rec[i].position.y - own_origin_[3 * i + 1],
-                 dz = rec[i].position.z - own_origin_[3 * i + 2];
+    if (now.period[k] != s.cut.period[k]) return false;
+  const Force_field& field = evaluated_field();
+  if (field.I_values[1] != s.limit) return false;
+  for (int i = 0; i <= n; ++i)
+    if (neighbours_begin(i) - neighbours_begin(0) != s.neighbour_start[i]) return false;
+  if (!std::equal(s.neighbours.begin(), s.neighbours.end(), neighbours_begin(0))) return false;
+  const double tolerance2 = 0.25 * s.skin * s.skin;
+  for (int i = 0; i < n; ++i) {
+    const Atom_cache_record& r = rec[i];
+    if (r.type != s.types[i] || r.induction_quantity != s.induction[2 * i] || polarizability(r) != s.induction[2 * i + 1])
+      return false;
+    const double dx = r.position.x - s.origin[3 * i], dy = r.position.y - s.origin[3 * i + 1],
+                 dz = r.position.z - s.origin[3 * i + 2];
     if (!(dx * dx + dy * dy + dz * dz <= tolerance2)) return false;
   }
+  const double* p = s.table.data();
+  for (const std::int32_t t : s.table_types)
+    for (const std::int32_t u : s.table_types) {
+      if (field.pair_table[t][u].a != p[0] || field.pair_table[t][u].b != p[1]) return false;
+      p += 2;
+    }
+  if (ad_hoc != s.ad_hoc) return false;
+  // Told again, as a fresh list would tell them.
+  for (const Text& w : s.warnings) User::instance().warning(w);
   return true;
 }
 
@@ -440,8 +494,11 @@ double List_interactions::energy() {
   zero_components();
   if (mark_failed_) return 0;
   const bool kept = keep;
-  // A list of its own, so that sampling the energy leaves the lists of the forces alone.
-  if (!prepare_lists(energy_list_)) return 0;
+  // While locked a list of its own, so that sampling the energy leaves the lists of the forces
+  // alone; otherwise the forces' list, so that both keep one.
+  Pair_list& list = locked_ ? energy_list_ : own_list_;
+  energy_pairs_ = &list;
+  if (!prepare_lists(list)) return 0;
   keep = true;
   Conventional_interactions::energy();
   try {
@@ -554,7 +611,7 @@ void List_interactions::list_energy() {
   list_kernels::Rows& r = *rows_;
   double van_der_Waals = 0, electrostatic = 0, induction = 0;
   double inter_van_der_Waals = 0, inter_electrostatic = 0, inter_induction = 0;
-  for (const Pair_block& b : energy_list_) {
+  for (const Pair_block& b : *energy_pairs_) {
     User::instance().clock();
     gather(b.entries, Pair_block::size, b.atom, true);
     list_kernels::pair_energies(r, Pair_block::size, constants_);

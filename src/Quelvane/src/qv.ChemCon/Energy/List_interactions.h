@@ -6,6 +6,7 @@
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Interaction/Bonded_lists.h"
 #include "Interaction/Pair_list.h"
+#include "Util/Text.h"
 
 #include <memory>
 #include <vector>
@@ -28,10 +29,13 @@ extern bool use_pair_lists;
 class List_interactions : public Yakub_Ronchi_interactions {
  public:
   static constexpr double softening = 0.000001;
+  // The skin of the lists the energy and forces make for themselves outside a run (a run's
+  // forces take the skin of its own list): kept while no atom has moved more than half of it.
+  static constexpr double kept_list_skin = 1.0;
 
   // How make_list finds the pairs within reach: by a cell grid when one pays off (automatic),
-  // or always by testing all pairs. Both give the same list.
-  enum class Pair_search { automatic, all_pairs };
+  // always by testing all pairs, or by a grid whenever one can be made. All give the same list.
+  enum class Pair_search { automatic, all_pairs, cell_grid };
   Pair_search pair_search = Pair_search::automatic;
   // Whether the last make_list used the cell grid.
   bool used_cell_grid() const { return used_grid_; }
@@ -100,11 +104,30 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2, double outer2);
   // Adds the packed forces to the records' partial force, and with full to their force too.
   void unpack_forces(bool full);
-  // Rebuilds the records unless kept, and the list: the energy's within the cut-off, the own
-  // list within the cut-off unless locked, and locked when atoms moved more than half its skin
-  // since it was made. False after a failure, which is reported.
+  // What a pair list was made from besides the places of the atoms. While all of it stays the
+  // same and no atom has moved more than half the skin, the list holds every pair within the
+  // cut-off with the coefficients a fresh list would give them, in the same order.
+  struct List_source {
+    double skin = -1;  // negative: no list, or one that may not be kept
+    Pair_cut_offs cut{};
+    std::size_t record_slots = 0;  // the records with the spares
+    std::vector<double> origin;  // x, y, z of each record
+    std::vector<std::int32_t> types;
+    std::vector<double> induction;  // the induction quantity and polarizability of each record
+    std::vector<std::int32_t> neighbour_start, neighbours;
+    std::vector<std::int32_t> table_types;  // the types of the records, ascending, once each
+    std::vector<double> table;              // A and B of each pair of them, row by row
+    double limit = 0;
+    bool ad_hoc = false;
+    std::vector<Text> warnings;
+  };
+  void remember_source(List_source& source, double skin) const;
+  bool source_current(const List_source& source);
+  List_source& source_of(const Pair_list& list);
+  // Rebuilds the records unless kept, and the list unless it is current (above): the own list
+  // with its skin while locked, else both with the kept-list skin. False after a failure, which
+  // is reported.
   bool prepare_lists(Pair_list& list);
-  bool own_list_current() const;
   void finish_lists(bool kept);
   void make_bonded_lists();
   // The bonded forces of a full or a short evaluation: everything but the listed pairs.
@@ -130,7 +153,10 @@ class List_interactions : public Yakub_Ronchi_interactions {
   bool bonded_lists_current_ = false;  // built from the present records
   bool used_grid_ = false;
   Cell_grid grid_;
-  std::vector<std::int32_t> partners_;
+  std::vector<std::int32_t> partners_, candidates_;
+  // The partners' types, and their squared induction quantities and polarizabilities.
+  std::vector<std::int32_t> entry_types_;
+  std::vector<double> entry_induction_;
   // The packed copies of one pass over a list.
   struct Site {
     double x, y, z, q;
@@ -144,12 +170,13 @@ class List_interactions : public Yakub_Ronchi_interactions {
   std::unique_ptr<list_kernels::Rows> rows_{new list_kernels::Rows};
   Pair_list own_list_;
   Pair_list energy_list_;
-  // The own list's skin (negative before it is made), the record positions and cut-offs it was
-  // made at.
+  // The skin a run gave the own list (negative before it gave one).
   double own_skin_ = -1;
-  bool own_fresh_ = false;  // made since the records were last made or let go
-  std::vector<double> own_origin_;
-  Pair_cut_offs own_cut_{};
+  List_source own_source_, energy_source_;
+  // What the last make_list warned of (unknown types and pairs): a kept list tells it again.
+  std::vector<Text> list_warnings_;
+  // The list that list_energy walks: the energy list while locked, the own list otherwise.
+  const Pair_list* energy_pairs_ = &energy_list_;
   std::vector<std::int32_t> water_oxygens_;
   std::vector<Angle_record> angles_;
   std::vector<Torsion_record> torsions_;

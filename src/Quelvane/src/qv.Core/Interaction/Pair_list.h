@@ -6,6 +6,10 @@
 
 namespace QV {
 
+// The report of a pair list that can not be made for want of memory.
+constexpr const char* pair_list_memory_text =
+    "List_interactions:\nCan not make atoms pair list.\nPossible reason is a lack of memory.";
+
 // A partner of a listed pair with its repulsion A and its dispersion-plus-induction C6, in
 // single precision to keep a block dense. A negative A marks an empty entry.
 struct Pair_entry {
@@ -32,6 +36,10 @@ class Pair_list {
  public:
   void clear() { count_ = 0; }
   int count() const { return count_; }
+  // The blocks the list holds room for.
+  int capacity() const { return static_cast<int>(blocks_.capacity()); }
+  // Room for that many blocks, so that the list grows to them without moving a block.
+  void reserve(int blocks) { blocks_.reserve(static_cast<std::size_t>(blocks)); }
   const Pair_block* begin() const { return blocks_.data(); }
   const Pair_block* end() const { return blocks_.data() + count_; }
   const Pair_block& block(int i) const { return blocks_[i]; }

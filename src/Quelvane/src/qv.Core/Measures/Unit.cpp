@@ -60,6 +60,17 @@ bool Unit::parse(const Text& text) {
   return true;
 }
 
+bool Unit::readable(const Text& text) const {
+  if (text == "" || text == "-") return true;
+  std::istringstream in(text.c_str());
+  in.imbue(std::locale::classic());
+  double number = 0;
+  if (!(in >> number)) return has_unit_name(text);
+  std::string word;
+  if (in >> word) return has_unit_name(word.c_str());
+  return has_unit_name(display_unit_);
+}
+
 void Unit::report_unknown(const Text& typed) const {
   Text message = typed + " - is not known units.\n" + "Supported units: ";
   for (int i = 0, n = unit_count(); i < n; ++i) message += unit_name(i) + " ";

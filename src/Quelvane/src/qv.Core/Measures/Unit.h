@@ -30,6 +30,9 @@ class Unit : public DbC {
   // Reads "number", "number unit", "unit", "" or "-" as typed by the user. An unknown unit
   // name is reported to the user and false returned, with the unit left as it was.
   bool parse(const Text& text);
+  // Whether parse would take the text without a report: no unit name it does not know, and a
+  // unit to read a bare number in.
+  bool readable(const Text& text) const;
   // Not checked against the kind's names; printing then fails until a known name is set.
   void set_display_unit(const Text& name) { display_unit_ = name; }
   const Text& display_unit() const { return display_unit_; }

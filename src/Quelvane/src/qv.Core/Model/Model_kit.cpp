@@ -120,9 +120,10 @@ void Model_kit::strip(bool quiet) {
   cleaner.clean();
 }
 
-void Model_kit::refuse_change_while_running() const {
-  if (busy > 0)
-    QV_FLAW("The model is being minimised or simulated: its atoms can not be changed until the run ends.");
+Text Model_kit::running() const { return run_name ? run_name : "A minimisation or simulation"; }
+
+void Model_kit::refuse_change_while_running(const char* what) const {
+  if (busy > 0) QV_FLAW(running() + " is running on the model: " + what + " can not be changed until it ends.");
 }
 
 Composite_interaction& Model_kit::interactions() {

@@ -144,22 +144,35 @@ class Model_kit : public DbC {
   // Raised by a simulator or a minimisation for the length of a run on the model: the model's
   // window does not close and its atoms are not added, removed or reloaded while it is above 0.
   int busy = 0;
+  // What holds the model ("A minimisation"), for the messages that refuse a change meanwhile;
+  // null when the holder gave no name.
+  const char* run_name = nullptr;
+  // The run that holds the model, as the refusals name it: "A minimisation", or "A minimisation
+  // or simulation" when the holder gave no name.
+  Text running() const;
   // Fails, before anything changes, while a run holds the model (busy above 0): the run keeps
-  // the places of the present atoms.
-  void refuse_change_while_running() const;
+  // the places of the present atoms. `what` names what may not change ("its atoms").
+  void refuse_change_while_running(const char* what = "its atoms") const;
 
-  // Holds busy above 0 for its scope. A command that keeps the window alive while it computes
-  // (the busy clock lets the user act meanwhile) takes one, so that the model it works on is
-  // neither closed nor changed under it.
+  // Holds busy above 0 for its scope under a name ("An energy calculation"). A command that
+  // keeps the window alive while it computes (the busy clock lets the user act meanwhile) takes
+  // one, so that the model it works on is neither closed nor changed under it.
   class Run_hold {
    public:
-    explicit Run_hold(Model_kit& kit) : kit_(kit) { ++kit_.busy; }
-    ~Run_hold() { --kit_.busy; }
+    Run_hold(Model_kit& kit, const char* name) : kit_(kit), previous_(kit.run_name) {
+      ++kit_.busy;
+      kit_.run_name = name;
+    }
+    ~Run_hold() {
+      --kit_.busy;
+      kit_.run_name = previous_;
+    }
     Run_hold(const Run_hold&) = delete;
     Run_hold& operator=(const Run_hold&) = delete;
 
    private:
     Model_kit& kit_;
+    const char* previous_;
   };
 
   // The storage part: reads and writes the model's files.

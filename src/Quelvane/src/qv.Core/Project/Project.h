@@ -47,6 +47,10 @@ class Project : public DbC {
   virtual Model* remove_model(Model& model) = 0;
   virtual Model* remove_model(int index) = 0;
 
+  // The first model that a run holds (its kit's busy count above 0), or null. Settings that
+  // reach every model (the Ad hoc switch) wait until no model is held.
+  Model* model_in_run();
+
   // The project registered in the prototype repository under Project*.
   static Project& instance();
 };

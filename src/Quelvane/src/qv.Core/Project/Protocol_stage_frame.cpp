@@ -3,6 +3,8 @@
 #include "IO/User.h"
 #include "Project/Intentions.h"
 
+#include <cstdlib>
+
 namespace QV {
 
 Protocol_stage_frame::Protocol_stage_frame(Protocol& protocol)
@@ -24,7 +26,19 @@ Text Protocol_stage_frame::index_out_of_range(int index) const {
 }
 
 void Protocol_stage_frame::read_field(Unit& quantity, const Text& word, const char* field) {
-  if (!quantity.parse(word)) throw Text("The ") + field + " '" + word + "' is not a value with a known unit.";
+  // Checked first, so that the load reports the failure once, naming the line.
+  if (!quantity.readable(word) || !quantity.parse(word)) {
+    // A bare number where no unit is set: most likely a unit written apart from its number.
+    char* end = nullptr;
+    const char* text = word.c_str();
+    const bool bare = word.size() > 0 && (std::strtod(text, &end), *end == '\0');
+    throw Text("The ") + field + " '" + word + "' is not a value with a known unit" +
+        (bare ? " (write the unit joined to the number, as in '10ps')." : ".");
+  }
+}
+
+void Protocol_stage_frame::require_field(const Text& word, const char* field) {
+  if (word.size() == 0) throw Text("The ") + field + " is missing.";
 }
 
 }  // namespace QV

@@ -45,6 +45,8 @@ class Protocol_stage_frame : public Protocol_stage {
   // Reads a field of the stage's protocol line into its quantity; a value the quantity can not
   // take (no number, an unknown unit) fails with a Text naming the field and the word.
   static void read_field(Unit& quantity, const Text& word, const char* field);
+  // Fails with a Text naming the field when the line has no word for it.
+  static void require_field(const Text& word, const char* field);
 
   Protocol* protocol_;
   Duration_unit length_;

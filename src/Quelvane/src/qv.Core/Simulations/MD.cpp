@@ -2,6 +2,7 @@
 
 #include "IO/User.h"
 #include "Interaction/Phase_profile.h"
+#include "Measures/AKMA_System_of_Units.h"
 #include "Measures/Physical_constants.h"
 #include "Measures/Temperature_unit.h"
 #include "Simulations/Barostat.h"
@@ -12,6 +13,7 @@
 #include "Util/Text.h"
 #include "timer/Platform_timer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace QV {
@@ -91,8 +93,43 @@ void MD::assign_velocities() {
 void MD::start() {
   write_description("start  " + description());
   stop_requested = false;
-  subject().start();
-  method().start();
+  try {
+    subject().start();
+    method().start();
+  } catch (...) {
+    release_after_failure();
+    throw;
+  }
+  // A subject that can not tell its degrees of freedom (an atom group's) is not checked, nor a
+  // handful of atoms, which has no temperature to speak of: a strained pair set free from rest,
+  // say, turns all its strain into the motion of a few degrees of freedom.
+  double freedom = 0;
+  try {
+    freedom = subject().degrees_of_freedom();
+  } catch (const Flaw&) {
+  }
+  const double room = 300;
+  runaway_limit_ =
+      freedom >= min_freedom ? runaway_factor * std::max({thermostat_->target(), kinetic_temperature(), room}) : -1;
+}
+
+double MD::kinetic_temperature() {
+  MD_subject& real = subject();
+  const double freedom = real.degrees_of_freedom();
+  if (!(freedom > 0)) return 0;
+  return 2 * real.K() / (freedom * AKMA_System_of_Units::instance().gas_constant());
+}
+
+void MD::check_runaway(int step) {
+  if (runaway_limit_ < 0) return;
+  const double t = kinetic_temperature();
+  if (t <= runaway_limit_) return;
+  const Text message = Text("The run has left physical ground: at step ") + Text(step + 1) + " the temperature is " +
+                       Text(t) + " K, more than " + Text(runaway_factor) + " times " +
+                       Text(runaway_limit_ / runaway_factor) +
+                       " K. It is stopped and the atoms are put back where it started.\nA shorter step may help.";
+  User::instance().fatal_error(message);
+  throw message;
 }
 
 void MD::cycle() {
@@ -122,6 +159,7 @@ void MD::cycle() {
       in_phase(" in step", [&] { integrator.step(); });
       in_phase(" in thermostat", [&] { thermostat_->apply(); });
       in_phase(" in barostat", [&] { barostat_->apply(); });
+      check_runaway(step);
       // A command added while the list runs runs too. The monitors read the atoms, not the
       // records where the run keeps the positions meanwhile.
       in_phase(" in step_finished", [&] {

@@ -88,9 +88,19 @@ class MD : public Simulation, public MD_subject {
   bool stop_requested;
 
  private:
-  // Releases the busy mark the cycle took and what the run left unusable, after a failure;
-  // never throws.
+  // Releases the busy mark the cycle took and puts back the start, after a failure; never throws.
   void release_after_failure() noexcept;
+  // The subject's kinetic temperature (K); 0 without degrees of freedom.
+  double kinetic_temperature();
+  // Fails, once reported, when the temperature has passed the run's limit.
+  void check_runaway(int step);
+
+  // A run whose temperature passes this many times its reference (the larger of the target,
+  // the temperature at the start and room temperature) has left physical ground: the force cap
+  // keeps such a run finite, but nothing it gives means anything.
+  static constexpr double runaway_factor = 10;
+  static constexpr double min_freedom = 30;  // ten atoms
+  double runaway_limit_ = -1;  // K; negative: not checked
 
   double time_step_;
   MD_subject* subject_;

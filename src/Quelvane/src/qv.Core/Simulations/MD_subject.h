@@ -48,8 +48,8 @@ class MD_subject : public DbC {
   // into the atoms themselves, silently, so that code run between two steps reads the current
   // ones. Nothing to do for a subject that moves the atoms themselves.
   virtual void store_positions() {}
-  // After a failed run: releases the busy mark and leaves no position or velocity that is not
-  // a number in the system (those of the run's start come back instead).
+  // After a failed run: releases the busy mark and puts back the positions and velocities of
+  // the run's start, so that a run that fails leaves the system as it found it.
   virtual void abandon() {
     if (is_locked()) lock(false);
   }

@@ -23,6 +23,7 @@
 #include "Util/Text.h"
 
 #include <cmath>
+#include <new>
 
 namespace QV {
 
@@ -102,15 +103,8 @@ void Model_as_md_subject::start() {
 
 void Model_as_md_subject::abandon() {
   const int n = model_->atom_count();
-  bool finite = true;
-  for (int i = 0; i < n && finite; ++i) {
-    const Atom& atom = model_->atom(i);
-    const Cache_vector p = dynamic_position(atom);
-    const Vector_3D_impl& v = atom.kit().velocity();
-    finite = std::isfinite(p.x + p.y + p.z + v.x() + v.y() + v.z());
-  }
-  // Put back while the records are kept, so that releasing them writes finite positions only.
-  if (!finite && static_cast<int>(start_state_.size()) == 6 * n)
+  // Put back while the records are kept, so that releasing them writes the start's positions.
+  if (static_cast<int>(start_state_.size()) == 6 * n)
     for (int i = 0; i < n; ++i) {
       const double* s = &start_state_[6 * static_cast<std::size_t>(i)];
       Atom& atom = model_->atom(i);
@@ -221,10 +215,37 @@ void Model_as_md_subject::renew_short() {
   if (stale(list_0_origin_)) build_short(list_0_origin_.R, list_0_origin_.skin, list_0_from_full_);
 }
 
+template <class Op>
+void Model_as_md_subject::listing(const Text& where, Op op) {
+  try {
+    op();
+  } catch (const std::bad_alloc&) {
+    // Told as the energy tells it, and the memory of the lists is free again.
+    release_lists();
+    report_run_failure(pair_list_memory_text);
+    throw;
+  } catch (...) {
+    report_run_failure(where);
+    throw;
+  }
+}
+
+void Model_as_md_subject::release_lists() {
+  full_list_ = Pair_list();
+  list_0_ = Switching_list();
+  list_1_ = Switching_list();
+  // Each list made before is made again where it is next used, with its radius and skin.
+  for (List_origin* o : {&full_origin_, &list_1_origin_, &list_0_origin_}) {
+    o->positions = std::vector<double>();
+    if (o->tolerance > 0) o->tolerance = 0;
+  }
+  for (Stored_forces* s : {&moment_, &level_2_forces_, &level_3_forces_, &long_forces_}) *s = Stored_forces();
+}
+
 void Model_as_md_subject::list(int hint, double R, double skin) {
-  reported(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double R=" + Text(R) + ", double skin=" +
-               Text(skin) + ")",
-           [&] {
+  listing(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double R=" + Text(R) + ", double skin=" +
+              Text(skin) + ")",
+          [&] {
              switch (hint) {
                case fast:
                  build_short(R, skin, true);
@@ -242,7 +263,7 @@ void Model_as_md_subject::list(int hint, double R, double skin) {
 }
 
 void Model_as_md_subject::list(int hint, double skin) {
-  reported(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double skin=" + Text(skin) + ")", [&] {
+  listing(Text("Model_as_md_subject::list (Hint ") + Text(hint) + ", double skin=" + Text(skin) + ")", [&] {
     switch (hint) {
       case long_range:
       case long_again:

@@ -106,6 +106,12 @@ class Model_as_md_subject : public MD_subject {
     double R = 0, skin = 0, tolerance = -1;
   };
   void remember(List_origin& origin, double R, double skin);
+  // Runs op, a list operation: a failure is reported as where, a lack of memory as the pair
+  // list's and after the lists are let go; either is passed on.
+  template <class Op>
+  void listing(const Text& where, Op op);
+  // Frees the lists and the stored forces; a list is made anew where it is next used.
+  void release_lists();
   bool stale(const List_origin& origin) const;
   // Make the full, medium (level 3) or short (level 2) list; the sublists first renew the list
   // they are taken from when it has gone stale.
@@ -131,8 +137,7 @@ class Model_as_md_subject : public MD_subject {
   List_origin full_origin_, list_1_origin_, list_0_origin_;
   bool list_0_from_full_ = false;
   std::vector<double> saved_configuration_;
-  // Positions and velocities at the run's start, six per atom: a failed run that left numbers
-  // that are not finite goes back to them.
+  // Positions and velocities at the run's start, six per atom: a failed run goes back to them.
   std::vector<double> start_state_;
 };
 

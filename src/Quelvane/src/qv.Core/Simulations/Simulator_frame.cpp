@@ -6,10 +6,12 @@
 #include "Model/Model_proxy.h"
 #include "Simulations/MC_simulator.h"
 #include "Simulations/MD_simulator_impl.h"
+#include "Simulations/Run_report.h"
 #include "Util/Flaw.h"
 #include "Util/Text.h"
 
 #include <map>
+#include <new>
 #include <string>
 
 namespace QV {
@@ -20,20 +22,41 @@ Simulator_frame::~Simulator_frame() = default;
 
 void Simulator_frame::set_model(Model& model) { proxy_().set_target(model); }
 
+namespace {
+
+const char* const memory_text = "The simulation stopped: not enough memory.";
+
+}  // namespace
+
+// A lack of memory leaves as a reported Text, not as the library's bad_alloc, which the callers
+// of a run do not expect.
 int Simulator_frame::start() {
-  prepare();
+  try {
+    prepare();
+  } catch (const std::bad_alloc&) {
+    report_run_failure(memory_text);
+    throw Text(memory_text);
+  }
   return run();
 }
 
 int Simulator_frame::run() {
   Model_kit& kit = proxy_().target().kit();
+  const char* const previous = kit.run_name;
   ++kit.busy;
+  kit.run_name = "A simulation";
   try {
     simulate();
+  } catch (const std::bad_alloc&) {
+    --kit.busy;
+    report_run_failure(memory_text);
+    throw Text(memory_text);
   } catch (...) {
     --kit.busy;
+    kit.run_name = previous;
     throw;
   }
+  kit.run_name = previous;
   return --kit.busy;
 }
 
