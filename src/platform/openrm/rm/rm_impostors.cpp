@@ -4,6 +4,7 @@
 #include "rm_impostors.h"
 
 #include "rm_gl_cache.h"
+#include "rm_smooth_edges.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -454,7 +455,11 @@ void main() {
 const char* const mesh_fragment = R"(
 varying vec4 lit;
 varying float eye_z;
-void main() { gl_FragColor = fog(lit, eye_z); }
+uniform float edge_alpha;  // the share of the smoothed lines along the facets' edges (else 1)
+void main() {
+  gl_FragColor = fog(lit, eye_z);
+  gl_FragColor.a *= edge_alpha;
+}
 )";
 
 unsigned char channel(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -620,6 +625,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   program.ray_0 = f_->glGetUniformLocation(id, "ray_0");
   program.depth_terms = f_->glGetUniformLocation(id, "depth_terms");
   program.far_depth = f_->glGetUniformLocation(id, "far_depth");
+  program.edge_alpha = f_->glGetUniformLocation(id, "edge_alpha");
   return true;
 }
 
@@ -946,7 +952,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   if (!b.sent) send(i);
   if (b.vertex_count == 0) return true;
   const bool spheres = b.kind == RM_SPHERES;
-  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l);
+  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l, pass);
   // A depth pass is drawn only when its colour pass can follow.
   const float shininess = b.state.specular_exponent;
   if (spheres && pass == 1 && !program(l, b.kind, 2, shininess)) return false;
@@ -1040,7 +1046,7 @@ int Rm_impostors::place_samples(int samples) {
   return int(sample_placings_.size());
 }
 
-bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
+bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass) {
   const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass, b.state.specular_exponent) : nullptr;
   if (!made) return false;
   Mesh& mesh = meshes_[std::size_t(b.level)];
@@ -1072,7 +1078,15 @@ bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l)
   divisor_(at_place, 1);
   divisor_(at_colour, 1);
   f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.vertex_count / 4));
+  const GLsizei count = GLsizei(b.vertex_count / 4);
+  f_->glUniform1f(made->edge_alpha, 1.0f);
+  draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
+  // Their facets' outlines smoothed where the buffer does not (not in a pass of depth alone).
+  if (l.samples <= 1 && pass != 1)
+    rm_draw_smooth_edges(true, [&] {
+      f_->glUniform1f(made->edge_alpha, rm_face_edge_alpha);
+      draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
+    });
   divisor_(at_place, 0);
   divisor_(at_colour, 0);
   f_->glDisableVertexAttribArray(at_colour);
