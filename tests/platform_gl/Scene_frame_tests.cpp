@@ -618,15 +618,13 @@ TEST_F(Scene_frame, single_sampled_lines_and_meshes_have_smooth_edges) {
     RMenum kind;
     int model_flag;  // 0: the primitive's own
     bool impostors;
-    double grey_apart;  // on average, at most
   };
   const std::vector<Case> cases{
-      {"wire lines", RM_LINES, 0, true, 64},
-      {"wire lines without buffers", RM_LINES, 0, false, 64},
-      {"coarse spheres as instances", RM_SPHERES, RM_SPHERES_32, true, 64},
-      // The edges of many thin facets meet along the outline: their lines pile up a little.
-      {"spheres as meshes", RM_SPHERES, RM_SPHERES_512, false, 96},
-      {"cylinders of few facets", RM_CYLINDERS, RM_CYLINDERS_8, true, 64},
+      {"wire lines", RM_LINES, 0, true},
+      {"wire lines without buffers", RM_LINES, 0, false},
+      {"coarse spheres as instances", RM_SPHERES, RM_SPHERES_32, true},
+      {"spheres as meshes", RM_SPHERES, RM_SPHERES_512, false},
+      {"cylinders of few facets", RM_CYLINDERS, RM_CYLINDERS_8, true},
   };
   // A fan of segments (or rods) at several slants, or two spheres.
   std::vector<RMvertex3D> ends;
@@ -667,9 +665,45 @@ TEST_F(Scene_frame, single_sampled_lines_and_meshes_have_smooth_edges) {
     const Coverage cover = coverage(four[k], one);
     ASSERT_GT(cover.four_partial, 150);
     EXPECT_GT(cover.one_partial, cover.four_partial / 2) << "of " << cover.four_partial;
-    EXPECT_LT(cover.grey_apart, cases[k].grey_apart) << "over " << cover.outline << " outline pixels";
+    EXPECT_LT(cover.grey_apart, 64.0) << "over " << cover.outline << " outline pixels";
   }
   rmPipeSetImpostors(pipe, RM_TRUE);
+}
+
+// A bond drawn as two cylinders, one per atom's colour, looks the same ray-cast as from meshes:
+// where the halves run on in one line, unequal, and where they bend at the join. Red and blue,
+// unlit on black: a pixel's colour is red, blue or none, and the two pictures agree on it at all
+// but a few pixels (those beside the outline or on the border between the colours).
+TEST_F(Scene_frame, a_bond_in_two_colours_is_split_where_its_halves_meet) {
+  const RMcolor4D black{0, 0, 0, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  struct Case {
+    const char* what;
+    RMvertex3D end;  // of the second half; the first runs from (-6, 0, 0) to (-2.4, 0, 0)
+  };
+  for (const Case c : {Case{"in one line", {6, 0, 0}}, Case{"bent", {5, 5, 0}}}) {
+    SCOPED_TRACE(c.what);
+    View view(false);
+    rmNodeSetSceneBackgroundColor(view.root, &black);
+    rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+    const RMvertex3D a{-6, 0, 0}, m{-2.4f, 0, 0};
+    RMnode* bond = view.add(RM_CYLINDERS, {a, m, m, c.end}, {0.8f}, {red, blue});
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(bond, 0), RM_CYLINDERS_32);
+    rmPipeSetImpostors(pipe, RM_FALSE);
+    const QImage meshes = draw(view);
+    rmPipeSetImpostors(pipe, RM_TRUE);
+    const QImage impostors = draw(view);
+    auto kind = [](const QColor& p) { return p.red() > 128 ? 1 : p.blue() > 128 ? 2 : 0; };
+    int reds = 0, blues = 0, apart = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int k = kind(meshes.pixelColor(x, y));
+        reds += k == 1, blues += k == 2;
+        apart += k != kind(impostors.pixelColor(x, y));
+      }
+    EXPECT_GT(reds, 300);
+    EXPECT_GT(blues, 2 * reds);
+    EXPECT_LT(apart, (reds + blues) / 50) << "of " << reds + blues;
+  }
 }
 
 // A pixel's share of an outline blends over what was drawn behind it before, and never shows the

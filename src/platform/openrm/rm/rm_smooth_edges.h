@@ -2,16 +2,24 @@
 #define KM_PLATFORM_RM_SMOOTH_EDGES_H
 
 // Smooth edges for lines and meshes in a buffer of one sample a pixel. What was just drawn is
-// drawn once more as smoothed lines (a mesh as the lines of its faces' edges), blended over the
-// picture without writing depth: along an outline the pixels beside it take the share the line
-// covers, inside it the lines blend the surface's own colour over itself. Writing no depth, the
-// partly covered pixels never hide what is drawn behind them later. The context's state is left
-// as it was.
+// drawn once more as smoothed lines, blended over the picture: the pixels beside an outline
+// take the share the line covers.
+// - Lines keep their depth but write none: a line's edge blends over what lies behind it, and
+//   never hides what is drawn behind it later.
+// - A mesh is drawn as the lines of its faces' edges, all at the farthest depth step short of
+//   the clear value, which they write: only the background takes them, each pixel once (the
+//   edges of many thin faces that meet along an outline would otherwise pile up), nothing of
+//   the mesh's inside, and whatever is drawn there later draws over them as if they were not
+//   there.
+// The context's state is left as it was.
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
 
 // True where the buffer drawn into has one sample a pixel (multisampled buffers smooth edges
 // by themselves).
@@ -30,15 +38,27 @@ template <class Draw>
 void rm_draw_smooth_edges(bool faces, Draw draw) {
   QOpenGLContext* context = QOpenGLContext::currentContext();
   if (!context) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_HINT_BIT);
+  GLint depth_bits = 0;
+  if (faces) glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
+  if (faces && depth_bits <= 0) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_HINT_BIT |
+               GL_VIEWPORT_BIT);
   glEnable(GL_LINE_SMOOTH);
   glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
   glEnable(GL_BLEND);
   // The window's alpha stays as the clear left it.
   context->functions()->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-  glDepthMask(GL_FALSE);
-  glDepthFunc(GL_LEQUAL);
-  if (faces) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  if (faces) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    // Not below a float's step at 1.
+    const double step = std::max(1.0 / double((std::uint64_t(1) << std::min(depth_bits, 32)) - 1), 1.0 / (1 << 23));
+    glDepthRange(1.0 - step, 1.0 - step);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+  } else {
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+  }
   draw();
   glPopAttrib();
 }
