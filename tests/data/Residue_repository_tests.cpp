@@ -19,6 +19,7 @@
 #include "Storable/Aminoacid_name.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Quelvane_file.h"
+#include "support/Amino_acid_files.h"
 #include "support/Gromacs_peptide.h"
 #include "support/Installed.h"
 
@@ -38,22 +39,10 @@ namespace {
 
 const char* const sequence = "ARNDCEQGHILKMFPSTWYV";
 
-std::string folder() { return std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/"; }
-
-std::string residue_file(char letter) {
-  return folder() + QV::Aminoacid_name::full(std::string(1, letter).c_str()).c_str() + ".qvl";
-}
-
-double distance(const QV::Atom& a, const QV::Atom& b) {
-  return std::sqrt((a.x() - b.x()) * (a.x() - b.x()) + (a.y() - b.y()) * (a.y() - b.y()) + (a.z() - b.z()) * (a.z() - b.z()));
-}
-
-double angle(const QV::Atom& a, const QV::Atom& b, const QV::Atom& c) {
-  const double u[3] = {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
-  const double v[3] = {c.x() - b.x(), c.y() - b.y(), c.z() - b.z()};
-  const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  return std::acos(dot / (distance(a, b) * distance(c, b))) * 180 / M_PI;
-}
+std::string folder() { return km_test::amino_acid_folder(); }
+std::string residue_file(char letter) { return km_test::amino_acid_file(letter); }
+using km_test::angle;
+using km_test::distance;
 
 double dihedral(const QV::Atom& a, const QV::Atom& b, const QV::Atom& c, const QV::Atom& d) {
   return QV::Dihedral_angle(a.position(), b.position(), c.position(), d.position()).value() * 180 / M_PI;
