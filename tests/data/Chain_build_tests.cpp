@@ -3,20 +3,16 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
-#include "Atom_groups/Molecular_group.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
 #include "Factory/Prototype_repository.h"
-#include "Model/Default_builder.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
-#include "Model/Sequence_editor.h"
 #include "Model/Torsion_setter.h"
-#include "Storable/Quelvane_file.h"
-#include "support/Amino_acid_files.h"
 #include "support/Gromacs_peptide.h"
+#include "support/Residue_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +30,16 @@ namespace {
 // Every amino acid twice, shuffled: each type follows several others.
 const char* const sequence = "EFFYWARNCLRSVKDGGKQHAHWMVPIITNPMESLCQDTY";
 
-std::string folder() { return km_test::amino_acid_folder(); }
-std::string residue_file(char letter) { return km_test::amino_acid_file(letter); }
-using km_test::angle;
-using km_test::distance;
+double distance(const QV::Atom& a, const QV::Atom& b) {
+  return std::sqrt((a.x() - b.x()) * (a.x() - b.x()) + (a.y() - b.y()) * (a.y() - b.y()) + (a.z() - b.z()) * (a.z() - b.z()));
+}
+
+// The angle a-b-c in degrees.
+double angle(const QV::Atom& a, const QV::Atom& b, const QV::Atom& c) {
+  const double u[3] = {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
+  const double v[3] = {c.x() - b.x(), c.y() - b.y(), c.z() - b.z()};
+  return std::acos((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (distance(a, b) * distance(c, b))) * 180 / M_PI;
+}
 
 int index_in(const QV::Model& m, const QV::Atom& a) {
   for (int i = 0; i < m.atom_count(); ++i)
@@ -74,10 +76,10 @@ class Chain_builds : public km_test::Peptide_fixture {
   }
 };
 
-// The chain panel's conformations, each file's torsions as the panel reads them.
+// The names of the chain panel's conformation files.
 std::vector<std::string> conformations() {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder()))
+  for (const auto& entry : std::filesystem::directory_iterator(km_test::amino_acid_folder()))
     if (entry.path().extension() == ".conf") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -94,31 +96,10 @@ TEST_F(Chain_builds, a_chain_holds_its_files_in_order_with_their_geometry_and_jo
   ASSERT_GE(names.size(), 4u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    std::unique_ptr<QV::Model> model(QV::prototype<QV::Model>().clone());
-    QV::Sequence_editor& editor = model->kit().sequence_editor();
     QV::Torsion_setter setter;
-    {
-      std::unique_ptr<QV::Model> scratch(QV::prototype<QV::Model>().clone());
-      QV::Quelvane_file conformation(*scratch);
-      conformation.set_builder(new QV::Default_builder);
-      conformation.read((folder() + name).c_str());
-      for (const auto& t : conformation.torsions()) setter.add_torsion_type(t.type, t.angle, t.residue);
-    }
-    int number = 0;
-    for (int k = 0; k < n; ++k) {
-      int last = 0;
-      if (k == 0) {
-        editor.start_chain(residue_file(sequence[0]).c_str());
-        last = model->residue_count() - 1;
-      } else {
-        const int c = editor.chains().molecule(0).residue_count();
-        ASSERT_EQ(editor.insert_residue(0, c - 1, residue_file(sequence[k]).c_str()), 1) << k;
-        last = c;
-      }
-      QV::Molecule& chain = const_cast<QV::Molecular_group&>(editor.chains()).molecule(0);
-      setter.apply_to_residue(*model, chain, last - 1, number);
-      if (++number >= setter.type_count()) number = 0;
-    }
+    km_test::read_conformation(name, setter);
+    std::unique_ptr<QV::Model> model;
+    km_test::build_chain(model, sequence, setter);
 
     // The files read on their own, and where their kept atoms stand in the chain.
     std::vector<File> files(static_cast<std::size_t>(n));
@@ -126,7 +107,7 @@ TEST_F(Chain_builds, a_chain_holds_its_files_in_order_with_their_geometry_and_jo
     for (int k = 0; k < n; ++k) {
       File& f = files[static_cast<std::size_t>(k)];
       f.model.reset(QV::prototype<QV::Model>().clone());
-      f.model->load(residue_file(sequence[k]).c_str(), "auto detect");
+      f.model->load(km_test::amino_acid_file(sequence[k]).c_str(), "auto detect");
       ASSERT_EQ(f.model->residue_count(), 3);
       for (int i = 0; i < f.model->atom_count(); ++i) {
         const int r = residue_index(*f.model, f.model->atom(i));
