@@ -65,15 +65,15 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
   for (int k = 0; k < count; ++k) {
     const double dx = image(r.dx[k], px, ix), dy = image(r.dy[k], py, iy), dz = image(r.dz[k], pz, iz);
     const double s2 = dx * dx + dy * dy + dz * dz + softening;
-    const double inverse = 1 / std::sqrt(s2);
-    const double inverse2 = inverse * inverse;
+    const double inverse2 = 1 / s2;
+    const double inverse = std::sqrt(inverse2);
     const double inverse6 = inverse2 * inverse2 * inverse2;
     const double inside = static_cast<double>(s2 <= pair2);
-    const double charged = inside * static_cast<double>(s2 < electrostatic2) * r.qq[k];
+    const double coulomb = static_cast<double>(s2 < electrostatic2) * r.qq[k];
     const double a12 = r.a[k], c6 = r.c6[k];
     if (with_forces) {
-      double g = inside * 6 * inverse2 * inverse6 * (2 * a12 * inverse6 - c6) +
-                 charged * (inverse2 * inverse - inverse_cut3);
+      double g = inside * (6 * inverse2 * inverse6 * (2 * a12 * inverse6 - c6) +
+                           coulomb * (inverse2 * inverse - inverse_cut3));
       if (pass == Pass::switched) {
         const double p = (s2 - inner2) * inverse_width2;
         const double smooth = (2 * p - 3) * p * p + 1;
@@ -93,7 +93,7 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
     }
     if (with_energies) {
       // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
-      r.electrostatic[k] = charged * (inverse - shift + s2 * half_inverse_cut3);
+      r.electrostatic[k] = inside * coulomb * (inverse - shift + s2 * half_inverse_cut3);
       r.van_der_Waals[k] = inside * inverse6 * (a12 * inverse6 - c6);
       r.inside6[k] = inside * inverse6;
     }
@@ -260,19 +260,20 @@ QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* 
     }
     const __m256d s2 = _mm256_add_pd(
         _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)), softening);
-    const __m256d inverse = _mm256_div_pd(one, _mm256_sqrt_pd(s2));
-    const __m256d inverse2 = _mm256_mul_pd(inverse, inverse);
+    const __m256d inverse2 = _mm256_div_pd(one, s2);
+    const __m256d inverse = _mm256_sqrt_pd(inverse2);
     const __m256d inverse6 = _mm256_mul_pd(_mm256_mul_pd(inverse2, inverse2), inverse2);
     const __m256d inside = _mm256_cmp_pd(s2, pair2, _CMP_LE_OQ);
-    const __m256d charged = _mm256_and_pd(_mm256_and_pd(inside, _mm256_cmp_pd(s2, electrostatic2, _CMP_LT_OQ)),
+    const __m256d coulomb = _mm256_and_pd(_mm256_cmp_pd(s2, electrostatic2, _CMP_LT_OQ),
                                           _mm256_mul_pd(_mm256_mul_pd(_mm256_load_pd(r.used + k), qq), bq));
     const __m256d a12 = _mm256_load_pd(r.a + k), c6 = _mm256_load_pd(r.c6 + k);
     if (with_forces) {
-      const __m256d repulsion = _mm256_mul_pd(_mm256_set1_pd(2.0), _mm256_mul_pd(a12, inverse6));
-      __m256d g = _mm256_add_pd(
-          _mm256_and_pd(inside, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(6.0), inverse2), inverse6),
-                                              _mm256_sub_pd(repulsion, c6))),
-          _mm256_mul_pd(charged, _mm256_sub_pd(_mm256_mul_pd(inverse2, inverse), cut3)));
+      const __m256d repulsion = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), a12), inverse6);
+      __m256d g = _mm256_and_pd(
+          inside,
+          _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(6.0), inverse2), inverse6),
+                                      _mm256_sub_pd(repulsion, c6)),
+                        _mm256_mul_pd(coulomb, _mm256_sub_pd(_mm256_mul_pd(inverse2, inverse), cut3))));
       if (pass == Pass::switched) {
         const __m256d p = _mm256_mul_pd(_mm256_sub_pd(s2, in2), inverse_width2);
         const __m256d smooth = _mm256_add_pd(
@@ -289,8 +290,8 @@ QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* 
     }
     if (with_energies) {
       // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
-      __m256d electrostatic =
-          _mm256_mul_pd(charged, _mm256_add_pd(_mm256_sub_pd(inverse, shift), _mm256_mul_pd(s2, half_cut3)));
+      __m256d electrostatic = _mm256_and_pd(
+          inside, _mm256_mul_pd(coulomb, _mm256_add_pd(_mm256_sub_pd(inverse, shift), _mm256_mul_pd(s2, half_cut3))));
       __m256d van_der_Waals =
           _mm256_and_pd(inside, _mm256_mul_pd(inverse6, _mm256_sub_pd(_mm256_mul_pd(a12, inverse6), c6)));
       __m256d induced = zero;
