@@ -45,7 +45,7 @@ class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_
   std::weak_ptr<OpenRM_scene> second_scene() const;
 
   // The engine's view: never copied with its model.
-  Model_view* clone(Model& model, bool flag) const override { return nullptr; }
+  Model_view* clone(Model& /*model*/, bool /*flag*/) const override { return nullptr; }
   bool is_visible() const override { return isVisible(); }
   Model& model() override { return *model_; }
   // Both views look along Z, X to the right and Y up.
@@ -56,7 +56,7 @@ class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_
  public slots:
   void fit_to_screen() override;
   void flush_camera() {}
-  void set_level_of_details(int lod) override {}
+  void set_level_of_details(int /*lod*/) override {}
   void set_focus() override;
   void renew() {}
 

@@ -23,7 +23,7 @@ class Rm_visitor {
  public:
   virtual ~Rm_visitor() = default;
   virtual bool enter(const RMnode& node, const Rm_view_state& state) = 0;
-  virtual void leave(const RMnode& node) {}
+  virtual void leave(const RMnode& /*node*/) {}
 };
 
 void rm_walk(const RMnode& root, int window_width, int window_height, Rm_visitor& visitor);

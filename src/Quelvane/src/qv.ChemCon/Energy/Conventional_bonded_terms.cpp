@@ -134,7 +134,7 @@ void Conventional_interactions::add_stretch_force(Bond_cache_record& b) {
 
 void Conventional_interactions::add_angle_energy(Atom_cache_record& a) { angle_term(a, Pass::energy); }
 
-void Conventional_interactions::add_angle_force(Atom_cache_record& a, Force_field& field) {
+void Conventional_interactions::add_angle_force(Atom_cache_record& a, Force_field& /*field*/) {
   angle_term(a, Pass::forces);
 }
 

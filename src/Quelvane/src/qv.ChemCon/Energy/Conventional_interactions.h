@@ -72,7 +72,7 @@ class Conventional_interactions : public Bond_group_cache, public Common_interac
   virtual void visit_1_4_pairs(Atom_cache_record& a, int task);
   virtual void add_1_4_energy(Atom_cache_record& a, Atom_cache_record& d);
   virtual void add_1_4_force(Atom_cache_record& a, Atom_cache_record& d);
-  virtual void add_1_4_extra(Atom_cache_record& a, Atom_cache_record& d) {}
+  virtual void add_1_4_extra(Atom_cache_record& /*a*/, Atom_cache_record& /*d*/) {}
   // Scale 0 for the 1-2, 1-3 and 1-4 neighbours of a; the first two are marked.
   virtual void exclude_neighbours(Atom_cache_record& a);
   // Scale 1 and no mark for every marked record; the set is emptied.

@@ -12,7 +12,7 @@ class Console_interface : public User_interface {
  public:
   Command_1<bool>* add_checkable(Module_bool_handle& handle) override;
   Command* add(Module_void_handle& handle) override;
-  void add_separator(const Text& menu) override {}
+  void add_separator(const Text& /*menu*/) override {}
 };
 
 }  // namespace QV

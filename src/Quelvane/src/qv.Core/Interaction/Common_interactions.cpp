@@ -23,7 +23,7 @@ void Common_interactions::zero_components() {
   intermolecular_van_der_Waals_ = intermolecular_electrostatic_ = intermolecular_induction_ = 0;
 }
 
-void Common_interactions::report(Text& out, int option) const {
+void Common_interactions::report(Text& out, int /*option*/) const {
   out += name();
   out += "\n";
   out += line("\nwater           \t", water_);

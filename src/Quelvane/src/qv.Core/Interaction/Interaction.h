@@ -39,13 +39,13 @@ class Interaction {
 
   // The multiple-time-step operations; the lists are those of the pair-list interaction, and
   // every other term accepts and ignores them. radius, switching_width and skin in Å.
-  virtual void add_switching_force(double radius, double switching_width, const Switching_list& list) {}
-  virtual void add_long_force(const Pair_list& list) {}
+  virtual void add_switching_force(double /*radius*/, double /*switching_width*/, const Switching_list& /*list*/) {}
+  virtual void add_long_force(const Pair_list& /*list*/) {}
   virtual void add_short_force() { forces(); }
-  virtual void make_switching_list(Switching_list& target, double radius, const Switching_list& source) {}
-  virtual void make_long_list(Switching_list& target, double radius, const Pair_list& source) {}
-  virtual void make_list(Pair_list& list, double skin) {}
-  virtual void make_own_list(double skin) {}
+  virtual void make_switching_list(Switching_list& /*target*/, double /*radius*/, const Switching_list& /*source*/) {}
+  virtual void make_long_list(Switching_list& /*target*/, double /*radius*/, const Pair_list& /*source*/) {}
+  virtual void make_list(Pair_list& /*list*/, double /*skin*/) {}
+  virtual void make_own_list(double /*skin*/) {}
 
   // The display name of the class.
   virtual Text name() const = 0;

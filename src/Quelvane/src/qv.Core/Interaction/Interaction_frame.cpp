@@ -13,6 +13,6 @@ double Interaction_frame::virial_components(double& xx, double& yy, double& zz) 
   return virial_;
 }
 
-void Interaction_frame::report(Text& out, int option) const { out += name() + "\t" + Text(energy_) + "\n"; }
+void Interaction_frame::report(Text& out, int /*option*/) const { out += name() + "\t" + Text(energy_) + "\n"; }
 
 }  // namespace QV

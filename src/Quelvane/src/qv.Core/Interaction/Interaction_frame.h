@@ -20,7 +20,7 @@ class Interaction_frame : public Interaction {
   // The name, a tab, the energy and a newline.
   void report(Text& out, int option) const override;
   bool locked() const override { return true; }
-  void set_locked(bool on) override {}
+  void set_locked(bool /*on*/) override {}
 
  protected:
   double energy_ = 0;

@@ -41,7 +41,7 @@ template <class T>
 class Pointer_watcher : public Aware<T> {
  public:
   explicit Pointer_watcher(T*& field) : field_(field) {}
-  void detaching(T& object) override { field_ = nullptr; }
+  void detaching(T& /*object*/) override { field_ = nullptr; }
 
  private:
   T*& field_;
