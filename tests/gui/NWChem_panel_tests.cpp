@@ -33,7 +33,7 @@ class NWChem_panel : public km_test::Quantum_shell {
     panel.show_panel();
     return panel;
   }
-  std::string tuned(Panel_NWChem& panel) {
+  std::string tuned(Panel_NWChem& /*panel*/) {
     window().toolButton_Tune->click();
     return km_test::whole_file(root() + "Work/NWChem/nwchem.nw");
   }
