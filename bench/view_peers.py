@@ -38,8 +38,9 @@ Measures, each in a fresh PyMOL process with an 800 x 600 viewport:
   frames) for the lattices of km_bench's draw_frames (10 000 and 100 000 carbon atoms 1.5 A apart,
   each bonded to its neighbour along x; in km_bench's framing, above) in ball and stick (spheres
   of 0.2857 of the van der Waals radius, sticks of 0.3 A), CPK (spheres of the van der Waals
-  radius), stick (0.3 A) and wire frame (lines of width 2); and the same for 1tii.pdb, framed by
-  PyMOL's orient and zoom;
+  radius), stick (0.3 A; in both stick styles hydrogens' sticks as thick as the others, as the
+  program draws them: PyMOL's stick_h_scale 1, not its default 0.4) and wire frame (lines of
+  width 2); and the same for 1tii.pdb, framed by PyMOL's orient and zoom;
 - the time from cmd.load to the first frame drawn, for Debian's 1tii.pdb (pymol-data) and the
   100 000-atom water box km_view_bench wrote, in PyMOL's default representation.
 """
@@ -55,9 +56,10 @@ import time
 
 TII = "/usr/share/pymol/data/demo/1tii.pdb"
 STYLES = {
-    "ball_and_stick": "show sticks; show spheres; set sphere_scale, 0.2857142857142857; set stick_radius, 0.3",
+    "ball_and_stick": "show sticks; show spheres; set sphere_scale, 0.2857142857142857; set stick_radius, 0.3; "
+    "set stick_h_scale, 1.0",
     "cpk": "show spheres; set sphere_scale, 1.0",
-    "stick": "show sticks; set stick_radius, 0.3",
+    "stick": "show sticks; set stick_radius, 0.3; set stick_h_scale, 1.0",
     "wire_frame": "show lines; set line_width, 2",
 }
 

@@ -49,49 +49,57 @@ N_CA_C, CA_C_N, C_N_CA, CA_C_O = 111.2, 116.2, 121.7, 120.5
 PHI, PSI, PRO_PHI = -120.0, 130.0, -65.0
 
 CB = [("CB", ("C", "N", "CA"), 1.530, 110.5, -122.6)]
-# (atom, three reference atoms, length, angle, dihedral over the references and the new atom)
+# Bonds whose force-field rest length lies far from real structures, relaxed to the real one
+# instead: proline's N-CD (amber94 1.449 A as any N-CT; Engh & Huber 1.473 A).
+REAL_LENGTHS = {("PRO", "N", "CD"): 1.473}
+# (atom, three reference atoms, length, angle, dihedral over the references and the new atom).
+# Each side chain stands in one common rotamer of real proteins that lets any sequence be built in
+# every conformation below without contacts between atoms more than three bonds apart: the
+# aromatic residues' commonest ones (m-85, t80) meet the backbone in a helix or the side chain two
+# residues on in a strand, so they take m-30 (Trp m-10); Met mtp and Lys with chi1 -67 keep clear
+# of a beta-branched methyl four residues back in a helix (see data/PROVENANCE.md).
 SIDE_CHAINS = {
     "ALA": CB,
     "GLY": [],
     "SER": CB + [("OG", ("N", "CA", "CB"), 1.417, 110.8, 180)],
     "CYS": CB + [("SG", ("N", "CA", "CB"), 1.808, 114.4, -60)],
-    "THR": CB + [("OG1", ("N", "CA", "CB"), 1.433, 109.2, 60), ("CG2", ("N", "CA", "CB"), 1.521, 111.1, -60)],
+    "THR": CB + [("OG1", ("N", "CA", "CB"), 1.433, 109.2, -60), ("CG2", ("N", "CA", "CB"), 1.521, 111.1, 180)],
     "VAL": CB + [("CG1", ("N", "CA", "CB"), 1.527, 110.7, 180), ("CG2", ("N", "CA", "CB"), 1.527, 110.4, -60)],
     "ILE": CB + [("CG1", ("N", "CA", "CB"), 1.530, 110.4, -60), ("CG2", ("N", "CA", "CB"), 1.527, 110.5, 180),
                  ("CD1", ("CA", "CB", "CG1"), 1.513, 113.8, 180)],
     "LEU": CB + [("CG", ("N", "CA", "CB"), 1.530, 116.3, -60), ("CD1", ("CA", "CB", "CG"), 1.524, 110.7, 180),
                  ("CD2", ("CA", "CB", "CG"), 1.525, 110.7, -60)],
     "MET": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("SD", ("CA", "CB", "CG"), 1.807, 112.7, 180),
-                 ("CE", ("CB", "CG", "SD"), 1.789, 100.8, 180)],
-    "ASN": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.231, 120.8, -60),
-                 ("ND2", ("CA", "CB", "CG"), 1.328, 116.4, 120)],
+                 ("CE", ("CB", "CG", "SD"), 1.789, 100.8, 70)],
+    "ASN": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.231, 120.8, -20),
+                 ("ND2", ("CA", "CB", "CG"), 1.328, 116.4, 160)],
     "GLN": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("CD", ("CA", "CB", "CG"), 1.516, 112.6, 180),
                  ("OE1", ("CB", "CG", "CD"), 1.231, 120.8, 0), ("NE2", ("CB", "CG", "CD"), 1.328, 116.4, 180)],
-    "ASP": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, 180), ("OD1", ("CA", "CB", "CG"), 1.249, 118.4, 30),
-                 ("OD2", ("CA", "CB", "CG"), 1.249, 118.4, -150)],
-    "GLU": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.516, 113.3, 180),
-                 ("OE1", ("CB", "CG", "CD"), 1.249, 118.4, 0), ("OE2", ("CB", "CG", "CD"), 1.249, 118.4, 180)],
-    "LYS": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
+    "ASP": CB + [("CG", ("N", "CA", "CB"), 1.516, 112.6, -60), ("OD1", ("CA", "CB", "CG"), 1.249, 118.4, -20),
+                 ("OD2", ("CA", "CB", "CG"), 1.249, 118.4, 160)],
+    "GLU": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("CD", ("CA", "CB", "CG"), 1.516, 113.3, 180),
+                 ("OE1", ("CB", "CG", "CD"), 1.249, 118.4, -10), ("OE2", ("CB", "CG", "CD"), 1.249, 118.4, 170)],
+    "LYS": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -67), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
                  ("CE", ("CB", "CG", "CD"), 1.520, 111.3, 180), ("NZ", ("CG", "CD", "CE"), 1.489, 111.9, 180)],
-    "ARG": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, 180), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
+    "ARG": CB + [("CG", ("N", "CA", "CB"), 1.520, 114.1, -60), ("CD", ("CA", "CB", "CG"), 1.520, 111.3, 180),
                  ("NE", ("CB", "CG", "CD"), 1.460, 112.0, 180), ("CZ", ("CG", "CD", "NE"), 1.329, 124.2, 180),
                  ("NH1", ("CD", "NE", "CZ"), 1.326, 120.0, 0), ("NH2", ("CD", "NE", "CZ"), 1.326, 120.0, 180)],
-    "PHE": CB + [("CG", ("N", "CA", "CB"), 1.502, 113.8, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.0, 90),
-                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.0, -90), ("CE1", ("CB", "CG", "CD1"), 1.389, 120.0, 180),
+    "PHE": CB + [("CG", ("N", "CA", "CB"), 1.502, 113.8, -60), ("CD1", ("CA", "CB", "CG"), 1.389, 120.0, -30),
+                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.0, 150), ("CE1", ("CB", "CG", "CD1"), 1.389, 120.0, 180),
                  ("CE2", ("CB", "CG", "CD2"), 1.389, 120.0, 180), ("CZ", ("CG", "CD1", "CE1"), 1.389, 120.0, 0)],
-    "TYR": CB + [("CG", ("N", "CA", "CB"), 1.512, 114.0, 180), ("CD1", ("CA", "CB", "CG"), 1.389, 120.8, 90),
-                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.8, -90), ("CE1", ("CB", "CG", "CD1"), 1.382, 121.2, 180),
+    "TYR": CB + [("CG", ("N", "CA", "CB"), 1.512, 114.0, -60), ("CD1", ("CA", "CB", "CG"), 1.389, 120.8, -30),
+                 ("CD2", ("CA", "CB", "CG"), 1.389, 120.8, 150), ("CE1", ("CB", "CG", "CD1"), 1.382, 121.2, 180),
                  ("CE2", ("CB", "CG", "CD2"), 1.382, 121.2, 180), ("CZ", ("CG", "CD1", "CE1"), 1.378, 119.6, 0),
                  ("OH", ("CD1", "CE1", "CZ"), 1.376, 119.9, 180)],
     "HIE": CB + [("CG", ("N", "CA", "CB"), 1.497, 113.7, -60), ("ND1", ("CA", "CB", "CG"), 1.378, 122.7, -70),
                  ("CD2", ("CA", "CB", "CG"), 1.356, 131.0, 110), ("CE1", ("CB", "CG", "ND1"), 1.321, 109.0, 180),
                  ("NE2", ("CB", "CG", "CD2"), 1.374, 107.0, 180)],
-    "TRP": CB + [("CG", ("N", "CA", "CB"), 1.498, 114.3, 180), ("CD1", ("CA", "CB", "CG"), 1.365, 127.1, -90),
-                 ("CD2", ("CA", "CB", "CG"), 1.433, 126.6, 90), ("NE1", ("CB", "CG", "CD1"), 1.374, 110.2, 180),
+    "TRP": CB + [("CG", ("N", "CA", "CB"), 1.498, 114.3, -60), ("CD1", ("CA", "CB", "CG"), 1.365, 127.1, -10),
+                 ("CD2", ("CA", "CB", "CG"), 1.433, 126.6, 170), ("NE1", ("CB", "CG", "CD1"), 1.374, 110.2, 180),
                  ("CE2", ("CB", "CG", "CD2"), 1.409, 107.2, 180), ("CE3", ("CB", "CG", "CD2"), 1.398, 133.9, 0),
                  ("CZ2", ("CG", "CD2", "CE2"), 1.394, 122.4, 180), ("CZ3", ("CG", "CD2", "CE3"), 1.382, 118.7, 180),
                  ("CH2", ("CD2", "CE2", "CZ2"), 1.368, 117.5, 0)],
-    "PRO": CB + [("CG", ("N", "CA", "CB"), 1.495, 104.5, 30), ("CD", ("CA", "CB", "CG"), 1.507, 105.5, -35)],
+    "PRO": CB + [("CG", ("N", "CA", "CB"), 1.495, 104.5, -29), ("CD", ("CA", "CB", "CG"), 1.507, 105.5, 38)],
 }
 
 # amber94.ff block, three-letter code, one-letter code, full name (the file name).
@@ -105,10 +113,11 @@ AMINO_ACIDS = [
     ("TYR", "Tyr", "Y", "Tyrosine"), ("VAL", "Val", "V", "Valine"),
 ]
 
-# name, phi, psi; "Joint" (the peptide torsion CA-C-N-CA across the joint) is trans in each.
+# name, phi, psi; "Joint" (the peptide torsion CA-C-N-CA across the joint) is trans in each. The
+# alpha helix is the mean of real proteins' helices (Hovmoller, Zhou & Ohlson 2002).
 CONFORMATIONS = [
     ("- default -", None, None),
-    ("alpha-helix", -57.0, -47.0),
+    ("alpha-helix", -63.8, -41.1),
     ("beta-strand", -120.0, 130.0),
     ("PPII", -75.0, 145.0),
 ]
@@ -326,7 +335,7 @@ def write_pdb(path, atoms):
         out.write("TER\nEND\n")
 
 
-def relaxed(work, places, hold):
+def relaxed(work, places, hold, lengths=()):
     """The places after a minimisation under amber94's bond and angle terms alone (OpenMM,
     Reference platform), the torsions of hold (0-based quadruples) held where they are: every
     bond and angle, ring closures and hydrogens included, comes to its force-field rest value as
@@ -338,6 +347,13 @@ def relaxed(work, places, hold):
     for k in reversed(range(system.getNumForces())):
         if not isinstance(system.getForce(k), (openmm.HarmonicBondForce, openmm.HarmonicAngleForce)):
             system.removeForce(k)
+    for force in system.getForces():
+        if isinstance(force, openmm.HarmonicBondForce):
+            for k in range(force.getNumBonds()):
+                i, j, _, stiffness = force.getBondParameters(k)
+                for a, b, length in lengths:
+                    if {i, j} == {a, b}:
+                        force.setBondParameters(k, i, j, length * 0.1, stiffness)
     held = openmm.CustomTorsionForce("k*(1-cos(theta-theta0))")
     held.addGlobalParameter("k", 1.0e5)
     held.addPerTorsionParameter("theta0")
@@ -382,13 +398,34 @@ def held_torsions(rows, bonds):
             continue
         a = sorted((x for x in near[b] if x != c and heavy[x]), key=rank)
         d = sorted((x for x in near[c] if x != b and heavy[x]), key=rank)
-        # About a ring bond only proline's phi is held: its ring closes around it.
-        if in_ring(b, c) and not ({rows[b][2], rows[c][2]} == {"N", "CA"} and a and d and on_backbone(a[0]) and
-                                  on_backbone(d[0])):
+        # About a ring bond only proline's phi and the sugar's ring torsions are held: proline's
+        # ring closes around its phi, and the sugar keeps the pucker of the strand's form (left
+        # free it relaxes toward the A form's, which shortens the strand).
+        sugar = rows[b][2].endswith("'") and rows[c][2].endswith("'")
+        if in_ring(b, c) and not sugar and not ({rows[b][2], rows[c][2]} == {"N", "CA"} and a and d and
+                                                on_backbone(a[0]) and on_backbone(d[0])):
             continue
         if a and d:
             quads.append((a[0], b, c, d[0]))
     return quads
+
+
+def eclipse_acetyl_methyl(rows, places):
+    """Turns the acetyl cap's methyl hydrogens about CH3-C until HH31 eclipses the carbonyl O, the
+    methyl's usual place; pdb2gmx stands one anti to it, where in a helix the hydrogens of
+    the cap reach the side chain three residues on."""
+    where = {(r[0], r[2]): i for i, r in enumerate(rows)}
+    if ("ACE", "CH3") not in where:
+        return
+    ch3, c, o = (places[where[("ACE", a)]] for a in ("CH3", "C", "O"))
+    axis = (ch3 - c) / np.linalg.norm(ch3 - c)
+    turn = math.radians(-dihedral(places[where[("ACE", "HH31")]], ch3, c, o))
+    for name in ("HH31", "HH32", "HH33"):
+        i = where[("ACE", name)]
+        v = places[i] - ch3
+        # Rodrigues' rotation about the axis through CH3 (the dihedral about C-CH3 turns with it).
+        v = v * math.cos(turn) + np.cross(axis, v) * math.sin(turn) + axis * np.dot(axis, v) * (1 - math.cos(turn))
+        places[i] = ch3 + v
 
 
 def pdb2gmx(atoms):
@@ -418,7 +455,11 @@ def pdb2gmx(atoms):
                     bonds.append((int(w[0]) - 1, int(w[1]) - 1))
         if len(rows) != len(places):
             sys.exit("pdb2gmx's topology and coordinates disagree")
-        places = relaxed(work, places, held_torsions(rows, bonds))
+        eclipse_acetyl_methyl(rows, places)
+        where = {(r[0], r[2]): i for i, r in enumerate(rows)}
+        lengths = [(where[(r, a)], where[(r, b)], length) for (r, a, b), length in REAL_LENGTHS.items()
+                   if (r, a) in where and (r, b) in where]
+        places = relaxed(work, places, held_torsions(rows, bonds), lengths)
     return [r + (p,) for r, p in zip(rows, places)], bonds
 
 

@@ -5,31 +5,9 @@
 #include "CP2K_output_reader.h"
 #include "Dynamic_singleton.h"
 #include "Quantum_panel.h"
-
-class QComboBox;
-class QDoubleSpinBox;
-class QListWidget;
-class QSpinBox;
-class QStackedWidget;
+#include "ui_Panel_CP2K.h"
 
 namespace QV {
-
-// The CP2K form, built in code with the widgets' object names.
-struct Ui_Panel_CP2K {
-  QComboBox* comboBox_RUNTYP;
-  QStackedWidget* stackedWidget;
-  QDoubleSpinBox* doubleSpinBox_RMIN;
-  QDoubleSpinBox* doubleSpinBox_RMAX;
-  QSpinBox* spinBox_STRIDE;
-  QComboBox* comboBox_DFT;
-  QDoubleSpinBox* doubleSpinBox_cutof;
-  QDoubleSpinBox* doubleSpinBox_cell;
-  QListWidget* listWidget_Basis;
-  QComboBox* comboBox_Calc;
-  QSpinBox* spinBox_Charge;
-
-  void setupUi(QWidget* form);
-};
 
 // Prepares, runs and reads CP2K jobs (a DFT energy, optionally with RESP charges) for the current
 // model. The program is the "cp2k" of the program tree's CP2K folder, started in the job folder

@@ -1,7 +1,6 @@
 #include "Panel_optimize.h"
 
 #include "ChemTools/Force_field.h"
-#include "Form_naming.h"
 #include "IO/User.h"
 #include "Main_window.h"
 #include "Minimisation_mark.h"
@@ -17,20 +16,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QScreen>
-#include <QSpacerItem>
-#include <QSpinBox>
-#include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace QV {
 
@@ -52,97 +41,7 @@ const Method_row method_rows[] = {{"Hybrid LS and CD", Minimizer::hybrid_LS_CD},
                                   {"DY - Dai Yuan", Minimizer::DY},
                                   {"Steepest Descent", Minimizer::steepest_descent}};
 
-QLabel* make_label(const char* name, const char* text) { return named(new QLabel(text), name); }
-
-QDoubleSpinBox* tolerance_box(const char* name, int decimals) {
-  QDoubleSpinBox* box = named(new QDoubleSpinBox, name);
-  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  box->setDecimals(decimals);
-  box->setRange(0, 99.99);
-  return box;
-}
-
-QDoubleSpinBox* step_box(const char* name, double step, double value) {
-  QDoubleSpinBox* box = named(new QDoubleSpinBox, name);
-  box->setSingleStep(step);
-  box->setDecimals(2);
-  box->setRange(0, 99.99);
-  box->setValue(value);
-  return box;
-}
-
-QHBoxLayout* row(const char* name, QWidget* left, QWidget* right) {
-  QHBoxLayout* layout = named(new QHBoxLayout, name);
-  layout->addWidget(left);
-  layout->addWidget(right);
-  return layout;
-}
-
-void add_spacer(QBoxLayout* layout, bool vertical) {
-  if (vertical) layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  else layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-}
-
 }  // namespace
-
-void Ui_Panel_optimize::setupUi(QWidget* form) {
-  form->setObjectName("Panel_optimize");
-  form->setWindowTitle("Form");
-  verticalLayout_2 = named(new QVBoxLayout(form), "verticalLayout_2");
-  add_spacer(verticalLayout_2, true);
-  add_spacer(verticalLayout_2, true);
-  label_method = make_label("label_method", "Optimization method");
-  method = named(new QComboBox, "method");
-  for (const Method_row& r : method_rows) method->addItem(r.text);
-  verticalLayout_2->addWidget(label_method);
-  verticalLayout_2->addWidget(method);
-  add_spacer(verticalLayout_2, true);
-
-  groupBox_stop_conditions = named(new QGroupBox("Stop conditions"), "groupBox_stop_conditions");
-  verticalLayout = named(new QVBoxLayout(groupBox_stop_conditions), "verticalLayout");
-  horizontalLayout_2 = named(new QHBoxLayout, "horizontalLayout_2");
-  comboBox_Stop_logic = named(new QComboBox, "comboBox_Stop_logic");
-  comboBox_Stop_logic->addItems({"And", "Or"});
-  add_spacer(horizontalLayout_2, false);
-  horizontalLayout_2->addWidget(comboBox_Stop_logic);
-  add_spacer(horizontalLayout_2, false);
-  verticalLayout->addLayout(horizontalLayout_2);
-  gridLayout = named(new QGridLayout, "gridLayout");
-  label_4 = make_label("label_4", "Gradient");
-  doubleSpinBox_Gradient = tolerance_box("doubleSpinBox_Gradient", 7);
-  label_Step = make_label("label_Step", "Step");
-  doubleSpinBox_Step = tolerance_box("doubleSpinBox_Step", 8);
-  label_Functional = make_label("label_Functional", "Function");
-  doubleSpinBox_Functional = tolerance_box("doubleSpinBox_Functional", 8);
-  label = make_label("label", "Iterations");
-  spinBox_Iterations = named(new QSpinBox, "spinBox_Iterations");
-  spinBox_Iterations->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  spinBox_Iterations->setRange(0, 1000000000);
-  spinBox_Iterations->setSingleStep(10);
-  QWidget* grid[4][2] = {{label_4, doubleSpinBox_Gradient},
-                         {label_Step, doubleSpinBox_Step},
-                         {label_Functional, doubleSpinBox_Functional},
-                         {label, spinBox_Iterations}};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 2; ++c) gridLayout->addWidget(grid[r][c], r, c);
-  verticalLayout->addLayout(gridLayout);
-  verticalLayout_2->addWidget(groupBox_stop_conditions);
-
-  checkBox_Advanced = named(new QCheckBox("Full control"), "checkBox_Advanced");
-  verticalLayout_2->addWidget(checkBox_Advanced);
-  label_Scale = make_label("label_Scale", "Scale");
-  doubleSpinBox_Scale = step_box("doubleSpinBox_Scale", 1, 1);
-  verticalLayout_2->addLayout(horizontalLayout = row("horizontalLayout", label_Scale, doubleSpinBox_Scale));
-  label_Bracketing = make_label("label_Bracketing", "Bracketing");
-  doubleSpinBox_Bracketing = step_box("doubleSpinBox_Bracketing", 0.1, 2);
-  verticalLayout_2->addLayout(horizontalLayout_4 = row("horizontalLayout_4", label_Bracketing, doubleSpinBox_Bracketing));
-  label_Line_search = make_label("label_Line_search", "Line search");
-  comboBox_Line_search = named(new QComboBox, "comboBox_Line_search");
-  comboBox_Line_search->addItems({"Cubic", "Brent"});
-  verticalLayout_2->addLayout(horizontalLayout_3 = row("horizontalLayout_3", label_Line_search, comboBox_Line_search));
-  add_spacer(verticalLayout_2, true);
-  add_spacer(verticalLayout_2, true);
-}
 
 Panel_optimize::Panel_optimize() : Panel("Optimize", "left"), main_window_(Main_window::instance()) {
   setupUi(this);

@@ -3,16 +3,7 @@
 
 #include "Dynamic_singleton.h"
 #include "Panel.h"
-
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QSpinBox;
-class QVBoxLayout;
+#include "ui_Panel_optimize.h"
 
 namespace QV {
 
@@ -20,38 +11,6 @@ class Gradient_minimizer;
 class Main_window;
 class Model;
 class Stopwatch;
-
-// The form of the optimise panel, built in code with the widgets' object names.
-struct Ui_Panel_optimize {
-  QVBoxLayout* verticalLayout_2;
-  QLabel* label_method;
-  QComboBox* method;
-  QGroupBox* groupBox_stop_conditions;
-  QVBoxLayout* verticalLayout;
-  QHBoxLayout* horizontalLayout_2;
-  QComboBox* comboBox_Stop_logic;
-  QGridLayout* gridLayout;
-  QLabel* label_4;
-  QDoubleSpinBox* doubleSpinBox_Gradient;
-  QLabel* label_Step;
-  QDoubleSpinBox* doubleSpinBox_Step;
-  QLabel* label_Functional;
-  QDoubleSpinBox* doubleSpinBox_Functional;
-  QLabel* label;
-  QSpinBox* spinBox_Iterations;
-  QCheckBox* checkBox_Advanced;
-  QHBoxLayout* horizontalLayout;
-  QLabel* label_Scale;
-  QDoubleSpinBox* doubleSpinBox_Scale;
-  QHBoxLayout* horizontalLayout_4;
-  QLabel* label_Bracketing;
-  QDoubleSpinBox* doubleSpinBox_Bracketing;
-  QHBoxLayout* horizontalLayout_3;
-  QLabel* label_Line_search;
-  QComboBox* comboBox_Line_search;
-
-  void setupUi(QWidget* form);
-};
 
 // Minimises the energy of the current model with the conjugate-gradient method and the stop
 // conditions chosen on the form, driven by the Run and Stop buttons of the main window's "Run"

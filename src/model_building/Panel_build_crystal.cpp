@@ -15,201 +15,21 @@
 #include "Util/Numeric_tolerances.h"
 #include "Util/Text.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace {
-
-QString tr(const char* text) { return QApplication::translate("Panel_build_crystal", text, nullptr); }
-
-QLineEdit* field(QWidget* parent, QGridLayout* grid, const char* name, int row, int column) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  grid->addWidget(edit, row, column);
-  return edit;
-}
-
-QLabel* label(QWidget* parent, QGridLayout* grid, const char* name, const char* text, int row, int column,
-              Qt::Alignment alignment = Qt::Alignment()) {
-  auto* l = new QLabel(tr(text), parent);
-  l->setObjectName(name);
-  l->setAlignment(alignment);
-  grid->addWidget(l, row, column);
-  return l;
-}
-
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->addItems(items);
-  return box;
-}
-
-}  // namespace
-
-void Ui_Panel_build_crystal::setupUi(QWidget* panel) {
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_build_crystal");
-  panel->setWindowTitle(tr("Form"));
-  verticalLayout_3 = new QVBoxLayout(panel);
-  verticalLayout_3->setObjectName("verticalLayout_3");
-  pushButton_From_Fractional_to_Cartesian = new QPushButton(tr("From Fractional to Cartesian"), panel);
-  pushButton_From_Fractional_to_Cartesian->setObjectName("pushButton_From_Fractional_to_Cartesian");
-  pushButton_From_Fractional_to_Cartesian->hide();
-  verticalLayout_3->addWidget(pushButton_From_Fractional_to_Cartesian);
-  checkBox_Use_PBC = new QCheckBox(tr("Crystal cell = Periodic box"), panel);
-  checkBox_Use_PBC->setObjectName("checkBox_Use_PBC");
-  checkBox_Use_PBC->setChecked(true);
-  verticalLayout_3->addWidget(checkBox_Use_PBC);
-
-  frame_Lattice = new QFrame(panel);
-  frame_Lattice->setObjectName("frame_Lattice");
-  auto* lattice = new QVBoxLayout(frame_Lattice);
-  auto* row_2 = new QHBoxLayout();
-  checkBox_Show_border = new QCheckBox(tr("Show border"), frame_Lattice);
-  checkBox_Show_border->setObjectName("checkBox_Show_border");
-  checkBox_Show_border->setEnabled(false);
-  comboBox_border_style = combo(frame_Lattice, "comboBox_border_style", {});
-  comboBox_border_style->setEnabled(false);
-  row_2->addWidget(checkBox_Show_border);
-  row_2->addWidget(comboBox_border_style);
-  lattice->addLayout(row_2);
-  auto* row_3 = new QHBoxLayout();
-  textLabel_Crystal_system = new QLabel(tr("Crystal system"), frame_Lattice);
-  textLabel_Crystal_system->setObjectName("textLabel_Crystal_system");
-  comboBox_Crystal_system = combo(frame_Lattice, "comboBox_Crystal_system",
-                                  {"Cubic", "Tetragonal", "Rhombohedral", "Orthorhombic", "Monoclinic", "Triclinic"});
-  row_3->addWidget(textLabel_Crystal_system);
-  row_3->addWidget(comboBox_Crystal_system);
-  lattice->addLayout(row_3);
-
-  groupBox = new QGroupBox(tr("Lattice parameters"), frame_Lattice);
-  groupBox->setObjectName("groupBox");
-  auto* grid_5 = new QGridLayout(groupBox);
-  label(groupBox, grid_5, "textLabel5", "a", 0, 0);
-  lineEdit_mod_a = field(groupBox, grid_5, "lineEdit_mod_a", 0, 1);
-  label(groupBox, grid_5, "textLabel5_2", "  alpha", 0, 2);
-  lineEdit_alpha = field(groupBox, grid_5, "lineEdit_alpha", 0, 3);
-  label(groupBox, grid_5, "textLabel_mod_b", "b", 1, 0);
-  lineEdit_mod_b = field(groupBox, grid_5, "lineEdit_mod_b", 1, 1);
-  label(groupBox, grid_5, "textLabel6_2", "  beta", 1, 2);
-  lineEdit_beta = field(groupBox, grid_5, "lineEdit_beta", 1, 3);
-  label(groupBox, grid_5, "textLabel", "c", 2, 0);
-  lineEdit_mod_c = field(groupBox, grid_5, "lineEdit_mod_c", 2, 1);
-  label(groupBox, grid_5, "textLabel7_2", "  gamma", 2, 2);
-  lineEdit_gamma = field(groupBox, grid_5, "lineEdit_gamma", 2, 3);
-  lattice->addWidget(groupBox);
-
-  groupBox_Lattice_vectors = new QGroupBox(tr("Lattice vectors"), frame_Lattice);
-  groupBox_Lattice_vectors->setObjectName("groupBox_Lattice_vectors");
-  groupBox_Lattice_vectors->hide();
-  auto* grid_7 = new QGridLayout(groupBox_Lattice_vectors);
-  label(groupBox_Lattice_vectors, grid_7, "textLabel5_3", "a", 0, 0);
-  lineEdit_ax = field(groupBox_Lattice_vectors, grid_7, "lineEdit_ax", 0, 1);
-  lineEdit_ay = field(groupBox_Lattice_vectors, grid_7, "lineEdit_ay", 0, 2);
-  lineEdit_az = field(groupBox_Lattice_vectors, grid_7, "lineEdit_az", 0, 3);
-  label(groupBox_Lattice_vectors, grid_7, "textLabel6_3", "b", 1, 0);
-  lineEdit_bx = field(groupBox_Lattice_vectors, grid_7, "lineEdit_bx", 1, 1);
-  lineEdit_by = field(groupBox_Lattice_vectors, grid_7, "lineEdit_by", 1, 2);
-  lineEdit_bz = field(groupBox_Lattice_vectors, grid_7, "lineEdit_bz", 1, 3);
-  label(groupBox_Lattice_vectors, grid_7, "textLabel7_3", "c", 2, 0);
-  lineEdit_cx = field(groupBox_Lattice_vectors, grid_7, "lineEdit_cx", 2, 1);
-  lineEdit_cy = field(groupBox_Lattice_vectors, grid_7, "lineEdit_cy", 2, 2);
-  lineEdit_cz = field(groupBox_Lattice_vectors, grid_7, "lineEdit_cz", 2, 3);
-  label(groupBox_Lattice_vectors, grid_7, "textLabel2_3", "x", 3, 1, Qt::AlignCenter);
-  label(groupBox_Lattice_vectors, grid_7, "textLabel3_3", "y", 3, 2, Qt::AlignCenter);
-  label(groupBox_Lattice_vectors, grid_7, "textLabel4_3", "z", 3, 3, Qt::AlignCenter);
-  lattice->addWidget(groupBox_Lattice_vectors);
-  verticalLayout_3->addWidget(frame_Lattice);
-
-  frame = new QFrame(panel);
-  frame->setObjectName("frame");
-  auto* frame_layout = new QVBoxLayout(frame);
-  groupBox_ = new QGroupBox(tr("Cell copies"), frame);
-  groupBox_->setObjectName("groupBox_");
-  auto* copies = new QVBoxLayout(groupBox_);
-  auto* horizontalLayout_4 = new QHBoxLayout();
-  checkBox_same_abc = new QCheckBox("=", groupBox_);
-  checkBox_same_abc->setObjectName("checkBox_same_abc");
-  checkBox_same_abc->setChecked(true);
-  horizontalLayout_4->addWidget(checkBox_same_abc);
-  copies->addLayout(horizontalLayout_4);
-  auto* grid_11 = new QGridLayout();
-  lineEdit_a_copies = field(groupBox_, grid_11, "lineEdit_a_copies", 0, 0);
-  lineEdit_a_copies->setText("1");
-  lineEdit_b_copies = field(groupBox_, grid_11, "lineEdit_b_copies", 0, 1);
-  lineEdit_c_copies = field(groupBox_, grid_11, "lineEdit_c_copies", 0, 2);
-  label(groupBox_, grid_11, "textLabel2", "a", 1, 0, Qt::AlignCenter);
-  label(groupBox_, grid_11, "textLabel3", "b", 1, 1, Qt::AlignCenter);
-  label(groupBox_, grid_11, "textLabel4", "c", 1, 2, Qt::AlignCenter);
-  copies->addLayout(grid_11);
-  auto* horizontalLayout_5 = new QHBoxLayout();
-  pushButton_Apply = new QPushButton(tr("Apply"), groupBox_);
-  pushButton_Apply->setObjectName("pushButton_Apply");
-  pushButton_Select = new QPushButton(tr("Select"), groupBox_);
-  pushButton_Select->setObjectName("pushButton_Select");
-  horizontalLayout_5->addWidget(pushButton_Apply);
-  horizontalLayout_5->addWidget(pushButton_Select);
-  copies->addLayout(horizontalLayout_5);
-  frame_layout->addWidget(groupBox_);
-  verticalLayout_3->addWidget(frame);
-
-  checkBox_FCC = new QCheckBox(tr("Close Packed"), panel);
-  checkBox_FCC->setObjectName("checkBox_FCC");
-  verticalLayout_3->addWidget(checkBox_FCC);
-  frame_FCC = new QFrame(panel);
-  frame_FCC->setObjectName("frame_FCC");
-  frame_FCC->hide();
-  auto* fcc = new QVBoxLayout(frame_FCC);
-  auto* horizontalLayout = new QHBoxLayout();
-  auto* type_label = new QLabel(tr("Type"), frame_FCC);
-  type_label->setObjectName("label");
-  comboBox_Type = combo(frame_FCC, "comboBox_Type", {"Face-centered cubic", "NaCl", "CaF2", "ZnS", "Cu2O", "BiF3", "?"});
-  horizontalLayout->addWidget(type_label);
-  horizontalLayout->addWidget(comboBox_Type);
-  fcc->addLayout(horizontalLayout);
-  auto* groupBox_3 = new QGroupBox(tr("Octahedral holes"), frame_FCC);
-  groupBox_3->setObjectName("groupBox_3");
-  auto* octahedral = new QHBoxLayout(groupBox_3);
-  comboBox_Octahedral_holes = combo(groupBox_3, "comboBox_Octahedral_holes", {"Empty", "Filled"});
-  comboBox_Octahedral_from = combo(groupBox_3, "comboBox_Octahedral_from", {});
-  octahedral->addWidget(comboBox_Octahedral_holes);
-  octahedral->addWidget(comboBox_Octahedral_from);
-  fcc->addWidget(groupBox_3);
-  auto* groupBox_4 = new QGroupBox(tr("Tetrahedral holes"), frame_FCC);
-  groupBox_4->setObjectName("groupBox_4");
-  auto* tetrahedral = new QHBoxLayout(groupBox_4);
-  comboBox_Tetrahedral_holes =
-      combo(groupBox_4, "comboBox_Tetrahedral_holes", {"Empty", "Filled", "1/2 Filled", "1/4 Filled"});
-  comboBox_Tetrahedral_from = combo(groupBox_4, "comboBox_Tetrahedral_from", {});
-  tetrahedral->addWidget(comboBox_Tetrahedral_holes);
-  tetrahedral->addWidget(comboBox_Tetrahedral_from);
-  fcc->addWidget(groupBox_4);
-  verticalLayout_3->addWidget(frame_FCC);
-  checkBox_Elaborated = new QCheckBox(tr("Full control"), panel);
-  checkBox_Elaborated->setObjectName("checkBox_Elaborated");
-  verticalLayout_3->addWidget(checkBox_Elaborated);
-  verticalLayout_3->addStretch();
-}
 
 namespace QV {
 
@@ -261,6 +81,11 @@ bool acceptable(const QLineEdit* field) {
 
 Panel_build_crystal::Panel_build_crystal() : Panel("Crystal", "right") {
   setupUi(this);
+  // "Full control" and "Close Packed" show these.
+  pushButton_From_Fractional_to_Cartesian->hide();
+  groupBox_Lattice_vectors->hide();
+  frame_FCC->hide();
+
   checkBox_Show_border->hide();
   comboBox_border_style->hide();
   checkBox_FCC->hide();

@@ -4,64 +4,7 @@
 #include "Dynamic_singleton.h"
 #include "Panel.h"
 #include "Project/Model_singleton_view.h"
-
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
-
-// The form of the crystal panel: crystal system, lattice parameters and vectors, cell copies.
-class Ui_Panel_build_crystal {
- public:
-  QVBoxLayout* verticalLayout_3 = nullptr;
-  QPushButton* pushButton_From_Fractional_to_Cartesian = nullptr;
-  QCheckBox* checkBox_Use_PBC = nullptr;
-  QFrame* frame_Lattice = nullptr;
-  QCheckBox* checkBox_Show_border = nullptr;
-  QComboBox* comboBox_border_style = nullptr;
-  QLabel* textLabel_Crystal_system = nullptr;
-  QComboBox* comboBox_Crystal_system = nullptr;
-  QGroupBox* groupBox = nullptr;
-  QLineEdit* lineEdit_mod_a = nullptr;
-  QLineEdit* lineEdit_mod_b = nullptr;
-  QLineEdit* lineEdit_mod_c = nullptr;
-  QLineEdit* lineEdit_alpha = nullptr;
-  QLineEdit* lineEdit_beta = nullptr;
-  QLineEdit* lineEdit_gamma = nullptr;
-  QGroupBox* groupBox_Lattice_vectors = nullptr;
-  QLineEdit* lineEdit_ax = nullptr;
-  QLineEdit* lineEdit_ay = nullptr;
-  QLineEdit* lineEdit_az = nullptr;
-  QLineEdit* lineEdit_bx = nullptr;
-  QLineEdit* lineEdit_by = nullptr;
-  QLineEdit* lineEdit_bz = nullptr;
-  QLineEdit* lineEdit_cx = nullptr;
-  QLineEdit* lineEdit_cy = nullptr;
-  QLineEdit* lineEdit_cz = nullptr;
-  QFrame* frame = nullptr;
-  QGroupBox* groupBox_ = nullptr;
-  QCheckBox* checkBox_same_abc = nullptr;
-  QLineEdit* lineEdit_a_copies = nullptr;
-  QLineEdit* lineEdit_b_copies = nullptr;
-  QLineEdit* lineEdit_c_copies = nullptr;
-  QPushButton* pushButton_Apply = nullptr;
-  QPushButton* pushButton_Select = nullptr;
-  QCheckBox* checkBox_FCC = nullptr;
-  QFrame* frame_FCC = nullptr;
-  QComboBox* comboBox_Type = nullptr;
-  QComboBox* comboBox_Octahedral_holes = nullptr;
-  QComboBox* comboBox_Octahedral_from = nullptr;
-  QComboBox* comboBox_Tetrahedral_holes = nullptr;
-  QComboBox* comboBox_Tetrahedral_from = nullptr;
-  QCheckBox* checkBox_Elaborated = nullptr;
-
-  void setupUi(QWidget* panel);
-};
+#include "ui_Panel_build_crystal.h"
 
 namespace QV {
 

@@ -11,86 +11,10 @@
 #include "Model/Selection.h"
 #include "Project/Project.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QDoubleSpinBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QSpacerItem>
 #include <QTimer>
 #include <QToolButton>
 
 #include <vector>
-
-namespace {
-
-QString tr(const char* text) { return QApplication::translate("Panel_charges", text, nullptr); }
-
-QSpacerItem* spacer() { return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum); }
-
-QDoubleSpinBox* charge_box(QWidget* parent, const char* name, double range) {
-  auto* box = new QDoubleSpinBox(parent);
-  box->setObjectName(name);
-  box->setDecimals(6);
-  box->setRange(-range, range);
-  box->setSingleStep(0.1);
-  return box;
-}
-
-template <class W>
-W* named(W* widget, const char* name, const char* text) {
-  widget->setObjectName(name);
-  widget->setText(tr(text));
-  return widget;
-}
-
-}  // namespace
-
-void Ui_Panel_charges::setupUi(QWidget* panel) {
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_charges");
-  panel->setWindowTitle(tr("Form"));
-  horizontalLayout_3 = new QHBoxLayout(panel);
-  horizontalLayout_3->setObjectName("horizontalLayout_3");
-  int left = 0, right = 0, top = 0, bottom = 0;
-  horizontalLayout_3->getContentsMargins(&left, &top, &right, &bottom);
-  horizontalLayout_3->setContentsMargins(left, 0, right, 0);
-  horizontalLayout_3->addItem(spacer());
-  checkBox_keep_dipole = named(new QCheckBox(panel), "checkBox_keep_dipole", "Keep dipole");
-  checkBox_keep_dipole->setChecked(true);
-  horizontalLayout_3->addWidget(checkBox_keep_dipole);
-  horizontalLayout_3->addItem(spacer());
-  auto* horizontalLayout = new QHBoxLayout();
-  horizontalLayout->setObjectName("horizontalLayout");
-  checkBox_H = named(new QCheckBox(panel), "checkBox_H", "H");
-  checkBox_HCR2 = named(new QCheckBox(panel), "checkBox_HCR2", "HCR2");
-  checkBox_HCR3 = named(new QCheckBox(panel), "checkBox_HCR3", "HCR3");
-  checkBox_HCR3->setChecked(true);
-  toolButton_Select = named(new QToolButton(panel), "toolButton_Select", "Select");
-  toolButton_Deselect = named(new QToolButton(panel), "toolButton_Deselect", "Deselect");
-  for (QWidget* w : std::initializer_list<QWidget*>{checkBox_H, checkBox_HCR2, checkBox_HCR3, toolButton_Select,
-                                                    toolButton_Deselect})
-    horizontalLayout->addWidget(w);
-  horizontalLayout_3->addLayout(horizontalLayout);
-  horizontalLayout_3->addItem(spacer());
-  auto* horizontalLayout_2 = new QHBoxLayout();
-  horizontalLayout_2->setObjectName("horizontalLayout_2");
-  doubleSpinBox_new = charge_box(panel, "doubleSpinBox_new", 9);
-  doubleSpinBox_new->setValue(0);
-  toolButton_Set = named(new QToolButton(panel), "toolButton_Set", "Set");
-  toolButton_Add = named(new QToolButton(panel), "toolButton_Add", "Add");
-  horizontalLayout_2->addWidget(doubleSpinBox_new);
-  horizontalLayout_2->addWidget(toolButton_Set);
-  horizontalLayout_2->addWidget(toolButton_Add);
-  horizontalLayout_3->addLayout(horizontalLayout_2);
-  horizontalLayout_3->addItem(spacer());
-  label = named(new QLabel(panel), "label", "mean");
-  doubleSpinBox_mean = charge_box(panel, "doubleSpinBox_mean", 9);
-  label_2 = named(new QLabel(panel), "label_2", "sum");
-  doubleSpinBox_sum = charge_box(panel, "doubleSpinBox_sum", 999);
-  for (QWidget* w : std::initializer_list<QWidget*>{label, doubleSpinBox_mean, label_2, doubleSpinBox_sum})
-    horizontalLayout_3->addWidget(w);
-  horizontalLayout_3->addItem(spacer());
-}
 
 namespace QV {
 

@@ -4,34 +4,9 @@
 #include "Dynamic_singleton.h"
 #include "Panel.h"
 #include "Project/Model_singleton_view.h"
+#include "ui_Panel_charges.h"
 
-class QCheckBox;
-class QDoubleSpinBox;
-class QHBoxLayout;
-class QLabel;
 class QTimer;
-class QToolButton;
-
-// The form of the charges panel: hydrogen patterns, the new charge and the selection's sum and mean.
-class Ui_Panel_charges {
- public:
-  QHBoxLayout* horizontalLayout_3 = nullptr;
-  QCheckBox* checkBox_keep_dipole = nullptr;
-  QCheckBox* checkBox_H = nullptr;
-  QCheckBox* checkBox_HCR2 = nullptr;
-  QCheckBox* checkBox_HCR3 = nullptr;
-  QToolButton* toolButton_Select = nullptr;
-  QToolButton* toolButton_Deselect = nullptr;
-  QDoubleSpinBox* doubleSpinBox_new = nullptr;
-  QToolButton* toolButton_Set = nullptr;
-  QToolButton* toolButton_Add = nullptr;
-  QLabel* label = nullptr;
-  QDoubleSpinBox* doubleSpinBox_mean = nullptr;
-  QLabel* label_2 = nullptr;
-  QDoubleSpinBox* doubleSpinBox_sum = nullptr;
-
-  void setupUi(QWidget* panel);
-};
 
 namespace QV {
 

@@ -19,159 +19,16 @@
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-QToolButton* grid_button(QWidget* parent, QGridLayout* grid, const char* name, int row, int column, int span = 1) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  grid->addWidget(button, row, column, 1, span);
-  return button;
-}
-
-QToolButton* kernel_button(QWidget* parent, QGridLayout* grid, const char* name, int row, int column) {
-  QToolButton* button = grid_button(parent, grid, name, row, column);
-  button->setAutoRaise(true);
-  button->setIconSize(QSize(32, 32));
-  return button;
-}
-
-QToolButton* element_button(QWidget* parent, QGridLayout* grid, const char* name, int row, int column, int span = 1) {
-  QToolButton* button = grid_button(parent, grid, name, row, column, span);
-  button->setCheckable(true);
-  button->setAutoExclusive(true);
-  return button;
-}
-
-}  // namespace
-
-void Ui_Panel_free_drawing::setupUi(QWidget* panel) {
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_free_drawing");
-  verticalLayout = new QVBoxLayout(panel);
-  verticalLayout->setObjectName("verticalLayout");
-  verticalLayout->setContentsMargins(2, 2, 2, 2);
-
-  label_2 = new QLabel(panel);
-  label_2->setObjectName("label_2");
-  label_2->setAlignment(Qt::AlignCenter);
-  verticalLayout->addWidget(label_2);
-
-  groupBox_Kernel = new QGroupBox(panel);
-  groupBox_Kernel->setObjectName("groupBox_Kernel");
-  gridLayout_Kernel = new QGridLayout(groupBox_Kernel);
-  gridLayout_Kernel->setSpacing(4);
-  gridLayout_Kernel->setContentsMargins(2, 2, 2, 2);
-  toolButton_CH4 = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_CH4", 0, 0);
-  toolButton_H2O = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_H2O", 0, 1);
-  toolButton_NH3 = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_NH3", 0, 2);
-  toolButton_H2S = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_H2S", 0, 3);
-  toolButton_C2H4 = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_C2H4", 1, 0);
-  toolButton_HCHO = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_HCHO", 1, 1);
-  toolButton_Furan = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_Furan", 1, 2);
-  toolButton_Benzene = kernel_button(groupBox_Kernel, gridLayout_Kernel, "toolButton_Benzene", 1, 3);
-  verticalLayout->addWidget(groupBox_Kernel);
-
-  groupBox_Atom = new QGroupBox(panel);
-  groupBox_Atom->setObjectName("groupBox_Atom");
-  verticalLayout_Atom = new QVBoxLayout(groupBox_Atom);
-  pushButton_Clone = new QPushButton(groupBox_Atom);
-  pushButton_Clone->setObjectName("pushButton_Clone");
-  pushButton_Clone->setCheckable(true);
-  verticalLayout_Atom->addWidget(pushButton_Clone);
-  gridLayout_Elements = new QGridLayout();
-  // The five element buttons share one parent, so checking one unchecks the others.
-  toolButton_Chain = element_button(groupBox_Atom, gridLayout_Elements, "toolButton_Chain", 0, 0, 4);
-  toolButton_C = element_button(groupBox_Atom, gridLayout_Elements, "toolButton_C", 1, 0);
-  toolButton_O = element_button(groupBox_Atom, gridLayout_Elements, "toolButton_O", 1, 1);
-  toolButton_N = element_button(groupBox_Atom, gridLayout_Elements, "toolButton_N", 1, 2);
-  toolButton_H = element_button(groupBox_Atom, gridLayout_Elements, "toolButton_H", 1, 3);
-  verticalLayout_Atom->addLayout(gridLayout_Elements);
-  listWidget = new QListWidget(groupBox_Atom);
-  listWidget->setObjectName("listWidget");
-  verticalLayout_Atom->addWidget(listWidget);
-  gridLayout_Charge = new QGridLayout();
-  label = new QLabel(groupBox_Atom);
-  label->setObjectName("label");
-  gridLayout_Charge->addWidget(label, 0, 0);
-  doubleSpinBox_Charge = new QDoubleSpinBox(groupBox_Atom);
-  doubleSpinBox_Charge->setObjectName("doubleSpinBox_Charge");
-  doubleSpinBox_Charge->setDecimals(4);
-  doubleSpinBox_Charge->setRange(-10, 10);
-  doubleSpinBox_Charge->setValue(0);
-  gridLayout_Charge->addWidget(doubleSpinBox_Charge, 0, 1);
-  label_MM_type = new QLabel(groupBox_Atom);
-  label_MM_type->setObjectName("label_MM_type");
-  gridLayout_Charge->addWidget(label_MM_type, 1, 0);
-  comboBox_MM_type = new QComboBox(groupBox_Atom);
-  comboBox_MM_type->setObjectName("comboBox_MM_type");
-  gridLayout_Charge->addWidget(comboBox_MM_type, 1, 1);
-  label_Fine_type = new QLabel(groupBox_Atom);
-  label_Fine_type->setObjectName("label_Fine_type");
-  gridLayout_Charge->addWidget(label_Fine_type, 2, 0);
-  comboBox_Fine_type = new QComboBox(groupBox_Atom);
-  comboBox_Fine_type->setObjectName("comboBox_Fine_type");
-  gridLayout_Charge->addWidget(comboBox_Fine_type, 2, 1);
-  verticalLayout_Atom->addLayout(gridLayout_Charge);
-  pushButton_Try_to_assign = new QPushButton(groupBox_Atom);
-  pushButton_Try_to_assign->setObjectName("pushButton_Try_to_assign");
-  verticalLayout_Atom->addWidget(pushButton_Try_to_assign);
-  verticalLayout->addWidget(groupBox_Atom);
-
-  groupBox_Bond = new QGroupBox(panel);
-  groupBox_Bond->setObjectName("groupBox_Bond");
-  verticalLayout_Bond = new QVBoxLayout(groupBox_Bond);
-  comboBox_Bond = new QComboBox(groupBox_Bond);
-  comboBox_Bond->setObjectName("comboBox_Bond");
-  comboBox_Bond->addItems({"Single", "Aromatic", "Double", "Triple"});
-  verticalLayout_Bond->addWidget(comboBox_Bond);
-  verticalLayout->addWidget(groupBox_Bond);
-
-  pushButton_Add_hydrogen = new QPushButton(panel);
-  pushButton_Add_hydrogen->setObjectName("pushButton_Add_hydrogen");
-  verticalLayout->addWidget(pushButton_Add_hydrogen);
-  pushButton_Remove_hydrogen = new QPushButton(panel);
-  pushButton_Remove_hydrogen->setObjectName("pushButton_Remove_hydrogen");
-  verticalLayout->addWidget(pushButton_Remove_hydrogen);
-  verticalLayout->addStretch();
-  retranslateUi(panel);
-}
-
-void Ui_Panel_free_drawing::retranslateUi(QWidget* panel) {
-  auto tr = [](const char* text) { return QApplication::translate("Panel_free_drawing", text, nullptr); };
-  panel->setWindowTitle(tr("Form"));
-  label_2->setText(tr("Hold Ctrl-Shift"));
-  groupBox_Kernel->setTitle(tr("Kernel"));
-  groupBox_Atom->setTitle(tr("Atom"));
-  pushButton_Clone->setText(tr("Clone"));
-  toolButton_Chain->setText(tr("Hydrocarbon Chain"));
-  toolButton_C->setText("C");
-  toolButton_O->setText("O");
-  toolButton_N->setText("N");
-  toolButton_H->setText("H");
-  label->setText(tr("Charge"));
-  label_MM_type->setText(tr("MM type"));
-  label_Fine_type->setText(tr("Fine type"));
-  pushButton_Try_to_assign->setText(tr("Try to assign"));
-  groupBox_Bond->setTitle(tr("Bond"));
-  pushButton_Add_hydrogen->setText(tr("Add hydrogen"));
-  pushButton_Remove_hydrogen->setText(tr("Remove hydrogen"));
-}
 
 namespace QV {
 

@@ -6,62 +6,10 @@
 #include "Dynamic_singleton.h"
 #include "Model_RM_widget.h"
 #include "Panel.h"
+#include "ui_Panel_free_drawing.h"
 
-class QComboBox;
-class QDoubleSpinBox;
-class QGridLayout;
-class QGroupBox;
-class QLabel;
-class QListWidget;
 class QListWidgetItem;
 class QMouseEvent;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
-
-// The form of the drawing panel: the kernels, the element and charge of new atoms, the order of
-// new bonds and the hydrogen buttons.
-class Ui_Panel_free_drawing {
- public:
-  QVBoxLayout* verticalLayout = nullptr;
-  QLabel* label_2 = nullptr;
-  QGroupBox* groupBox_Kernel = nullptr;
-  QGridLayout* gridLayout_Kernel = nullptr;
-  QToolButton* toolButton_CH4 = nullptr;
-  QToolButton* toolButton_H2O = nullptr;
-  QToolButton* toolButton_NH3 = nullptr;
-  QToolButton* toolButton_H2S = nullptr;
-  QToolButton* toolButton_C2H4 = nullptr;
-  QToolButton* toolButton_HCHO = nullptr;
-  QToolButton* toolButton_Furan = nullptr;
-  QToolButton* toolButton_Benzene = nullptr;
-  QGroupBox* groupBox_Atom = nullptr;
-  QVBoxLayout* verticalLayout_Atom = nullptr;
-  QPushButton* pushButton_Clone = nullptr;
-  QGridLayout* gridLayout_Elements = nullptr;
-  QToolButton* toolButton_Chain = nullptr;
-  QToolButton* toolButton_C = nullptr;
-  QToolButton* toolButton_O = nullptr;
-  QToolButton* toolButton_N = nullptr;
-  QToolButton* toolButton_H = nullptr;
-  QListWidget* listWidget = nullptr;
-  QGridLayout* gridLayout_Charge = nullptr;
-  QLabel* label = nullptr;
-  QDoubleSpinBox* doubleSpinBox_Charge = nullptr;
-  QLabel* label_MM_type = nullptr;
-  QComboBox* comboBox_MM_type = nullptr;
-  QLabel* label_Fine_type = nullptr;
-  QComboBox* comboBox_Fine_type = nullptr;
-  QPushButton* pushButton_Try_to_assign = nullptr;
-  QGroupBox* groupBox_Bond = nullptr;
-  QVBoxLayout* verticalLayout_Bond = nullptr;
-  QComboBox* comboBox_Bond = nullptr;
-  QPushButton* pushButton_Add_hydrogen = nullptr;
-  QPushButton* pushButton_Remove_hydrogen = nullptr;
-
-  void setupUi(QWidget* panel);
-  void retranslateUi(QWidget* panel);
-};
 
 namespace QV {
 

@@ -2,7 +2,6 @@
 
 #include "ChemTools/Model_force_field.h"
 #include "Failure_report.h"
-#include "Form_naming.h"
 #include "IO/User.h"
 #include "Measures/Temperature_unit.h"
 #include "Model/Model.h"
@@ -14,36 +13,13 @@
 #include "Util/Text.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace QV {
 
 namespace {
-
-void add_spacer(QVBoxLayout* layout, int height) {
-  layout->addItem(new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Expanding));
-}
-
-QToolButton* preset_button(const char* name, bool checked) {
-  QToolButton* button = named(new QToolButton, name);
-  button->setIconSize(QSize(128, 128));
-  button->setCheckable(true);
-  button->setChecked(checked);
-  button->setAutoExclusive(true);
-  return button;
-}
-
-QLabel* preset_label(const char* name, const char* text) {
-  QLabel* label = named(new QLabel(QString("<p><span style=\" font-size:8pt;\">%1</span></p>").arg(text)), name);
-  label->setTextFormat(Qt::RichText);
-  return label;
-}
 
 // The target temperature of the model's MD simulator.
 void set_temperature(Model& model, double kelvin) {
@@ -63,36 +39,6 @@ void set_ad_hoc(QAction* action, bool on) {
 }
 
 }  // namespace
-
-void Ui_Panel_preset::setupUi(QWidget* form) {
-  form->setObjectName("Panel_preset");
-  form->setWindowTitle("Form");
-  verticalLayout_2 = named(new QVBoxLayout(form), "verticalLayout_2");
-  add_spacer(verticalLayout_2, 57);
-  toolButton_Liquid = preset_button("toolButton_Liquid", true);
-  label_Liquid = preset_label("label_Liquid", "Liquid in periodic box");
-  verticalLayout_2->addWidget(toolButton_Liquid);
-  verticalLayout_2->addWidget(label_Liquid);
-  add_spacer(verticalLayout_2, 58);
-  toolButton_Implicit = preset_button("toolButton_Implicit", false);
-  label_Implicit = preset_label("label_Implicit", "DNA with implicit water");
-  verticalLayout_2->addWidget(toolButton_Implicit);
-  verticalLayout_2->addWidget(label_Implicit);
-  add_spacer(verticalLayout_2, 57);
-  toolButton_Quantum = preset_button("toolButton_Quantum", false);
-  label_Quantum = preset_label("label_Quantum", "Quantum calculations");
-  verticalLayout_2->addWidget(toolButton_Quantum);
-  verticalLayout_2->addWidget(label_Quantum);
-  add_spacer(verticalLayout_2, 58);
-  groupBox = named(new QGroupBox("Apply to"), "groupBox");
-  verticalLayout = named(new QVBoxLayout(groupBox), "verticalLayout");
-  pushButton_Current_model = named(new QPushButton("Current model"), "pushButton_Current_model");
-  pushButton_All_models = named(new QPushButton("All models"), "pushButton_All_models");
-  verticalLayout->addWidget(pushButton_Current_model);
-  verticalLayout->addWidget(pushButton_All_models);
-  verticalLayout_2->addWidget(groupBox);
-  add_spacer(verticalLayout_2, 57);
-}
 
 Panel_preset::Panel_preset() : Panel("Theme", "left") {
   setupUi(this);

@@ -3,33 +3,11 @@
 
 #include "Dynamic_singleton.h"
 #include "Panel.h"
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QVBoxLayout;
+#include "ui_Panel_preset.h"
 
 namespace QV {
 
 class Model;
-
-// The form of the preset panel, built in code with the widgets' object names.
-struct Ui_Panel_preset {
-  QVBoxLayout* verticalLayout_2;
-  QToolButton* toolButton_Liquid;
-  QLabel* label_Liquid;
-  QToolButton* toolButton_Implicit;
-  QLabel* label_Implicit;
-  QToolButton* toolButton_Quantum;
-  QLabel* label_Quantum;
-  QGroupBox* groupBox;
-  QVBoxLayout* verticalLayout;
-  QPushButton* pushButton_Current_model;
-  QPushButton* pushButton_All_models;
-
-  void setupUi(QWidget* form);
-};
 
 // Three ready-made set-ups for three kinds of work, applied to models: the Ad hoc switch, the
 // force field and the target temperature of the model's MD simulator.

@@ -20,79 +20,17 @@
 #include "Panel_sequence_editor.h"
 #include "Util/Text.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <typeinfo>
 #include <vector>
-
-void Ui_Panel_sequence::setupUi(QWidget* panel) {
-  auto tr = [](const char* text) { return QApplication::translate("Panel_sequence", text, nullptr); };
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_sequence");
-  panel->setWindowTitle(tr("Form"));
-  verticalLayout = new QVBoxLayout(panel);
-  verticalLayout->setSpacing(0);
-  verticalLayout->setContentsMargins(0, 0, 0, 0);
-  frame = new QFrame(panel);
-  frame->setObjectName("frame");
-  frame->setFrameShape(QFrame::NoFrame);
-  frame->setFrameShadow(QFrame::Raised);
-  frame->setMinimumSize(16, 14);
-  horizontalLayout = new QHBoxLayout(frame);
-  horizontalLayout->setContentsMargins(0, 0, 0, 0);
-  auto button = [&](const char* name, const char* text) {
-    auto* b = new QPushButton(tr(text), frame);
-    b->setObjectName(name);
-    horizontalLayout->addWidget(b);
-    return b;
-  };
-  auto check = [&](const char* name, const char* text) {
-    auto* c = new QCheckBox(tr(text), frame);
-    c->setObjectName(name);
-    horizontalLayout->addWidget(c);
-    return c;
-  };
-  pushButton_Apply = button("pushButton_Apply", "Apply");
-  checkBox_Auto_apply = check("checkBox_Auto_apply", "Auto");
-  checkBox_Auto_apply->setChecked(true);
-  pushButton_Cancel = button("pushButton_Cancel", "Cancel");
-  horizontalLayout->addStretch();
-  checkBox_threading = check("checkBox_threading", "Threading");
-  checkBox_threading->hide();
-  horizontalLayout->addStretch();
-  pushButton_New = button("pushButton_New", "New");
-  pushButton_New->hide();
-  comboBox = new QComboBox(frame);
-  comboBox->setObjectName("comboBox");
-  comboBox->hide();
-  horizontalLayout->addWidget(comboBox);
-  pushButton_Delete = button("pushButton_Delete", "Delete");
-  pushButton_Delete->hide();
-  horizontalLayout->addStretch();
-  comboBox_Alias = new QComboBox(frame);
-  comboBox_Alias->setObjectName("comboBox_Alias");
-  comboBox_Alias->addItems({tr("Short alias"), tr("Alias")});
-  horizontalLayout->addWidget(comboBox_Alias);
-  verticalLayout->addWidget(frame);
-  textEdit = new QTextEdit(panel);
-  textEdit->setObjectName("textEdit");
-  textEdit->setMinimumHeight(22);
-  // Aliases come from files: they are shown as the words they are, never read as markup.
-  textEdit->setAcceptRichText(false);
-  verticalLayout->addWidget(textEdit);
-}
 
 namespace QV {
 
@@ -147,6 +85,10 @@ class Building {
 
 Panel_sequence::Panel_sequence() : Panel("Sequence", "bottom") {
   setupUi(this);
+  for (QWidget* unused : std::initializer_list<QWidget*>{checkBox_threading, pushButton_New, comboBox, pushButton_Delete})
+    unused->hide();
+  // Aliases come from files: they are shown as the words they are, never read as markup.
+  textEdit->setAcceptRichText(false);
   connect(pushButton_Apply, &QPushButton::clicked, this, &Panel_sequence::apply);
   connect(pushButton_Cancel, &QPushButton::clicked, this, &Panel_sequence::cancel);
 }

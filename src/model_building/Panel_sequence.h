@@ -3,33 +3,7 @@
 
 #include "Dynamic_singleton.h"
 #include "Panel.h"
-
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QHBoxLayout;
-class QPushButton;
-class QTextEdit;
-class QVBoxLayout;
-
-// The form of the sequence panel: the button row above the text of residue aliases.
-class Ui_Panel_sequence {
- public:
-  QVBoxLayout* verticalLayout = nullptr;
-  QFrame* frame = nullptr;
-  QHBoxLayout* horizontalLayout = nullptr;
-  QPushButton* pushButton_Apply = nullptr;
-  QCheckBox* checkBox_Auto_apply = nullptr;
-  QPushButton* pushButton_Cancel = nullptr;
-  QCheckBox* checkBox_threading = nullptr;
-  QPushButton* pushButton_New = nullptr;
-  QComboBox* comboBox = nullptr;
-  QPushButton* pushButton_Delete = nullptr;
-  QComboBox* comboBox_Alias = nullptr;
-  QTextEdit* textEdit = nullptr;
-
-  void setupUi(QWidget* panel);
-};
+#include "ui_Panel_sequence.h"
 
 namespace QV {
 

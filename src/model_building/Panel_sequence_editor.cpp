@@ -8,63 +8,12 @@
 #include "Util/Text.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
-#include <QTableWidget>
-#include <QScrollArea>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-void Ui_Panel_sequence_editor::setupUi(QWidget* panel) {
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_sequence_editor");
-  panel->setWindowTitle(QApplication::translate("Panel_sequence_editor", "Form", nullptr));
-  horizontalLayout = new QHBoxLayout(panel);
-  listWidget_Chain_type = new QListWidget(panel);
-  listWidget_Chain_type->setObjectName("listWidget_Chain_type");
-  listWidget_Chain_type->setMinimumSize(100, 150);
-  horizontalLayout->addWidget(listWidget_Chain_type);
-  frame_Residues = new QFrame(panel);
-  frame_Residues->setObjectName("frame_Residues");
-  frame_Residues->setFrameShape(QFrame::NoFrame);
-  frame_Residues->setFrameShadow(QFrame::Raised);
-  verticalLayout_Residues = new QVBoxLayout(frame_Residues);
-  verticalLayout_Residues->setContentsMargins(2, 0, 2, 0);
-  // The buttons keep the width of their names: where the tab area is narrower than four of
-  // them in a row, the row scrolls rather than cutting the names short.
-  auto* residues_area = new QScrollArea(frame_Residues);
-  residues_area->setObjectName("scrollArea_Residues");
-  residues_area->setFrameShape(QFrame::NoFrame);
-  residues_area->setWidgetResizable(true);
-  residues_area->setMinimumSize(10, 10);
-  verticalLayout_Residues->addWidget(residues_area);
-  widget_Residues = new QWidget;
-  widget_Residues->setObjectName("widget_Residues");
-  residues_area->setWidget(widget_Residues);
-  horizontalLayout->addWidget(frame_Residues);
-  listWidget_Conformational_type = new QListWidget(panel);
-  listWidget_Conformational_type->setObjectName("listWidget_Conformational_type");
-  horizontalLayout->addWidget(listWidget_Conformational_type);
-  auto* conformation = new QVBoxLayout();
-  auto* number = new QHBoxLayout();
-  spinBox_Conformation_N = new QSpinBox(panel);
-  spinBox_Conformation_N->setObjectName("spinBox_Conformation_N");
-  label_Conformations_range = new QLabel("TextLabel", panel);
-  label_Conformations_range->setObjectName("label_Conformations_range");
-  number->addWidget(spinBox_Conformation_N);
-  number->addWidget(label_Conformations_range);
-  conformation->addLayout(number);
-  tableWidget_Conformation = new QTableWidget(panel);
-  tableWidget_Conformation->setObjectName("tableWidget_Conformation");
-  conformation->addWidget(tableWidget_Conformation);
-  horizontalLayout->addLayout(conformation);
-}
 
 namespace QV {
 
@@ -117,7 +66,8 @@ void Panel_sequence_editor::renew_chain_type() {
 
 void Panel_sequence_editor::renew_residues() {
   guarded("Listing the residues", [&] {
-    auto* residues_area = frame_Residues->findChild<QScrollArea*>("scrollArea_Residues");
+    // The buttons keep the width of their names: where the tab area is narrower than four of
+    // them in a row, the row scrolls rather than cutting the names short.
     delete widget_Residues;
     widget_Residues = new QWidget;
     widget_Residues->setObjectName("widget_Residues");
@@ -133,7 +83,7 @@ void Panel_sequence_editor::renew_residues() {
       connect(button, &QToolButton::triggered, this, &Panel_sequence_editor::add_residue);
       grid->addWidget(button, i / 4, i % 4);
     }
-    residues_area->setWidget(widget_Residues);
+    scrollArea_Residues->setWidget(widget_Residues);
     widget_Residues->show();  // an area already shown does not show the widget it is given
   });
   renew_conformational_type();

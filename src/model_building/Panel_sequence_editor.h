@@ -4,36 +4,14 @@
 #include "Dynamic_singleton.h"
 #include "Model/Torsion_setter.h"
 #include "Panel.h"
+#include "ui_Panel_sequence_editor.h"
 
 #include <QDir>
 
 #include <memory>
 
 class QAction;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QListWidget;
 class QListWidgetItem;
-class QSpinBox;
-class QTableWidget;
-class QVBoxLayout;
-
-// The form of the chain panel: chain types, residue buttons, conformation files and torsions.
-class Ui_Panel_sequence_editor {
- public:
-  QHBoxLayout* horizontalLayout = nullptr;
-  QListWidget* listWidget_Chain_type = nullptr;
-  QFrame* frame_Residues = nullptr;
-  QVBoxLayout* verticalLayout_Residues = nullptr;
-  QWidget* widget_Residues = nullptr;
-  QListWidget* listWidget_Conformational_type = nullptr;
-  QSpinBox* spinBox_Conformation_N = nullptr;
-  QLabel* label_Conformations_range = nullptr;
-  QTableWidget* tableWidget_Conformation = nullptr;
-
-  void setupUi(QWidget* panel);
-};
 
 namespace QV {
 

@@ -5,33 +5,9 @@
 #include "NWChem_input.h"
 #include "NWChem_output_reader.h"
 #include "Quantum_panel.h"
-
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QListWidget;
-class QSpinBox;
-class QStackedWidget;
+#include "ui_Panel_NWChem.h"
 
 namespace QV {
-
-// The NWChem form, built in code with the widgets' object names.
-struct Ui_Panel_NWChem {
-  QComboBox* comboBox_RUNTYP;
-  QStackedWidget* stackedWidget;
-  QDoubleSpinBox* doubleSpinBox_probe;
-  QDoubleSpinBox* doubleSpinBox_range;
-  QDoubleSpinBox* doubleSpinBox_factor;
-  QDoubleSpinBox* doubleSpinBox_spacing;
-  QLineEdit* lineEdit_Gradient;
-  QSpinBox* spinBox_NSTEP;
-  QComboBox* comboBox_Task;
-  QListWidget* listWidget_Basis;
-  QComboBox* comboBox_Calc;
-  QSpinBox* spinBox_Charge;
-
-  void setupUi(QWidget* form);
-};
 
 // Prepares, runs and reads NWChem jobs for the current model. The program is the "nwchem" of
 // the program tree's nwchem/bin folder; it runs as one process in the job folder Work/NWChem.

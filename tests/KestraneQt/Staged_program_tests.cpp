@@ -172,10 +172,11 @@ TEST_F(Staged_program_with_data, a_failed_residue_comparison_names_the_file_and_
     if (entry.path().filename() != "residue_terms.txt")
       fs::create_symlink(entry.path(), tests + "/" + entry.path().filename().string());
   std::string table = km_test::whole_file((shipped / "residue_terms.txt").string());
-  const std::string row = "AMBER94  0.000000 0.019752 0.177847 5.160531 2.641367 -30.789711 Alanine.qvl";
-  const std::size_t at = table.find(row);
-  ASSERT_NE(at, std::string::npos) << "the Alanine row of the table changed; the test needs its new values";
-  table.replace(at, row.size(), "AMBER94  0.000000 0.019752 0.177847 5.160531 2.641367 -31.789711 Alanine.qvl");
+  // The AMBER94 row of Alanine with its electrostatic term (the last number) off by 1 kcal/mol.
+  std::smatch row;
+  ASSERT_TRUE(std::regex_search(table, row, std::regex("(AMBER94 .* )(\\S+)( Alanine\\.qvl)")));
+  const std::string changed = row[1].str() + std::to_string(std::stod(row[2].str()) - 1) + row[3].str();
+  table.replace(row.position(0), row.length(0), changed);
   std::ofstream(tests + "/residue_terms.txt") << table;
 
   const km_test::Child_run run = run_child(program, {"-console", "-tc"});

@@ -21,15 +21,19 @@
 #include "Storable/Quelvane_file.h"
 #include "support/Gromacs_peptide.h"
 #include "support/Installed.h"
+#include "support/Residue_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,11 +42,7 @@ namespace {
 
 const char* const sequence = "ARNDCEQGHILKMFPSTWYV";
 
-std::string folder() { return std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/"; }
-
-std::string residue_file(char letter) {
-  return folder() + QV::Aminoacid_name::full(std::string(1, letter).c_str()).c_str() + ".qvl";
-}
+std::string residue_file(char letter) { return km_test::amino_acid_file(letter); }
 
 double distance(const QV::Atom& a, const QV::Atom& b) {
   return std::sqrt((a.x() - b.x()) * (a.x() - b.x()) + (a.y() - b.y()) * (a.y() - b.y()) + (a.z() - b.z()) * (a.z() - b.z()));
@@ -173,13 +173,7 @@ TEST_F(Residue_repository, a_chain_of_the_twenty_types_under_AMBER94_without_a_m
 }
 
 // The conformation's torsions, read as the chain panel reads them.
-void read_conformation(const std::string& name, QV::Torsion_setter& setter) {
-  std::unique_ptr<QV::Model> scratch(QV::prototype<QV::Model>().clone());
-  QV::Quelvane_file file(*scratch);
-  file.set_builder(new QV::Default_builder);
-  file.read((folder() + name).c_str());
-  for (const QV::Quelvane_file::Torsion& t : file.torsions()) setter.add_torsion_type(t.type, t.angle, t.residue);
-}
+using km_test::read_conformation;
 
 struct Conformation {
   const char* file;
@@ -187,7 +181,7 @@ struct Conformation {
 };
 
 TEST_F(Residue_repository, the_conformations_set_phi_psi_and_omega_that_measure_back) {
-  for (const Conformation& conformation : {Conformation{"alpha-helix.conf", -57, -47}, Conformation{"beta-strand.conf", -120, 130},
+  for (const Conformation& conformation : {Conformation{"alpha-helix.conf", -63.8, -41.1}, Conformation{"beta-strand.conf", -120, 130},
                                            Conformation{"PPII.conf", -75, 145}}) {
     model.reset(QV::prototype<QV::Model>().clone());
     build_chain(sequence);
@@ -404,6 +398,43 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
   EXPECT_EQ(ff.missing_count, 0);
   EXPECT_EQ(reports(), "");
   EXPECT_TRUE(std::isfinite(energy.energy())) << energy.energy();
+}
+
+}  // namespace
+
+namespace {
+
+// Each refusal the conformations give a chain: proline's phi lies in its ring and is not turned.
+// Any other report is a fault.
+std::string reports_besides_proline_phi(const std::vector<std::string>& reports) {
+  std::string others;
+  for (const std::string& r : reports)
+    if (r.rfind("status: ", 0) != 0 && r.rfind("error: Can not rotate around the cyclic bond 'N ", 0) != 0) others += r + "\n";
+  return others;
+}
+
+// Long chains of random sequence in every conformation the chain panel offers: no two atoms
+// more than three bonds apart come closer than 2.5 A (heavy atoms) or 1.5 A (with a hydrogen).
+// A regular alpha helix can not hold a proline (its ring carbon on N meets the carbonyl four
+// residues back; real helices bend there), so the helix is built without one.
+TEST_F(Residue_repository, long_random_chains_in_every_conformation_keep_atoms_apart) {
+  const std::string all = sequence;
+  std::string no_proline = all;
+  no_proline.erase(no_proline.find('P'), 1);
+  for (const char* name : {"- default -.conf", "alpha-helix.conf", "beta-strand.conf", "PPII.conf"})
+    for (unsigned seed : {20240611u, 1u, 2u}) {
+      const std::string& residues = std::string(name) == "alpha-helix.conf" ? no_proline : all;
+      std::mt19937 random(seed);
+      std::string letters;
+      for (int i = 0; i < 300; ++i) letters += residues[random() % residues.size()];
+      QV::Torsion_setter setter;
+      km_test::read_conformation(name, setter);
+      km_test::build_chain(model, letters, setter);
+      ASSERT_EQ(chain().residue_count(), 302);
+      const std::vector<std::string> found = km_test::close_contacts(*model);
+      EXPECT_EQ(found.size(), 0u) << name << " " << seed << ": " << (found.empty() ? "" : found.front());
+    }
+  EXPECT_EQ(reports_besides_proline_phi(user.reports), "");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "Simulations/Multiple_time_step.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Storable.h"
+#include "support/Hand_clock.h"
 #include "support/Installed.h"
 
 #include <QAction>
@@ -33,20 +34,17 @@
 #include <QMdiArea>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -55,9 +53,9 @@ namespace fs = std::filesystem;
 
 const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
 
-// The profiler renews its form at most once per 0.5 s: a test waits that long before it expects
-// the next notification to show.
-void past_the_refresh_pause() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
+// The profiler renews its form at most once per 0.5 s of the performance counter: a test moves
+// its hand clock past that before it expects the next notification to show.
+constexpr double past_the_refresh_pause = 0.6;
 
 // The shell with the Analyse and Compute menus, the shipped force fields and the display
 // parameters of the model windows.
@@ -205,6 +203,8 @@ void expect_form_shows_profile(const QV::Ui_Panel_profiler& ui, const QV::Phase_
 
 TEST_F(Speed_panels, after_a_gradient_the_profiler_shows_the_profiles_count_times_and_sum) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  // Ten microseconds a read: every timed phase takes some time.
+  km_test::Hand_clock clock(100);
   peptide_model();
   trigger("Profiler");
   QV::Panel_profiler& panel = *QV::Panel_profiler::existing();
@@ -213,7 +213,7 @@ TEST_F(Speed_panels, after_a_gradient_the_profiler_shows_the_profiles_count_time
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->decimals(), 6);
   }
-  past_the_refresh_pause();
+  clock.advance(past_the_refresh_pause);
   trigger("&Gradient");
   const QV::Phase_profile& profile = QV::Phase_profile::instance();
   EXPECT_EQ(profile.count, 1);
@@ -223,35 +223,29 @@ TEST_F(Speed_panels, after_a_gradient_the_profiler_shows_the_profiles_count_time
 }
 
 TEST_F(Speed_panels, the_profiler_renews_at_most_once_per_half_second_and_caps_at_99_99) {
+  km_test::Hand_clock clock;
   QV::Phase_profile& profile = QV::Phase_profile::instance();
   profile.reset();
-  // The model (and its window) the refresh asks for is made first: making it takes time.
   QV::Project::instance().current_model();
   trigger("Profiler");
   const QV::Ui_Panel_profiler& ui = QV::Panel_profiler::existing()->ui;
-  // A notification right after a change leaves the form. On a loaded machine the two may
-  // happen to lie 0.5 s apart: then the pair is tried again.
-  bool close_pair = false;
-  for (int attempt = 0; attempt < 5 && !close_pair; ++attempt) {
-    past_the_refresh_pause();
-    profile.count = 7;
-    profile.kick = 1.25;
-    QElapsedTimer pair;
-    pair.start();
-    profile.run_listeners();
-    expect_form_shows_profile(ui, profile);
-    profile.count = 8;
-    profile.kick = 100;
-    profile.drift = 2.5;
-    profile.run_listeners();
-    if (pair.elapsed() >= 450) continue;
-    close_pair = true;
-    EXPECT_EQ(ui.spinBox_N->value(), 7);
-    EXPECT_EQ(ui.doubleSpinBox_kick->value(), 1.25);
-  }
-  EXPECT_TRUE(close_pair) << "no two notifications came within 0.45 s";
+  clock.advance(past_the_refresh_pause);
+  profile.count = 7;
+  profile.kick = 1.25;
+  profile.run_listeners();
+  expect_form_shows_profile(ui, profile);
 
-  past_the_refresh_pause();
+  // Notifications within 0.5 s of that renewal leave the form.
+  profile.count = 8;
+  profile.kick = 100;
+  profile.drift = 2.5;
+  profile.run_listeners();
+  clock.advance(0.49);
+  profile.run_listeners();
+  EXPECT_EQ(ui.spinBox_N->value(), 7);
+  EXPECT_EQ(ui.doubleSpinBox_kick->value(), 1.25);
+
+  clock.advance(0.02);
   profile.run_listeners();
   expect_form_shows_profile(ui, profile);
   EXPECT_EQ(ui.doubleSpinBox_kick->value(), 99.99);
@@ -260,14 +254,17 @@ TEST_F(Speed_panels, the_profiler_renews_at_most_once_per_half_second_and_caps_a
   // A model with no MD subject leaves the list boxes as they were.
   EXPECT_EQ(QV::Project::instance().current_model().kit().first_simulator().subject(), nullptr);
   ui.spinBox_list1->setValue(5);
-  past_the_refresh_pause();
+  clock.advance(past_the_refresh_pause);
+  profile.count = 9;
   profile.run_listeners();
+  EXPECT_EQ(ui.spinBox_N->value(), 9);
   EXPECT_EQ(ui.spinBox_list1->value(), 5);
   profile.reset();
 }
 
 TEST_F(Speed_panels, during_dynamics_the_profiler_shows_the_steps_and_the_pair_lists_of_the_subject) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  km_test::Hand_clock clock;
   QV::Model& model = peptide_model();
   QV::Phase_profile& profile = QV::Phase_profile::instance();
   trigger("Profiler");
@@ -280,7 +277,7 @@ TEST_F(Speed_panels, during_dynamics_the_profiler_shows_the_steps_and_the_pair_l
   EXPECT_GT(profile.kick + profile.drift, 0.0);
   auto* subject = dynamic_cast<QV::Model_as_md_subject*>(md.subject());
   ASSERT_NE(subject, nullptr);
-  past_the_refresh_pause();
+  clock.advance(past_the_refresh_pause);
   profile.run_listeners();
   expect_form_shows_profile(ui, profile);
   EXPECT_GT(subject->pair_list_entries(3), 0);

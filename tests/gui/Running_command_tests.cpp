@@ -10,6 +10,7 @@
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
+#include "support/Hand_clock.h"
 #include "support/Installed.h"
 
 #include <QAction>
@@ -21,11 +22,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -47,17 +46,21 @@ class Running_command : public km_test::Chemistry_shell {
       FAIL() << QV::failure_in_hand().c_str();
     }
   }
-  // Lets the queued work of a close run, as the event loop would between two clock steps.
+  // Lets the queued work of a close run, as the event loop would between two clock steps: up to
+  // a zero timer queued after it (a model window closes its model from one).
   static void pump() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 50) QCoreApplication::processEvents();
+    bool reached = false;
+    QTimer::singleShot(0, [&reached] { reached = true; });
+    QElapsedTimer cap;
+    cap.start();
+    while (!reached && cap.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(reached) << "the queued events did not run";
   }
   // Makes the next busy-clock call process events: its steps are at least 0.3 s apart. (This
   // clock step itself processes what is pending now.)
-  static void clock_due() {
+  static void clock_due(km_test::Hand_clock& clock) {
     QV::User::instance().clock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    clock.advance(0.35);
   }
 };
 
@@ -80,6 +83,7 @@ TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_it
                                                           {"&Gradient", "A gradient calculation"},
                                                           {"Intermolecular energy", "An intermolecular energy calculation"},
                                                           {"Pressure", "A pressure calculation"}};
+  km_test::Hand_clock clock;
   for (const Close_way& way : ways) {
     for (const auto& [command, run] : commands) {
       SCOPED_TRACE(std::string(way.name) + " during " + command);
@@ -88,7 +92,7 @@ TEST_F(Running_command, a_model_window_stays_open_while_a_command_computes_on_it
       bool pumped = false;
       int held = 0;
       int models_after_close = -1;
-      clock_due();
+      clock_due(clock);
       QTimer::singleShot(0, [&] {
         pumped = true;
         held = model.kit().busy;

@@ -4,6 +4,7 @@
 // through Save as, and the program left through File > Exit; the saved file is then read here.
 // A kernel is drawn on, completed with hydrogens and freed of clashes the same way.
 #include "Chemistry_shell.h"
+#include "Probed_widgets.h"
 #include "X_user.h"
 
 #include "Atom/Atom.h"
@@ -262,7 +263,8 @@ TEST_F(Staged_end_to_end, a_kernel_drawn_on_completed_with_hydrogens_and_freed_o
   const std::string saved = root() + "Work/drawn on benzene.qvl";
   std::ofstream(root() + "lsan.supp") << "leak:libdbus-1.so\n";
 
-  Staged_session session(program, root());
+  const km_test::Probed_widgets widgets(root() + "probe");
+  Staged_session session(program, root(), widgets.environment());
   km_test::X_user& user = session.user;
   km_test::Running_child& run = session.run;
   const auto window = [&](const std::string& title) { return session.window(title); };
@@ -281,9 +283,10 @@ TEST_F(Staged_end_to_end, a_kernel_drawn_on_completed_with_hydrogens_and_freed_o
   ASSERT_TRUE(user.choose(main, "alt+b", "f", window_seconds));
   user.click(main, 0.45, 0.2, "shift+ctrl");
   user.drag(main, 0.37, 0.62, 0.545, 0.627, "shift+ctrl");
-  // The panel's "Add hydrogen" button. The panel's widgets stand from the top of its column down,
-  // whatever height the window takes, so the button is found in pixels from the window's corner.
-  user.click_pixel(main, 590, 633);
+  // The panel's "Add hydrogen" button, wherever the fonts put it.
+  const auto add_hydrogen = widgets.centre("pushButton_Add_hydrogen", window_seconds);
+  ASSERT_TRUE(add_hydrogen) << "no \"Add hydrogen\" button is shown; program's output:\n" << run.output_so_far();
+  user.click_pixel(main, add_hydrogen->first, add_hydrogen->second);
   // Compute > Ad hoc gives the untyped atoms default parameters; "&Remove clashes", the Build
   // menu's last entry, shares its key with "C&rystal": it is reached with the arrow keys.
   ASSERT_TRUE(user.choose(main, "alt+c", "a", window_seconds));

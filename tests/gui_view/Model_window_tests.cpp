@@ -275,12 +275,16 @@ namespace {
 // counts as apart when a channel differs by more than 40 of 255 (where a mesh facet cuts the
 // exact silhouette or an exact highlight is sharper than per-vertex lighting); at most 6 % of
 // the model's pixels may be apart, the mean absolute difference per channel stays below 6 of
-// 255, and the mean signed difference of each channel, over the pixels both show the model at,
-// within 1.5 of 255 (no shading drift: lights, material and fog as before; the pixels beside a
-// ray-cast outline take their share of it, which a mesh's edge in one sample a pixel does not).
+// 255, and the mean signed difference of each channel within 1.5 of 255 (no shading drift:
+// lights, material and fog as before). In one sample a pixel both smooth their outlines, but by
+// different means (a ray-cast outline takes its exact share of the pixels beside it, a mesh's
+// edges are drawn again as smoothed lines, which reach a little farther): a pixel beside the
+// background in either picture is apart only when no pixel next to it in the other picture is
+// near it, its difference is the least against those pixels, and the signed difference is taken
+// over the pixels away from the outlines.
 struct Picture_difference {
   double mean = 0;         // per channel, over the model's pixels
-  double bias[3] = {};     // impostors minus meshes, per channel, where both show the model
+  double bias[3] = {};     // impostors minus meshes, per channel, away from the outlines
   double share_apart = 0;  // of the model's pixels
   bool identical = true;
 };
@@ -288,26 +292,48 @@ struct Picture_difference {
 Picture_difference compare(const QImage& a, const QImage& b) {
   Picture_difference d;
   const QColor background = a.pixelColor(2, 2);
+  auto apart_by = [](const QColor& p, const QColor& q) {
+    return std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+  };
+  auto near = [](const QColor& p, const QColor& q) {
+    return std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) <= 40;
+  };
+  // True when f holds for a pixel of the 3 x 3 block around (x, y).
+  auto around = [&](int x, int y, auto f) {
+    for (int v = std::max(y - 1, 0); v <= std::min(y + 1, a.height() - 1); ++v)
+      for (int u = std::max(x - 1, 0); u <= std::min(x + 1, a.width() - 1); ++u)
+        if (f(u, v)) return true;
+    return false;
+  };
   double sum = 0;
-  long apart = 0, drawn = 0, both = 0;
+  long apart = 0, drawn = 0, inner = 0;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
       if (p == background && q == background) continue;
       ++drawn;
-      const int dr = std::abs(p.red() - q.red()), dg = std::abs(p.green() - q.green()),
-                db = std::abs(p.blue() - q.blue());
-      sum += dr + dg + db;
-      if (p != background && q != background) {
-        ++both;
+      const int difference = apart_by(p, q);
+      if (difference) d.identical = false;
+      const bool outline =
+          around(x, y, [&](int u, int v) { return a.pixelColor(u, v) == background || b.pixelColor(u, v) == background; });
+      if (!outline) {
+        ++inner;
+        sum += difference;
         d.bias[0] += q.red() - p.red(), d.bias[1] += q.green() - p.green(), d.bias[2] += q.blue() - p.blue();
+        apart += !near(p, q);
+        continue;
       }
-      if (std::max({dr, dg, db}) > 40) ++apart;
-      if (dr + dg + db) d.identical = false;
+      int least = difference;
+      around(x, y, [&](int u, int v) {
+        least = std::min({least, apart_by(p, b.pixelColor(u, v)), apart_by(a.pixelColor(u, v), q)});
+        return false;
+      });
+      sum += least;
+      apart += !near(p, q) && !around(x, y, [&](int u, int v) { return near(p, b.pixelColor(u, v)) || near(a.pixelColor(u, v), q); });
     }
   if (drawn == 0) return d;
   d.mean = sum / (3.0 * drawn);
-  for (double& b : d.bias) b /= double(std::max(both, 1L));
+  for (double& b : d.bias) b /= double(std::max(inner, 1L));
   d.share_apart = double(apart) / drawn;
   return d;
 }

@@ -519,6 +519,29 @@ TEST_F(Scene_frame, multisampled_outlines_of_spheres_and_cylinders_are_as_smooth
   fbo->bind();
 }
 
+// White on black, drawn in four samples a pixel and in one: the pixels either covers in part
+// (a grey between black and white), how many of them each covers in part, and the mean grey
+// difference between the two over them.
+struct Coverage {
+  int outline = 0, four_partial = 0, one_partial = 0;
+  double grey_apart = 0;
+};
+
+Coverage coverage(const QImage& four, const QImage& one) {
+  Coverage c;
+  for (int y = 0; y < four.height(); ++y)
+    for (int x = 0; x < four.width(); ++x) {
+      const int m = four.pixelColor(x, y).red(), i = one.pixelColor(x, y).red();
+      const bool partial_m = m > 0 && m < 255, partial_i = i > 0 && i < 255;
+      if (!partial_m && !partial_i) continue;
+      ++c.outline;
+      c.four_partial += partial_m, c.one_partial += partial_i;
+      c.grey_apart += std::abs(m - i);
+    }
+  c.grey_apart /= std::max(c.outline, 1);
+  return c;
+}
+
 // Staggered ethane in ball and stick (C-C 1.54, C-H 1.09 angstroms, times four), its bonds in
 // halves of the two atoms' colours, turned a little.
 void add_ethane(View& view, const RMcolor4D& c, const RMcolor4D& h) {
@@ -572,20 +595,115 @@ TEST_F(Scene_frame, single_sampled_outlines_of_spheres_and_cylinders_take_their_
   ASSERT_TRUE(fbo->bind());
   rmPipeSetImpostors(pipe, RM_TRUE);
   const QImage impostors = draw(view);
-  int outline = 0, mesh_partial = 0, impostor_partial = 0;
-  double grey_apart = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const int m = meshes.pixelColor(x, y).red(), i = impostors.pixelColor(x, y).red();
-      const bool partial_m = m > 0 && m < 255, partial_i = i > 0 && i < 255;
-      if (!partial_m && !partial_i) continue;
-      ++outline;
-      mesh_partial += partial_m, impostor_partial += partial_i;
-      grey_apart += std::abs(m - i);
-    }
-  ASSERT_GT(mesh_partial, 200);
-  EXPECT_GT(impostor_partial, mesh_partial / 2) << "of " << mesh_partial;
-  EXPECT_LT(grey_apart / outline, 64.0) << "over " << outline << " outline pixels";
+  const Coverage c = coverage(meshes, impostors);
+  ASSERT_GT(c.four_partial, 200);
+  EXPECT_GT(c.one_partial, c.four_partial / 2) << "of " << c.four_partial;
+  EXPECT_LT(c.grey_apart, 64.0) << "over " << c.outline << " outline pixels";
+}
+
+// In a buffer of one sample a pixel, what is drawn as lines or meshes has smooth edges too: the
+// pixels along its outline take a share of it, as four samples a pixel give. White and unlit on
+// black (a pixel's grey is its share covered), drawn in one sample against four: more than half as
+// many partly covered pixels, and the greys within about one sample's step (64) on average over
+// the pixels either covers in part. Cut sharply, an outline has no partly covered pixel.
+TEST_F(Scene_frame, single_sampled_lines_and_meshes_have_smooth_edges) {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  format.setSamples(4);
+  QOpenGLFramebufferObject samples(size, size, format);
+  if (samples.format().samples() < 2) GTEST_SKIP() << "no multisampled framebuffer here";
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  struct Case {
+    const char* what;
+    RMenum kind;
+    int model_flag;  // 0: the primitive's own
+    bool impostors;
+  };
+  const std::vector<Case> cases{
+      {"wire lines", RM_LINES, 0, true},
+      {"wire lines without buffers", RM_LINES, 0, false},
+      {"coarse spheres as instances", RM_SPHERES, RM_SPHERES_32, true},
+      {"spheres as meshes", RM_SPHERES, RM_SPHERES_512, false},
+      {"cylinders of few facets", RM_CYLINDERS, RM_CYLINDERS_8, true},
+  };
+  // A fan of segments (or rods) at several slants, or two spheres.
+  std::vector<RMvertex3D> ends;
+  for (int k = 0; k < 5; ++k) {
+    const double angle = 0.1 + 0.3 * k;
+    ends.push_back({0, 0, 0});
+    ends.push_back({float(7 * std::cos(angle)), float(7 * std::sin(angle)), 0});
+  }
+  std::vector<std::unique_ptr<View>> views;
+  for (const Case& c : cases) {
+    views.push_back(std::make_unique<View>(false));
+    View& view = *views.back();
+    rmNodeSetSceneBackgroundColor(view.root, &black);
+    rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+    RMnode* n = c.kind == RM_SPHERES ? view.add(RM_SPHERES, {{-3, 2, 0}, {2, -4, 1}}, {2.5f, 1.5f}, {white, white})
+                : c.kind == RM_CYLINDERS ? view.add(RM_CYLINDERS, ends, {0.5f}, {white})
+                                         : view.add(RM_LINES, ends, {}, {white});
+    if (c.model_flag) rmPrimitiveSetModelFlag(rmNodeGetPrimitive(n, 0), c.model_flag);
+    RMmatrix turn;
+    const float x1 = 0, y1 = 0, x2 = 0.2f, y2 = 0.3f;
+    rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+    rmNodeSetRotateMatrix(view.camera, &turn);
+  }
+  // The four-sample pictures first: once a context has drawn smoothed lines, Mesa's software
+  // rasteriser cuts the lines of its multisampled buffers sharply.
+  std::vector<QImage> four;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    ASSERT_TRUE(samples.bind());  // reading it back binds another
+    rmPipeSetImpostors(pipe, cases[k].impostors ? RM_TRUE : RM_FALSE);
+    EXPECT_EQ(rmFrame(pipe, views[k]->root), RM_CHILL);
+    four.push_back(samples.toImage());
+  }
+  ASSERT_TRUE(fbo->bind());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    rmPipeSetImpostors(pipe, cases[k].impostors ? RM_TRUE : RM_FALSE);
+    const QImage one = draw(*views[k]);
+    const Coverage cover = coverage(four[k], one);
+    ASSERT_GT(cover.four_partial, 150);
+    EXPECT_GT(cover.one_partial, cover.four_partial / 2) << "of " << cover.four_partial;
+    EXPECT_LT(cover.grey_apart, 64.0) << "over " << cover.outline << " outline pixels";
+  }
+  rmPipeSetImpostors(pipe, RM_TRUE);
+}
+
+// A bond drawn as two cylinders, one per atom's colour, looks the same ray-cast as from meshes:
+// where the halves run on in one line, unequal, and where they bend at the join. Red and blue,
+// unlit on black: a pixel's colour is red, blue or none, and the two pictures agree on it at all
+// but a few pixels (those beside the outline or on the border between the colours).
+TEST_F(Scene_frame, a_bond_in_two_colours_is_split_where_its_halves_meet) {
+  const RMcolor4D black{0, 0, 0, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  struct Case {
+    const char* what;
+    RMvertex3D end;  // of the second half; the first runs from (-6, 0, 0) to (-2.4, 0, 0)
+  };
+  for (const Case c : {Case{"in one line", {6, 0, 0}}, Case{"bent", {5, 5, 0}}}) {
+    SCOPED_TRACE(c.what);
+    View view(false);
+    rmNodeSetSceneBackgroundColor(view.root, &black);
+    rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+    const RMvertex3D a{-6, 0, 0}, m{-2.4f, 0, 0};
+    RMnode* bond = view.add(RM_CYLINDERS, {a, m, m, c.end}, {0.8f}, {red, blue});
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(bond, 0), RM_CYLINDERS_32);
+    rmPipeSetImpostors(pipe, RM_FALSE);
+    const QImage meshes = draw(view);
+    rmPipeSetImpostors(pipe, RM_TRUE);
+    const QImage impostors = draw(view);
+    auto kind = [](const QColor& p) { return p.red() > 128 ? 1 : p.blue() > 128 ? 2 : 0; };
+    int reds = 0, blues = 0, apart = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int k = kind(meshes.pixelColor(x, y));
+        reds += k == 1, blues += k == 2;
+        apart += k != kind(impostors.pixelColor(x, y));
+      }
+    EXPECT_GT(reds, 300);
+    EXPECT_GT(blues, 2 * reds);
+    EXPECT_LT(apart, (reds + blues) / 50) << "of " << reds + blues;
+  }
 }
 
 // A pixel's share of an outline blends over what was drawn behind it before, and never shows the

@@ -1,6 +1,7 @@
 """The geometry of the residue repository's files, checked against sources apart from the
-generator: the handedness of every chiral centre against real protein structures, and every
-bond length and bond angle against the rest values of GROMACS's amber94.ff."""
+generator: the handedness of every chiral centre and proline's N-CD length against real protein
+structures, the phosphate spacing of the B-DNA strand against a real B-DNA, and every bond length
+and bond angle against the rest values of GROMACS's amber94.ff."""
 
 import glob
 import gzip
@@ -14,6 +15,8 @@ import support
 REPOSITORY = os.path.join(support.ROOT, "data", "Repository")
 AMBER94 = os.path.join(support.GROMACS_TOP, "amber94.ff")
 REAL = ["/usr/share/pymol/data/demo/1tii.pdb", "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz"]
+# Lac repressor headpiece bound to its operator: a B-DNA double helix (python-biopython-doc).
+REAL_B_DNA = "/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.cif.gz"
 
 # Each chiral centre by the three neighbours whose order gives its handedness.
 CENTRES = {"CA": ("N", "C", "CB"), ("ILE", "CB"): ("CA", "CG1", "CG2"), ("THR", "CB"): ("CA", "OG1", "CG2"),
@@ -112,21 +115,60 @@ def rest_values():
     return lengths, angles
 
 
+def real_residues(path):
+    """{chain and number: {"": residue name, atom name: position}} of a PDB file's first model,
+    first alternate location only."""
+    opener = gzip.open if path.endswith(".gz") else open
+    residues = {}
+    with opener(path, "rt") as f:
+        for line in f:
+            if line.startswith("ENDMDL"):
+                break
+            if line.startswith("ATOM") and line[16] in " A":
+                residue = residues.setdefault(line[21:27], {"": line[17:20]})
+                residue[line[12:16].strip()] = [float(line[30:38]), float(line[38:46]), float(line[46:54])]
+    return residues
+
+
+def distance(a, b):
+    return math.sqrt(dot(sub(a, b), sub(a, b)))
+
+
+def file_places(path):
+    """{fine type: position} of a repository file."""
+    return {fine: position for fine, position in repository_file(path)[0]}
+
+
+def real_sugar_angles():
+    """{(a, c, b): mean angle in degrees, both ways} of the deoxyribose ring of the real B-DNA,
+    or {} when it or gemmi is missing."""
+    try:
+        import gemmi
+    except ImportError:
+        return {}
+    if not os.path.exists(REAL_B_DNA):
+        return {}
+    ring = ["C1'", "C2'", "C3'", "C4'", "O4'"]
+    triples = [(ring[k - 1], ring[k], ring[(k + 1) % 5]) for k in range(5)] + [("C5'", "C4'", "C3'"), ("C5'", "C4'", "O4'")]
+    found = {}
+    for chain in gemmi.read_structure(REAL_B_DNA)[0]:
+        for residue in chain:
+            for t in triples:
+                atoms = [residue.find_atom(n, "*") for n in t]
+                if residue.name in ("DA", "DC", "DG", "DT") and all(atoms):
+                    found.setdefault(t, []).append(math.degrees(gemmi.calculate_angle(*(x.pos for x in atoms))))
+    means = {}
+    for t, values in found.items():
+        means[t] = means[t[::-1]] = sum(values) / len(values)
+    return means
+
+
 def real_handedness():
     """{(residue, centre): set of handedness} over every residue of the real structures (first
     alternate location only)."""
     seen = {}
     for path in REAL:
-        opener = gzip.open if path.endswith(".gz") else open
-        residues = {}
-        with opener(path, "rt") as f:
-            for line in f:
-                if line.startswith("ENDMDL"):
-                    break
-                if line.startswith("ATOM") and line[16] in " A":
-                    residue = residues.setdefault(line[21:27], {"": line[17:20]})
-                    residue[line[12:16].strip()] = [float(line[30:38]), float(line[38:46]), float(line[46:54])]
-        for residue in residues.values():
+        for residue in real_residues(path).values():
             name = residue[""]
             for centre, neighbours in centres_of(name):
                 if all(n in residue for n in (centre,) + neighbours):
@@ -156,9 +198,42 @@ class Residue_geometry_test(unittest.TestCase):
                     self.assertEqual(len(real[(residue, centre)]), 1, "the real structures disagree")
                     self.assertEqual({handedness(places, centre, neighbours)}, real[(residue, centre)])
 
+    @unittest.skipUnless(all(os.path.exists(p) for p in REAL), "pymol-data or python-biopython-doc is missing")
+    def test_proline_n_cd_has_the_length_of_real_structures(self):
+        # The force field's rest length for any N-CT bond (1.449 A) is not proline's ring bond.
+        real = [distance(r["N"], r["CD"]) for path in REAL for r in real_residues(path).values()
+                if r[""] == "PRO" and "N" in r and "CD" in r]
+        self.assertGreater(len(real), 20)
+        mean = sum(real) / len(real)
+        places = file_places(os.path.join(REPOSITORY, "- Amino Acids", "Proline.qvl"))
+        self.assertAlmostEqual(distance(places["PRO_N"], places["PRO_CD"]), mean, delta=0.01)
+
+    @unittest.skipUnless(os.path.exists(REAL_B_DNA), "python-biopython-doc is missing")
+    def test_a_b_dna_strand_has_the_phosphate_spacing_of_real_b_dna(self):
+        try:
+            import gemmi
+        except ImportError:
+            self.skipTest("python3-gemmi is missing")
+        real = []
+        for chain in gemmi.read_structure(REAL_B_DNA)[0]:
+            nucleotides = [r for r in chain if r.name in ("DA", "DC", "DG", "DT") and r.find_atom("P", "*")]
+            for a, b in zip(nucleotides, nucleotides[1:]):
+                if b.seqid.num == a.seqid.num + 1:
+                    real.append(a.find_atom("P", "*").pos.dist(b.find_atom("P", "*").pos))
+        self.assertGreater(len(real), 10)
+        # Each nucleotide file is a strand of three: the phosphates of the middle one and of the
+        # 3' one are one step of the strand.
+        for base, code in (("Adenine", "DA"), ("Cytosine", "DC"), ("Guanine", "DG"), ("Thymine", "DT")):
+            with self.subTest(base=base):
+                places = file_places(os.path.join(REPOSITORY, "- B-DNA", base + ".qvl"))
+                step = distance(places[code + "_P"], places[code + "3_P"])
+                self.assertGreaterEqual(step, min(real))
+                self.assertLessEqual(step, max(real))
+
     def test_every_bond_and_angle_is_at_its_force_field_rest_value(self):
         types = rtp_types()
         lengths, angles = rest_values()
+        real_sugar = real_sugar_angles()
         files = sorted(glob.glob(os.path.join(REPOSITORY, "*", "*.qvl")))
         self.assertTrue(files)
         for path in files:
@@ -185,6 +260,12 @@ class Residue_geometry_test(unittest.TestCase):
                 for a, b in itertools.combinations(sorted(neighbours[c]), 2):
                     with self.subTest(file=os.path.basename(path), angle=(name[a], name[c], name[b])):
                         rest = angles[(kind[a], kind[c], kind[b])] - excess.get((a, c, b), 0.0)
+                        # The strand keeps the sugar pucker of B-DNA, which bends some ring
+                        # angles off the force field's rest values: those may be a real B-DNA's.
+                        sugar = tuple(block_and_name(name[x])[1] for x in (a, c, b))
+                        measured = angle_at(place[a], place[c], place[b])
+                        if sugar in real_sugar and abs(measured - real_sugar[sugar]) < abs(measured - rest):
+                            rest = real_sugar[sugar]
                         self.assertAlmostEqual(angle_at(place[a], place[c], place[b]), rest, delta=5.0)
 
 

@@ -10,16 +10,15 @@
 #include "Util/Text.h"
 #include "core/Simulations/Recording_subject.h"
 #include "support/Flaw_description.h"
+#include "support/Hand_clock.h"
 #include "support/User_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -211,17 +210,19 @@ TEST_F(MD_run, a_failing_phase_is_reported_once_and_releases_the_busy_mark) {
 }
 
 TEST_F(MD_run, the_views_are_refreshed_only_after_more_than_0_08_s) {
+  km_test::Hand_clock clock;
   QV::Velocity_verlet method;
   QV::MD md(subject, method);
+  // Steps of 0.07 s: the refresh comes after the second.
+  md.step_finished.adopt(new Call([&clock] { clock.advance(0.07); }));
   md.set_requested_steps(3);
-  const auto start = std::chrono::steady_clock::now();
   md.execute();
-  // A loaded machine can stretch three tiny steps past the period; then a refresh is due.
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(80)) EXPECT_EQ(count("update"), 0);
+  EXPECT_EQ(count("update"), 1);
   EXPECT_EQ(count("update final"), 1);
 
   subject.journal.clear();
-  md.step_finished.adopt(new Call([] { std::this_thread::sleep_for(std::chrono::milliseconds(90)); }));
+  md.step_finished.clear();
+  md.step_finished.adopt(new Call([&clock] { clock.advance(0.09); }));
   md.set_requested_steps(2);
   md.execute();
   EXPECT_EQ(count("update"), 2);

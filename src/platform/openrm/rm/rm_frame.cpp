@@ -6,6 +6,7 @@
 #include "rm_gl_cache.h"
 #include "rm_impostors.h"
 #include "rm_resolved_state.h"
+#include "rm_smooth_edges.h"
 #include "rm_pipe_data.h"
 #include "rm_view.h"
 
@@ -76,7 +77,10 @@ bool cylinder_matrix(const RMvertex3D& a, const RMvertex3D& b, float r, RMmatrix
 class Drawer : public Rm_visitor {
  public:
   // impostors, when given, has begun the frame.
-  Drawer(Rm_gl_cache& cache, Rm_impostors* impostors) : cache_(cache), impostors_(impostors) { states_.emplace_back(); }
+  Drawer(Rm_gl_cache& cache, Rm_impostors* impostors) : cache_(cache), impostors_(impostors) {
+    states_.emplace_back();
+    smooth_edges_ = rm_single_sampled();
+  }
 
   bool enter(const RMnode& node, const Rm_view_state& s) override {
     // Batches group by the node whose lights and fog are in force and the node whose model-view
@@ -241,9 +245,13 @@ class Drawer : public Rm_visitor {
     normals_ = mode;
   }
 
-  static void colour(const RMprimitive& p, int item, int vertex, const Resolved_state& s, bool lit) {
+  void colour(const RMprimitive& p, int item, int vertex, const Resolved_state& s, bool lit) const {
     const RMcolor4D* c = p.colour_of(item, vertex);
-    glColor4fv(c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r);
+    const float* rgba = c ? &c->r : lit ? &s.diffuse.r : &s.unlit.r;
+    if (alpha_ == 1.0f)
+      glColor4fv(rgba);
+    else
+      glColor4f(rgba[0], rgba[1], rgba[2], rgba[3] * alpha_);
   }
 
   // The batches of a scope, drawn while its lights and fog are still in force. Where the depth
@@ -354,6 +362,7 @@ class Drawer : public Rm_visitor {
       set_normals(b.state.normalize ? GL_NORMALIZE : 0);
       load(m->second);
       impostors_->draw_lines(i);
+      if (smooth_edges_) rm_draw_smooth_edges(false, [&] { impostors_->draw_lines(i); });
       return;
     }
     apply(b.state, true);
@@ -381,8 +390,7 @@ class Drawer : public Rm_visitor {
       glDepthFunc(GL_LESS);
     }
     set_frustum(projection_);
-    for (const RMprimitive* p : impostors_->primitives_of(i))
-      p->kind == RM_SPHERES ? draw_spheres(*p, b.state, m->second) : draw_cylinders(*p, b.state, m->second);
+    for (const RMprimitive* p : impostors_->primitives_of(i)) draw_meshes(*p, b.state, m->second);
     if (pass == 2) {
       glDepthMask(GL_FALSE);
       glDepthFunc(GL_LEQUAL);
@@ -398,19 +406,29 @@ class Drawer : public Rm_visitor {
     }
     switch (p.kind) {
       case RM_SPHERES:
-        set_frustum(view.projection);
-        draw_spheres(p, s, view.modelview);
-        break;
       case RM_CYLINDERS:
         set_frustum(view.projection);
-        draw_cylinders(p, s, view.modelview);
+        draw_meshes(p, s, view.modelview);
         break;
       case RM_LINES:
         draw_lines(p, s);
+        if (smooth_edges_) rm_draw_smooth_edges(false, [&] { draw_lines(p, s); });
         break;
       default:
         break;
     }
+  }
+
+  // Spheres or cylinders as meshes, their filled outlines smoothed where the buffer does not.
+  void draw_meshes(const RMprimitive& p, const Resolved_state& s, const RMmatrix& modelview) {
+    auto draw = [&] { p.kind == RM_SPHERES ? draw_spheres(p, s, modelview) : draw_cylinders(p, s, modelview); };
+    draw();
+    if (smooth_edges_ && s.front_mode == RM_FILL)
+      rm_draw_smooth_edges(true, [&] {
+        alpha_ = rm_face_edge_alpha;
+        draw();
+        alpha_ = 1.0f;
+      });
   }
 
   // The six clip planes of a projection in eye space (a, b, c, d with a unit normal pointing in):
@@ -517,6 +535,8 @@ class Drawer : public Rm_visitor {
   Rm_gl_cache& cache_;
   Rm_impostors* impostors_;
   int samples_ = 0;  // of a pixel, where the buffer drawn into is multisampled
+  bool smooth_edges_ = false;  // lines and meshes drawn again as smoothed lines (one sample a pixel)
+  float alpha_ = 1.0f;  // the colours' alpha times this
   int depth_bits_ = 0;  // of the buffer drawn into
   std::vector<Resolved_state> states_;
   std::vector<const RMnode*> scopes_, frames_;

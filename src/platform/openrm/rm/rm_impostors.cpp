@@ -4,6 +4,7 @@
 #include "rm_impostors.h"
 
 #include "rm_gl_cache.h"
+#include "rm_smooth_edges.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -28,7 +29,10 @@ struct Cylinder_vertex {
   float a[4];
   float b[3];
   unsigned char colour[4];
-  signed char corner[4];  // the end (0 or 1), the side (-1 or 1)
+  // The end (0 or 1; 2: drawn by the item before), the side (-1 or 1), where along the axis the
+  // second colour starts (in 254ths of the length).
+  signed char corner[4];
+  unsigned char second_colour[4];
 };
 // Segments keep the fixed-function pipeline: only their data moves into buffers.
 // Their colours stay floats: the views brighten wires beyond 1 so that ambient light alone shows them.
@@ -39,9 +43,9 @@ struct Line_vertex {
 };
 static_assert(sizeof(Sphere_vertex) == 24, "packed sphere vertex");
 static_assert(sizeof(Line_vertex) == 40, "packed line vertex");
-static_assert(sizeof(Cylinder_vertex) == 36, "packed cylinder vertex");
+static_assert(sizeof(Cylinder_vertex) == 40, "packed cylinder vertex");
 
-enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3, at_place = 4 };
+enum { at_centre = 0, at_colour = 1, at_corner = 2, at_end = 3, at_place = 4, at_second_colour = 4 };
 
 // The fixed-function lighting of one directional light per enabled slot, the colour as ambient
 // and diffuse material, the infinite or local viewer, clamping, then fog by the eye depth. Which
@@ -295,7 +299,8 @@ const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
-attribute vec2 corner;  // the end (0 or 1), the side (-1 or 1)
+attribute vec3 corner;  // the end (0 or 1; 2: nothing), the side (-1 or 1), the colours' border
+attribute vec4 second_colour;
 uniform float scale;
 #if COVER
 uniform vec3 ray_x, ray_0;
@@ -304,12 +309,14 @@ FLAT_OUT vec3 axis_eye;  // unit, from the first end to the second
 FLAT_OUT vec3 eye_across;  // the eye's offset from the axis, across it
 FLAT_OUT vec4 cylinder;  // the eye's place along the axis from the first end, length, squared radius, 1 / radius
 FLAT_OUT vec4 material;
+FLAT_OUT vec4 second_material;  // from border on along the axis
+FLAT_OUT float border;
 void main() {
   vec3 a = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
   vec3 b = (gl_ModelViewMatrix * vec4(end, 1.0)).xyz;
   float r = centre.w * scale;
   float len = length(b - a);
-  if (!(len > 0.0)) {
+  if (!(len > 0.0) || corner.x > 1.5) {
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // nothing to draw
     return;
   }
@@ -336,6 +343,8 @@ void main() {
   eye_across = -a - along * w;
   cylinder = vec4(along, len, r * r, 1.0 / r);
   material = colour;
+  second_material = second_colour;
+  border = len * (corner.z + 127.0) * (1.0 / 254.0);
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
@@ -350,6 +359,8 @@ FLAT_IN vec3 axis_eye;
 FLAT_IN vec3 eye_across;
 FLAT_IN vec4 cylinder;
 FLAT_IN vec4 material;
+FLAT_IN vec4 second_material;
+FLAT_IN float border;
 void main() {
   vec3 q = pixel_ray();
   float qw = dot(q, axis_eye);
@@ -409,17 +420,18 @@ void main() {
   vec3 p = t * q;
   float depth = window_depth(p.z);
   if (t <= 0.0 || depth < 0.0) discard;
+  vec4 colour = s < border ? material : second_material;
 #if COVER
   gl_FragDepth = inside ? depth : far_depth;
-  gl_FragColor = vec4(shade(p, (eye_across + t * across) * (inside ? cylinder.w : 1.0 / distance), material).rgb,
+  gl_FragColor = vec4(shade(p, (eye_across + t * across) * (inside ? cylinder.w : 1.0 / distance), colour).rgb,
                       inside ? 1.0 : share);
 #elif SAMPLES
   gl_FragDepth = depth;
   // Of unit length beside the outline too.
-  gl_FragColor = shade(p, (eye_across + t * across) * min(cylinder.w, 1.0 / distance), material);
+  gl_FragColor = shade(p, (eye_across + t * across) * min(cylinder.w, 1.0 / distance), colour);
 #else
   gl_FragDepth = depth;
-  gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, material);
+  gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, colour);
 #endif
 }
 )";
@@ -443,7 +455,11 @@ void main() {
 const char* const mesh_fragment = R"(
 varying vec4 lit;
 varying float eye_z;
-void main() { gl_FragColor = fog(lit, eye_z); }
+uniform float edge_alpha;  // the share of the smoothed lines along the facets' edges (else 1)
+void main() {
+  gl_FragColor = fog(lit, eye_z);
+  gl_FragColor.a *= edge_alpha;
+}
 )";
 
 unsigned char channel(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -455,6 +471,26 @@ void put_colour(unsigned char* out, const RMcolor4D& c) {
 const RMcolor4D& colour_or(const RMprimitive& p, int item, int vertex, const Rm_resolved_state& s) {
   const RMcolor4D* c = p.colour_of(item, vertex);
   return c ? *c : s.diffuse;
+}
+
+double distance(const RMvertex3D& a, const RMvertex3D& b) {
+  const double x = double(b.x) - a.x, y = double(b.y) - a.y, z = double(b.z) - a.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+// Cylinder i ends where cylinder i + 1 begins, both of one radius and running the same way.
+bool joins(const RMprimitive& p, int i) {
+  const RMvertex3D &a = p.vertices[std::size_t(2 * i)], &m = p.vertices[std::size_t(2 * i + 1)];
+  const RMvertex3D &n = p.vertices[std::size_t(2 * i + 2)], &b = p.vertices[std::size_t(2 * i + 3)];
+  if (std::memcmp(&m, &n, sizeof m) != 0 || p.radius_of(i) != p.radius_of(i + 1)) return false;
+  const double u[3] = {double(m.x) - a.x, double(m.y) - a.y, double(m.z) - a.z};
+  const double w[3] = {double(b.x) - n.x, double(b.y) - n.y, double(b.z) - n.z};
+  const double cross[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+  const double dot = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+  const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+  // Within a millionth of a radian of one line: the halves of a bond, split at a rounded middle.
+  const double cc = cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2];
+  return dot > 0 && uu > 0 && ww > 0 && cc <= 1e-12 * uu * ww;
 }
 
 // The vertices of one primitive's items, written at out (vertex_size bytes each).
@@ -492,14 +528,32 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
   auto* v = reinterpret_cast<Cylinder_vertex*>(out);
   for (int i = 0; i < n; ++i) {
     const RMvertex3D& a = p.vertices[std::size_t(2 * i)];
-    const RMvertex3D& b = p.vertices[std::size_t(2 * i + 1)];
-    Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b.x, b.y, b.z}, {}, {0, 0, 0, 0}};
+    const RMvertex3D* b = &p.vertices[std::size_t(2 * i + 1)];
+    Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b->x, b->y, b->z}, {}, {0, 0, 127, 0}, {}};
     put_colour(proto.colour, colour_or(p, i, 2 * i, s));
+    std::memcpy(proto.second_colour, proto.colour, sizeof proto.colour);
+    // A bond in two halves of its atoms' colours, the second going on where the first ends along
+    // the same line, is one cylinder of two colours: half the quads to rasterise.
+    int border = 254;
+    if (i + 1 < n && joins(p, i)) {
+      b = &p.vertices[std::size_t(2 * i + 3)];
+      put_colour(proto.second_colour, colour_or(p, i + 1, 2 * i + 2, s));
+      const double first = distance(a, p.vertices[std::size_t(2 * i + 1)]), whole = distance(a, *b);
+      border = int(std::lround(254.0 * first / whole));
+      proto.b[0] = b->x, proto.b[1] = b->y, proto.b[2] = b->z;
+    }
+    proto.corner[2] = static_cast<signed char>(border - 127);
     // Around the quad: the first end's two sides, then the second end's.
     static const signed char corners[4][2] = {{0, -1}, {0, 1}, {1, 1}, {1, -1}};
     for (const auto& k : corners) {
       proto.corner[0] = k[0], proto.corner[1] = k[1];
       std::memcpy(v++, &proto, sizeof proto);
+    }
+    if (border != 254) {
+      // The second half's place stays, drawing nothing (a primitive keeps its count of vertices).
+      proto.corner[0] = 2;
+      for (int k = 0; k < 4; ++k) std::memcpy(v++, &proto, sizeof proto);
+      ++i;
     }
   }
 }
@@ -548,6 +602,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   f_->glBindAttribLocation(id, at_centre, "unit");  // per vertex, so slot 0
   f_->glBindAttribLocation(id, at_place, "place");
   f_->glBindAttribLocation(id, at_colour, "tint");
+  f_->glBindAttribLocation(id, at_second_colour, "second_colour");
   f_->glLinkProgram(id);
   f_->glDeleteShader(vs);  // kept alive by the program
   f_->glDeleteShader(fs);
@@ -570,6 +625,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   program.ray_0 = f_->glGetUniformLocation(id, "ray_0");
   program.depth_terms = f_->glGetUniformLocation(id, "depth_terms");
   program.far_depth = f_->glGetUniformLocation(id, "far_depth");
+  program.edge_alpha = f_->glGetUniformLocation(id, "edge_alpha");
   return true;
 }
 
@@ -896,7 +952,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   if (!b.sent) send(i);
   if (b.vertex_count == 0) return true;
   const bool spheres = b.kind == RM_SPHERES;
-  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l);
+  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l, pass);
   // A depth pass is drawn only when its colour pass can follow.
   const float shininess = b.state.specular_exponent;
   if (spheres && pass == 1 && !program(l, b.kind, 2, shininess)) return false;
@@ -957,11 +1013,15 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, b)));
     f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, colour)));
-    f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
+    f_->glVertexAttribPointer(at_corner, 3, GL_BYTE, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, corner)));
+    f_->glEnableVertexAttribArray(at_second_colour);
+    f_->glVertexAttribPointer(at_second_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(Cylinder_vertex, second_colour)));
     // The quads turn either way to the eye.
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    f_->glDisableVertexAttribArray(at_second_colour);
     f_->glDisableVertexAttribArray(at_end);
   }
   f_->glDisableVertexAttribArray(at_corner);
@@ -986,7 +1046,7 @@ int Rm_impostors::place_samples(int samples) {
   return int(sample_placings_.size());
 }
 
-bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l) {
+bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass) {
   const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass, b.state.specular_exponent) : nullptr;
   if (!made) return false;
   Mesh& mesh = meshes_[std::size_t(b.level)];
@@ -1018,7 +1078,15 @@ bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l)
   divisor_(at_place, 1);
   divisor_(at_colour, 1);
   f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-  draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(b.vertex_count / 4));
+  const GLsizei count = GLsizei(b.vertex_count / 4);
+  f_->glUniform1f(made->edge_alpha, 1.0f);
+  draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
+  // Their facets' outlines smoothed where the buffer does not (not in a pass of depth alone).
+  if (l.samples <= 1 && pass != 1)
+    rm_draw_smooth_edges(true, [&] {
+      f_->glUniform1f(made->edge_alpha, rm_face_edge_alpha);
+      draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
+    });
   divisor_(at_place, 0);
   divisor_(at_colour, 0);
   f_->glDisableVertexAttribArray(at_colour);

@@ -129,6 +129,7 @@ class Rm_impostors {
     int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
     int viewport = -1, depth_first = -1, depth_margin = -1;
     int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1, far_depth = -1;
+    int edge_alpha = -1;
   };
 
   // The program for a lighting, kind, pass and specular exponent, covering the samples of a
@@ -138,7 +139,7 @@ class Rm_impostors {
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0,
                          bool cover = false);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
-  bool draw_instances(const Batch& b, const Rm_impostor_lighting& l);
+  bool draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass);
   // Reads where the buffer's samples lie: the number of that placing among those known (from 1),
   // 0 when there are too many to tell apart.
   int place_samples(int samples);
