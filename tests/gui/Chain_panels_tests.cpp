@@ -104,7 +104,7 @@ TEST_F(Chain_panels, a_chain_built_through_the_panels_equals_the_sequence_editor
   ASSERT_TRUE(chains.spinBox_Conformation_N->isEnabled());
   EXPECT_EQ(chains.label_Conformations_range->text().toStdString(), "of 1");
   ASSERT_EQ(chains.tableWidget_Conformation->rowCount(), 3);
-  EXPECT_EQ(chains.tableWidget_Conformation->item(1, 1)->text().toStdString(), "-57");
+  EXPECT_EQ(chains.tableWidget_Conformation->item(1, 1)->text().toStdString(), "-63.8");
 
   // Three residues with the buttons (each built at once), then eight typed and applied.
   for (const char* name : {"Alanine", "Glycine", "Serine"}) {

@@ -9,13 +9,17 @@
 #include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Model_proxy.h"
 #include "Model/Sequence_editor.h"
+#include "Sequence_editor_impl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,6 +259,58 @@ TEST_F(Sequence_editors, a_joint_that_pointed_at_an_old_stub_atom_points_at_the_
   QV::Residue& x2 = const_cast<QV::Residue&>(chain(0).residue(2));
   EXPECT_EQ(&x2.second_joint().directional(), &x1.second_joint().terminal());
   EXPECT_EQ(&x2.first_joint().directional(), &x2.second_joint().terminal());  // untouched
+}
+
+// The model as the editor sees it, counting the passes over every object it is asked for.
+class Counting_model : public QV::Model_proxy {
+ public:
+  using Model_proxy::Model_proxy;
+  void purge() override {
+    ++passes;
+    Model_proxy::purge();
+  }
+  void detect_molecules() override {
+    ++passes;
+    Model_proxy::detect_molecules();
+  }
+  int passes = 0;
+};
+
+// A residue added at a chain's end costs what the residue costs, however long the chain: no pass
+// over the whole model, and the chain comes out as the joins and the molecules' order want it.
+TEST_F(Sequence_editors, a_residue_added_at_a_chains_end_makes_no_pass_over_the_model) {
+  const std::string file = toy("x.qvl");
+  editor().start_chain(file.c_str());
+  Counting_model counting(*model);
+  QV::Sequence_editor_impl appending(counting);
+  const int n = 30;
+  for (int i = 0; i < n; ++i) ASSERT_EQ(appending.insert_residue(0, 1000, file.c_str()), 1) << i;
+  EXPECT_EQ(counting.passes, 0);
+  EXPECT_EQ(errors(), "");
+
+  ASSERT_EQ(model->molecule_count(), 1);
+  const QV::Molecule& c = chain(0);
+  ASSERT_EQ(c.residue_count(), n + 3);
+  EXPECT_EQ(model->atom_count(), 2 + 3 * (n + 1) + 2);
+  EXPECT_EQ(c.atom_count(), model->atom_count());
+  EXPECT_EQ(model->bond_count(), model->atom_count() - 1);  // a tree: one piece, no ring
+  // Residues along the chain, each joined to the next one, listed in the model's order.
+  for (int r = 0; r < c.residue_count(); ++r) EXPECT_EQ(&c.residue(r), &model->residue(r)) << r;
+  for (int r = 1; r + 2 < c.residue_count(); ++r) {
+    QV::Residue& a = const_cast<QV::Residue&>(c.residue(r));
+    QV::Residue& b = const_cast<QV::Residue&>(c.residue(r + 1));
+    EXPECT_EQ(&a.second_joint().stub(), &b.first_joint().terminal()) << r;
+    EXPECT_TRUE(a.second_joint().terminal().is_bound_to(b.first_joint().terminal())) << r;
+  }
+  // The molecule lists its atoms in the order of a walk in width from its first atom.
+  std::vector<const QV::Atom*> walk{&c.atom(0)};
+  for (std::size_t front = 0; front < walk.size(); ++front)
+    for (int b = 0; b < walk[front]->bound_count(); ++b) {
+      const QV::Atom* next = &walk[front]->bound(b);
+      if (std::find(walk.begin(), walk.end(), next) == walk.end()) walk.push_back(next);
+    }
+  ASSERT_EQ(static_cast<int>(walk.size()), c.atom_count());
+  for (int i = 0; i < c.atom_count(); ++i) EXPECT_EQ(&c.atom(i), walk[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(Sequence_editors, the_editor_is_named_sequence_editor) {

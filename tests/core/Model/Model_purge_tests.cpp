@@ -80,11 +80,14 @@ class Model_purges : public km_test::Model_fixture {
   }
 };
 
+// Where the dead objects are residues and atoms, removing them as a list leaves the same shape.
 TEST_F(Model_purges, cascade_from_each_kind_of_dead_object) {
   struct Case {
     const char* label;
     std::function<void(QV::Model&)> mark;
     Shape left;
+    bool listed = false;  // also removed as a list of residues and atoms
+    std::vector<int> residues = {}, atoms = {};
   };
   const std::vector<Case> cases{
       {"an atom: its bonds and joints go, its residue and molecule lose it",
@@ -95,10 +98,15 @@ TEST_F(Model_purges, cascade_from_each_kind_of_dead_object) {
         {0, 2},
         2,
         {{0, 1, 2, 3, 4, 5, 6}, {7, 8, 9}},
-        {2, 0}}},
+        {2, 0}},
+       true,
+       {},
+       {2}},
       {"a residue: its atoms and joints go with it",
        [](QV::Model& m) { m.residue(0).set_dead(true); },
-       {"NCCOOHH", {"0-1", "1-2", "2-3", "4-5", "4-6"}, {"GLY 0 1 2 3"}, {2}, 2, {{0, 1, 2, 3}, {4, 5, 6}}, {1, 0}}},
+       {"NCCOOHH", {"0-1", "1-2", "2-3", "4-5", "4-6"}, {"GLY 0 1 2 3"}, {2}, 2, {{0, 1, 2, 3}, {4, 5, 6}}, {1, 0}},
+       true,
+       {0}},
       {"a molecule: its residues and atoms go with it",
        [](QV::Model& m) { m.molecule(0).set_dead(true); },
        {"OHH", {"0-1", "0-2"}, {}, {}, 0, {{0, 1, 2}}, {0}}},
@@ -130,12 +138,18 @@ TEST_F(Model_purges, cascade_from_each_kind_of_dead_object) {
         {2, 2},
         4,
         {{0, 1, 2, 3, 4, 5, 6, 7}},
-        {2}}},
+        {2}},
+       true,
+       {},
+       {8, 9, 10}},
       {"every atom of a residue: the emptied residue goes and the molecule forgets it",
        [](QV::Model& m) {
          for (int i = 4; i < 8; ++i) m.atom(i).set_dead(true);
        },
-       {"NCCOOHH", {"0-1", "1-2", "2-3", "4-5", "4-6"}, {"ALA 0 1 2 3"}, {2}, 2, {{0, 1, 2, 3}, {4, 5, 6}}, {1, 0}}},
+       {"NCCOOHH", {"0-1", "1-2", "2-3", "4-5", "4-6"}, {"ALA 0 1 2 3"}, {2}, 2, {{0, 1, 2, 3}, {4, 5, 6}}, {1, 0}},
+       true,
+       {},
+       {7, 4, 6, 5}},
       {"nothing dead: nothing changes",
        [](QV::Model&) {},
        {"NCCONCCOOHH",
@@ -153,7 +167,58 @@ TEST_F(Model_purges, cascade_from_each_kind_of_dead_object) {
     model->purge();
     expect_shape(c.left, c.label);
     EXPECT_EQ(hints, std::vector<int>{Model_event::changed}) << c.label;
+    if (!c.listed) continue;
+    model->clear();
+    build_sample();
+    QV::Array_of_ref<QV::Residue> residues;
+    QV::Array_of_ref<Atom> atoms;
+    for (int r : c.residues) residues.append(&model->residue(r));
+    for (int a : c.atoms) atoms.append(&model->atom(a));
+    model->remove(residues, atoms);
+    expect_shape(c.left, std::string("removed: ") + c.label);
+    EXPECT_EQ(hints, std::vector<int>{Model_event::changed}) << c.label;
   }
+}
+
+// A residue and atoms of another molecule removed together, one atom listed twice; a removed
+// picked atom leaves the picked list.
+TEST_F(Model_purges, residues_and_atoms_removed_together_go_with_what_depends_on_them) {
+  build_sample();
+  std::deque<Atom*>& picked = model->kit().selection().picked();
+  Atom& kept = model->atom(10);
+  picked.push_back(&model->atom(9));
+  picked.push_back(&kept);
+  QV::Array_of_ref<QV::Residue> residues;
+  QV::Array_of_ref<Atom> atoms;
+  residues.append(&model->residue(1));
+  for (int a : {9, 9, 5}) atoms.append(&model->atom(a));
+  model->remove(residues, atoms);
+  expect_shape({"NCCOOH", {"0-1", "1-2", "2-3", "4-5"}, {"ALA 0 1 2 3"}, {2}, 2, {{0, 1, 2, 3}, {4, 5}}, {1, 0}},
+               "the glycine and a hydrogen went");
+  EXPECT_EQ(hints, std::vector<int>{Model_event::changed});
+  EXPECT_EQ(picked, std::deque<Atom*>{&kept});
+}
+
+TEST_F(Model_purges, a_removed_atom_takes_the_joints_of_other_residues_that_stand_on_it) {
+  build_sample();
+  // The water's oxygen as a residue whose joint stands on the glycine's atoms.
+  QV::Residue& water = residue({&model->atom(8)}, "HOH");
+  joint(model->atom(5), model->atom(6), model->atom(7), &water);
+  QV::Array_of_ref<QV::Residue> glycine;
+  glycine.append(&model->residue(1));
+  model->remove(glycine, QV::Array_of_ref<Atom>());
+  expect_shape({"NCCOOHH",
+                {"0-1", "1-2", "2-3", "4-5", "4-6"},
+                {"ALA 0 1 2 3", "HOH 4"},
+                {2, 0},
+                2,
+                {{0, 1, 2, 3}, {4, 5, 6}},
+                {1, 0}},
+               "the water's joint went with the glycine");
+  hints.clear();
+  model->remove(QV::Array_of_ref<QV::Residue>(), QV::Array_of_ref<Atom>());
+  EXPECT_EQ(model->atom_count(), 7);
+  EXPECT_TRUE(hints.empty());
 }
 
 TEST_F(Model_purges, dead_atoms_leave_the_picked_list_before_they_go) {

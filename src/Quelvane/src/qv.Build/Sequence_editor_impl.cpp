@@ -108,19 +108,19 @@ void Sequence_editor_impl::renew_chains(Model_event::Hint hint) {
   }
 }
 
-void Sequence_editor_impl::read_residue_file(const Text& file) {
-  Model_impl scratch(Model_kit::scratch);
+void Sequence_editor_impl::read_residue_file(const Text& file, Model_impl& scratch) {
   scratch.set_atom_prototype(model_->atom_prototype().clone());
   scratch.set_bond_prototype(model_->bond_prototype().clone());
   // As prototypes the clones are no atoms of the model and are never drawn.
   scratch.atom_prototype().kit().visuals().show(false);
   scratch.bond_prototype().kit().visuals().show(false);
   scratch.load(file, "auto detect");
-  model_->merge(scratch);
 }
 
 void Sequence_editor_impl::start_chain(const Text& file) {
-  read_residue_file(file);
+  Model_impl scratch(Model_kit::scratch);
+  read_residue_file(file, scratch);
+  model_->merge(scratch);
   renew_chains(Model_event::changed);
 }
 
@@ -130,7 +130,7 @@ int Sequence_editor_impl::refuse(const Text& message) {
   return 0;
 }
 
-void Sequence_editor_impl::join_residues(Residue& left, Residue& right, double length) {
+void Sequence_editor_impl::connect(Residue& left, Residue& right, double length) {
   Joint& a = left.second_joint();
   Joint& b = right.first_joint();
   Atom& sa = a.stub();
@@ -138,12 +138,57 @@ void Sequence_editor_impl::join_residues(Residue& left, Residue& right, double l
   Atom& sb = b.stub();
   Atom& tb = b.terminal();
   a.connect(b, length);
-  std::unique_ptr<Bond> bond(model_->bond_prototype().create(ta, tb, Order::from_name("Single")));
-  model_->add_bond(bond.release());
   a.set_first_atom(tb);
   redirect(left, sa, tb);
   b.set_first_atom(ta);
   redirect(right, sb, ta);
+}
+
+void Sequence_editor_impl::bond(Atom& a, Atom& b) {
+  std::unique_ptr<Bond> bond(model_->bond_prototype().create(a, b, Order::from_name("Single")));
+  model_->add_bond(bond.release());
+}
+
+void Sequence_editor_impl::join_residues(Residue& left, Residue& right, double length) {
+  Atom& ta = left.second_joint().terminal();
+  Atom& tb = right.first_joint().terminal();
+  connect(left, right, length);
+  bond(ta, tb);
+}
+
+// Detection's walk from the chain's first atom meets the atoms of a residue joined at the chain's
+// end in the order of a walk from its terminal atom, the only way in: appending them in that
+// order, and their residues in the order of their first atoms, lists the chain as detecting the
+// molecules would, without walking the chain itself.
+void Sequence_editor_impl::take_into_chain(Molecule& chain, Atom& start) {
+  const Molecule* const none = &Molecule_impl::prototype();
+  const Residue* const no_residue = &Residue_impl::prototype();
+  const int first = chain.atom_count();
+  std::vector<Molecule*> left;  // the molecules the atoms leave
+  std::vector<Atom*> queue;
+  auto take = [&](Atom& a) {
+    Molecule* m = a.kit().molecule();
+    if (m != nullptr && m != none && std::find(left.begin(), left.end(), m) == left.end()) left.push_back(m);
+    chain.add_atom(a);
+    queue.push_back(&a);
+  };
+  take(start);
+  for (std::size_t front = 0; front < queue.size(); ++front) {
+    Atom& a = *queue[front];
+    for (int b = 0, n = a.bound_count(); b < n; ++b)
+      if (a.bound(b).kit().molecule() != &chain) take(a.bound(b));
+  }
+  for (Molecule* m : left) {
+    m->drop_departed_atoms();
+    if (m->atom_count() == 0) delete model_->release_molecule(*m);
+  }
+  std::vector<Residue*> added;
+  for (int i = first; i < chain.atom_count(); ++i) {
+    Residue* r = chain.atom(i).kit().residue();
+    if (r == nullptr || r == no_residue || std::find(added.begin(), added.end(), r) != added.end()) continue;
+    added.push_back(r);
+    chain.add_residue(*r);
+  }
 }
 
 int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& file) {
@@ -155,18 +200,15 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   chain = std::max(0, std::min(chain, chains_.molecule_count() - 1));
   Molecule& molecule = chains_.molecule(chain);
 
-  const int old_atoms = model_->atom_count();
-  const int old = model_->residue_count();
-  read_residue_file(file);
-  const int added = model_->residue_count() - old;
-  if (added < 3) {
-    // No residue proper between two caps: take out what the file brought, join nothing.
-    Cleaner cleaner(*model_);
-    for (int i = old_atoms; i < model_->atom_count(); ++i) cleaner.atoms.append(&model_->atom(i));
-    cleaner.clean();
+  // The file is read and its leading cap taken off in a model of its own, so that the work of
+  // a residue added at a chain's end follows the residue, not the chain.
+  Model_impl scratch(Model_kit::scratch);
+  read_residue_file(file, scratch);
+  const int added = scratch.residue_count();
+  if (added < 3)
+    // No residue proper between two caps: nothing of the file reaches the model.
     return refuse(Text("The file ") + file + " adds " + Text(added) +
                   " residues; a residue file holds a leading cap, the residue and a trailing cap.");
-  }
 
   residue = std::max(0, std::min(residue, molecule.residue_count() - 1));
   bool capped = false;
@@ -175,10 +217,13 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
     capped = true;
   }
   Residue& left = molecule.residue(residue);
-  Residue& right = model_->residue(old + 1);
+  Residue& right = scratch.residue(1);
   Residue* next = residue + 1 < molecule.residue_count() ? &molecule.residue(residue + 1) : nullptr;
-  if (left.joint_count() == 0) return refuse("No joints in left residue.");
-  if (right.joint_count() == 0) return refuse("No joints in right residue.");
+  // Refused here, the file's residues stay in the model, joined to nothing.
+  if (left.joint_count() == 0 || right.joint_count() == 0) {
+    model_->merge(scratch);
+    return refuse(left.joint_count() == 0 ? "No joints in left residue." : "No joints in right residue.");
+  }
   if (next != nullptr && next->joint_count() == 0) next = nullptr;
 
   Joint& l = left.second_joint();
@@ -187,23 +232,33 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   const double length1 = std::max(stub_to_terminal(l), stub_to_terminal(r1));
   const double length2 = next != nullptr ? std::max(stub_to_terminal(r2), stub_to_terminal(next->first_joint())) : 0;
 
-  Cleaner caps(*model_);
-  // The residues after `left` when the new one goes inside the chain.
-  std::vector<Residue*> following;
-  if (capped) {
-    mark_residue_of(caps, l.stub());
-    mark_residue_of(caps, r1.stub());
-    join_residues(left, right, length1);
-  } else if (next == nullptr) {
-    // The chain ends without a closing cap: the new residue goes on its left side only and the
-    // file's trailing cap closes the chain. A stub atom of left that belongs to no residue of
-    // its own would stand where the new residue's terminal atom goes.
+  if (capped || next == nullptr) {
+    // The new residue goes on its left side only and the file's trailing cap closes the chain.
+    // Whatever stood where the new residue's terminal atom goes leaves: the chain's closing cap,
+    // or else a stub atom of left that belongs to no residue of its own.
     Atom& left_stub = l.stub();
-    mark_residue_of(caps, r1.stub());
-    if (residue_of(left_stub) == nullptr) caps.atoms.append(&left_stub);
-    join_residues(left, right, length1);
+    Atom& ta = l.terminal();
+    Atom& tb = r1.terminal();
+    Array_of_ref<Residue> old_cap;
+    Array_of_ref<Atom> old_stub;
+    if (!capped && residue_of(left_stub) == nullptr) old_stub.append(&left_stub);
+    else if (capped && residue_of(left_stub) != nullptr) old_cap.append(residue_of(left_stub));
+    Cleaner new_cap(scratch);
+    mark_residue_of(new_cap, r1.stub());
+    connect(left, right, length1);
+    new_cap.clean();
+    model_->kit().selection().clear_picked();
+    model_->remove(old_cap, old_stub);
+    model_->merge(scratch);
+    bond(ta, tb);
+    if (ta.kit().molecule() == &molecule) take_into_chain(molecule, tb);
+    else model_->detect_molecules();
   } else {
+    model_->merge(scratch);
+    // The residues after `left`, which follow the new one.
+    std::vector<Residue*> following;
     for (int k = residue + 1; k < molecule.residue_count(); ++k) following.push_back(&molecule.residue(k));
+    Cleaner caps(*model_);
     mark_residue_of(caps, r1.stub());
     mark_residue_of(caps, r2.stub());
     Cleaner bonds(*model_);
@@ -212,10 +267,10 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
     join_residues(left, right, length1);
     bonds.clean();
     join_residues(right, *next, length2);
+    caps.clean();
+    model_->detect_molecules();
+    if (!following.empty()) list_after(left, following);
   }
-  caps.clean();
-  model_->detect_molecules();
-  if (!following.empty()) list_after(left, following);
   renew_chains(Model_event::changed);
   stop();
   return added - 2;

@@ -7,6 +7,9 @@
 
 namespace QV {
 
+class Atom;
+class Model_impl;
+
 template <class T, class A>
 class Command_template_1;
 
@@ -39,9 +42,16 @@ class Sequence_editor_impl : public Sequence_editor, public Editor {
 
  private:
   int refuse(const Text& message);
-  // Reads the residue file into a model of its own and moves what it read into the model: the
-  // cost follows the file, not the chain it joins.
-  void read_residue_file(const Text& file);
+  // Reads the residue file into the scratch model, with this model's atom and bond prototypes.
+  void read_residue_file(const Text& file, Model_impl& scratch);
+  // join_residues without the bond.
+  void connect(Residue& left, Residue& right, double length);
+  // A single bond of the model's kind between the two atoms.
+  void bond(Atom& a, Atom& b);
+  // Adds to the chain the atoms joined to start that belong to another molecule, in the order of
+  // a walk in width from start, and appends their residues, which the chain must not list yet;
+  // the molecules the atoms leave drop them, and go when left empty.
+  void take_into_chain(Molecule& chain, Atom& start);
 
   Model* model_;
   Arbitrary_molecular_group chains_;

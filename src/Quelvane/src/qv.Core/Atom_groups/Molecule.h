@@ -26,7 +26,8 @@ class Molecule : public Living_frame, public Disjoint_group_of_atoms, public Res
   // the kit names this molecule already. The atom is not taken out of its previous molecule.
   virtual void add_atom(Atom& atom) = 0;
   // Takes the atom out, makes its kit name the placeholder molecule and resets the type number.
-  // An atom that is not listed fails with "No such reference." and nothing changes.
+  // The list is searched from its end, where the latest atoms stand. An atom that is not listed
+  // fails with "No such reference." and nothing changes.
   virtual void remove_atom(Atom& atom) = 0;
   // Drops the atoms marked dead from the list; deletes nothing.
   virtual void purge_atoms() = 0;
@@ -47,6 +48,12 @@ class Molecule : public Living_frame, public Disjoint_group_of_atoms, public Res
   // The residues of the atoms, each once, in the order of their first atom; the placeholder
   // residue is left out.
   virtual void rebuild_residues() = 0;
+  // Appends the residue to the list, which the caller knows does not hold it: the residue of
+  // atoms just appended, which keeps the order rebuild_residues gives without passing over the
+  // other atoms.
+  virtual void add_residue(Residue& residue) = 0;
+  // Takes the residue out of the list, searched from its end; nothing when it is not listed.
+  virtual void remove_residue(Residue& residue) = 0;
   // Empties the ID and the IDs of the listed residues.
   virtual void clear_IDs() = 0;
   // Moves every atom by v, each renewing its views and running its position listeners.

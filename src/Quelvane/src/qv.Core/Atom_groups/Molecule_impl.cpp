@@ -30,7 +30,7 @@ void Molecule_impl::add_atom(Atom& atom) {
 }
 
 void Molecule_impl::remove_atom(Atom& atom) {
-  if (!atoms_.remove(&atom)) QV_FLAW("No such reference.");
+  if (!atoms_.remove_last(&atom)) QV_FLAW("No such reference.");
   atom.kit().set_molecule(&prototype());
   mm_type_ = 0;
 }

@@ -36,6 +36,8 @@ class Molecule_impl : public Molecule {
   Text& molecular_formula(Text& out, bool html) const override;
   double charge() const override;
   void rebuild_residues() override;
+  void add_residue(Residue& residue) override { residues_.append(&residue); }
+  void remove_residue(Residue& residue) override { residues_.remove_last(&residue); }
   void clear_IDs() override;
   void move(const Vector_3D& v) override;
   void rotate(const Vector_3D& axis, double angle) override;

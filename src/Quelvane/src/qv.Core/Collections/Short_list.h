@@ -46,6 +46,17 @@ class Short_list {
     --size_;
     return true;
   }
+  // The same for the last entry of the element, searched from the end: where a list of unique
+  // entries keeps the latest ones.
+  bool remove_last(const T* element) {
+    T** d = data();
+    int i = size_ - 1;
+    while (i >= 0 && d[i] != element) --i;
+    if (i < 0) return false;
+    std::copy(d + i + 1, d + size_, d + i);
+    --size_;
+    return true;
+  }
   // Keeps, in order, the entries whose object passes the test.
   template <class Test>
   void keep_if(Test keep) {

@@ -6,6 +6,7 @@
 #include "Atom_groups/Joint_group.h"
 #include "Atom_groups/Molecular_group.h"
 #include "Atom_groups/Residue_group.h"
+#include "Collections/Array_of.h"
 
 namespace QV {
 
@@ -52,6 +53,15 @@ class Model : public Atom_group,
   virtual void forget() = 0;
   // Deletes every object marked dead and whatever depends on it. Announces a change.
   virtual void purge() = 0;
+  // Deletes the residues with their atoms and joints, and the atoms, as marking them dead and
+  // purging does: with them go the bonds of those atoms and the joints that stand on one; the
+  // residues and molecules that list them drop them, and those left without atoms are deleted.
+  // Unlike a purge it looks for nothing else: the cost follows these objects and how far from
+  // the end of the model's lists they stand (the last file read stands at the end), with one
+  // pass over the joints' atom pointers. Each atom is looked for in the residue and molecule its
+  // kit names. Picked atoms among them are forgotten. Announces a change, unless both lists are
+  // empty: then nothing happens.
+  virtual void remove(const Array_of_ref<Residue>& residues, const Array_of_ref<Atom>& atoms) = 0;
   virtual const Model_kit& kit() const = 0;
   virtual Model_kit& kit() = 0;
   // Takes over everything the other model holds (appended here) and leaves it empty.

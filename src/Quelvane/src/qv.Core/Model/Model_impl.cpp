@@ -13,6 +13,7 @@
 #include "Atom_groups/ID.h"
 #include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
@@ -364,6 +365,96 @@ void Model_impl::purge() {
 
   // The residue chains may have lost members: the sequence editor renews them at once. Without
   // the building library there is no editor to make.
+  if (kit_.has_sequence_editor() || Sequence_editor::installed()) kit_.sequence_editor().renew_chains(Model_event::changed);
+  kit_.notify(Model_event::changed);
+}
+
+namespace {
+
+template <class T>
+void add_once(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+}  // namespace
+
+// The same deletions as purge, found from the doomed objects instead of by passes over the model:
+// bonds through their atoms, residues and molecules through the atoms' kits. Only joints have no
+// way back to the atoms they stand on, so their pointers are compared, without visiting the atoms.
+void Model_impl::remove(const Array_of_ref<Residue>& residues, const Array_of_ref<Atom>& atoms) {
+  kit_.refuse_change_while_running();
+  const Residue* const no_residue = &Residue_impl::prototype();
+  const Molecule* const no_molecule = &Molecule_impl::prototype();
+  std::vector<Residue*> dead_residues;
+  std::vector<Atom*> dead_atoms;
+  std::vector<Joint*> dead_joints;
+  for (int i = 0; i < residues.size(); ++i) {
+    Residue& r = *residues.pointer(i);
+    add_once(dead_residues, &r);
+    for (int k = 0; k < r.atom_count(); ++k) add_once(dead_atoms, &r.atom(k));
+    for (int k = 0; k < r.joint_count(); ++k) add_once(dead_joints, &r.joint(k));
+  }
+  for (int i = 0; i < atoms.size(); ++i) add_once(dead_atoms, atoms.pointer(i));
+  if (dead_residues.empty() && dead_atoms.empty()) return;
+
+  std::vector<const Atom*> sorted(dead_atoms.begin(), dead_atoms.end());
+  std::sort(sorted.begin(), sorted.end());
+  auto doomed = [&sorted](const Atom& a) { return std::binary_search(sorted.begin(), sorted.end(), &a); };
+  for (int i = 0, n = joints_.size(); i < n; ++i) {
+    Joint& j = joints_.at(i);
+    if (j.has_atoms() && (doomed(j.stub()) || doomed(j.terminal()) || doomed(j.directional())))
+      add_once(dead_joints, &j);
+  }
+  std::vector<Bond*> dead_bonds;
+  for (Atom* a : dead_atoms)
+    for (int i = 0, n = a->bound_count(); i < n; ++i) add_once(dead_bonds, &a->bond(i));
+
+  for (Residue* r : dead_residues) r->set_dead(true);
+  for (Atom* a : dead_atoms) a->set_dead(true);
+  for (Joint* j : dead_joints) j->set_dead(true);
+
+  // The living residues that list a doomed atom or joint drop it; one left without atoms goes.
+  std::vector<Residue*> touched;
+  for (Atom* a : dead_atoms) {
+    Residue* r = a->kit().residue();
+    if (r != nullptr && r != no_residue && r->is_alive()) add_once(touched, r);
+  }
+  for (Joint* j : dead_joints)
+    if (&j->residue() != no_residue && j->residue().is_alive()) add_once(touched, &j->residue());
+  for (Residue* r : touched) {
+    r->purge_joints();
+    r->purge_atoms();
+    if (r->atom_count() == 0) {
+      r->set_dead(true);
+      dead_residues.push_back(r);
+    }
+  }
+
+  // The molecules drop the doomed atoms and residues; one left without atoms goes.
+  std::vector<Molecule*> molecules;
+  for (Atom* a : dead_atoms) {
+    Molecule* m = a->kit().molecule();
+    if (m == nullptr || m == no_molecule) continue;
+    m->remove_atom(*a);
+    add_once(molecules, m);
+  }
+  for (Molecule* m : molecules) {
+    for (Residue* r : dead_residues) m->remove_residue(*r);
+    if (m->atom_count() == 0 && molecules_.take(m)) delete m;
+  }
+
+  // Bonds go while their atoms still exist, residues while their atoms still name them.
+  for (Bond* b : dead_bonds)
+    if (bonds_.take(b)) delete b;
+  for (Residue* r : dead_residues)
+    if (residues_.take(r)) delete_residue(r);
+  for (Joint* j : dead_joints)
+    if (joints_.take(j)) delete j;
+  for (Atom* a : dead_atoms) {
+    kit_.selection().forget_atom(*a);
+    if (atoms_.take(a)) delete a;
+  }
+
   if (kit_.has_sequence_editor() || Sequence_editor::installed()) kit_.sequence_editor().renew_chains(Model_event::changed);
   kit_.notify(Model_event::changed);
 }

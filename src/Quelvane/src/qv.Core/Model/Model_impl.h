@@ -7,6 +7,7 @@
 #include "Model/Owner_impl.h"
 #include "Util/Own.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace QV {
@@ -53,6 +54,7 @@ class Model_impl : public Model {
   void clear() override;
   void forget() override;
   void purge() override;
+  void remove(const Array_of_ref<Residue>& residues, const Array_of_ref<Atom>& atoms) override;
   const Model_kit& kit() const override { return kit_; }
   Model_kit& kit() override { return kit_; }
   void merge(Model& other) override;
@@ -89,14 +91,21 @@ class Model_impl : public Model {
    public:
     // Empties the list; deletes nothing.
     void forget() { this->items_.clear(); }
-    // Room for that many more elements, taken at once rather than by doubling.
-    void reserve_more(int count) { this->items_.reserve(this->items_.size() + static_cast<std::size_t>(count)); }
-    // Takes the element out undeleted; false when it is not listed.
+    // Room for that many more elements, taken at once; a list that merges again and again (a
+    // chain built a residue at a time) still doubles, so that it is not copied at every merge.
+    void reserve_more(int count) {
+      const std::size_t needed = this->items_.size() + static_cast<std::size_t>(count);
+      if (needed > this->items_.capacity()) this->items_.reserve(std::max(needed, 2 * this->items_.capacity()));
+    }
+    // Takes the element out undeleted; false when it is not listed. The search starts at the
+    // end, where the latest elements stand.
     bool take(const T* element) {
-      const int i = this->index_of(element);
-      if (i < 0) return false;
-      this->items_.erase(this->items_.begin() + i);
-      return true;
+      for (auto it = this->items_.end(); it != this->items_.begin();)
+        if (*--it == element) {
+          this->items_.erase(it);
+          return true;
+        }
+      return false;
     }
     // Takes out, undeleted and in list order, every element for which doomed answers true.
     template <class Pred>

@@ -34,6 +34,7 @@ void Model_proxy::close() { target_->close(); }
 void Model_proxy::clear() { target_->clear(); }
 void Model_proxy::forget() { target_->forget(); }
 void Model_proxy::purge() { target_->purge(); }
+void Model_proxy::remove(const Array_of_ref<Residue>& residues, const Array_of_ref<Atom>& atoms) { target_->remove(residues, atoms); }
 const Model_kit& Model_proxy::kit() const { return target_->kit(); }
 Model_kit& Model_proxy::kit() { return target_->kit(); }
 void Model_proxy::merge(Model& other) { target_->merge(other); }

@@ -51,6 +51,7 @@ class Model_proxy : public Model {
   void clear() override;
   void forget() override;
   void purge() override;
+  void remove(const Array_of_ref<Residue>& residues, const Array_of_ref<Atom>& atoms) override;
   const Model_kit& kit() const override;
   Model_kit& kit() override;
   void merge(Model& other) override;

@@ -118,6 +118,7 @@ void No_model::close() { hook(); }
 void No_model::clear() { hook(); }
 void No_model::forget() { hook(); }
 void No_model::purge() { hook(); }
+void No_model::remove(const Array_of_ref<Residue>&, const Array_of_ref<Atom>&) { hook(); }
 
 const Model_kit& No_model::kit() const {
   hook();

@@ -45,6 +45,7 @@ class No_model : public Model {
   void clear() override;
   void forget() override;
   void purge() override;
+  void remove(const Array_of_ref<Residue>& residues, const Array_of_ref<Atom>& atoms) override;
   const Model_kit& kit() const override;
   Model_kit& kit() override;
   void merge(Model& other) override;
