@@ -257,8 +257,9 @@ std::unique_ptr<QV::Model> command_water(int atoms) {
   return model;
 }
 
-// What Ctrl+E and Ctrl+G run again on a model that has not moved since: the energy and the
-// forces of its interactions without the busy mark of a run, over the list kept from the last.
+// The energy and the forces of a model that has not moved since the last evaluation, outside a
+// run, over the list kept from the last: asked as the minimiser asks for both at each step (the
+// forces, then the energy at the same place, which the forces' pass computed on the way).
 // Processor time per evaluation of both; openmm_energy.py times OpenMM on the same boxes.
 void BM_command_energy_and_forces(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
@@ -267,11 +268,11 @@ void BM_command_energy_and_forces(benchmark::State& state) {
   program_tree(root);
   std::unique_ptr<QV::Model> model = command_water(atoms);
   QV::Composite_interaction& terms = model->kit().interactions();
-  double e = terms.energy();
   terms.compute();
+  double e = terms.energy();
   for (auto _ : state) {
-    e = terms.energy();
     terms.compute();
+    e = terms.energy();
     benchmark::DoNotOptimize(e);
   }
   state.counters["energy_kcal"] = e;

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -21,8 +20,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
-#include <QSlider>
-#include <QSpacerItem>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -30,7 +27,6 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace QV {
 
@@ -39,42 +35,6 @@ namespace {
 int window_counter = 0;  // the next model window's number; numbers are never reused
 
 QString from_folder(const Text& folder, const char* file) { return (folder + file).to_QString(); }
-
-QFrame* plain_frame(const char* name, QWidget* parent) {
-  QFrame* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  frame->setFrameShape(QFrame::NoFrame);
-  frame->setFrameShadow(QFrame::Raised);
-  return frame;
-}
-
-template <class Layout>
-Layout* layout_in(QWidget* widget, const char* name, int margin = 0) {
-  Layout* layout = new Layout(widget);
-  layout->setObjectName(name);
-  layout->setContentsMargins(margin, margin, margin, margin);
-  return layout;
-}
-
-QTabWidget* tab_area(const char* name, QWidget* parent) {
-  QTabWidget* area = new QTabWidget(parent);
-  area->setObjectName(name);
-  area->setTabPosition(QTabWidget::South);
-  return area;
-}
-
-QTextBrowser* browser_tab(QTabWidget* area, QWidget*& tab, const char* tab_name, const char* text,
-                          const char* layout_name, const char* browser_name, int minimum_height) {
-  tab = new QWidget;
-  tab->setObjectName(tab_name);
-  QVBoxLayout* layout = layout_in<QVBoxLayout>(tab, layout_name);
-  QTextBrowser* browser = new QTextBrowser(tab);
-  browser->setObjectName(browser_name);
-  browser->setMinimumHeight(minimum_height);
-  layout->addWidget(browser);
-  area->addTab(tab, text);
-  return browser;
-}
 
 // Sizes of a splitter's parts: the given part gets `size`, its neighbour the rest of the pair's sum.
 void resize_pair(QSplitter* splitter, int part, int neighbour, int size) {
@@ -91,8 +51,17 @@ void resize_pair(QSplitter* splitter, int part, int neighbour, int size) {
 Text application_title() { return Text("Kestrane Morvel"); }
 
 Main_window::Main_window() {
-  build_widgets();
-  build_menus();
+  setupUi(this);
+  for (QTextBrowser* view : {log_browser, warn, info}) Message_view::bound(view);
+  // When the window grows (maximised by the window manager after the first show, say) the model
+  // area takes all of it: the tab areas keep the sizes their sizing slots gave them.
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(2, 0);
+  splitter_2->setStretchFactor(0, 1);
+  splitter_2->setStretchFactor(1, 0);
+  splitter_3->setStretchFactor(0, 1);
+  splitter_3->setStretchFactor(1, 0);
 
   // Current tabs: the first left, "Info" in the middle, "Run" at the bottom.
   tabWidget_left->setCurrentIndex(0);
@@ -159,133 +128,6 @@ Main_window::~Main_window() {
   disconnect(MDI_panel, nullptr, this, nullptr);
   disconnect(window_tab_bar, nullptr, this, nullptr);
   disconnect(tabWidget_middle, nullptr, this, nullptr);
-}
-
-void Main_window::build_widgets() {
-  setObjectName("Main_window");
-  resize(734, 502);
-  QWidget* centralwidget = new QWidget(this);
-  centralwidget->setObjectName("centralwidget");
-  QVBoxLayout* vboxLayout = layout_in<QVBoxLayout>(centralwidget, "vboxLayout", 1);
-
-  QFrame* frame_models = plain_frame("frame_models", centralwidget);
-  QVBoxLayout* models_layout = layout_in<QVBoxLayout>(frame_models, "models_layout");
-  window_tab_bar = new QTabBar(frame_models);
-  window_tab_bar->setObjectName("window_tab_bar");
-  models_layout->addWidget(window_tab_bar);
-  vboxLayout->addWidget(frame_models);
-
-  splitter_3 = new QSplitter(Qt::Vertical, centralwidget);
-  splitter_3->setObjectName("splitter_3");
-  vboxLayout->addWidget(splitter_3);
-
-  QFrame* frame = plain_frame("frame", splitter_3);
-  frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  QVBoxLayout* vboxLayout1 = layout_in<QVBoxLayout>(frame, "vboxLayout1");
-  splitter = new QSplitter(Qt::Horizontal, frame);
-  splitter->setObjectName("splitter");
-  vboxLayout1->addWidget(splitter);
-
-  QFrame* frame_4 = plain_frame("frame_4", splitter);
-  QHBoxLayout* hboxLayout = layout_in<QHBoxLayout>(frame_4, "hboxLayout");
-  hboxLayout->setSpacing(2);
-  tabWidget_left = tab_area("tabWidget_left", frame_4);
-  hboxLayout->addWidget(tabWidget_left);
-  tabWidget_left->addTab(new QWidget, "Tab 1");
-  tabWidget_left->addTab(new QWidget, "Tab 2");
-
-  QFrame* frame_2 = plain_frame("frame_2", splitter);
-  QVBoxLayout* vboxLayout2 = layout_in<QVBoxLayout>(frame_2, "vboxLayout2");
-  splitter_2 = new QSplitter(Qt::Vertical, frame_2);
-  splitter_2->setObjectName("splitter_2");
-  vboxLayout2->addWidget(splitter_2);
-
-  QFrame* MDI_frame = plain_frame("MDI_frame", splitter_2);
-  MDI_frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  QVBoxLayout* mdi_layout = layout_in<QVBoxLayout>(MDI_frame, "mdi_layout");
-  MDI_panel = new QMdiArea(MDI_frame);
-  MDI_panel->setObjectName("MDI_panel");
-  MDI_panel->setFrameShape(QFrame::StyledPanel);
-  MDI_panel->setBackground(QBrush(QColor(170, 166, 153), Qt::SolidPattern));
-  mdi_layout->addWidget(MDI_panel);
-
-  QWidget* layoutWidget = new QWidget(splitter_2);
-  layoutWidget->setObjectName("layoutWidget");
-  QHBoxLayout* hboxLayout1 = layout_in<QHBoxLayout>(layoutWidget, "hboxLayout1");
-  hboxLayout1->setSpacing(2);
-  tabWidget_middle = tab_area("tabWidget_middle", layoutWidget);
-  hboxLayout1->addWidget(tabWidget_middle);
-  log_browser = browser_tab(tabWidget_middle, tab_Log, "tab_Log", "Log", "vboxLayout3", "log_browser", 40);
-  warn = browser_tab(tabWidget_middle, tab_Warn, "tab_Warn", "Warn", "vboxLayout4", "warn", 40);
-  info = browser_tab(tabWidget_middle, tab_Info, "tab_Info", "Info", "verticalLayout", "info", 45);
-  for (QTextBrowser* view : {log_browser, warn, info}) Message_view::bound(view);
-  // When the window grows (maximised by the window manager after the first show, say) the model
-  // area takes all of it: the tab areas keep the sizes their sizing slots gave them.
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setStretchFactor(2, 0);
-  splitter_2->setStretchFactor(0, 1);
-  splitter_2->setStretchFactor(1, 0);
-
-  QFrame* frame_6 = plain_frame("frame_6", splitter);
-  QHBoxLayout* hboxLayout2 = layout_in<QHBoxLayout>(frame_6, "hboxLayout2");
-  hboxLayout2->setSpacing(2);
-  tabWidget_right = tab_area("tabWidget_right", frame_6);
-  hboxLayout2->addWidget(tabWidget_right);
-  tabWidget_right->addTab(new QWidget, "Tab 1");
-  tabWidget_right->addTab(new QWidget, "Page_bbbbbbbbbbbbbbbbbbb");
-  tabWidget_right->addTab(new QWidget, "Tab 2");
-
-  tabWidget_bottom = tab_area("tabWidget_bottom", splitter_3);
-  splitter_3->setStretchFactor(0, 1);
-  splitter_3->setStretchFactor(1, 0);
-  tab_Run = new QWidget;
-  tab_Run->setObjectName("tab_Run");
-  QHBoxLayout* horizontalLayout_2 = new QHBoxLayout(tab_Run);
-  horizontalLayout_2->setObjectName("horizontalLayout_2");
-  const QMargins style_margins = horizontalLayout_2->contentsMargins();
-  horizontalLayout_2->setContentsMargins(style_margins.left(), 0, style_margins.right(), 0);
-  horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  trajectory_slider = new QSlider(Qt::Horizontal, tab_Run);
-  trajectory_slider->setObjectName("trajectory_slider");
-  trajectory_slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  horizontalLayout_2->addWidget(trajectory_slider);
-  QHBoxLayout* horizontalLayout = new QHBoxLayout;
-  horizontalLayout->setObjectName("horizontalLayout");
-  horizontalLayout->setSpacing(0);
-  QToolButton** buttons[] = {&toolButton_Stop,  &toolButton_Back,    &toolButton_Tune, &toolButton_Run,
-                             &toolButton_Start, &toolButton_Forward, &toolButton_Pause};
-  const char* names[] = {"toolButton_Stop",  "toolButton_Back",    "toolButton_Tune", "toolButton_Run",
-                         "toolButton_Start", "toolButton_Forward", "toolButton_Pause"};
-  for (int i = 0; i < 7; ++i) {
-    QToolButton* button = new QToolButton(tab_Run);
-    button->setObjectName(names[i]);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(16, 16));
-    horizontalLayout->addWidget(button);
-    *buttons[i] = button;
-  }
-  toolButton_Run->setIconSize(QSize(28, 28));
-  horizontalLayout_2->addLayout(horizontalLayout);
-  horizontalLayout_2->addItem(new QSpacerItem(5, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  tabWidget_bottom->addTab(tab_Run, "Run");
-
-  setCentralWidget(centralwidget);
-  statusBar()->setObjectName("statusbar");
-  menuBar()->setObjectName("menubar");
-}
-
-void Main_window::build_menus() {
-  const char* menus[][2] = {{"menu_File", "&File"},       {"menu_Edit", "&Edit"},       {"menu_View", "&View"},
-                            {"menu_Build", "&Build"},     {"menu_Select", "&Select"},   {"menu_Analyse", "&Analyse"},
-                            {"menu_Compute", "&Compute"}, {"menu_Tools", "&Tools"},     {"menuSettings", "Settings"},
-                            {"menu_Window", "&Window"},   {"menu_Help", "&Help"}};
-  for (const auto& row : menus) {
-    QMenu* m = new QMenu(row[1], menuBar());
-    m->setObjectName(row[0]);
-    menuBar()->addMenu(m);
-  }
 }
 
 void Main_window::build_tool_bars() {

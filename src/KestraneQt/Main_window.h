@@ -2,21 +2,15 @@
 #define KESTRANE_MAIN_WINDOW_H
 
 #include "Dynamic_singleton.h"
+#include "ui_Main_window.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QList>
 
-class QFrame;
 class QLabel;
-class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QSlider;
-class QSplitter;
-class QTabBar;
-class QTabWidget;
-class QTextBrowser;
 class QToolBar;
 class QToolButton;
 
@@ -31,7 +25,7 @@ Text application_title();
 // the model windows with a tab bar naming them, four tab areas where panels dock (left, right,
 // middle with the Log/Warn/Info tabs, bottom with the Run tab and its player buttons) and the
 // status label. Made on first request; the same object for the whole run.
-class Main_window : public QMainWindow, public Dynamic_singleton<Main_window> {
+class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_singleton<Main_window> {
   Q_OBJECT
 
  public:
@@ -51,36 +45,14 @@ class Main_window : public QMainWindow, public Dynamic_singleton<Main_window> {
   // The tool bar titled so, else a new one in the top area.
   QToolBar* tool_bar(const Text& title);
 
-  // Read by the panels, the user and the commands.
-  QTabBar* window_tab_bar = nullptr;
+  // Read by the panels, the user and the commands; the form's widgets (the tab areas, the MDI
+  // area, the Run tab's slider and player buttons, the splitters: splitter holds left | middle |
+  // right, splitter_2 the MDI area above the middle tabs, splitter_3 everything above the bottom
+  // tabs) come from the form.
   QLabel* start_picture = nullptr;
   QLabel* status_label = nullptr;
   bool calculation_running = false;
   QList<QToolBar*> tool_bars;
-
-  QMdiArea* MDI_panel = nullptr;
-  QTabWidget* tabWidget_left = nullptr;
-  QTabWidget* tabWidget_right = nullptr;
-  QTabWidget* tabWidget_middle = nullptr;
-  QTabWidget* tabWidget_bottom = nullptr;
-  QWidget* tab_Log = nullptr;
-  QWidget* tab_Warn = nullptr;
-  QWidget* tab_Info = nullptr;
-  QWidget* tab_Run = nullptr;
-  QTextBrowser* log_browser = nullptr;
-  QTextBrowser* warn = nullptr;
-  QTextBrowser* info = nullptr;
-  QSlider* trajectory_slider = nullptr;
-  QToolButton* toolButton_Stop = nullptr;
-  QToolButton* toolButton_Back = nullptr;
-  QToolButton* toolButton_Tune = nullptr;
-  QToolButton* toolButton_Run = nullptr;
-  QToolButton* toolButton_Start = nullptr;
-  QToolButton* toolButton_Forward = nullptr;
-  QToolButton* toolButton_Pause = nullptr;
-  QSplitter* splitter = nullptr;    // left | middle | right
-  QSplitter* splitter_2 = nullptr;  // MDI above the middle tabs
-  QSplitter* splitter_3 = nullptr;  // everything above the bottom tabs
 
   // The seven player buttons, in their order on the Run tab.
   QList<QToolButton*> player_buttons() const;
@@ -106,8 +78,6 @@ class Main_window : public QMainWindow, public Dynamic_singleton<Main_window> {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void build_widgets();
-  void build_menus();
   void build_tool_bars();
   QWidget* close_corner_button(QTabWidget* area, const char* slot);
 

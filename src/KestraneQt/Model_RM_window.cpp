@@ -7,7 +7,6 @@
 #include "Model_RM_widget.h"
 #include "Render/OpenRM_scene.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,35 +14,6 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
-#include <QVBoxLayout>
-
-void Ui_Model_RM_window::setupUi(QWidget* window) {
-  if (window->objectName().isEmpty()) window->setObjectName("Model_RM_window");
-  window->resize(428, 200);
-  window->setMinimumSize(200, 200);
-  vboxLayout = new QVBoxLayout(window);
-  vboxLayout->setSpacing(2);
-  vboxLayout->setContentsMargins(0, 0, 0, 0);
-  vboxLayout->setObjectName("vboxLayout");
-  splitter = new QSplitter(window);
-  splitter->setObjectName("splitter");
-  splitter->setFrameShape(QFrame::NoFrame);
-  splitter->setOrientation(Qt::Horizontal);
-  for (QFrame** frame : {&frame_1, &frame_2}) {
-    *frame = new QFrame(splitter);
-    (*frame)->setObjectName(frame == &frame_1 ? "frame_1" : "frame_2");
-    (*frame)->setFrameShape(QFrame::NoFrame);
-    (*frame)->setFrameShadow(QFrame::Raised);
-    splitter->addWidget(*frame);
-  }
-  vboxLayout->addWidget(splitter);
-  retranslateUi(window);
-  QMetaObject::connectSlotsByName(window);
-}
-
-void Ui_Model_RM_window::retranslateUi(QWidget* window) {
-  window->setWindowTitle(QApplication::translate("Model_RM_window", "Form", nullptr));
-}
 
 namespace QV {
 

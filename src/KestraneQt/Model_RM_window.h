@@ -2,27 +2,11 @@
 #define KESTRANE_MODEL_RM_WINDOW_H
 
 #include "Model/Model_view.h"
+#include "ui_Model_RM_window.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QFrame;
-class QHBoxLayout;
-class QSplitter;
-class QVBoxLayout;
-
-// The form of the model window: a splitter holding two frames side by side.
-class Ui_Model_RM_window {
- public:
-  QVBoxLayout* vboxLayout = nullptr;
-  QSplitter* splitter = nullptr;
-  QFrame* frame_1 = nullptr;
-  QFrame* frame_2 = nullptr;
-
-  void setupUi(QWidget* window);
-  void retranslateUi(QWidget* window);
-};
 
 namespace QV {
 

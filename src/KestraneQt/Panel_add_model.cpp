@@ -13,81 +13,16 @@
 #include "Util/Text.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-QFrame* raised_frame(QWidget* panel, QHBoxLayout* row, const char* name) {
-  auto* frame = new QFrame(panel);
-  frame->setObjectName(name);
-  frame->setFrameShape(QFrame::StyledPanel);
-  frame->setFrameShadow(QFrame::Raised);
-  row->addWidget(frame);
-  return frame;
-}
-
-template <class W>
-W* in_frame(QFrame* frame, const char* name) {
-  auto* widget = new W(frame);
-  widget->setObjectName(name);
-  frame->layout()->addWidget(widget);
-  return widget;
-}
-
-}  // namespace
-
-void Ui_Panel_add_model::setupUi(QWidget* panel) {
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_add_model");
-  hboxLayout = new QHBoxLayout(panel);
-  hboxLayout->setObjectName("hboxLayout");
-
-  frame = raised_frame(panel, hboxLayout, "frame");
-  new QVBoxLayout(frame);
-  checkBox_Remove_overlaped = in_frame<QCheckBox>(frame, "checkBox_Remove_overlaped");
-  radioButton_Remove_overlap_from_current = in_frame<QRadioButton>(frame, "radioButton_Remove_overlap_from_current");
-  radioButton_Remove_overlap_from_addition = in_frame<QRadioButton>(frame, "radioButton_Remove_overlap_from_addition");
-  radioButton_Remove_overlap_from_addition->setChecked(true);
-
-  frame_2 = raised_frame(panel, hboxLayout, "frame_2");
-  new QVBoxLayout(frame_2);
-  label_Moving_Model = in_frame<QLabel>(frame_2, "label_Moving_Model");
-  radioButton_Move_current = in_frame<QRadioButton>(frame_2, "radioButton_Move_current");
-  radioButton_Move_addition = in_frame<QRadioButton>(frame_2, "radioButton_Move_addition");
-  radioButton_Move_current->setChecked(true);
-
-  frame_3 = raised_frame(panel, hboxLayout, "frame_3");
-  new QVBoxLayout(frame_3);
-  pushButton_OK = in_frame<QPushButton>(frame_3, "pushButton_OK");
-  pushButton_Cancel = in_frame<QPushButton>(frame_3, "pushButton_Cancel");
-  retranslateUi(panel);
-}
-
-void Ui_Panel_add_model::retranslateUi(QWidget* panel) {
-  auto tr = [](const char* text) { return QApplication::translate("Panel_add_model", text, nullptr); };
-  panel->setWindowTitle(tr("Form"));
-  checkBox_Remove_overlaped->setText(tr("Remove overlaped:"));
-  radioButton_Remove_overlap_from_current->setText(tr("Current"));
-  radioButton_Remove_overlap_from_addition->setText(tr("Addition"));
-  label_Moving_Model->setText(tr("Moving Model:"));
-  radioButton_Move_current->setText(tr("Current"));
-  radioButton_Move_addition->setText(tr("Addition"));
-  pushButton_OK->setText(tr("OK"));
-  pushButton_Cancel->setText(tr("Cancel"));
-}
 
 namespace QV {
 

@@ -3,36 +3,11 @@
 
 #include "Dynamic_singleton.h"
 #include "Panel.h"
+#include "ui_Panel_add_model.h"
 
 #include <QPointer>
 
-class QCheckBox;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QTimer;
-
-// The form of the add-model panel: three frames side by side (overlap, moving model, OK/Cancel).
-class Ui_Panel_add_model {
- public:
-  QHBoxLayout* hboxLayout = nullptr;
-  QFrame* frame = nullptr;
-  QCheckBox* checkBox_Remove_overlaped = nullptr;
-  QRadioButton* radioButton_Remove_overlap_from_current = nullptr;
-  QRadioButton* radioButton_Remove_overlap_from_addition = nullptr;
-  QFrame* frame_2 = nullptr;
-  QLabel* label_Moving_Model = nullptr;
-  QRadioButton* radioButton_Move_current = nullptr;
-  QRadioButton* radioButton_Move_addition = nullptr;
-  QFrame* frame_3 = nullptr;
-  QPushButton* pushButton_OK = nullptr;
-  QPushButton* pushButton_Cancel = nullptr;
-
-  void setupUi(QWidget* panel);
-  void retranslateUi(QWidget* panel);
-};
 
 namespace QV {
 

@@ -4,7 +4,7 @@
 #include "Dynamic_singleton.h"
 #include "Panel.h"
 #include "Project/Model_singleton_view.h"
-#include "Ui_Panel_force_field.h"
+#include "ui_Panel_force_field.h"
 
 namespace QV {
 

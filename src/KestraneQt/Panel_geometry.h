@@ -6,7 +6,7 @@
 #include "Panel.h"
 #include "Project/Model_singleton_view.h"
 #include "Qt_command.h"
-#include "Ui_Panel_geometry.h"
+#include "ui_Panel_geometry.h"
 #include "Util/Text.h"
 
 class QDoubleSpinBox;

@@ -17,17 +17,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace QV {
 
@@ -75,61 +70,6 @@ QSpinBox* period_box(int value, int step) {
 QString number(double x) { return Text(x, 6).to_QString(); }
 
 }  // namespace
-
-void Ui_Panel_monitors::setupUi(QWidget* form) {
-  form->setObjectName("Panel_monitors");
-  horizontalLayout_2 = new QHBoxLayout(form);
-  horizontalLayout_2->setObjectName("horizontalLayout_2");
-  QMargins margins = horizontalLayout_2->contentsMargins();
-  margins.setTop(2);
-  margins.setBottom(2);
-  horizontalLayout_2->setContentsMargins(margins);
-
-  splitter = new QSplitter(Qt::Horizontal, form);
-  splitter->setObjectName("splitter");
-  splitter->setHandleWidth(6);
-  widget = new QWidget(splitter);
-  widget->setObjectName("widget");
-  horizontalLayout = new QHBoxLayout(widget);
-  horizontalLayout->setObjectName("horizontalLayout");
-  horizontalLayout->setContentsMargins(0, 0, 0, 0);
-  listWidget = new QListWidget(widget);
-  listWidget->setObjectName("listWidget");
-  listWidget->addItem("Distance");
-  listWidget->addItem("RDF");
-  horizontalLayout->addWidget(listWidget);
-  frame = new QFrame(widget);
-  frame->setObjectName("frame");
-  frame->setFrameShape(QFrame::NoFrame);
-  frame->setLineWidth(0);
-  verticalLayout = new QVBoxLayout(frame);
-  verticalLayout->setObjectName("verticalLayout");
-  toolButton_make = new QToolButton(frame);
-  toolButton_make->setObjectName("toolButton_make");
-  toolButton_make->setText("+");
-  verticalLayout->addWidget(toolButton_make);
-  toolButton_remove = new QToolButton(frame);
-  toolButton_remove->setObjectName("toolButton_remove");
-  toolButton_remove->setText("-");
-  verticalLayout->addWidget(toolButton_remove);
-  toolButton_plot = new QToolButton(frame);
-  toolButton_plot->setObjectName("toolButton_plot");
-  toolButton_plot->setText("...");
-  verticalLayout->addWidget(toolButton_plot);
-  horizontalLayout->addWidget(frame);
-  splitter->addWidget(widget);
-
-  tableWidget = new QTableWidget(splitter);
-  tableWidget->setObjectName("tableWidget");
-  tableWidget->setColumnCount(6);
-  tableWidget->setAlternatingRowColors(true);
-  tableWidget->setShowGrid(false);
-  const char* const headers[] = {"", "each", "Monitor", "Value", "Average", "Location"};
-  for (int column = 0; column < 6; ++column)
-    tableWidget->setHorizontalHeaderItem(column, new QTableWidgetItem(headers[column]));
-  splitter->addWidget(tableWidget);
-  horizontalLayout_2->addWidget(splitter);
-}
 
 Panel_monitors::Panel_monitors() : Panel("Monitor", "middle") {
   if (!platform::query_performance_frequency(frequency_) || frequency_ == 0)

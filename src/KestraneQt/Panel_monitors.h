@@ -4,40 +4,15 @@
 #include "Dynamic_singleton.h"
 #include "Panel.h"
 #include "Project/Model_singleton_view.h"
+#include "ui_Panel_monitors.h"
 
 #include <cstdint>
 
-class QFrame;
-class QHBoxLayout;
-class QListWidget;
-class QSplitter;
-class QTableWidget;
 class QTimer;
-class QToolButton;
-class QVBoxLayout;
 
 namespace QV {
 
 class Simulator;
-
-// The monitors panel's widgets: a kind list and a button column (make, remove, plot) on the
-// left of the splitter, the table of monitors on its right.
-class Ui_Panel_monitors {
- public:
-  void setupUi(QWidget* form);
-
-  QHBoxLayout* horizontalLayout_2 = nullptr;
-  QSplitter* splitter = nullptr;
-  QWidget* widget = nullptr;
-  QHBoxLayout* horizontalLayout = nullptr;
-  QListWidget* listWidget = nullptr;
-  QFrame* frame = nullptr;
-  QVBoxLayout* verticalLayout = nullptr;
-  QToolButton* toolButton_make = nullptr;
-  QToolButton* toolButton_remove = nullptr;
-  QToolButton* toolButton_plot = nullptr;
-  QTableWidget* tableWidget = nullptr;
-};
 
 // The monitors of the current model's simulator in a table: on/off, the observation period
 // ("each", in steps), the title, and for scalar monitors the latest value and the running

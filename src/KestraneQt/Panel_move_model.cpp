@@ -8,106 +8,12 @@
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
-#include <QApplication>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSpacerItem>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-QSpacerItem* spacer() { return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding); }
-
-QToolButton* step_button(QWidget* group, QGridLayout* grid, const char* name, int row, int column) {
-  auto* button = new QToolButton(group);
-  button->setObjectName(name);
-  button->setIconSize(QSize(24, 24));
-  // Holding a button down repeats its step.
-  button->setAutoRepeat(true);
-  grid->addWidget(button, row, column);
-  return button;
-}
-
-QGroupBox* group(QWidget* panel, QVBoxLayout* outer, const char* name, QVBoxLayout*& inner, const char* inner_name,
-                 QGridLayout*& grid, const char* grid_name) {
-  auto* box = new QGroupBox(panel);
-  box->setObjectName(name);
-  inner = new QVBoxLayout(box);
-  inner->setObjectName(inner_name);
-  grid = new QGridLayout();
-  grid->setObjectName(grid_name);
-  inner->addLayout(grid);
-  outer->addWidget(box);
-  return box;
-}
-
-QLineEdit* step_field(QGroupBox* box, QVBoxLayout* inner, const char* name) {
-  auto* field = new QLineEdit(box);
-  field->setObjectName(name);
-  inner->addWidget(field);
-  return field;
-}
-
-}  // namespace
-
-void Ui_Panel_move_model::setupUi(QWidget* panel) {
-  if (panel->objectName().isEmpty()) panel->setObjectName("Panel_move_model");
-  vboxLayout = new QVBoxLayout(panel);
-  vboxLayout->setObjectName("vboxLayout");
-  // Spacers above, between and below keep the three groups in the middle.
-  vboxLayout->addItem(spacer());
-  vboxLayout->addItem(spacer());
-
-  groupBox_Rotation = group(panel, vboxLayout, "groupBox_Rotation", vboxLayout1, "vboxLayout1", gridLayout, "gridLayout");
-  toolButton_left_X = step_button(groupBox_Rotation, gridLayout, "toolButton_left_X", 0, 0);
-  toolButton_right_X = step_button(groupBox_Rotation, gridLayout, "toolButton_right_X", 0, 1);
-  toolButton_left_Y = step_button(groupBox_Rotation, gridLayout, "toolButton_left_Y", 1, 0);
-  toolButton_right_Y = step_button(groupBox_Rotation, gridLayout, "toolButton_right_Y", 1, 1);
-  toolButton_left_Z = step_button(groupBox_Rotation, gridLayout, "toolButton_left_Z", 2, 0);
-  toolButton_right_Z = step_button(groupBox_Rotation, gridLayout, "toolButton_right_Z", 2, 1);
-  lineEdit_Rotation = step_field(groupBox_Rotation, vboxLayout1, "lineEdit_Rotation");
-  vboxLayout->addItem(spacer());
-
-  groupBox_Translation =
-      group(panel, vboxLayout, "groupBox_Translation", vboxLayout2, "vboxLayout2", gridLayout1, "gridLayout1");
-  toolButton_up = step_button(groupBox_Translation, gridLayout1, "toolButton_up", 0, 1);
-  toolButton_in = step_button(groupBox_Translation, gridLayout1, "toolButton_in", 0, 2);
-  toolButton_left = step_button(groupBox_Translation, gridLayout1, "toolButton_left", 1, 0);
-  toolButton_right = step_button(groupBox_Translation, gridLayout1, "toolButton_right", 1, 2);
-  toolButton_out = step_button(groupBox_Translation, gridLayout1, "toolButton_out", 2, 0);
-  toolButton_down = step_button(groupBox_Translation, gridLayout1, "toolButton_down", 2, 1);
-  lineEdit_Translation = step_field(groupBox_Translation, vboxLayout2, "lineEdit_Translation");
-  vboxLayout->addItem(spacer());
-
-  groupBox_Viewpoint = group(panel, vboxLayout, "groupBox_Viewpoint", vboxLayout3, "vboxLayout3", gridLayout2, "gridLayout2");
-  toolButton_view_up = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_view_up", 0, 1);
-  toolButton_view_left = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_view_left", 1, 0);
-  toolButton_flush_camera = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_flush_camera", 1, 1);
-  toolButton_view_right = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_view_right", 1, 2);
-  toolButton_view_right_Z = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_view_right_Z", 2, 0);
-  toolButton_view_down = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_view_down", 2, 1);
-  toolButton_view_left_Z = step_button(groupBox_Viewpoint, gridLayout2, "toolButton_view_left_Z", 2, 2);
-  lineEdit_Viewpoint = step_field(groupBox_Viewpoint, vboxLayout3, "lineEdit_Viewpoint");
-
-  vboxLayout->addItem(spacer());
-  vboxLayout->addItem(spacer());
-  retranslateUi(panel);
-}
-
-void Ui_Panel_move_model::retranslateUi(QWidget* panel) {
-  panel->setWindowTitle(QApplication::translate("Panel_move_model", "Form", nullptr));
-  groupBox_Rotation->setTitle(QApplication::translate("Panel_move_model", "Model Rotation", nullptr));
-  groupBox_Translation->setTitle(QApplication::translate("Panel_move_model", "Model Translation", nullptr));
-  groupBox_Viewpoint->setTitle(QApplication::translate("Panel_move_model", "Viewpoint", nullptr));
-  for (QToolButton* button : panel->findChildren<QToolButton*>()) button->setText("...");
-  for (QLineEdit* field : {lineEdit_Rotation, lineEdit_Translation, lineEdit_Viewpoint}) field->setText("0");
-}
 
 namespace QV {
 

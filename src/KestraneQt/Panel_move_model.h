@@ -5,52 +5,7 @@
 #include "Measures/Angle_unit.h"
 #include "Measures/Length_unit.h"
 #include "Panel.h"
-
-class QGridLayout;
-class QGroupBox;
-class QLineEdit;
-class QToolButton;
-class QVBoxLayout;
-
-// The form of the move-model panel: three groups of step buttons, each with the field of its step.
-class Ui_Panel_move_model {
- public:
-  QVBoxLayout* vboxLayout = nullptr;
-  QGroupBox* groupBox_Rotation = nullptr;
-  QVBoxLayout* vboxLayout1 = nullptr;
-  QGridLayout* gridLayout = nullptr;
-  QToolButton* toolButton_left_X = nullptr;
-  QToolButton* toolButton_right_X = nullptr;
-  QToolButton* toolButton_left_Y = nullptr;
-  QToolButton* toolButton_right_Y = nullptr;
-  QToolButton* toolButton_left_Z = nullptr;
-  QToolButton* toolButton_right_Z = nullptr;
-  QLineEdit* lineEdit_Rotation = nullptr;
-  QGroupBox* groupBox_Translation = nullptr;
-  QVBoxLayout* vboxLayout2 = nullptr;
-  QGridLayout* gridLayout1 = nullptr;
-  QToolButton* toolButton_up = nullptr;
-  QToolButton* toolButton_in = nullptr;
-  QToolButton* toolButton_left = nullptr;
-  QToolButton* toolButton_right = nullptr;
-  QToolButton* toolButton_out = nullptr;
-  QToolButton* toolButton_down = nullptr;
-  QLineEdit* lineEdit_Translation = nullptr;
-  QGroupBox* groupBox_Viewpoint = nullptr;
-  QVBoxLayout* vboxLayout3 = nullptr;
-  QGridLayout* gridLayout2 = nullptr;
-  QToolButton* toolButton_view_up = nullptr;
-  QToolButton* toolButton_view_left = nullptr;
-  QToolButton* toolButton_flush_camera = nullptr;
-  QToolButton* toolButton_view_right = nullptr;
-  QToolButton* toolButton_view_right_Z = nullptr;
-  QToolButton* toolButton_view_down = nullptr;
-  QToolButton* toolButton_view_left_Z = nullptr;
-  QLineEdit* lineEdit_Viewpoint = nullptr;
-
-  void setupUi(QWidget* panel);
-  void retranslateUi(QWidget* panel);
-};
+#include "ui_Panel_move_model.h"
 
 namespace QV {
 

@@ -10,44 +10,12 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QSignalBlocker>
-#include <QSpacerItem>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace QV {
 
 namespace {
-
-template <class T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QLabel* label(const char* name, const char* text) { return named(new QLabel(QString::fromUtf8(text)), name); }
-
-QSpinBox* list_box(const char* name) {
-  QSpinBox* box = named(new QSpinBox, name);
-  box->setRange(0, 9999);
-  return box;
-}
-
-QDoubleSpinBox* skin_box(const char* name) {
-  QDoubleSpinBox* box = named(new QDoubleSpinBox, name);
-  box->setDecimals(1);
-  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  return box;
-}
-
-void add_spacer(QVBoxLayout* layout) {
-  layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-}
 
 // Loads a box without running its slot: the value came from where the slot would write it.
 template <class Box, class Value>
@@ -57,56 +25,6 @@ void load(Box* box, Value value) {
 }
 
 }  // namespace
-
-void Ui_Panel_performance::setupUi(QWidget* form) {
-  form->setObjectName("Panel_performance");
-  verticalLayout_3 = named(new QVBoxLayout(form), "verticalLayout_3");
-  add_spacer(verticalLayout_3);
-
-  frame = named(new QFrame(form), "frame");
-  verticalLayout_2 = named(new QVBoxLayout(frame), "verticalLayout_2");
-  checkBox_use_atom_pair_lists = named(new QCheckBox("Use atom pair lists"), "checkBox_use_atom_pair_lists");
-  verticalLayout_2->addWidget(checkBox_use_atom_pair_lists);
-
-  groupBox_update_period = named(new QGroupBox("Update period"), "groupBox_update_period");
-  gridLayout = named(new QGridLayout(groupBox_update_period), "gridLayout");
-  label_4 = label("label_4", "List");
-  label_skin = label("label_skin", "Skin, \u00c5");
-  gridLayout->addWidget(label_4, 0, 1);
-  gridLayout->addWidget(label_skin, 0, 2);
-  // The rows run from list 3 at the top to list 1 at the bottom.
-  label_3 = label("label_3", "3");
-  spinBox_list_3 = list_box("spinBox_list_3");
-  doubleSpinBox_Skin_3 = skin_box("doubleSpinBox_Skin_3");
-  label_2 = label("label_2", "2");
-  spinBox_list_2 = list_box("spinBox_list_2");
-  doubleSpinBox_Skin_2 = skin_box("doubleSpinBox_Skin_2");
-  label_1 = label("label_1", "1");
-  spinBox_list = list_box("spinBox_list");
-  doubleSpinBox_Skin = skin_box("doubleSpinBox_Skin");
-  QWidget* rows[3][3] = {{label_3, spinBox_list_3, doubleSpinBox_Skin_3},
-                         {label_2, spinBox_list_2, doubleSpinBox_Skin_2},
-                         {label_1, spinBox_list, doubleSpinBox_Skin}};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) gridLayout->addWidget(rows[r][c], r + 1, c);
-  verticalLayout_2->addWidget(groupBox_update_period);
-
-  horizontalLayout = named(new QHBoxLayout, "horizontalLayout");
-  label_Switch = label("label_Switch", "Switch");
-  doubleSpinBox_Switch = named(new QDoubleSpinBox, "doubleSpinBox_Switch");
-  horizontalLayout->addWidget(label_Switch);
-  horizontalLayout->addWidget(doubleSpinBox_Switch);
-  verticalLayout_2->addLayout(horizontalLayout);
-  verticalLayout_3->addWidget(frame);
-  add_spacer(verticalLayout_3);
-
-  frame_2 = named(new QFrame(form), "frame_2");
-  verticalLayout = named(new QVBoxLayout(frame_2), "verticalLayout");
-  checkBox_cut_large_forces = named(new QCheckBox("Cut large forces"), "checkBox_cut_large_forces");
-  verticalLayout->addWidget(checkBox_cut_large_forces);
-  verticalLayout_3->addWidget(frame_2);
-  add_spacer(verticalLayout_3);
-}
 
 Panel_performance::Panel_performance() : Panel("Performance", "right") {
   setupUi(this);

@@ -4,51 +4,13 @@
 #include "Dynamic_singleton.h"
 #include "Panel.h"
 #include "Project/Model_singleton_view.h"
+#include "ui_Panel_performance.h"
 
 #include <QTimer>
-
-class QCheckBox;
-class QDoubleSpinBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QSpinBox;
-class QVBoxLayout;
 
 namespace QV {
 
 class MD_method;
-
-// The form of the performance panel, built in code with the widgets' object names.
-struct Ui_Panel_performance {
-  QVBoxLayout* verticalLayout_3;
-  QFrame* frame;
-  QVBoxLayout* verticalLayout_2;
-  QCheckBox* checkBox_use_atom_pair_lists;
-  QGroupBox* groupBox_update_period;
-  QGridLayout* gridLayout;
-  QLabel* label_4;
-  QLabel* label_skin;
-  QLabel* label_3;
-  QSpinBox* spinBox_list_3;
-  QDoubleSpinBox* doubleSpinBox_Skin_3;
-  QLabel* label_2;
-  QSpinBox* spinBox_list_2;
-  QDoubleSpinBox* doubleSpinBox_Skin_2;
-  QLabel* label_1;
-  QSpinBox* spinBox_list;
-  QDoubleSpinBox* doubleSpinBox_Skin;
-  QHBoxLayout* horizontalLayout;
-  QLabel* label_Switch;
-  QDoubleSpinBox* doubleSpinBox_Switch;
-  QFrame* frame_2;
-  QVBoxLayout* verticalLayout;
-  QCheckBox* checkBox_cut_large_forces;
-
-  void setupUi(QWidget* form);
-};
 
 // The speed settings of molecular dynamics: whether the force field uses atom pair lists, the
 // period and skin of each pair list and the switch distance of the current model's integrator

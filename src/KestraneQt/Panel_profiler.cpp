@@ -10,13 +10,7 @@
 #include "timer/Platform_timer.h"
 
 #include <QDoubleSpinBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QSpacerItem>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <cstdint>
 
@@ -32,91 +26,7 @@ struct Refresh_throttle {
 };
 Refresh_throttle throttle;
 
-template <class T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QSpinBox* count_box(const char* name) {
-  QSpinBox* box = named(new QSpinBox, name);
-  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  box->setMaximum(999999999);
-  return box;
-}
-
-QDoubleSpinBox* seconds_box(const char* name) {
-  QDoubleSpinBox* box = named(new QDoubleSpinBox, name);
-  box->setReadOnly(true);
-  box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  box->setDecimals(6);
-  return box;
-}
-
-QFrame* raised_frame(QWidget* parent, const char* name) {
-  QFrame* frame = named(new QFrame(parent), name);
-  frame->setFrameShape(QFrame::StyledPanel);
-  frame->setFrameShadow(QFrame::Raised);
-  return frame;
-}
-
 }  // namespace
-
-void Ui_Panel_profiler::setupUi(QWidget* form) {
-  form->setObjectName("Panel_profiler");
-  form->setWindowTitle("Form");
-  verticalLayout = named(new QVBoxLayout(form), "verticalLayout");
-  verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-
-  frame = raised_frame(form, "frame");
-  gridLayout = named(new QGridLayout(frame), "gridLayout");
-  const auto cell = [this](int row, int column, const char* label_name, const char* text, QWidget* box) {
-    gridLayout->addWidget(named(new QLabel(text), label_name), row, column);
-    gridLayout->addWidget(box, row, column + 1);
-  };
-  spinBox_N = count_box("spinBox_N");
-  spinBox_N->setReadOnly(true);
-  cell(0, 2, "label_N", "N", spinBox_N);
-  cell(1, 0, "label_N_3", "make list", doubleSpinBox_make_list = seconds_box("doubleSpinBox_make_list"));
-  cell(1, 2, "label_start", "outer", doubleSpinBox_start = seconds_box("doubleSpinBox_start"));
-  cell(2, 0, "label_N_9", "make sublist", doubleSpinBox_make_sublist = seconds_box("doubleSpinBox_make_sublist"));
-  cell(2, 2, "label_N_10", "others", doubleSpinBox_others = seconds_box("doubleSpinBox_others"));
-  cell(3, 0, "label_N_4", "calc nonbonded F",
-       doubleSpinBox_calc_nonbonded_force = seconds_box("doubleSpinBox_calc_nonbonded_force"));
-  cell(3, 2, "label_N_15", "kick", doubleSpinBox_kick = seconds_box("doubleSpinBox_kick"));
-  cell(4, 0, "label_N_7", "add atom F", doubleSpinBox_add_atom_force = seconds_box("doubleSpinBox_add_atom_force"));
-  cell(4, 2, "label_N_16", "drift", doubleSpinBox_drift = seconds_box("doubleSpinBox_drift"));
-  cell(5, 0, "label_N_5", "add bond F", doubleSpinBox_add_bond_force = seconds_box("doubleSpinBox_add_bond_force"));
-  cell(5, 2, "label_N_17", "lock", doubleSpinBox_lock = seconds_box("doubleSpinBox_lock"));
-  cell(6, 0, "label_N_6", "add full nb F",
-       doubleSpinBox_add_full_nonbonded_force = seconds_box("doubleSpinBox_add_full_nonbonded_force"));
-  cell(6, 2, "label_N_18", "update", doubleSpinBox_update = seconds_box("doubleSpinBox_update"));
-  cell(7, 0, "label_N_12", "add long F", doubleSpinBox_add_long_force = seconds_box("doubleSpinBox_add_long_force"));
-  cell(8, 0, "label_N_13", "add switching F",
-       doubleSpinBox_add_switching_force = seconds_box("doubleSpinBox_add_switching_force"));
-  cell(9, 0, "label_N_8", "add water F", doubleSpinBox_add_water_force = seconds_box("doubleSpinBox_add_water_force"));
-  cell(10, 0, "label_N_14", "flush F", doubleSpinBox_flush_force = seconds_box("doubleSpinBox_flush_force"));
-  QFrame* line = named(new QFrame(frame), "line");
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  gridLayout->addWidget(line, 11, 0, 1, 4);
-  cell(12, 2, "label_N_11", "Sum", doubleSpinBox_Sum = seconds_box("doubleSpinBox_Sum"));
-  verticalLayout->addWidget(frame);
-
-  frame_2 = raised_frame(form, "frame_2");
-  horizontalLayout = named(new QHBoxLayout(frame_2), "horizontalLayout");
-  const auto list = [this](const char* label_name, const char* text, QSpinBox* box) {
-    QLabel* label = named(new QLabel(text), label_name);
-    label->setLayoutDirection(Qt::RightToLeft);
-    horizontalLayout->addWidget(label);
-    horizontalLayout->addWidget(box);
-  };
-  list("label", "list 3", spinBox_list3 = count_box("spinBox_list3"));
-  list("label_2", "2", spinBox_list2 = count_box("spinBox_list2"));
-  list("label_3", "1", spinBox_list1 = count_box("spinBox_list1"));
-  verticalLayout->addWidget(frame_2);
-  verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-}
 
 Panel_profiler::Panel_profiler() : Panel("Profiler", "right") {
   ui.setupUi(this);

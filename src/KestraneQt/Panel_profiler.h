@@ -3,50 +3,11 @@
 
 #include "Dynamic_singleton.h"
 #include "Panel.h"
+#include "ui_Panel_profiler.h"
 
 #include <QTimer>
 
-class QDoubleSpinBox;
-class QFrame;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QSpinBox;
-class QVBoxLayout;
-
 namespace QV {
-
-// The form of the profiler panel, built in code with the widgets' object names.
-struct Ui_Panel_profiler {
-  QVBoxLayout* verticalLayout;
-  QFrame* frame;
-  QGridLayout* gridLayout;
-  QFrame* frame_2;
-  QHBoxLayout* horizontalLayout;
-  QSpinBox* spinBox_N;
-  QDoubleSpinBox* doubleSpinBox_start;
-  QDoubleSpinBox* doubleSpinBox_others;
-  QDoubleSpinBox* doubleSpinBox_make_list;
-  QDoubleSpinBox* doubleSpinBox_make_sublist;
-  QDoubleSpinBox* doubleSpinBox_calc_nonbonded_force;
-  QDoubleSpinBox* doubleSpinBox_add_atom_force;
-  QDoubleSpinBox* doubleSpinBox_add_bond_force;
-  QDoubleSpinBox* doubleSpinBox_add_full_nonbonded_force;
-  QDoubleSpinBox* doubleSpinBox_add_long_force;
-  QDoubleSpinBox* doubleSpinBox_add_switching_force;
-  QDoubleSpinBox* doubleSpinBox_add_water_force;
-  QDoubleSpinBox* doubleSpinBox_flush_force;
-  QDoubleSpinBox* doubleSpinBox_kick;
-  QDoubleSpinBox* doubleSpinBox_drift;
-  QDoubleSpinBox* doubleSpinBox_lock;
-  QDoubleSpinBox* doubleSpinBox_update;
-  QDoubleSpinBox* doubleSpinBox_Sum;
-  QSpinBox* spinBox_list3;
-  QSpinBox* spinBox_list2;
-  QSpinBox* spinBox_list1;
-
-  void setupUi(QWidget* form);
-};
 
 // Where the time of a force evaluation or an MD step goes: the phase profile's count and seconds,
 // their sum, and the sizes of the three pair lists of the current model's MD subject. Phase timing

@@ -1,56 +1,12 @@
 #include "Panel_protocol.h"
 
-#include "Form_naming.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QListView>
-#include <QSlider>
-#include <QSplitter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace QV {
-
-namespace {
-
-QToolButton* player_button(const char* name, int size) {
-  QToolButton* button = named(new QToolButton, name);
-  button->setAutoRaise(true);
-  button->setIconSize(QSize(size, size));
-  return button;
-}
-
-}  // namespace
-
-void Ui_Panel_protocol::setupUi(QWidget* form) {
-  form->setObjectName("Panel_protocol");
-  form->setWindowTitle("Form");
-  vboxLayout = named(new QVBoxLayout(form), "vboxLayout");
-  splitter = named(new QSplitter(Qt::Vertical), "splitter");
-  listView_Protocols = named(new QListView, "listView_Protocols");
-  listView_Protocol = named(new QListView, "listView_Protocol");
-  splitter->addWidget(listView_Protocols);
-  splitter->addWidget(listView_Protocol);
-  vboxLayout->addWidget(splitter);
-  vboxLayout1 = named(new QVBoxLayout, "vboxLayout1");
-  hboxLayout = named(new QHBoxLayout, "hboxLayout");
-  hboxLayout->setSpacing(0);
-  toolButton_Stop = player_button("toolButton_Stop", 22);
-  toolButton_Back = player_button("toolButton_Back", 22);
-  toolButton_Start = player_button("toolButton_Start", 28);
-  toolButton_Start->setArrowType(Qt::NoArrow);
-  toolButton_Forward = player_button("toolButton_Forward", 22);
-  toolButton_Pause = player_button("toolButton_Pause", 22);
-  for (QToolButton* b : {toolButton_Stop, toolButton_Back, toolButton_Start, toolButton_Forward, toolButton_Pause})
-    hboxLayout->addWidget(b);
-  vboxLayout1->addLayout(hboxLayout);
-  horizontalSlider = named(new QSlider(Qt::Horizontal), "horizontalSlider");
-  vboxLayout1->addWidget(horizontalSlider);
-  vboxLayout->addLayout(vboxLayout1);
-}
 
 Panel_protocol::Panel_protocol() : Panel("Protocol", "right") {
   setupUi(this);

@@ -3,33 +3,9 @@
 
 #include "Dynamic_singleton.h"
 #include "Panel.h"
-
-class QHBoxLayout;
-class QListView;
-class QSlider;
-class QSplitter;
-class QToolButton;
-class QVBoxLayout;
+#include "ui_Panel_protocol.h"
 
 namespace QV {
-
-// The form of the protocol panel, built in code with the widgets' object names.
-struct Ui_Panel_protocol {
-  QVBoxLayout* vboxLayout;
-  QSplitter* splitter;
-  QListView* listView_Protocols;
-  QListView* listView_Protocol;
-  QVBoxLayout* vboxLayout1;
-  QHBoxLayout* hboxLayout;
-  QToolButton* toolButton_Stop;
-  QToolButton* toolButton_Back;
-  QToolButton* toolButton_Start;
-  QToolButton* toolButton_Forward;
-  QToolButton* toolButton_Pause;
-  QSlider* horizontalSlider;
-
-  void setupUi(QWidget* form);
-};
 
 // The form of the protocol panel: the protocols, the stages of one, player buttons of its own
 // and a slider. Its widgets do nothing yet; the panel is reached only through the registered

@@ -45,6 +45,16 @@ class List_terms : public km_test::Interaction_fixture {
     for (int i = 0; i < m.atom_count(); ++i) m.atom(i).kit().set_induction_quantity(0.2 + 0.05 * (i % 7));
     m.detect_molecules();
   }
+  // The mixture in vacuum (edge 0) or in a cell of about that edge cut at 6 A.
+  std::unique_ptr<QV::Model> mixture(double edge) {
+    std::unique_ptr<QV::Model> m = new_model(edge > 0 ? "L6" : "L");
+    build_mixture(*m);
+    if (edge > 0) {
+      m->kit().boundary_conditions().use_model_box();
+      EXPECT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge + 1, edge + 2));
+    }
+    return m;
+  }
   // A box of 1200 atoms in a periodic cell for the kept lists: waters in random places, bonded.
   std::unique_ptr<QV::Model> random_waters(const char* field, unsigned seed) {
     std::unique_ptr<QV::Model> m = new_model(field);
@@ -80,12 +90,7 @@ class List_terms : public km_test::Interaction_fixture {
 
 TEST_F(List_terms, forces_are_the_negative_gradient_of_the_energy_in_vacuum_and_in_a_cell) {
   for (const double edge : {0.0, 13.0}) {
-    std::unique_ptr<QV::Model> m = new_model(edge > 0 ? "L6" : "L");
-    build_mixture(*m);
-    if (edge > 0) {
-      m->kit().boundary_conditions().use_model_box();
-      ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge, edge + 1, edge + 2));
-    }
+    std::unique_ptr<QV::Model> m = mixture(edge);
     QV::List_interactions lists(*m);
     const std::vector<double> expected = numeric_forces(*m, [&] { return lists.energy(); });
     lists.compute();
@@ -468,6 +473,92 @@ TEST_F(List_terms, a_kept_list_goes_when_what_it_was_made_from_changes) {
     EXPECT_EQ(fresh.energy(), e) << c.what;
     fresh.compute();
     EXPECT_EQ(kit_forces(*m, total), f) << c.what;
+  }
+}
+
+// The forces' pass over the pairs computes their energy on the way; an energy asked afterwards
+// takes it only while nothing it depends on has changed, and is always a fresh evaluation's.
+TEST_F(List_terms, the_energy_after_the_forces_is_a_fresh_evaluations_whatever_changed_between) {
+  struct Change {
+    const char* what;
+    std::function<void(QV::Model&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](QV::Model&) {}},
+      {"a charge", [](QV::Model& m) { m.atom(4).set_charge(0.3); }},
+      {"an atom moved within the skin", [](QV::Model& m) {
+         QV::Atom& a = m.atom(7);
+         a.set_position(a.x() + 0.01, a.y(), a.z());
+       }},
+      {"the dielectric", [](QV::Model& m) { m.kit().replica().force_field().dielectric = 4; }},
+      {"an induction quantity", [](QV::Model& m) { m.atom(3).kit().set_induction_quantity(0.4); }},
+      {"the cell", [](QV::Model& m) { m.kit().boundary_conditions().box().set_lengths(30.2, 30, 30); }},
+      {"a bond between two waters", [](QV::Model& m) {
+         QV::Default_builder builder;
+         builder.add_bond(m, m.atom(0), m.atom(nearest_oxygen(m, 0)), QV::Order::Single);
+         m.detect_molecules();
+       }},
+  };
+  for (const Change& c : changes) {
+    std::unique_ptr<QV::Model> m = random_waters("L", 6);
+    QV::List_interactions kept(*m);
+    kept.compute();
+    c.apply(*m);
+    const double e = kept.energy();
+    const double inter = kept.intermolecular_energy();
+    QV::List_interactions fresh(*m);
+    EXPECT_EQ(fresh.energy(), e) << c.what;
+    EXPECT_EQ(fresh.intermolecular_energy(), inter) << c.what;
+  }
+}
+
+// The rows run with AVX2 where the processor has it, else a portable build: both give the same
+// energies, forces and virial to rounding, for every kind of pass.
+TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
+  struct Result {
+    double energy, van_der_Waals, electrostatic, induction, inter, virial;
+    std::vector<double> forces, long_forces;
+  };
+  const auto evaluate = [&](QV::Model& m) {
+    Result r;
+    QV::List_interactions lists(m);
+    r.energy = lists.energy();
+    r.van_der_Waals = lists.van_der_Waals_energy();
+    r.electrostatic = lists.electrostatic_energy();
+    r.induction = lists.induction_energy();
+    r.inter = lists.intermolecular_energy();
+    lists.compute();
+    r.virial = lists.virial();
+    r.forces = kit_forces(m, total);
+    lists.set_locked(true);
+    QV::Pair_list all;
+    lists.make_list(all, 2);
+    lists.add_long_force(all);
+    QV::Switching_list near;
+    lists.make_long_list(near, 7, all);
+    lists.add_switching_force(6, 2, near);
+    for (const QV::Atom_cache_record& a : lists.records())
+      r.long_forces.insert(r.long_forces.end(), {a.multiple_time_step_force.x, a.multiple_time_step_force.y,
+                                                 a.multiple_time_step_force.z});
+    lists.set_locked(false);
+    return r;
+  };
+  for (const double edge : {0.0, 13.0}) {
+    std::unique_ptr<QV::Model> m = mixture(edge);
+    const Result vector = evaluate(*m);
+    QV::list_kernels::use_avx2 = false;
+    const Result portable = evaluate(*m);
+    QV::list_kernels::use_avx2 = true;
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
+    EXPECT_PRED2(near, vector.energy, portable.energy) << edge;
+    EXPECT_PRED2(near, vector.van_der_Waals, portable.van_der_Waals) << edge;
+    EXPECT_PRED2(near, vector.electrostatic, portable.electrostatic) << edge;
+    EXPECT_PRED2(near, vector.induction, portable.induction) << edge;
+    EXPECT_PRED2(near, vector.inter, portable.inter) << edge;
+    EXPECT_PRED2(near, vector.virial, portable.virial) << edge;
+    EXPECT_LT(relative_error(vector.forces, portable.forces), 1e-12) << edge;
+    EXPECT_LT(relative_error(vector.long_forces, portable.long_forces), 1e-12) << edge;
+    if (edge == 0) EXPECT_LT(vector.induction, 0.0);
   }
 }
 

@@ -42,6 +42,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   if (!use_pair_lists) return;
   begin_evaluation();
   cut_ = cut_offs();
+  if (&list == &own_list_) ++own_list_builds_;
   list.clear();
   const double rho = std::sqrt(cut_.pair2) + skin;
   const double rho2 = rho * rho;
@@ -235,6 +236,7 @@ void List_interactions::set_locked(bool on) {
     }
     keep = true;
     locked_ = true;
+    first_forces_of_mark_ = true;
   } else if (locked_) {
     store_positions();
     store_forces();
@@ -574,103 +576,107 @@ void List_interactions::pack_sites(bool energies) {
   }
 }
 
-void List_interactions::gather(const Pair_entry* entries, int count, std::int32_t i, bool energies) {
-  list_kernels::Rows& r = *rows_;
-  const Site a = sites_[i];
-  const double qq = coulomb_factor() * a.q;
-  for (int k = 0; k < count; ++k) {
-    const Pair_entry& e = entries[k];
-    const Site& b = sites_[e.partner];
-    // An empty entry gets zero coefficients and charge: it adds nothing, with no test later.
-    const double used = e.a >= 0 ? 1.0 : 0.0;
-    r.dx[k] = a.x - b.x;
-    r.dy[k] = a.y - b.y;
-    r.dz[k] = a.z - b.z;
-    r.a[k] = used * e.a;
-    r.c6[k] = used * e.c6;
-    r.qq[k] = used * qq * b.q;
-  }
-  if (!energies) return;
-  if (!any_induction_) {
-    std::fill(r.induction, r.induction + count, 0.0);
-    return;
-  }
-  const double limit2 = evaluated_field().I_values[1] * evaluated_field().I_values[1];
-  const double alpha_i = site_polarizability_[i], mu_i2 = site_induction2_[i];
-  for (int k = 0; k < count; ++k) {
-    const std::int32_t j = entries[k].partner;
-    const double mu_j2 = site_induction2_[j];
-    const double used = entries[k].a >= 0 ? 1.0 : 0.0;
-    r.induction[k] = used * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? site_polarizability_[j] * mu_i2 : 0));
-  }
+list_kernels::Energy_sites List_interactions::energy_sites() const {
+  const double limit = evaluated_field().I_values[1];
+  return list_kernels::Energy_sites{site_molecules_.data(), any_induction_ ? site_polarizability_.data() : nullptr,
+                                    site_induction2_.data(), limit * limit};
 }
 
 void List_interactions::list_energy() {
   if (!use_pair_lists) return;
   pack_sites(true);
-  list_kernels::Rows& r = *rows_;
-  double van_der_Waals = 0, electrostatic = 0, induction = 0;
-  double inter_van_der_Waals = 0, inter_electrostatic = 0, inter_induction = 0;
-  for (const Pair_block& b : *energy_pairs_) {
-    User::instance().clock();
-    gather(b.entries, Pair_block::size, b.atom, true);
-    list_kernels::pair_energies(r, Pair_block::size, constants_);
-    const void* molecule = site_molecules_[b.atom];
-    for (int k = 0; k < Pair_block::size; ++k) {
-      van_der_Waals += r.van_der_Waals[k];
-      electrostatic += r.electrostatic[k];
-      induction += r.induced[k];
-      if (site_molecules_[b.entries[k].partner] != molecule) {
-        inter_van_der_Waals += r.van_der_Waals[k];
-        inter_electrostatic += r.electrostatic[k];
-        inter_induction += r.induced[k];
-      }
+  list_kernels::Pair_sums sums;
+  // The pairs within the cut-off, which alone add to the energy, are those of any current list,
+  // in the same order: the sums found with the forces are the sums of this list.
+  if (pair_energies_current()) {
+    sums = pair_energies_.sums;
+  } else {
+    list_kernels::Rows& r = *rows_;
+    const list_kernels::Energy_sites e = energy_sites();
+    const double coulomb = coulomb_factor();
+    for (const Pair_block& b : *energy_pairs_) {
+      User::instance().clock();
+      list_kernels::row_energies(sites_.data(), b.atom, b.entries, Pair_block::size, coulomb * sites_[b.atom].q,
+                                 constants_, e, r, sums);
     }
   }
-  van_der_Waals_ += van_der_Waals;
-  electrostatic_ += electrostatic;
-  induction_ += induction;
-  intermolecular_van_der_Waals_ += inter_van_der_Waals;
-  intermolecular_electrostatic_ += inter_electrostatic;
-  intermolecular_induction_ += inter_induction;
-  energy_ += van_der_Waals + electrostatic + induction;
+  van_der_Waals_ += sums.van_der_Waals;
+  electrostatic_ += sums.electrostatic;
+  induction_ += sums.induced;
+  intermolecular_van_der_Waals_ += sums.inter_van_der_Waals;
+  intermolecular_electrostatic_ += sums.inter_electrostatic;
+  intermolecular_induction_ += sums.inter_induced;
+  energy_ += sums.van_der_Waals + sums.electrostatic + sums.induced;
 }
 
-// The pair forces of the entries of atom i: into the packed forces, with the virial unless
-// switched, and for switched scaled by the switch between the squared radii.
-template <List_interactions::Target target>
-void List_interactions::add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2,
-                                         double outer2) {
+void List_interactions::remember_pair_energies(const list_kernels::Pair_sums& sums) {
+  Pair_energies& p = pair_energies_;
+  p.valid = false;
+  p.list_build = own_list_builds_;
+  p.constants = constants_;
+  p.coulomb = coulomb_factor();
+  p.limit2 = energy_sites().limit2;
+  p.sites = sites_;
+  p.molecules = site_molecules_;
+  p.polarizability = site_polarizability_;
+  p.induction2 = site_induction2_;
+  p.sums = sums;
+  p.valid = true;
+}
+
+bool List_interactions::pair_energies_current() const {
+  const Pair_energies& p = pair_energies_;
+  if (!p.valid || p.list_build != own_list_builds_ || p.coulomb != coulomb_factor() ||
+      p.limit2 != energy_sites().limit2)
+    return false;
+  const list_kernels::Pair_constants &a = p.constants, &b = constants_;
+  if (a.periodic != b.periodic || a.electrostatic2 != b.electrostatic2 || a.inverse_cut != b.inverse_cut ||
+      a.softening != b.softening || a.pair2 != b.pair2)
+    return false;
+  for (int k = 0; k < 3; ++k)
+    if (a.period[k] != b.period[k] || a.inverse[k] != b.inverse[k]) return false;
+  const auto same_sites = [](const Site& x, const Site& y) { return x.x == y.x && x.y == y.y && x.z == y.z && x.q == y.q; };
+  return std::equal(p.sites.begin(), p.sites.end(), sites_.begin(), sites_.end(), same_sites) &&
+         p.molecules == site_molecules_ && p.polarizability == site_polarizability_ && p.induction2 == site_induction2_;
+}
+
+template <class List>
+void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sums* sums, double inner2, double outer2,
+                                        bool energies) {
   list_kernels::Rows& r = *rows_;
-  gather(entries, count, i, false);
-  list_kernels::force_factors(r, count, constants_);
-  if (target == Target::switched) list_kernels::switch_factors(r, count, inner2, outer2);
-  // Each pair goes straight into both forces: the sums then take the pairs within the cut-off
-  // in the same order whatever else a list holds (the others add exact zeros), so a list made
-  // at another moment gives the same forces to the last bit.
-  Site& own = site_forces_[i];
-  double w = 0, wx = 0, wy = 0, wz = 0;
-  for (int k = 0; k < count; ++k) {
-    const double g = r.g[k];
-    const double gx = g * r.dx[k], gy = g * r.dy[k], gz = g * r.dz[k];
-    Site& f = site_forces_[entries[k].partner];
-    f.x -= gx;
-    f.y -= gy;
-    f.z -= gz;
-    own.x += gx;
-    own.y += gy;
-    own.z += gz;
-    if (target != Target::switched) {
-      w += r.s2[k] * g;
-      wx += r.dx[k] * gx;
-      wy += r.dy[k] * gy;
-      wz += r.dz[k] * gz;
+  const double coulomb = coulomb_factor();
+  // The consecutive blocks of one atom go through the kernels as one row of up to 64 entries:
+  // short blocks alone leave the arithmetic unvectorised and pay a call per pair. The pairs are
+  // taken in the list's order all the same.
+  constexpr int row_size = list_kernels::Rows::size;
+  constexpr int per_block = static_cast<int>(sizeof(list.begin()->entries) / sizeof(list.begin()->entries[0]));
+  static_assert(row_size % per_block == 0, "whole blocks fill a row");
+  Pair_entry row[row_size];
+  const auto* b = list.begin();
+  const auto* const end = list.end();
+  while (b != end) {
+    User::instance().clock();
+    const std::int32_t i = b->atom;
+    const Pair_entry* entries = b->entries;
+    int count = per_block;
+    if (per_block < row_size) {
+      count = 0;
+      for (; b != end && b->atom == i && count + per_block <= row_size; ++b)
+        for (const Pair_entry& e : b->entries) row[count++] = e;
+      entries = row;
+    } else {
+      ++b;
     }
+    const double qq_i = coulomb * sites_[i].q;
+    if (!sums)
+      list_kernels::row_switched_forces(sites_.data(), site_forces_.data(), i, entries, count, qq_i, constants_, inner2,
+                                        outer2, r);
+    else if (energies)
+      list_kernels::row_energies_and_forces(sites_.data(), site_forces_.data(), i, entries, count, qq_i, constants_,
+                                            energy_sites(), r, *sums);
+    else
+      list_kernels::row_forces(sites_.data(), site_forces_.data(), i, entries, count, qq_i, constants_, r, *sums);
   }
-  virial_ += w;
-  virial_xx_ += wx;
-  virial_yy_ += wy;
-  virial_zz_ += wz;
 }
 
 void List_interactions::unpack_forces(bool full) {
@@ -686,13 +692,26 @@ void List_interactions::add_full_list_forces() {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
   if (!use_pair_lists) return;
-  pack_sites(false);
-  for (const Pair_block& b : own_list_) {
-    User::instance().clock();
-    add_block_forces<Target::full>(b.entries, Pair_block::size, b.atom, 0, 0);
-  }
+  // A run holds the mark over many evaluations of the forces; the first under a mark is all of
+  // a gradient command's or a minimiser step's, after which the energy is likely to be asked at
+  // the same place: the pass over the pairs computes it on the way, for a small part of its cost.
+  const bool energies = first_forces_of_mark_;
+  first_forces_of_mark_ = false;
+  pack_sites(energies);
+  list_kernels::Pair_sums sums;
+  pair_energies_.valid = false;
+  add_pair_forces(own_list_, &sums, 0, 0, energies);
+  if (energies) remember_pair_energies(sums);
+  add_virial(sums);
   unpack_forces(true);
   profile.step(profile.add_full_nonbonded_force);
+}
+
+void List_interactions::add_virial(const list_kernels::Pair_sums& sums) {
+  virial_ += sums.virial;
+  virial_xx_ += sums.virial_xx;
+  virial_yy_ += sums.virial_yy;
+  virial_zz_ += sums.virial_zz;
 }
 
 void List_interactions::add_long_force(const Pair_list& list) {
@@ -701,10 +720,9 @@ void List_interactions::add_long_force(const Pair_list& list) {
   prepare();
   if (!use_pair_lists) return;
   pack_sites(false);
-  for (const Pair_block& b : list) {
-    User::instance().clock();
-    add_block_forces<Target::partial>(b.entries, Pair_block::size, b.atom, 0, 0);
-  }
+  list_kernels::Pair_sums sums;
+  add_pair_forces(list, &sums, 0, 0, false);
+  add_virial(sums);
   unpack_forces(false);
   profile.step(profile.add_long_force);
 }
@@ -715,22 +733,7 @@ void List_interactions::add_switching_force(double radius, double width, const S
   prepare();
   if (!use_pair_lists) return;
   pack_sites(false);
-  const double outer2 = radius * radius, inner2 = (radius - width) * (radius - width);
-  // The consecutive blocks of one atom go through the kernels as one row of up to 64 entries:
-  // rows of two leave the arithmetic unvectorised and pay a call per pair. The pairs are taken
-  // in the list's order all the same.
-  Pair_entry row[list_kernels::Rows::size];
-  const Switching_block* b = list.begin();
-  const Switching_block* const end = list.end();
-  while (b != end) {
-    const std::int32_t i = b->atom;
-    int count = 0;
-    for (; b != end && b->atom == i && count + 2 <= list_kernels::Rows::size; ++b) {
-      row[count++] = b->entries[0];
-      row[count++] = b->entries[1];
-    }
-    add_block_forces<Target::switched>(row, count, i, inner2, outer2);
-  }
+  add_pair_forces(list, nullptr, (radius - width) * (radius - width), radius * radius, false);
   unpack_forces(false);
   profile.step(profile.add_switching_force);
 }

@@ -8,6 +8,7 @@
 #include "Interaction/Pair_list.h"
 #include "Util/Text.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,8 +81,9 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void add_torsion_forces();
   void add_14_forces();
 
-  // The nonbonded energy over the energy list (the pairs within the cut-off, made at each energy
-  // evaluation), the forces over the own list.
+  // The nonbonded energy over the list of the energy, unless the last forces found it at the
+  // same places; the forces over the own list, the first under a busy mark with the pair
+  // energies on the way.
   void list_energy();
   void add_full_list_forces();
 
@@ -92,16 +94,15 @@ class List_interactions : public Yakub_Ronchi_interactions {
   const std::vector<Pair_14_record>& pair_14_list() const { return pairs_14_; }
 
  private:
-  enum class Target { full, partial, switched };
   // Copies the records' positions (wrapped into a periodic cell) and charges into the packed
   // sites, zeroes the packed forces, and with energies the molecules and induction terms.
   void pack_sites(bool energies);
-  // Fills the rows with the count entries of atom i.
-  void gather(const Pair_entry* entries, int count, std::int32_t i, bool energies);
-  // The pair forces of count entries of atom i into the packed forces, and the virial unless
-  // switched (with the switch between the squared radii).
-  template <Target target>
-  void add_block_forces(const Pair_entry* entries, int count, std::int32_t i, double inner2, double outer2);
+  list_kernels::Energy_sites energy_sites() const;
+  void add_virial(const list_kernels::Pair_sums& sums);
+  // The pair forces of a list into the packed forces; with sums, the virial too, and with
+  // energies the pair energies (the sites packed with them).
+  template <class List>
+  void add_pair_forces(const List& list, list_kernels::Pair_sums* sums, double inner2, double outer2, bool energies);
   // Adds the packed forces to the records' partial force, and with full to their force too.
   void unpack_forces(bool full);
   // What a pair list was made from besides the places of the atoms. While all of it stays the
@@ -158,9 +159,7 @@ class List_interactions : public Yakub_Ronchi_interactions {
   std::vector<std::int32_t> entry_types_;
   std::vector<double> entry_induction_;
   // The packed copies of one pass over a list.
-  struct Site {
-    double x, y, z, q;
-  };
+  using Site = list_kernels::Site;
   std::vector<Site> sites_;
   std::vector<Site> site_forces_;  // x, y, z of each force
   std::vector<const void*> site_molecules_;
@@ -168,6 +167,26 @@ class List_interactions : public Yakub_Ronchi_interactions {
   bool any_induction_ = false;
   list_kernels::Pair_constants constants_{};
   std::unique_ptr<list_kernels::Rows> rows_{new list_kernels::Rows};
+  // The pair energies that the forces of the own list found on their way, with all they were
+  // computed from: an energy asked while the list and all of that stay the same takes them as
+  // they are.
+  struct Pair_energies {
+    bool valid = false;
+    std::uint64_t list_build = 0;
+    list_kernels::Pair_constants constants{};
+    double coulomb = 0, limit2 = 0;
+    std::vector<Site> sites;
+    std::vector<const void*> molecules;
+    std::vector<double> polarizability, induction2;
+    list_kernels::Pair_sums sums;
+  };
+  void remember_pair_energies(const list_kernels::Pair_sums& sums);
+  bool pair_energies_current() const;
+  Pair_energies pair_energies_;
+  // No forces were evaluated since the busy mark was set.
+  bool first_forces_of_mark_ = false;
+  // Counts the builds of the own list.
+  std::uint64_t own_list_builds_ = 0;
   Pair_list own_list_;
   Pair_list energy_list_;
   // The skin a run gave the own list (negative before it gave one).

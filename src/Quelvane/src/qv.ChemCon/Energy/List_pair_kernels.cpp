@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_ROW_AVX2 1
+#else
+#define QV_ROW_AVX2 0
+#endif
+
 // Two builds of each row loop: one for processors with AVX2 and FMA, one for any x86-64; the
 // loader picks one once.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
@@ -22,62 +29,372 @@ inline double image(double d, double period, double inverse) {
   return d - period * (static_cast<double>(s >= 0.5) - static_cast<double>(s <= -0.5));
 }
 
+enum class Pass { forces, switched, energies, both };
+
+// One row of any pass on any processor.
+template <Pass pass>
+inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries,
+                                               int count, double qq_i, const Pair_constants& c, const Energy_sites* e,
+                                               double inner2, double outer2, Rows& r, Pair_sums* s) {
+  constexpr bool with_forces = pass != Pass::energies;
+  constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
+  constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
+  const Site a = sites[i];
+  // Out of a periodic cell, a zero period leaves every difference as it is.
+  const double on = c.periodic ? 1.0 : 0.0;
+  const double px = on * c.period[0], py = on * c.period[1], pz = on * c.period[2];
+  const double ix = on * c.inverse[0], iy = on * c.inverse[1], iz = on * c.inverse[2];
+  const double softening = c.softening, pair2 = c.pair2, electrostatic2 = c.electrostatic2;
+  const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
+  const double half_inverse_cut3 = 0.5 * inverse_cut3, shift = 1.5 * c.inverse_cut;
+  const double inverse_width2 = with_forces && pass == Pass::switched ? 1 / (outer2 - inner2) : 0;
+  // The entries and their partners side by side first: gathers keep the arithmetic from
+  // vectorising.
+  for (int k = 0; k < count; ++k) {
+    const Pair_entry& entry = entries[k];
+    const Site& b = sites[entry.partner];
+    const double used = entry.a >= 0 ? 1.0 : 0.0;
+    r.partner[k] = entry.partner;
+    r.dx[k] = a.x - b.x;
+    r.dy[k] = a.y - b.y;
+    r.dz[k] = a.z - b.z;
+    r.qq[k] = used * qq_i * b.q;
+    r.a[k] = used * entry.a;
+    r.c6[k] = used * entry.c6;
+  }
+  for (int k = 0; k < count; ++k) {
+    const double dx = image(r.dx[k], px, ix), dy = image(r.dy[k], py, iy), dz = image(r.dz[k], pz, iz);
+    const double s2 = dx * dx + dy * dy + dz * dz + softening;
+    const double inverse2 = 1 / s2;
+    const double inverse = std::sqrt(inverse2);
+    const double inverse6 = inverse2 * inverse2 * inverse2;
+    const double inside = static_cast<double>(s2 <= pair2);
+    const double coulomb = static_cast<double>(s2 < electrostatic2) * r.qq[k];
+    const double a12 = r.a[k], c6 = r.c6[k];
+    if (with_forces) {
+      double g = inside * (6 * inverse2 * inverse6 * (2 * a12 * inverse6 - c6) +
+                           coulomb * (inverse2 * inverse - inverse_cut3));
+      if (pass == Pass::switched) {
+        const double p = (s2 - inner2) * inverse_width2;
+        const double smooth = (2 * p - 3) * p * p + 1;
+        g *= static_cast<double>(s2 <= inner2) +
+             static_cast<double>(s2 > inner2) * static_cast<double>(s2 <= outer2) * smooth;
+      }
+      const double fx = g * dx, fy = g * dy, fz = g * dz;
+      r.fx[k] = fx;
+      r.fy[k] = fy;
+      r.fz[k] = fz;
+      if (with_virial) {
+        r.w[k] = s2 * g;
+        r.wx[k] = dx * fx;
+        r.wy[k] = dy * fy;
+        r.wz[k] = dz * fz;
+      }
+    }
+    if (with_energies) {
+      // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
+      r.electrostatic[k] = inside * coulomb * (inverse - shift + s2 * half_inverse_cut3);
+      r.van_der_Waals[k] = inside * inverse6 * (a12 * inverse6 - c6);
+      r.inside6[k] = inside * inverse6;
+    }
+  }
+  if (with_energies && e->polarizability) {
+    // The induction is part of C6 in the list: it is taken back out of the Van der Waals term.
+    const double alpha_i = e->polarizability[i], mu_i2 = e->induction2[i], limit2 = e->limit2;
+    for (int k = 0; k < count; ++k) {
+      const int j = r.partner[k];
+      const double used = entries[k].a >= 0 ? 1.0 : 0.0;
+      const double mu_j2 = e->induction2[j];
+      const double induction =
+          used * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? e->polarizability[j] * mu_i2 : 0));
+      const double induced = r.inside6[k] * induction;
+      r.induced[k] = -induced;
+      r.van_der_Waals[k] += induced;
+    }
+  } else if (with_energies) {
+    for (int k = 0; k < count; ++k) r.induced[k] = 0;
+  }
+  // Each pair straight into both forces and every sum, in entry order.
+  if (with_forces) {
+    Site own = forces[i];
+    double w = 0, wx = 0, wy = 0, wz = 0;
+    if (with_virial) {
+      w = s->virial;
+      wx = s->virial_xx;
+      wy = s->virial_yy;
+      wz = s->virial_zz;
+    }
+    for (int k = 0; k < count; ++k) {
+      Site& f = forces[r.partner[k]];
+      f.x -= r.fx[k];
+      f.y -= r.fy[k];
+      f.z -= r.fz[k];
+      own.x += r.fx[k];
+      own.y += r.fy[k];
+      own.z += r.fz[k];
+      if (with_virial) {
+        w += r.w[k];
+        wx += r.wx[k];
+        wy += r.wy[k];
+        wz += r.wz[k];
+      }
+    }
+    forces[i].x = own.x;
+    forces[i].y = own.y;
+    forces[i].z = own.z;
+    if (with_virial) {
+      s->virial = w;
+      s->virial_xx = wx;
+      s->virial_yy = wy;
+      s->virial_zz = wz;
+    }
+  }
+  if (with_energies) {
+    const void* molecule = e->molecules[i];
+    Pair_sums t = *s;
+    for (int k = 0; k < count; ++k) {
+      t.van_der_Waals += r.van_der_Waals[k];
+      t.electrostatic += r.electrostatic[k];
+      t.induced += r.induced[k];
+      if (e->molecules[r.partner[k]] != molecule) {
+        t.inter_van_der_Waals += r.van_der_Waals[k];
+        t.inter_electrostatic += r.electrostatic[k];
+        t.inter_induced += r.induced[k];
+      }
+    }
+    s->van_der_Waals = t.van_der_Waals;
+    s->electrostatic = t.electrostatic;
+    s->induced = t.induced;
+    s->inter_van_der_Waals = t.inter_van_der_Waals;
+    s->inter_electrostatic = t.inter_electrostatic;
+    s->inter_induced = t.inter_induced;
+  }
+}
+
+#if QV_ROW_AVX2
+
+#define QV_AVX2 __attribute__((target("avx2")))
+
+// Rows (a, b, c, d) to columns: a = (a0, b0, c0, d0) and so on.
+QV_AVX2 inline void transpose(__m256d& a, __m256d& b, __m256d& c, __m256d& d) {
+  const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
+  const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+  a = _mm256_permute2f128_pd(t0, t2, 0x20);
+  b = _mm256_permute2f128_pd(t1, t3, 0x20);
+  c = _mm256_permute2f128_pd(t0, t2, 0x31);
+  d = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Per pair k of the four: out[k] = (a[k], b[k], c[k], d[k]).
+QV_AVX2 inline void store_per_pair(double (*out)[4], __m256d a, __m256d b, __m256d c, __m256d d) {
+  transpose(a, b, c, d);
+  _mm256_store_pd(out[0], a);
+  _mm256_store_pd(out[1], b);
+  _mm256_store_pd(out[2], c);
+  _mm256_store_pd(out[3], d);
+}
+
+// d to its nearest image when |d| is less than one period, as image above.
+QV_AVX2 inline __m256d image4(__m256d d, __m256d period, __m256d inverse) {
+  const __m256d s = _mm256_mul_pd(d, inverse);
+  const __m256d up = _mm256_and_pd(_mm256_cmp_pd(s, _mm256_set1_pd(0.5), _CMP_GE_OQ), period);
+  const __m256d down = _mm256_and_pd(_mm256_cmp_pd(s, _mm256_set1_pd(-0.5), _CMP_LE_OQ), period);
+  return _mm256_sub_pd(d, _mm256_sub_pd(up, down));
+}
+
+// The row of any pass four pairs at a time: each partner's place and charge is one load, and
+// each pair's force, virial and energies are one vector, added in entry order as in row.
+template <Pass pass>
+QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+                      const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
+                      Pair_sums* s) {
+  constexpr bool with_forces = pass != Pass::energies;
+  constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
+  constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
+  const bool induction = with_energies && e->polarizability;
+  // The entries side by side, and up to whole fours with empty entries of atom i itself.
+  const int padded = (count + 3) & ~3;
+  for (int k = 0; k < count; ++k) {
+    const Pair_entry& entry = entries[k];
+    const double used = entry.a >= 0 ? 1.0 : 0.0;
+    r.partner[k] = entry.partner;
+    r.used[k] = used;
+    r.a[k] = used * entry.a;
+    r.c6[k] = used * entry.c6;
+  }
+  for (int k = count; k < padded; ++k) {
+    r.partner[k] = i;
+    r.used[k] = r.a[k] = r.c6[k] = 0;
+  }
+  if (induction) {
+    const double alpha_i = e->polarizability[i], mu_i2 = e->induction2[i], limit2 = e->limit2;
+    for (int k = 0; k < padded; ++k) {
+      const int j = r.partner[k];
+      const double mu_j2 = e->induction2[j];
+      r.induction[k] = r.used[k] * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) +
+                                    (mu_j2 < limit2 ? e->polarizability[j] * mu_i2 : 0));
+    }
+  }
+  const Site& own_site = sites[i];
+  const __m256d ax = _mm256_set1_pd(own_site.x), ay = _mm256_set1_pd(own_site.y), az = _mm256_set1_pd(own_site.z);
+  const __m256d px = _mm256_set1_pd(c.period[0]), py = _mm256_set1_pd(c.period[1]), pz = _mm256_set1_pd(c.period[2]);
+  const __m256d ix = _mm256_set1_pd(c.inverse[0]), iy = _mm256_set1_pd(c.inverse[1]),
+                iz = _mm256_set1_pd(c.inverse[2]);
+  const __m256d softening = _mm256_set1_pd(c.softening), pair2 = _mm256_set1_pd(c.pair2),
+                electrostatic2 = _mm256_set1_pd(c.electrostatic2), one = _mm256_set1_pd(1.0);
+  const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
+  const __m256d cut3 = _mm256_set1_pd(inverse_cut3), half_cut3 = _mm256_set1_pd(0.5 * inverse_cut3),
+                shift = _mm256_set1_pd(1.5 * c.inverse_cut), qq = _mm256_set1_pd(qq_i);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d in2 = _mm256_set1_pd(inner2), out2 = _mm256_set1_pd(outer2),
+                inverse_width2 = _mm256_set1_pd(pass == Pass::switched ? 1 / (outer2 - inner2) : 0);
+  for (int k = 0; k < padded; k += 4) {
+    __m256d bx = _mm256_loadu_pd(&sites[r.partner[k]].x), by = _mm256_loadu_pd(&sites[r.partner[k + 1]].x),
+            bz = _mm256_loadu_pd(&sites[r.partner[k + 2]].x), bq = _mm256_loadu_pd(&sites[r.partner[k + 3]].x);
+    transpose(bx, by, bz, bq);
+    __m256d dx = _mm256_sub_pd(ax, bx), dy = _mm256_sub_pd(ay, by), dz = _mm256_sub_pd(az, bz);
+    if (c.periodic) {
+      dx = image4(dx, px, ix);
+      dy = image4(dy, py, iy);
+      dz = image4(dz, pz, iz);
+    }
+    const __m256d s2 = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)), softening);
+    const __m256d inverse2 = _mm256_div_pd(one, s2);
+    const __m256d inverse = _mm256_sqrt_pd(inverse2);
+    const __m256d inverse6 = _mm256_mul_pd(_mm256_mul_pd(inverse2, inverse2), inverse2);
+    const __m256d inside = _mm256_cmp_pd(s2, pair2, _CMP_LE_OQ);
+    const __m256d coulomb = _mm256_and_pd(_mm256_cmp_pd(s2, electrostatic2, _CMP_LT_OQ),
+                                          _mm256_mul_pd(_mm256_mul_pd(_mm256_load_pd(r.used + k), qq), bq));
+    const __m256d a12 = _mm256_load_pd(r.a + k), c6 = _mm256_load_pd(r.c6 + k);
+    if (with_forces) {
+      const __m256d repulsion = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), a12), inverse6);
+      __m256d g = _mm256_and_pd(
+          inside,
+          _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(6.0), inverse2), inverse6),
+                                      _mm256_sub_pd(repulsion, c6)),
+                        _mm256_mul_pd(coulomb, _mm256_sub_pd(_mm256_mul_pd(inverse2, inverse), cut3))));
+      if (pass == Pass::switched) {
+        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(s2, in2), inverse_width2);
+        const __m256d smooth = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(p, p), _mm256_set1_pd(3.0)), p), p), one);
+        const __m256d within = _mm256_cmp_pd(s2, in2, _CMP_LE_OQ);
+        const __m256d between = _mm256_and_pd(_mm256_cmp_pd(s2, in2, _CMP_GT_OQ), _mm256_cmp_pd(s2, out2, _CMP_LE_OQ));
+        g = _mm256_mul_pd(g, _mm256_or_pd(_mm256_and_pd(within, one), _mm256_and_pd(between, smooth)));
+      }
+      const __m256d fx = _mm256_mul_pd(g, dx), fy = _mm256_mul_pd(g, dy), fz = _mm256_mul_pd(g, dz);
+      if (with_virial)
+        store_per_pair(r.pair_virial + k, _mm256_mul_pd(s2, g), _mm256_mul_pd(dx, fx), _mm256_mul_pd(dy, fy),
+                       _mm256_mul_pd(dz, fz));
+      store_per_pair(r.pair_force + k, fx, fy, fz, zero);
+    }
+    if (with_energies) {
+      // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
+      __m256d electrostatic = _mm256_and_pd(
+          inside, _mm256_mul_pd(coulomb, _mm256_add_pd(_mm256_sub_pd(inverse, shift), _mm256_mul_pd(s2, half_cut3))));
+      __m256d van_der_Waals =
+          _mm256_and_pd(inside, _mm256_mul_pd(inverse6, _mm256_sub_pd(_mm256_mul_pd(a12, inverse6), c6)));
+      __m256d induced = zero;
+      if (induction) {
+        // The induction is part of C6 in the list: it is taken back out of the Van der Waals term.
+        const __m256d taken = _mm256_mul_pd(_mm256_and_pd(inside, inverse6), _mm256_load_pd(r.induction + k));
+        van_der_Waals = _mm256_add_pd(van_der_Waals, taken);
+        induced = _mm256_sub_pd(zero, taken);
+      }
+      store_per_pair(r.pair_energy + k, van_der_Waals, electrostatic, induced, zero);
+    }
+  }
+  // Each pair straight into both forces and every sum, in entry order.
+  __m256d own = zero, virial = zero, energy = zero, inter = zero;
+  if (with_forces) own = _mm256_loadu_pd(&forces[i].x);
+  if (with_virial) virial = _mm256_set_pd(s->virial_zz, s->virial_yy, s->virial_xx, s->virial);
+  if (with_energies) {
+    energy = _mm256_set_pd(0, s->induced, s->electrostatic, s->van_der_Waals);
+    inter = _mm256_set_pd(0, s->inter_induced, s->inter_electrostatic, s->inter_van_der_Waals);
+  }
+  const void* const molecule = with_energies ? e->molecules[i] : nullptr;
+  for (int k = 0; k < count; ++k) {
+    const int j = r.partner[k];
+    if (with_forces) {
+      const __m256d f = _mm256_load_pd(r.pair_force[k]);
+      _mm256_storeu_pd(&forces[j].x, _mm256_sub_pd(_mm256_loadu_pd(&forces[j].x), f));
+      own = _mm256_add_pd(own, f);
+    }
+    if (with_virial) virial = _mm256_add_pd(virial, _mm256_load_pd(r.pair_virial[k]));
+    if (with_energies) {
+      const __m256d pair = _mm256_load_pd(r.pair_energy[k]);
+      energy = _mm256_add_pd(energy, pair);
+      if (e->molecules[j] != molecule) inter = _mm256_add_pd(inter, pair);
+    }
+  }
+  alignas(32) double out[4];
+  if (with_forces) {
+    _mm256_store_pd(out, own);
+    forces[i].x = out[0];
+    forces[i].y = out[1];
+    forces[i].z = out[2];
+  }
+  if (with_virial) {
+    _mm256_store_pd(out, virial);
+    s->virial = out[0];
+    s->virial_xx = out[1];
+    s->virial_yy = out[2];
+    s->virial_zz = out[3];
+  }
+  if (with_energies) {
+    _mm256_store_pd(out, energy);
+    s->van_der_Waals = out[0];
+    s->electrostatic = out[1];
+    s->induced = out[2];
+    _mm256_store_pd(out, inter);
+    s->inter_van_der_Waals = out[0];
+    s->inter_electrostatic = out[1];
+    s->inter_induced = out[2];
+  }
+}
+
+// Whether the processor runs AVX2, asked once.
+bool has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
+
+// The AVX2 build where it runs, else the portable one.
+template <Pass pass>
+inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+                    const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
+                    Pair_sums* s) {
+#if QV_ROW_AVX2
+  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, count, qq_i, c, e, inner2, outer2, r, s);
+#endif
+  portable_row<pass>(sites, forces, i, entries, count, qq_i, c, e, inner2, outer2, r, s);
+}
+
 }  // namespace
 
-QV_ROW_CLONES void force_factors(Rows& r, int count, const Pair_constants& c) {
-  if (c.periodic) {
-    for (int k = 0; k < count; ++k) {
-      r.dx[k] = image(r.dx[k], c.period[0], c.inverse[0]);
-      r.dy[k] = image(r.dy[k], c.period[1], c.inverse[1]);
-      r.dz[k] = image(r.dz[k], c.period[2], c.inverse[2]);
-    }
-  }
-  const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
-  for (int k = 0; k < count; ++k) {
-    const double s2 = r.dx[k] * r.dx[k] + r.dy[k] * r.dy[k] + r.dz[k] * r.dz[k] + c.softening;
-    const double inverse2 = 1 / s2;
-    const double inverse6 = inverse2 * inverse2 * inverse2;
-    const double inverse3 = inverse2 * std::sqrt(inverse2);
-    const double coulomb = static_cast<double>(s2 < c.electrostatic2) * r.qq[k] * (inverse3 - inverse_cut3);
-    r.s2[k] = s2;
-    r.g[k] = static_cast<double>(s2 <= c.pair2) * (6 * inverse2 * inverse6 * (2 * r.a[k] * inverse6 - r.c6[k]) + coulomb);
-  }
+bool use_avx2 = true;
+
+void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                              double qq_i, const Pair_constants& c, Rows& r, Pair_sums& s) {
+  any_row<Pass::forces>(sites, forces, i, entries, count, qq_i, c, nullptr, 0, 0, r, &s);
 }
 
-QV_ROW_CLONES void switch_factors(Rows& r, int count, double inner2, double outer2) {
-  const double inverse_width2 = 1 / (outer2 - inner2);
-  for (int k = 0; k < count; ++k) {
-    const double p = (r.s2[k] - inner2) * inverse_width2;
-    const double smooth = (2 * p - 3) * p * p + 1;
-    const double inside = static_cast<double>(r.s2[k] <= inner2);
-    const double between = static_cast<double>(r.s2[k] > inner2) * static_cast<double>(r.s2[k] <= outer2);
-    r.g[k] *= inside + between * smooth;
-  }
+void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                                       double qq_i, const Pair_constants& c, double inner2, double outer2, Rows& r) {
+  any_row<Pass::switched>(sites, forces, i, entries, count, qq_i, c, nullptr, inner2, outer2, r, nullptr);
 }
 
-QV_ROW_CLONES void pair_energies(Rows& r, int count, const Pair_constants& c) {
-  if (c.periodic) {
-    for (int k = 0; k < count; ++k) {
-      r.dx[k] = image(r.dx[k], c.period[0], c.inverse[0]);
-      r.dy[k] = image(r.dy[k], c.period[1], c.inverse[1]);
-      r.dz[k] = image(r.dz[k], c.period[2], c.inverse[2]);
-    }
-  }
-  const double half_inverse_cut3 = 0.5 * c.inverse_cut * c.inverse_cut * c.inverse_cut;
-  const double shift = 1.5 * c.inverse_cut;
-  for (int k = 0; k < count; ++k) {
-    const double s2 = r.dx[k] * r.dx[k] + r.dy[k] * r.dy[k] + r.dz[k] * r.dz[k] + c.softening;
-    const double inverse = 1 / std::sqrt(s2);
-    const double inverse2 = inverse * inverse;
-    const double inverse6 = inverse2 * inverse2 * inverse2;
-    // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
-    const double damped = inverse - shift + s2 * half_inverse_cut3;
-    const double inside = static_cast<double>(s2 <= c.pair2);
-    r.s2[k] = s2;
-    r.electrostatic[k] = inside * static_cast<double>(s2 < c.electrostatic2) * r.qq[k] * damped;
-    r.induced[k] = -inside * inverse6 * r.induction[k];
-    r.van_der_Waals[k] = inside * (inverse6 * (r.a[k] * inverse6 - r.c6[k]) + inverse6 * r.induction[k]);
-  }
+void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, double qq_i,
+                                const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s) {
+  any_row<Pass::energies>(sites, nullptr, i, entries, count, qq_i, c, &e, 0, 0, r, &s);
+}
+
+void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries,
+                                           int count, double qq_i, const Pair_constants& c, const Energy_sites& e,
+                                           Rows& r, Pair_sums& s) {
+  any_row<Pass::both>(sites, forces, i, entries, count, qq_i, c, &e, 0, 0, r, &s);
 }
 
 QV_ROW_CLONES void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs,

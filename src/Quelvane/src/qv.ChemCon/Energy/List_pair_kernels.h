@@ -1,11 +1,15 @@
 #ifndef QV_ENERGY_LIST_PAIR_KERNELS_H
 #define QV_ENERGY_LIST_PAIR_KERNELS_H
 
+#include "Interaction/Pair_list.h"
+
+#include <cstdint>
+
 namespace QV {
 
-// The arithmetic of the listed pairs, on short rows of contiguous doubles that the caller
-// gathers from a block and scatters back: no branch and no gather inside, so the compiler
-// vectorises each row (with AVX2 where the processor has it).
+// The arithmetic of the listed pairs, a row of one atom's entries at a time: the arithmetic of
+// the row runs without a branch, so the compiler vectorises it (with AVX2 where the processor
+// has it); then the forces go out and the sums are added in entry order.
 namespace list_kernels {
 
 // The constants of one evaluation.
@@ -19,22 +23,58 @@ struct Pair_constants {
   double pair2;  // the pair cut-off squared: no term reaches beyond it, whatever a list holds
 };
 
-// The rows of up to 64 entries.
-struct Rows {
-  static constexpr int size = 64;
-  alignas(64) double dx[size], dy[size], dz[size];
-  alignas(64) double a[size], c6[size], qq[size], induction[size];
-  alignas(64) double s2[size], g[size], van_der_Waals[size], electrostatic[size], induced[size];
+// A packed atom: its place (wrapped into a periodic cell) and charge; or a force (q unused).
+struct Site {
+  double x, y, z, q;
 };
 
-// Turns the differences into their nearest images (positions wrapped into the cell, so a
-// difference is less than one period) and sets s2, the softened squared distance, and g, the
-// force factor: F_i = g d.
-void force_factors(Rows& r, int count, const Pair_constants& c);
-// Multiplies g by the switch 2P^3 - 3P^2 + 1 between the squared radii; 0 beyond the outer.
-void switch_factors(Rows& r, int count, double inner2, double outer2);
-// Nearest images, s2, and the three energies of each entry.
-void pair_energies(Rows& r, int count, const Pair_constants& c);
+// What an energy pass takes from the atoms besides their places and charges.
+struct Energy_sites {
+  const void* const* molecules;  // the molecule of each atom: pairs within one are intramolecular
+  const double* polarizability;  // null when no atom is polarisable
+  const double* induction2;      // the squared induction quantity of each atom
+  double limit2;                 // an atom's induction counts for its partners below this
+};
+
+// The running sums of a pass over a list, added to in list order whatever the blocks, so that
+// any list holding the pairs within the cut-off in the same order gives the same sums.
+struct Pair_sums {
+  double van_der_Waals = 0, electrostatic = 0, induced = 0;
+  double inter_van_der_Waals = 0, inter_electrostatic = 0, inter_induced = 0;
+  double virial = 0, virial_xx = 0, virial_yy = 0, virial_zz = 0;
+};
+
+// Working rows of up to 64 entries.
+struct Rows {
+  static constexpr int size = 64;
+  alignas(64) std::int32_t partner[size];
+  alignas(64) double dx[size], dy[size], dz[size], qq[size], a[size], c6[size], used[size], induction[size];
+  // Per pair: the force (x, y, z, 0), the virial (r.F, x, y, z parts), the energies (Van der
+  // Waals, electrostatic, induced, 0).
+  alignas(64) double pair_force[size][4], pair_virial[size][4], pair_energy[size][4];
+  alignas(64) double fx[size], fy[size], fz[size];
+  alignas(64) double w[size], wx[size], wy[size], wz[size];
+  alignas(64) double van_der_Waals[size], electrostatic[size], induced[size], inside6[size];
+};
+
+// The pairs of atom i with count entries (an entry with a negative A adds nothing), each pair
+// at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
+// atom i's charge. The forces go into forces[i] and forces[partner], the virial and the energies
+// into the sums. The switched forces are scaled by the switch 2P^3 - 3P^2 + 1 between the
+// squared radii and count no virial.
+void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+                const Pair_constants& c, Rows& r, Pair_sums& s);
+void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+                         const Pair_constants& c, double inner2, double outer2, Rows& r);
+void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, double qq_i, const Pair_constants& c,
+                  const Energy_sites& e, Rows& r, Pair_sums& s);
+void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                             double qq_i, const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s);
+
+// Whether the rows above use AVX2 where the processor has it (else the portable build of each
+// row, which gives the same sums to rounding), process-wide.
+extern bool use_avx2;
+
 // Sets inside[k] when the nearest image of (x, y, z) - (xs[k], ys[k], zs[k]) (any distance apart:
 // the nearest multiple of each period, halves away from 0), squared and softened, is at most
 // reach2; for count entries of contiguous positions.

@@ -1,0 +1,220 @@
+// The drawing panel's "Add hydrogen" against Open Babel's `obabel -h` on the same heavy atoms (small
+// molecules and a peptide written by PyMOL, tests/fixtures/heavy_atoms): per heavy atom the same
+// number of hydrogens, at lengths near Open Babel's and at the same angles to the heavy neighbours
+// and between themselves.
+#include "Chemistry_shell.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Order.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Panel_free_drawing.h"
+#include "Project/Project.h"
+#include "Storable/Storable.h"
+#include "support/Child_program.h"
+#include "support/Installed.h"
+
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Point = std::array<double, 3>;
+
+double distance(const Point& a, const Point& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+double angle_at(const Point& a, const Point& centre, const Point& b) {
+  double dot = 0;
+  for (int k = 0; k < 3; ++k) dot += (a[k] - centre[k]) * (b[k] - centre[k]);
+  return std::acos(std::clamp(dot / (distance(a, centre) * distance(b, centre)), -1.0, 1.0)) * 180 / M_PI;
+}
+
+// One heavy atom with its hydrogens: its element, place, heavy neighbours and hydrogens' places.
+struct Centre {
+  std::string element;
+  Point at{};
+  std::vector<Point> heavy, hydrogens;
+  bool beside_pi = false;  // a heavy neighbour has a double or aromatic bond
+};
+
+// The angles that do not depend on how the group is turned about its bond or in which order its
+// hydrogens come: per heavy neighbour the sorted angles to the hydrogens, then those between them.
+std::vector<double> angles_of(const Centre& c) {
+  std::vector<double> out;
+  for (const Point& q : c.heavy) {
+    std::vector<double> to;
+    for (const Point& h : c.hydrogens) to.push_back(angle_at(q, c.at, h));
+    std::sort(to.begin(), to.end());
+    out.insert(out.end(), to.begin(), to.end());
+  }
+  std::vector<double> between;
+  for (std::size_t i = 0; i < c.hydrogens.size(); ++i)
+    for (std::size_t k = i + 1; k < c.hydrogens.size(); ++k) between.push_back(angle_at(c.hydrogens[i], c.at, c.hydrogens[k]));
+  std::sort(between.begin(), between.end());
+  out.insert(out.end(), between.begin(), between.end());
+  return out;
+}
+
+// The heavy atoms of a Mol2 file as Open Babel writes it, in file order, with their hydrogens.
+std::vector<Centre> mol2_centres(const std::string& text) {
+  std::vector<Centre> atoms;
+  std::vector<bool> hydrogen;
+  std::vector<std::pair<int, int>> bonds;
+  std::istringstream lines(text);
+  std::string section;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("@<TRIPOS>", 0) == 0) {
+      section = line.substr(9);
+      continue;
+    }
+    std::istringstream words(line);
+    if (section == "ATOM") {
+      int id;
+      std::string name, type;
+      Centre c;
+      if (!(words >> id >> name >> c.at[0] >> c.at[1] >> c.at[2] >> type)) continue;
+      c.element = type.substr(0, type.find('.'));
+      hydrogen.push_back(c.element == "H");
+      atoms.push_back(c);
+    } else if (section == "BOND") {
+      int id, a, b;
+      if (words >> id >> a >> b) bonds.emplace_back(a - 1, b - 1);
+    }
+  }
+  for (const auto& [a, b] : bonds)
+    for (const auto& [x, y] : {std::make_pair(a, b), std::make_pair(b, a)})
+      if (!hydrogen[static_cast<std::size_t>(x)])
+        (hydrogen[static_cast<std::size_t>(y)] ? atoms[x].hydrogens : atoms[x].heavy).push_back(atoms[y].at);
+  std::vector<Centre> heavy;
+  for (std::size_t i = 0; i < atoms.size(); ++i)
+    if (!hydrogen[i]) heavy.push_back(atoms[i]);
+  return heavy;
+}
+
+std::vector<Centre> model_centres(const QV::Model& model) {
+  std::vector<Centre> heavy;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const QV::Atom& x = model.atom(i);
+    if (x.element() == QV::Element("H")) continue;
+    Centre c;
+    c.element = x.element().symbol();
+    c.at = {x.x(), x.y(), x.z()};
+    for (int k = 0; k < x.bound_count(); ++k) {
+      const QV::Atom& n = x.bound(k);
+      (n.element() == QV::Element("H") ? c.hydrogens : c.heavy).push_back({n.x(), n.y(), n.z()});
+      for (int j = 0; j < n.bound_count(); ++j) {
+        QV::Order order;
+        n.bond(j).order(order);
+        c.beside_pi = c.beside_pi || order == QV::Order::Double || order == QV::Order::Aromatic;
+      }
+    }
+    heavy.push_back(c);
+  }
+  return heavy;
+}
+
+class Hydrogens_obabel : public km_test::Chemistry_shell {
+ protected:
+  void SetUp() override {
+    Chemistry_shell::SetUp();
+    obabel = QStandardPaths::findExecutable("obabel").toStdString();
+    if (obabel.empty()) KM_SKIP_MISSING("Open Babel (obabel) is not installed");
+    // The program's kernels, as the panel finds them in an installation.
+    fs::copy(fs::path(KM_SOURCE_DIR) / "data/Kernels", root() + "data/Kernels",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    delete QV::Panel_free_drawing::existing();
+    Chemistry_shell::TearDown();
+  }
+  std::string warnings() const { return window().warn->toPlainText().toStdString(); }
+  std::string obabel;
+};
+
+// Open Babel puts a hydrogen at the sum of the two covalent radii, the heavy atom's shortened by 5 %
+// when sp2 and 10 % when sp. For N, O, S and sp3 C that sum lies within 0.03 A of measured X-H
+// lengths, and so must ours. The shortening makes aromatic and alkene C-H 1.032 A and alkyne C-H
+// 0.994 A where neutron diffraction and spectroscopy give 1.08 and 1.06 A: there ours may lie from
+// Open Babel's length up to its unshortened C-H (1.07 A), each with the same 0.03 A.
+const double length_tolerance = 0.03;
+const double unshortened_c_h = 0.76 + 0.31;
+// Both place groups at ideal tetrahedral, trigonal or linear angles about the heavy neighbours;
+// what is left is the rounding of the files' coordinates.
+const double angle_tolerance = 2;
+const double tetrahedral = 109.4712;
+
+// Where the two heavy neighbours of a CH2 stand wider than tetrahedral, Open Babel opens H-C-H with
+// them (its last hydrogen goes opposite the sum of the other three bonds) while ours keeps 109.5
+// degrees; real groups close it instead (propane: C-C-C 112.4, H-C-H 106.1). There the two may
+// differ by as much as the neighbours depart from tetrahedral.
+double tolerance_for(const Centre& c) {
+  if (c.heavy.size() != 2 || c.hydrogens.size() != 2) return angle_tolerance;
+  return angle_tolerance + std::fabs(angle_at(c.heavy[0], c.at, c.heavy[1]) - tetrahedral);
+}
+
+TEST_F(Hydrogens_obabel, added_hydrogens_match_open_babels_in_number_length_and_angles) {
+  const fs::path fixtures = fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms";
+  int compared = 0, beside_pi_hydroxyls = 0;
+  for (const char* name : {"ethylene", "acetylene", "benzene", "formamide", "formic", "butane", "peptide"}) {
+    const std::string file = root() + "Work/" + name + ".mol2";
+    fs::copy_file(fixtures / (std::string(name) + ".mol2"), file, fs::copy_options::overwrite_existing);
+
+    const km_test::Child_run babel = km_test::run_child(obabel, {file, "-h", "-omol2"});
+    ASSERT_EQ(babel.status, 0) << name << ": " << babel.err;
+    const std::vector<Centre> theirs = mol2_centres(babel.out);
+
+    QV::Model& model = QV::Project::instance().current_model();
+    model.kit().storable().open(file.c_str(), "auto detect");
+    ASSERT_EQ(model.atom_count(), static_cast<int>(theirs.size())) << name;
+    QV::Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+    EXPECT_TRUE(warnings().empty()) << name << ": " << warnings();
+    const std::vector<Centre> ours = model_centres(model);
+    ASSERT_EQ(ours.size(), theirs.size()) << name;
+
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      const Centre &o = ours[i], &t = theirs[i];
+      const std::string where = std::string(name) + " atom " + std::to_string(i + 1) + " " + o.element;
+      ASSERT_EQ(o.element, t.element) << where;
+      ASSERT_LT(distance(o.at, t.at), 1e-3) << where;
+      if (o.hydrogens.size() != t.hydrogens.size()) {
+        ADD_FAILURE() << where << ": " << o.hydrogens.size() << " hydrogens, Open Babel " << t.hydrogens.size();
+        continue;
+      }
+      if (t.hydrogens.empty()) continue;
+      ++compared;
+      const double reference = distance(t.at, t.hydrogens[0]);
+      const double longest = o.element == "C" ? std::max(reference, unshortened_c_h) : reference;
+      for (const Point& h : o.hydrogens) {
+        EXPECT_GE(distance(o.at, h), reference - length_tolerance) << where;
+        EXPECT_LE(distance(o.at, h), longest + length_tolerance) << where;
+      }
+      // Open Babel calls a hydroxyl oxygen beside a double or aromatic bond (acid, phenol) sp2 and
+      // puts its hydrogen at 120 degrees; measured C-O-H angles are tetrahedral (formic acid 106.3,
+      // phenol 108.8), as ours are, so only the number and length are compared there.
+      if (o.element == "O" && o.beside_pi) {
+        ++beside_pi_hydroxyls;
+        continue;
+      }
+      const std::vector<double> a = angles_of(o), b = angles_of(t);
+      ASSERT_EQ(a.size(), b.size()) << where;
+      for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], tolerance_for(o)) << where << " angle " << k;
+    }
+  }
+  EXPECT_GT(compared, 30);
+  EXPECT_EQ(beside_pi_hydroxyls, 2);  // formic acid's and tyrosine's
+}
+
+}  // namespace
