@@ -42,6 +42,18 @@ TEST_F(Force_field_tables, bonds_are_stored_in_both_orders_and_later_rows_replac
   EXPECT_EQ(ff->bond_table[CT][CT].k, 0);
 }
 
+TEST_F(Force_field_tables, lines_may_end_in_lf_cr_lf_or_a_lone_cr) {
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    auto ff = blank();
+    force_field_file("b.xls", "string\tstring\tdouble" + end + "Type1\tType2\tK" + end + "CT\tHC\t340\t1.09" + end +
+                                  end + "OW HW 553 0.9572" + end);
+    ff->read_bonds(path("b.xls"));
+    EXPECT_EQ(ff->bond_table[CT][HC].k, 340);
+    EXPECT_EQ(ff->bond_table[HW][OW].r0, 0.9572);
+    EXPECT_TRUE(user.reports.empty()) << user.reports.front();
+  }
+}
+
 TEST_F(Force_field_tables, rows_that_do_not_scan_are_skipped) {
   auto ff = blank();
   table("b.xls", "CT\tHC\t340\t1.09\n\n  \t\r\nCT\tOW\t300\nOW\tHW\t553\t0.9572\n");

@@ -14,7 +14,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 using QV::Block_pool;
@@ -64,25 +63,6 @@ TEST(Block_pool, blocks_take_their_size_rounded_to_their_alignment) {
       previous = b;
     }
   }
-}
-
-TEST(Block_pool, threads_share_a_pool_without_losing_or_doubling_blocks) {
-  Block_pool pool(16);
-  auto work = [&pool](std::vector<void*>& kept) {
-    for (int round = 0; round < 200; ++round) {
-      std::vector<void*> mine;
-      for (int i = 0; i < 100; ++i) mine.push_back(pool.allocate());
-      for (std::size_t i = 0; i < mine.size(); ++i) (i % 10 == 0 ? kept.push_back(mine[i]) : pool.deallocate(mine[i]));
-    }
-  };
-  std::vector<void*> a, b;
-  std::thread first(work, std::ref(a)), second(work, std::ref(b));
-  first.join();
-  second.join();
-  std::set<void*> all(a.begin(), a.end());
-  all.insert(b.begin(), b.end());
-  EXPECT_EQ(all.size(), a.size() + b.size());
-  EXPECT_EQ(pool.blocks_in_use(), all.size());
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ChemTools/Force_field.h"
 
 #include "ChemTools/Micro_object_type.h"
-#include "ChemTools/Text_lines.h"
+#include "IO/File_lines.h"
 #include "IO/File_words.h"
 #include "IO/File_ptr.h"
 #include "IO/User.h"
@@ -44,13 +44,16 @@ Force_field::Force_field() : Force_field(Empty{}) {
   if (std::FILE* log = std::fopen((Program_folders::report() + "FF_error.txt").c_str(), "w")) std::fclose(log);
 
   const Text path = Program_folders::force_field() + "default.ff";
-  Closing_file list(std::fopen(path.c_str(), "r"));
-  if (!list) QV_FLAW(Text("Can not open file ") + path);
   std::vector<std::string> names;
-  std::string line;
-  while (next_whole_line(list.get(), line))
-    for (const std::string& word : line_words(line)) names.push_back(word);
-  list.reset();
+  {
+    File_lines list(path);
+    if (!list.is_open()) QV_FLAW(Text("Can not open file ") + path);
+    std::vector<std::string_view> words;
+    while (list.next()) {
+      line_words(list.line(), words);
+      names.insert(names.end(), words.begin(), words.end());
+    }
+  }
   for (const std::string& n : names) load(n.c_str());
 }
 
@@ -80,17 +83,17 @@ void Force_field::load(const Text& force_field_name) {
   I_values[1] = 0.2;
 
   const Text path = Program_folders::force_field() + force_field_name + ".ff";
-  Closing_file definition(std::fopen(path.c_str(), "r"));
-  if (!definition) {
-    User::instance().warning("Force field '" + force_field_name + "' was not found. Only atoms types were associated.");
-    return;
-  }
-
   Text exceptions_path;
-  std::string line;
-  skip_lines(definition.get(), definition_header_lines);
-  while (next_whole_line(definition.get(), line)) read_definition_line(line, exceptions_path);
-  definition.reset();
+  {
+    // Closed before the write-back below, which may replace this very file.
+    File_lines definition(path);
+    if (!definition.is_open()) {
+      User::instance().warning("Force field '" + force_field_name + "' was not found. Only atoms types were associated.");
+      return;
+    }
+    definition.skip(definition_header_lines);
+    while (definition.next()) read_definition_line(std::string(definition.line()), exceptions_path);
+  }
   // Exceptions replace combined pair coefficients, so they come after every other line.
   if (!exceptions_path.is_blank()) read_van_der_Waals_exceptions(exceptions_path);
 

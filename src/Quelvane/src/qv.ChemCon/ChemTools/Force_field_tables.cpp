@@ -1,9 +1,8 @@
 #include "ChemTools/Force_field.h"
 
 #include "ChemTools/Micro_object_type.h"
-#include "ChemTools/Text_lines.h"
 #include "ChemTools/Type_label.h"
-#include "IO/File_ptr.h"
+#include "IO/File_lines.h"
 #include "IO/User.h"
 #include "Util/Flaw.h"
 #include "Util/Program_folders.h"
@@ -11,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 namespace QV {
@@ -27,22 +25,18 @@ struct File_closer {
 };
 using Closing_file = std::unique_ptr<std::FILE, File_closer>;
 
-bool is_blank(const std::string& line) {
-  for (char c : line)
-    if (!is_word_blank(c)) return false;
-  return true;
-}
-
 // Calls row(line) for every line after the header; row answers whether the line scanned.
 // A line that does not scan is skipped: silently when it is blank, else with a warning.
 template <class Row>
 void read_table(const Text& path, Row row) {
-  File_ptr file(path, "r");
-  skip_lines(file.file(), table_header_lines);
-  std::string line;
-  for (int number = table_header_lines + 1; next_whole_line(file.file(), line); ++number)
-    if (!row(line.c_str()) && !is_blank(line))
-      User::instance().warning("Line " + Text(number) + " of " + path + " was skipped: '" + line.c_str() + "'");
+  File_lines file(path);
+  if (!file.is_open()) QV_FLAW(Text("Can not open file ") + path + ".");
+  file.skip(table_header_lines);
+  while (file.next()) {
+    const std::string line(file.line());
+    if (!row(line.c_str()) && line.find_first_not_of(" \t") != std::string::npos)
+      User::instance().warning("Line " + Text(file.number()) + " of " + path + " was skipped: '" + line.c_str() + "'");
+  }
 }
 
 int type_index(const char* name) { return Micro_object_type::instance().index_of(name); }
@@ -206,10 +200,9 @@ namespace {
 
 // Tables the force field reads through without taking anything from them.
 void read_through(const Text& path) {
-  std::ifstream in(path.c_str());
-  if (!in) QV_FLAW(Text("Cannot open file ") + path);
-  std::string line;
-  while (std::getline(in, line)) {
+  File_lines in(path);
+  if (!in.is_open()) QV_FLAW(Text("Cannot open file ") + path);
+  while (in.next()) {
   }
 }
 

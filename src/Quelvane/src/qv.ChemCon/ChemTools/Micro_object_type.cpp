@@ -1,6 +1,6 @@
 #include "ChemTools/Micro_object_type.h"
 
-#include "IO/File_input.h"
+#include "IO/File_lines.h"
 #include "Util/Flaw.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
@@ -16,18 +16,6 @@ const int header_lines = 2;
 const int pseudo_types = 2;
 
 bool initial_read_pending = true;
-
-// One whole line, however long, with its line end (if any) kept; false at the end of the file.
-bool next_whole_line(Input& in, std::string& line) {
-  line.clear();
-  char piece[256];
-  while (in.next_line(piece, sizeof piece)) {
-    line += piece;
-    const char last = line.back();
-    if (last == '\n' || last == '\r') return true;
-  }
-  return !line.empty();
-}
 
 }  // namespace
 
@@ -63,16 +51,17 @@ void Micro_object_type::keep_pseudo_types_only() {
 }
 
 void Micro_object_type::read(const QV::Text& path) {
-  QV::File_input in(path);
+  QV::File_lines in(path);
+  if (!in.is_open()) QV_FLAW(QV::Text("Can not open file ") + path + ".");
 
   // Every line is counted, but only the type lines the list can hold are kept.
   std::vector<std::string> rows;
-  std::string line;
   int lines = 0;
-  while (next_whole_line(in, line)) {
-    if (lines >= header_lines && static_cast<int>(rows.size()) < max_count - pseudo_types) rows.push_back(line);
+  while (in.next()) {
+    if (lines >= header_lines && static_cast<int>(rows.size()) < max_count - pseudo_types) rows.emplace_back(in.line());
     ++lines;
   }
+  if (in.read_failed()) QV_FLAW("Can not read line.");
   const int new_count = (lines > header_lines ? lines - header_lines : 0) + pseudo_types;
   if (new_count >= max_count)
     QV_FLAW(QV::Text("Types more then ") + QV::Text(max_count) + " - " + QV::Text(new_count) + ".");

@@ -34,7 +34,7 @@ class Micro_object_type {
   Micro_object_type& operator=(const Micro_object_type&) = delete;
 
   // Replaces the list by the types of a table file: two header lines, then one type per line,
-  // its name (up to four characters) and its mass. Lines may end in LF or CR LF. When the file
+  // its name (up to four characters) and its mass. Lines may end in LF, CR LF or CR. When the file
   // cannot be opened or holds too many types the list stays as it was.
   void read(const QV::Text& path);
 

@@ -1,9 +1,9 @@
 #include "Energy/Residue_terms.h"
 
+#include "IO/File_lines.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -19,17 +19,17 @@ const char* const residue_files[residue_file_count] = {
 // blanks); "#" starts a comment line.
 Residue_terms residue_terms(const Text& force_field, const Text& file) {
   const Text path = Program_folders::tests() + "residue_terms.txt";
-  std::ifstream in(path.c_str());
-  if (!in) throw Text("Can not read the residue references \"") + path + "\".";
-  std::string line;
-  while (std::getline(in, line)) {
+  File_lines in(path);
+  if (!in.is_open()) throw Text("Can not read the residue references \"") + path + "\".";
+  while (in.next()) {
+    const std::string_view line = in.line();
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
+    std::istringstream words{std::string(line)};
     std::string name, rest;
     Residue_terms t;
     if (!(words >> name >> t.bond >> t.angle >> t.improper >> t.torsion >> t.van_der_Waals >> t.electrostatic)) continue;
     std::getline(words >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.pop_back();
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
     if (name == force_field.c_str() && rest == file.c_str()) return t;
   }
   throw Text("The residue references \"") + path + "\" have no row for " + force_field + " \"" + file + "\".";

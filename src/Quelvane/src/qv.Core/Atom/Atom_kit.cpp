@@ -14,20 +14,16 @@ Atom_kit::Atom_kit(Atom& atom)
       residue_(&Residue_impl::prototype()),
       atom_(&atom) {}
 
-Atom_kit::~Atom_kit() {
-  delete listeners_;
-  delete motion_;
-  delete mot_type_name_;
-  delete visuals_;
-}
+Atom_kit::~Atom_kit() = default;
 
+// The composite belongs to this kit, reached as the atom's kit.
 Visual_atom_composite& Atom_kit::make_visuals() const {
-  visuals_ = new Visual_atom_composite(const_cast<Atom_kit&>(*this));
+  visuals_ = std::make_unique<Visual_atom_composite>(atom_->kit());
   return *visuals_;
 }
 
 Atom_kit::Motion& Atom_kit::make_motion() {
-  motion_ = new Motion;
+  motion_ = std::make_unique<Motion>();
   return *motion_;
 }
 
@@ -37,7 +33,7 @@ const Atom_kit::Motion& Atom_kit::at_rest() {
 }
 
 Atom_kit::Listener_lists& Atom_kit::make_listeners() {
-  listeners_ = new Listener_lists;
+  listeners_ = std::make_unique<Listener_lists>();
   return *listeners_;
 }
 
@@ -80,7 +76,7 @@ const Text& Atom_kit::mot_type_name() const {
 void Atom_kit::set_mot_type_name(const Text& name) {
   if (!mot_type_name_) {
     if (name.size() == 0) return;
-    mot_type_name_ = new Mot_type_name;
+    mot_type_name_ = std::make_unique<Mot_type_name>();
   }
   mot_type_name_->name = name;
 }
@@ -99,16 +95,18 @@ void Atom_kit::set_pdb_attributes(Pdb_attributes* record) {
 
 void Atom_kit::remove_pdb_attributes() { delete pdb_.release(); }
 
+void Atom_kit::make_hyperchem() const {
+  hyperchem_ = Own<Hyperchem_attributes>(new Hyperchem_attributes(*atom_));
+  default_hyperchem_ = 0;
+}
+
 Hyperchem_attributes& Atom_kit::hyperchem() {
-  if (!hyperchem_.is_valid()) {
-    hyperchem_ = Own<Hyperchem_attributes>(new Hyperchem_attributes(*atom_));
-    default_hyperchem_ = 0;
-  }
+  if (!hyperchem_.is_valid()) make_hyperchem();
   return hyperchem_();
 }
 
 const Hyperchem_attributes& Atom_kit::hyperchem() const {
-  if (default_hyperchem_) return const_cast<Atom_kit&>(*this).hyperchem();
+  if (default_hyperchem_) make_hyperchem();
   return hyperchem_();
 }
 

@@ -14,6 +14,7 @@
 #include "Util/Text.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace QV {
 
@@ -162,7 +163,7 @@ class Atom_kit : public Selectable, public DbC {
   Visual_atom_composite& visuals() { return visuals_ ? *visuals_ : make_visuals(); }
   const Visual_atom_composite& visuals() const { return visuals_ ? *visuals_ : make_visuals(); }
   // The composite if it was made, else null: for renewals, which have nothing to do without it.
-  Visual_atom_composite* existing_visuals() const { return visuals_; }
+  Visual_atom_composite* existing_visuals() const { return visuals_.get(); }
 
   // Commands run after the atom moved, after set_charge and after set_element. Listeners are
   // attached to the lists directly; the kit owns them.
@@ -213,7 +214,9 @@ class Atom_kit : public Selectable, public DbC {
   static const Motion& at_rest();
   Listener_lists& listeners() { return listeners_ ? *listeners_ : make_listeners(); }
   Listener_lists& make_listeners();
+  // Made on first use, by const readers too: the kit fills them in as a cache would.
   Visual_atom_composite& make_visuals() const;
+  void make_hyperchem() const;
 
   static void copy(const Vector_3D& from, Vector_3D_impl& to) {
     to.set_x(from.x());
@@ -227,19 +230,20 @@ class Atom_kit : public Selectable, public DbC {
   Residue* residue_;
   int mot_type_ = 0;
   int number_ = -1;
-  Mot_type_name* mot_type_name_ = nullptr;
   std::uint32_t flags_ = 0;
   int fine_type_ = 0;
   double mass_override_ = 0;
   double induction_quantity_ = 0;
   Atom* atom_;
   Text comment_;
-  Motion* motion_ = nullptr;
   double nonbonded_weight_ = 1.0;
-  mutable Visual_atom_composite* visuals_ = nullptr;
+  // Destroyed in reverse order: the listeners first, the visuals before the records they show.
   Own<Pdb_attributes> pdb_;
   mutable Own<Hyperchem_attributes> hyperchem_;
-  Listener_lists* listeners_ = nullptr;
+  mutable std::unique_ptr<Visual_atom_composite> visuals_;
+  std::unique_ptr<Mot_type_name> mot_type_name_;
+  std::unique_ptr<Motion> motion_;
+  std::unique_ptr<Listener_lists> listeners_;
   unsigned char overlap_ = 0;
   unsigned char picked_ = 0;
   unsigned char selected_ = 0;

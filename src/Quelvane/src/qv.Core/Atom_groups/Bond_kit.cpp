@@ -6,10 +6,11 @@
 
 namespace QV {
 
-Bond_kit::~Bond_kit() { delete visuals_; }
+Bond_kit::~Bond_kit() = default;
 
+// The composite belongs to this kit, reached as the bond's kit.
 Visual_bond_composite& Bond_kit::make_visuals() const {
-  visuals_ = new Visual_bond_composite(const_cast<Bond_kit&>(*this));
+  visuals_ = std::make_unique<Visual_bond_composite>(bond_->kit());
   return *visuals_;
 }
 

@@ -5,6 +5,8 @@
 #include "Model/Visual_bond_composite.h"
 #include "Util/Text.h"
 
+#include <memory>
+
 namespace QV {
 
 class Bond;
@@ -36,7 +38,7 @@ class Bond_kit : public Selectable {
   Visual_bond_composite& visuals() { return visuals_ ? *visuals_ : make_visuals(); }
   const Visual_bond_composite& visuals() const { return visuals_ ? *visuals_ : make_visuals(); }
   // The composite if it was made, else null: for renewals, which have nothing to do without it.
-  Visual_bond_composite* existing_visuals() const { return visuals_; }
+  Visual_bond_composite* existing_visuals() const { return visuals_.get(); }
 
   const Text& comment() const { return comment_; }
   void set_comment(const Text& comment) { comment_ = comment; }
@@ -46,10 +48,11 @@ class Bond_kit : public Selectable {
   void set_cache_record(Bond_cache_record* record) { cache_record_ = record; }
 
  private:
+  // Made on first use, by const readers too: the kit fills it in as a cache would.
   Visual_bond_composite& make_visuals() const;
 
   Bond* bond_;
-  mutable Visual_bond_composite* visuals_ = nullptr;
+  mutable std::unique_ptr<Visual_bond_composite> visuals_;
   Bond_cache_record* cache_record_ = nullptr;
   Text comment_;
 };

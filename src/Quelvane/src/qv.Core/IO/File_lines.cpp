@@ -91,4 +91,10 @@ bool File_lines::next() {
   }
 }
 
+bool File_lines::skip(int n) {
+  for (int i = 0; i < n; ++i)
+    if (!next()) return false;
+  return true;
+}
+
 }  // namespace QV

@@ -28,9 +28,13 @@ class File_lines {
   bool is_open() const { return file_ != nullptr; }
   // The next line; false at the end of the file (or when it can not be read further).
   bool next();
+  // Passes over n lines; false when the file ended first.
+  bool skip(int n);
   std::string_view line() const { return line_; }
   // The 1-based number of the current line; 0 before the first.
   int number() const { return number_; }
+  // True when reading stopped on an error rather than at the end (a folder, a failing disk).
+  bool read_failed() const { return file_ != nullptr && std::ferror(file_) != 0; }
 
  private:
   // Refills the block; false when the file has nothing more.

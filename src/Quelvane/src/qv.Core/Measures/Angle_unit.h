@@ -1,21 +1,16 @@
 #ifndef QV_MEASURES_ANGLE_UNIT_H
 #define QV_MEASURES_ANGLE_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Angles, kept in radians; unit names rad, deg.
-class Angle_unit : public Unit {
+class Angle_unit : public Table_unit<Angle_unit> {
  public:
-  double value;
-
-  Angle_unit();
-  Angle_unit* clone() const override;
-  double value_in(const Text& name) const override;
-  void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  Angle_unit() { set_display_unit("rad"); }
+  Angle_unit* clone() const override { return copy(); }
+  static const Unit_table& table();
 };
 
 }  // namespace QV

@@ -1,21 +1,16 @@
 #ifndef QV_MEASURES_CHARGE_UNIT_H
 #define QV_MEASURES_CHARGE_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Electric charges, kept in electron charges; unit names electron, C, Fr.
-class Charge_unit : public Unit {
+class Charge_unit : public Table_unit<Charge_unit> {
  public:
-  double value;
-
-  Charge_unit();
-  Charge_unit* clone() const override;
-  double value_in(const Text& name) const override;
-  void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  Charge_unit() { set_display_unit("electron"); }
+  Charge_unit* clone() const override { return copy(); }
+  static const Unit_table& table();
 };
 
 }  // namespace QV

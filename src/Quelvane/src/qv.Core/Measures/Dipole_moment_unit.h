@@ -1,21 +1,16 @@
 #ifndef QV_MEASURES_DIPOLE_MOMENT_UNIT_H
 #define QV_MEASURES_DIPOLE_MOMENT_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Dipole moments, kept in debyes; unit names D, Cm.
-class Dipole_moment_unit : public Unit {
+class Dipole_moment_unit : public Table_unit<Dipole_moment_unit> {
  public:
-  double value;
-
-  Dipole_moment_unit();
-  Dipole_moment_unit* clone() const override;
-  double value_in(const Text& name) const override;
-  void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  Dipole_moment_unit() { set_display_unit("D"); }
+  Dipole_moment_unit* clone() const override { return copy(); }
+  static const Unit_table& table();
 };
 
 }  // namespace QV

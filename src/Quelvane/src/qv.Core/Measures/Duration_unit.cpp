@@ -1,45 +1,34 @@
 #include "Measures/Duration_unit.h"
 
-#include "Util/Text.h"
-
 namespace QV {
 
 namespace {
 
-const int count = 5;
 const int steps = 1;
-// Factors from picoseconds to each named unit, and back; the entries for "steps" are unused.
-const double to_named[count] = {1, 0, 1000, 0.001, 1e-12};
-const double to_internal[count] = {1, 0, 0.001, 1000, 1e12};
 
 }  // namespace
 
-Duration_unit::Duration_unit() : value(2.0), time_step(0.003) {}
-
-Duration_unit* Duration_unit::clone() const {
-  Duration_unit* u = new Duration_unit;
-  u->set_display_unit(display_unit());
-  u->value = value;
-  u->time_step = time_step;
-  return u;
-}
-
 double Duration_unit::value_in(const Text& name) const {
-  const int i = index_of(name, "Duration_unit");
-  if (i == steps) return time_step > 0 ? value / time_step : 0;
-  return value * to_named[i];
+  if (index(name) == steps) return time_step > 0 ? value / time_step : 0;
+  return Table_unit::value_in(name);
 }
 
 void Duration_unit::set_value(double x, const Text& name) {
-  const int i = index_of(name, "Duration_unit");
-  value = i == steps ? x * time_step : x * to_internal[i];
+  if (index(name) == steps)
+    value = x * time_step;
+  else
+    Table_unit::set_value(x, name);
 }
 
-int Duration_unit::unit_count() const { return count; }
-
-const Text& Duration_unit::unit_name(int index) const {
-  static const Text names[count] = {"ps", "steps", "fs", "ns", "sec"};
-  return names[checked_index(index, count)];
+const Unit_table& Duration_unit::table() {
+  // The factors of "steps" are unused: they follow time_step.
+  static const Unit_table table{"Duration_unit",
+                                {{"ps", 1, 1},
+                                 {"steps", 0, 0},
+                                 {"fs", 1000, 0.001},
+                                 {"ns", 0.001, 1000},
+                                 {"sec", 1e-12, 1e12}}};
+  return table;
 }
 
 int run_steps(const Duration_unit& d) {

@@ -1,23 +1,21 @@
 #ifndef QV_MEASURES_DURATION_UNIT_H
 #define QV_MEASURES_DURATION_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Durations, kept in picoseconds; unit names ps, steps, fs, ns, sec. "steps" counts simulation
 // time steps of time_step ps. A new duration has no display unit: its owner sets one.
-class Duration_unit : public Unit {
+class Duration_unit : public Table_unit<Duration_unit> {
  public:
-  double value;
-  double time_step;  // ps
+  double time_step = 0.003;  // ps
 
-  Duration_unit();
-  Duration_unit* clone() const override;
+  Duration_unit() { value = 2.0; }
+  Duration_unit* clone() const override { return copy(); }
   double value_in(const Text& name) const override;
   void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  static const Unit_table& table();
 };
 
 // The steps of a run of that length: value / time_step, a fraction of 0.001 step or more

@@ -1,21 +1,16 @@
 #ifndef QV_MEASURES_FORCE_UNIT_H
 #define QV_MEASURES_FORCE_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Forces, kept in kcal/mol per angstrom; unit names kcal/mol*A, N.
-class Force_unit : public Unit {
+class Force_unit : public Table_unit<Force_unit> {
  public:
-  double value;
-
-  Force_unit();
-  Force_unit* clone() const override;
-  double value_in(const Text& name) const override;
-  void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  Force_unit() { set_display_unit("kcal/mol*A"); }
+  Force_unit* clone() const override { return copy(); }
+  static const Unit_table& table();
 };
 
 }  // namespace QV

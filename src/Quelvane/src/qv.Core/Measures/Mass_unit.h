@@ -1,21 +1,16 @@
 #ifndef QV_MEASURES_MASS_UNIT_H
 #define QV_MEASURES_MASS_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Masses, kept in atomic mass units; unit names amu, kg, me.
-class Mass_unit : public Unit {
+class Mass_unit : public Table_unit<Mass_unit> {
  public:
-  double value;
-
-  Mass_unit();
-  Mass_unit* clone() const override;
-  double value_in(const Text& name) const override;
-  void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  Mass_unit() { set_display_unit("amu"); }
+  Mass_unit* clone() const override { return copy(); }
+  static const Unit_table& table();
 };
 
 }  // namespace QV

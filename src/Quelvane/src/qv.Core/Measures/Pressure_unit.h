@@ -1,21 +1,16 @@
 #ifndef QV_MEASURES_PRESSURE_UNIT_H
 #define QV_MEASURES_PRESSURE_UNIT_H
 
-#include "Measures/Unit.h"
+#include "Measures/Table_unit.h"
 
 namespace QV {
 
 // Pressures, kept in pascals; unit names Pa, kcal/mol*A3, atm, at, bar, torr.
-class Pressure_unit : public Unit {
+class Pressure_unit : public Table_unit<Pressure_unit> {
  public:
-  double value;
-
-  Pressure_unit();
-  Pressure_unit* clone() const override;
-  double value_in(const Text& name) const override;
-  void set_value(double x, const Text& name) override;
-  int unit_count() const override;
-  const Text& unit_name(int index) const override;
+  Pressure_unit() { set_display_unit("Pa"); }
+  Pressure_unit* clone() const override { return copy(); }
+  static const Unit_table& table();
 };
 
 }  // namespace QV

@@ -1,38 +1,29 @@
 #include "Measures/Temperature_unit.h"
 
-#include "Util/Text.h"
-
 namespace QV {
 
 namespace {
 
-const int count = 2;
+const int kelvin = 0;
 const double zero_celsius = 273.15;
 
 }  // namespace
 
-Temperature_unit::Temperature_unit() : value(298.15) { set_display_unit("K"); }
-
-Temperature_unit* Temperature_unit::clone() const {
-  Temperature_unit* u = new Temperature_unit;
-  u->set_display_unit(display_unit());
-  u->value = value;
-  return u;
+Temperature_unit::Temperature_unit() {
+  value = 298.15;
+  set_display_unit("K");
 }
 
 double Temperature_unit::value_in(const Text& name) const {
-  return index_of(name, "Temperature_unit") == 0 ? value : value - zero_celsius;
+  return index(name) == kelvin ? value : value - zero_celsius;
 }
 
-void Temperature_unit::set_value(double x, const Text& name) {
-  value = index_of(name, "Temperature_unit") == 0 ? x : x + zero_celsius;
-}
+void Temperature_unit::set_value(double x, const Text& name) { value = index(name) == kelvin ? x : x + zero_celsius; }
 
-int Temperature_unit::unit_count() const { return count; }
-
-const Text& Temperature_unit::unit_name(int index) const {
-  static const Text names[count] = {"K", "deg"};
-  return names[checked_index(index, count)];
+const Unit_table& Temperature_unit::table() {
+  // The factors are unused: value_in and set_value convert.
+  static const Unit_table table{"Temperature_unit", {{"K", 1, 1}, {"deg", 1, 1}}};
+  return table;
 }
 
 void require_positive_temperature(const Temperature_unit& t) {

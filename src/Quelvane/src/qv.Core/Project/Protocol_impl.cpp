@@ -2,6 +2,7 @@
 
 #include "Atom_groups/Group_index.h"
 #include "Factory/Prototype_repository.h"
+#include "IO/File_lines.h"
 #include "Model/Model_kit.h"
 #include "Model/No_model.h"
 #include "Project/Protocol_line.h"
@@ -10,7 +11,6 @@
 #include "Util/Failure_text.h"
 #include "Util/Flaw.h"
 
-#include <fstream>
 #include <string>
 
 namespace QV {
@@ -48,21 +48,21 @@ Protocol_stage& Protocol_impl::stage(int index) {
 }
 
 void Protocol_impl::load(const Text& file_name) {
-  std::ifstream in(file_name.c_str(), std::ios::binary);
-  if (!in) QV_FLAW(Text("Can not open file ") + file_name);
+  File_lines in(file_name);
+  if (!in.is_open()) QV_FLAW(Text("Can not open file ") + file_name);
   // A failing line unwinds through `fresh`, which deletes the stages made before it.
   Array_of_own<Protocol_stage> fresh;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const Text text(line.c_str());
+  while (in.next()) {
+    const Text text(std::string(in.line()).c_str());
     if (Protocol_line(text).word(1).size() == 0) continue;
     try {
       fresh.append(make_protocol_stage(*this, text));
     } catch (...) {
-      QV_FLAW(Text("Protocol file ") + file_name + ", line " + Text(number) + ": " + without_site(failure_text_in_hand()));
+      QV_FLAW(Text("Protocol file ") + file_name + ", line " + Text(in.number()) + ": " +
+              without_site(failure_text_in_hand()));
     }
   }
-  if (in.bad()) QV_FLAW(Text("Can not read file ") + file_name);
+  if (in.read_failed()) QV_FLAW(Text("Can not read file ") + file_name);
   stages_.clear();
   stages_.adopt_all(fresh);
   cursor_.index = 0;

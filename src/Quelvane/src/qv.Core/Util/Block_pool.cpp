@@ -12,20 +12,6 @@ constexpr std::size_t first_chunk_blocks = 64;
 
 std::size_t round_up(std::size_t n, std::size_t alignment) { return (n + alignment - 1) / alignment * alignment; }
 
-class Lock {
- public:
-  explicit Lock(std::atomic_flag& flag) : flag_(flag) {
-    while (flag_.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  ~Lock() { flag_.clear(std::memory_order_release); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  std::atomic_flag& flag_;
-};
-
 }  // namespace
 
 // A block holds at least the link of the free list; blocks follow one another at the alignment
@@ -70,7 +56,6 @@ void Block_pool::grow() {
 }
 
 void* Block_pool::allocate() {
-  Lock lock(busy_);
   void* block;
   if (free_) {
     block = free_;
@@ -86,7 +71,6 @@ void* Block_pool::allocate() {
 
 void Block_pool::deallocate(void* block) noexcept {
   if (!block) return;
-  Lock lock(busy_);
   Free_block* freed = static_cast<Free_block*>(block);
   freed->next = free_;
   free_ = freed;

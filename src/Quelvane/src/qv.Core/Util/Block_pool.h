@@ -1,7 +1,6 @@
 #ifndef QV_UTIL_BLOCK_POOL_H
 #define QV_UTIL_BLOCK_POOL_H
 
-#include <atomic>
 #include <cstddef>
 #include <new>
 
@@ -13,8 +12,8 @@ namespace QV {
 // identities): blocks are cut from large chunks and freed blocks are reused, so an object costs
 // its own size, with no allocator header, rounding or search. Chunks are mapped from the system
 // directly and unmapped when the pool goes; once a pool is large its chunks are huge pages, as
-// the first touch of a fresh page is most of the cost of filling a pool. Safe to use from several
-// threads.
+// the first touch of a fresh page is most of the cost of filling a pool. Not locked: the program
+// makes and deletes its objects on its one thread.
 class Block_pool {
  public:
   // Blocks of at least the size, at a multiple of the alignment (a power of two).
@@ -60,7 +59,6 @@ class Block_pool {
   std::size_t reserved_ = 0;
   std::size_t chunk_count_ = 0;
   std::size_t huge_chunks_ = 0;
-  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
 };
 
 // The process-wide pool of the objects of type T. It is never destroyed, so objects deleted while
