@@ -21,21 +21,11 @@ void Initialization_stage::run() { set_maxwell_boltzmann_velocities(protocol().m
 void Initialization_stage::add_idle_command(Command* command) { delete command; }
 
 Text Initialization_stage::option(const Text& key) const {
-  if (key == "T") return temperature_.text();
-  if (key == "P") return pressure_.text();
-  if (key == "Comment") return comment_;
-  return Text();
+  return temperature_pressure_option(key, temperature_, pressure_);
 }
 
 void Initialization_stage::set_option(const Text& key, const Text& value) {
-  if (key == "T")
-    temperature_.parse(value);
-  else if (key == "P")
-    pressure_.parse(value);
-  else if (key == "Comment")
-    comment_ = value;
-  else
-    report_unknown_key(key);
+  if (!set_temperature_pressure_option(key, value, temperature_, pressure_)) report_unknown_key(key);
 }
 
 }  // namespace QV

@@ -1,6 +1,8 @@
 #include "Project/Protocol_stage_frame.h"
 
 #include "IO/User.h"
+#include "Measures/Pressure_unit.h"
+#include "Measures/Temperature_unit.h"
 #include "Project/Intentions.h"
 
 #include <cstdlib>
@@ -31,6 +33,27 @@ void Protocol_stage_frame::temperature_pressure_option_at(int index, Text& key, 
   if (index < 0 || index >= temperature_pressure_option_count) QV_FLAW(index_out_of_range(index));
   key = keys[index];
   default_value = defaults[index];
+}
+
+Text Protocol_stage_frame::temperature_pressure_option(const Text& key, const Temperature_unit& temperature,
+                                                      const Pressure_unit& pressure) const {
+  if (key == "T") return temperature.text();
+  if (key == "P") return pressure.text();
+  if (key == "Comment") return comment_;
+  return Text();
+}
+
+bool Protocol_stage_frame::set_temperature_pressure_option(const Text& key, const Text& value,
+                                                           Temperature_unit& temperature, Pressure_unit& pressure) {
+  if (key == "T")
+    temperature.parse(value);
+  else if (key == "P")
+    pressure.parse(value);
+  else if (key == "Comment")
+    comment_ = value;
+  else
+    return false;
+  return true;
 }
 
 void Protocol_stage_frame::read_field(Unit& quantity, const Text& word, const char* field) {

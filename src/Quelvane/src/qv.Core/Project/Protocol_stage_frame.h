@@ -9,7 +9,9 @@
 
 namespace QV {
 
+class Pressure_unit;
 class Protocol;
+class Temperature_unit;
 
 // The part every stage shares: its protocol, its length (2 ps, step 0.003 ps, no display unit
 // until the stage gives one), its intention (the null intention until the factory sets the
@@ -46,6 +48,12 @@ class Protocol_stage_frame : public Protocol_stage {
   // "Comment" with their defaults.
   static constexpr int temperature_pressure_option_count = 3;
   void temperature_pressure_option_at(int index, Text& key, Text& default_value) const;
+  // The value of one of those options ("" for another key), and its setting (false for another
+  // key, which is left to the stage).
+  Text temperature_pressure_option(const Text& key, const Temperature_unit& temperature,
+                                   const Pressure_unit& pressure) const;
+  bool set_temperature_pressure_option(const Text& key, const Text& value, Temperature_unit& temperature,
+                                       Pressure_unit& pressure);
   // Reads a field of the stage's protocol line into its quantity; a value the quantity can not
   // take (no number, an unknown unit) fails with a Text naming the field and the word.
   static void read_field(Unit& quantity, const Text& word, const char* field);

@@ -112,10 +112,7 @@ Text Simulation_stage::option(const Text& key) const {
   if (key == "Method") return simulator().name();
   if (key == "Length") return length_.text();
   if (key == "Step length") return Text(length_.time_step);
-  if (key == "T") return temperature_.text();
-  if (key == "P") return pressure_.text();
-  if (key == "Comment") return comment_;
-  return Text();
+  return temperature_pressure_option(key, temperature_, pressure_);
 }
 
 void Simulation_stage::set_option(const Text& key, const Text& value) {
@@ -125,13 +122,7 @@ void Simulation_stage::set_option(const Text& key, const Text& value) {
     length_.parse(value);
   else if (key == "Step length")
     length_.time_step = number_in(value);
-  else if (key == "T")
-    temperature_.parse(value);
-  else if (key == "P")
-    pressure_.parse(value);
-  else if (key == "Comment")
-    comment_ = value;
-  else
+  else if (!set_temperature_pressure_option(key, value, temperature_, pressure_))
     report_unknown_key(key);
 }
 
