@@ -2,6 +2,8 @@
 #define KM_BENCH_PROGRAM_TREE_H
 
 // A temporary program tree for the window benchmarks; the including target defines KM_SOURCE_DIR.
+#include "Util/Program_folders.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,15 @@ inline std::string program_tree() {
   for (const char* d : {"bin", "Work", "doc", "Report", "data/Icon", "data/Images"}) fs::create_directories(root + d);
   for (const char* folder : {"ForceField", "Parameters"})
     fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root + "data/" + folder, fs::copy_options::recursive);
+  return root;
+}
+
+// Makes a program tree and points the program's start folder and base at it, as a start from
+// its bin/ would; returns the tree's root.
+inline std::string enter_program_tree() {
+  const std::string root = program_tree();
+  QV::Program_folders::set_start_folder((root + "bin").c_str());
+  QV::Program_folders::base() = root.c_str();
   return root;
 }
 

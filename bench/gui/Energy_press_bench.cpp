@@ -13,7 +13,6 @@
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
-#include "Util/Program_folders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,9 +40,7 @@ void energy_presses(benchmark::State& state) {
     state.SkipWithError("pymol-data is not installed");
     return;
   }
-  const std::string root = km_bench::program_tree();
-  QV::Program_folders::set_start_folder((root + "bin").c_str());
-  QV::Program_folders::base() = root.c_str();
+  const std::string root = km_bench::enter_program_tree();
   char program[] = "kestrane";
   char* arguments[] = {program, nullptr};
   QV::Graphic_configuration configuration(1, arguments);
