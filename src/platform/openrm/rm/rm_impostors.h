@@ -55,6 +55,7 @@ class Rm_impostors {
     // Spheres: the sum of their squared radii and of their centres (as the batch was made), for
     // the share of the screen they cover.
     double squared_radii = 0, centres[3] = {0, 0, 0};
+    double hidden_squared_radii = 0;  // of the spheres left to rounded cylinder ends
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     // Its records lie in this range of the frame's (among those of other batches); they are
@@ -123,6 +124,7 @@ class Rm_impostors {
     std::size_t batch;
     std::size_t first_vertex;  // in the batch
     int items;
+    std::size_t first_end;  // its items' bytes in ends_
   };
   struct Program {
     unsigned int id = 0;
@@ -150,6 +152,9 @@ class Rm_impostors {
   template <class Fill>
   void fill_buffer(unsigned int target, std::size_t size, Fill fill);
   void refresh_changed();
+  // Pairs the ends of a scope's cylinders with the spheres centred there (same radius, colour,
+  // frame and state): such an end is drawn rounded and such a sphere not at all. Fills ends_.
+  void round_ends(const RMnode* scope);
   void clear_batches();
 
   QOpenGLFunctions* f_ = nullptr;
@@ -159,6 +164,8 @@ class Rm_impostors {
   std::vector<Batch> batches_;
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
+  std::vector<unsigned char> ends_;  // a byte per item of the records (see encode)
+  std::vector<const RMnode*> rounded_scopes_;  // scopes paired since the batches were made
   std::vector<unsigned int> spare_buffers_;  // buffer names of dropped batches, reused
   using Map_range = void* (*)(unsigned int, std::intptr_t, std::intptr_t, unsigned int);
   using Unmap = unsigned char (*)(unsigned int);
