@@ -322,7 +322,9 @@ void main() {
   float r = centre.w * scale;
   float len = length(b - a);
   if (!(len > 0.0) || corner.x > 1.5) {
-    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // nothing to draw
+    // Nothing to draw: all four corners at one point inside the clip volume. Outside it, they
+    // would send the whole batch through the software rasteriser's clipping stages.
+    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
     return;
   }
   vec3 w = (b - a) / len;
