@@ -838,7 +838,19 @@ void Rm_impostors::round_ends(const RMnode* scope) {
       if (records_[k].batch == i) std::fill_n(&ends_[records_[k].first_end], records_[k].items, 0);
   }
   if (!spheres || !cylinders) return;
-  // Opaque spheres by centre, radius and colour.
+  // The cylinders' radii, where they are few: spheres of other radii (ball and stick) are not
+  // looked at again.
+  std::vector<float> radii;
+  for (std::size_t i : list)
+    if (batches_[i].kind == RM_CYLINDERS)
+      for (std::size_t k = batches_[i].first_record; k < batches_[i].end_record && radii.size() <= 8; ++k)
+        if (records_[k].batch == i)
+          for (int item = 0; item < records_[k].items; ++item) {
+            const float r = records_[k].primitive->radius_of(item);
+            if (std::find(radii.begin(), radii.end(), r) == radii.end()) radii.push_back(r);
+          }
+  if (radii.size() > 8) radii.clear();  // many: every sphere is looked at
+  // Opaque spheres of those radii by centre, radius and colour.
   std::unordered_map<End_key, std::pair<std::size_t, std::size_t>, End_hash> centres;  // its byte in ends_, its batch
   for (std::size_t i : list) {
     const Batch& b = batches_[i];
@@ -847,6 +859,7 @@ void Rm_impostors::round_ends(const RMnode* scope) {
       const Record& r = records_[k];
       if (r.batch != i) continue;
       for (int item = 0; item < r.items; ++item) {
+        if (!radii.empty() && std::find(radii.begin(), radii.end(), r.primitive->radius_of(item)) == radii.end()) continue;
         const End_key key = end_key(groups[i], r.primitive->vertices[std::size_t(item)], r.primitive->radius_of(item),
                                     colour_or(*r.primitive, item, item, b.state));
         if (key.colour[3] == 255) centres.emplace(key, std::make_pair(r.first_end + std::size_t(item), i));
