@@ -741,6 +741,7 @@ bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) const
 void Rm_impostors::clear_batches() {
   for (Batch& b : batches_) {
     if (b.vertex_buffer) spare_buffers_.push_back(b.vertex_buffer);
+    if (b.index_buffer) spare_buffers_.push_back(b.index_buffer);
   }
   batches_.clear();
   by_scope_.clear();
@@ -927,21 +928,52 @@ void Rm_impostors::fill_buffer(unsigned int target, std::size_t size, Fill fill)
 
 // The batch's primitives are encoded only now, once each, straight into the buffer: no growing
 // copy of the whole batch while the frame's walk adds them.
+unsigned int Rm_impostors::new_buffer() {
+  if (!spare_buffers_.empty()) {
+    const GLuint name = spare_buffers_.back();
+    spare_buffers_.pop_back();
+    return name;
+  }
+  GLuint name = 0;
+  f_->glGenBuffers(1, &name);
+  return name;
+}
+
+void Rm_impostors::index(std::size_t i) {
+  Batch& b = batches_[i];
+  if (b.kind == RM_LINES || (b.kind == RM_SPHERES && !ray_cast_spheres(i))) return;
+  std::vector<std::uint32_t> quads;  // the first vertex of each quad drawn
+  for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+    const Record& r = records_[k];
+    if (r.batch != i) continue;
+    for (int item = 0; item < r.items; ++item) {
+      const std::uint32_t first = std::uint32_t(r.first_vertex + 4 * std::size_t(item));
+      if (b.kind == RM_SPHERES) {
+        if (!ends_[r.first_end + std::size_t(item)]) quads.push_back(first);
+      } else {
+        quads.push_back(first);
+        if (merged(*r.primitive, item)) ++item;
+      }
+    }
+  }
+  b.index_count = 0;
+  if (quads.size() * 4 == b.vertex_count) return;  // all drawn: no list needed
+  if (!b.index_buffer) b.index_buffer = new_buffer();
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
+  fill_buffer(GL_ELEMENT_ARRAY_BUFFER, quads.size() * 4 * sizeof(std::uint32_t), [&](unsigned char* out) {
+    auto* v = reinterpret_cast<std::uint32_t*>(out);
+    for (std::uint32_t first : quads)
+      for (std::uint32_t corner = 0; corner < 4; ++corner) *v++ = first + corner;
+  });
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  b.index_count = quads.size() * 4;
+}
+
 void Rm_impostors::send(std::size_t i) {
   Batch& b = batches_[i];
-  auto buffer = [this]() -> GLuint {
-    if (!spare_buffers_.empty()) {
-      const GLuint name = spare_buffers_.back();
-      spare_buffers_.pop_back();
-      return name;
-    }
-    GLuint name = 0;
-    f_->glGenBuffers(1, &name);
-    return name;
-  };
   // The scope's batches are complete once one of them is sent.
   if (std::find(rounded_scopes_.begin(), rounded_scopes_.end(), b.scope) == rounded_scopes_.end()) round_ends(b.scope);
-  if (!b.vertex_buffer) b.vertex_buffer = buffer();
+  if (!b.vertex_buffer) b.vertex_buffer = new_buffer();
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
   const std::size_t size = vertex_size(b.kind);
   fill_buffer(GL_ARRAY_BUFFER, b.vertex_count * size, [&](unsigned char* out) {
@@ -951,6 +983,7 @@ void Rm_impostors::send(std::size_t i) {
     }
   });
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  index(i);
   b.sent = true;
 }
 
@@ -968,6 +1001,7 @@ void Rm_impostors::refresh_changed() {
   if (!scopes.empty()) before = ends_;
   for (const RMnode* scope : scopes) round_ends(scope);
   GLuint bound = 0;
+  std::vector<std::size_t> sent;  // batches with records sent again
   for (const Record& r : records_) {
     const RMprimitive& p = *r.primitive;
     const bool repaired =
@@ -980,8 +1014,13 @@ void Rm_impostors::refresh_changed() {
     encode(p, b.state, scratch_.data(), &ends_[r.first_end]);
     if (bound != b.vertex_buffer) f_->glBindBuffer(GL_ARRAY_BUFFER, bound = b.vertex_buffer);
     f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first_vertex * size), GLsizeiptr(scratch_.size()), scratch_.data());
+    if (sent.empty() || sent.back() != r.batch) sent.push_back(r.batch);
   }
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // Which quads are drawn may have changed with them.
+  std::sort(sent.begin(), sent.end());
+  sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+  for (std::size_t i : sent) index(i);
   content_ = rm_content_stamp();
 }
 
@@ -1158,7 +1197,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Sphere_vertex, corner)));
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    draw_quads(b);
   } else {
     f_->glEnableVertexAttribArray(at_end);
     f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -1173,7 +1212,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, second_colour)));
     // The quads turn either way to the eye.
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    draw_quads(b);
     f_->glDisableVertexAttribArray(at_second_colour);
     f_->glDisableVertexAttribArray(at_end);
   }
@@ -1184,6 +1223,16 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glUseProgram(0);
   if (blend) glDisable(GL_BLEND);
   return true;
+}
+
+void Rm_impostors::draw_quads(const Batch& b) {
+  if (!b.index_count) {
+    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    return;
+  }
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
+  glDrawElements(GL_QUADS, GLsizei(b.index_count), GL_UNSIGNED_INT, nullptr);
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 int Rm_impostors::place_samples(int samples) {

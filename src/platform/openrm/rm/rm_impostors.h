@@ -63,6 +63,10 @@ class Rm_impostors {
     std::size_t first_record = 0, end_record = 0;
     std::size_t vertex_count = 0;
     unsigned int vertex_buffer = 0;
+    // The corners of the quads drawn, where some are not (spheres left to rounded cylinder ends,
+    // the second halves of bonds drawn as one cylinder); 0: all are.
+    std::size_t index_count = 0;
+    unsigned int index_buffer = 0;
     bool sent = false;
   };
 
@@ -147,6 +151,10 @@ class Rm_impostors {
   int place_samples(int samples);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(std::size_t i);
+  unsigned int new_buffer();
+  // Lists the quads of a sent batch that are drawn, where some are not.
+  void index(std::size_t i);
+  void draw_quads(const Batch& b);
   // Fills the bound buffer of a target with size bytes written by fill, through a mapping where
   // the context has one (no copy), else through scratch_.
   template <class Fill>
