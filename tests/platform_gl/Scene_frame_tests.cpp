@@ -790,6 +790,21 @@ TEST_F(Scene_frame, stick_joints_drawn_as_rounded_ends_look_as_their_spheres) {
   ASSERT_TRUE(fbo->bind());
 }
 
+// A bond of no length (its two atoms in one place) draws nothing; its atoms' spheres still show.
+TEST_F(Scene_frame, atoms_in_one_place_keep_their_spheres_in_stick_style) {
+  View view(false);
+  const RMcolor4D black{0, 0, 0, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  rmNodeSetSceneBackgroundColor(view.root, &black);
+  rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+  const RMvertex3D at{0, 0, 0};
+  view.add(RM_SPHERES, {at}, {2.0f}, {red});
+  view.add(RM_SPHERES, {at}, {2.0f}, {blue});
+  RMnode* bond = view.add(RM_CYLINDERS, {at, at, at, at}, {2.0f, 2.0f}, {red, blue});
+  rmPrimitiveSetModelFlag(rmNodeGetPrimitive(bond, 0), RM_CYLINDERS_32);
+  const QColor centre = draw(view).pixelColor(size / 2, size / 2);
+  EXPECT_GT(centre.red() + centre.blue(), 250) << centre.red() << "," << centre.green() << "," << centre.blue();
+}
+
 // A pixel's share of an outline blends over what was drawn behind it before, and never shows the
 // background through what is drawn behind it after: a small white sphere in front of a large one,
 // unlit on black, either drawn first, in one pass and (behind a wall of spheres that makes the

@@ -519,7 +519,8 @@ const RMvertex3D& far_end(const RMprimitive& p, int i, bool merged) {
 }
 
 // The vertices of one primitive's items, written at out (vertex_size bytes each); ends holds a
-// byte per item: for spheres 1 where it is not drawn, for cylinders the ends drawn rounded.
+// byte per item: for cylinders the ends drawn rounded (spheres left out are left out of the
+// batch's list of quads).
 void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out, const unsigned char* ends) {
   const int n = p.item_count();
   if (p.kind == RM_LINES) {
@@ -542,8 +543,7 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
     auto* v = reinterpret_cast<Sphere_vertex*>(out);
     for (int i = 0; i < n; ++i) {
       const RMvertex3D& c = p.vertices[std::size_t(i)];
-      // A sphere that rounded cylinder ends draw is left out: radius 0 makes its quad a point.
-      Sphere_vertex proto{{c.x, c.y, c.z, ends[i] ? 0.0f : p.radius_of(i)}, {}, {0, 0, 0, 0}};
+      Sphere_vertex proto{{c.x, c.y, c.z, p.radius_of(i)}, {}, {0, 0, 0, 0}};
       put_colour(proto.colour, colour_or(p, i, i, s));
       for (const auto& k : corners) {
         proto.corner[0] = k[0], proto.corner[1] = k[1];
@@ -880,8 +880,14 @@ void Rm_impostors::round_ends(const RMnode* scope) {
       for (int item = 0; item < r.items; ++item) {
         const bool two = merged(p, item);
         const float radius = p.radius_of(item);
-        const End_key first = end_key(groups[i], p.vertices[std::size_t(2 * item)], radius, colour_or(p, item, 2 * item, b.state));
-        const End_key second = end_key(groups[i], far_end(p, item, two), radius,
+        // One of no length draws nothing: its atoms keep their spheres.
+        const RMvertex3D &start = p.vertices[std::size_t(2 * item)], &finish = far_end(p, item, two);
+        if (std::memcmp(&start, &finish, sizeof start) == 0) {
+          if (two) ++item;
+          continue;
+        }
+        const End_key first = end_key(groups[i], start, radius, colour_or(p, item, 2 * item, b.state));
+        const End_key second = end_key(groups[i], finish, radius,
                                        two ? colour_or(p, item + 1, 2 * item + 2, b.state) : colour_or(p, item, 2 * item, b.state));
         unsigned char& ends = ends_[r.first_end + std::size_t(item)];
         for (const End_key* key : {&first, &second}) {
@@ -956,8 +962,9 @@ void Rm_impostors::index(std::size_t i) {
       }
     }
   }
+  b.listed = quads.size() * 4 != b.vertex_count;  // else all are drawn: no list needed
   b.index_count = 0;
-  if (quads.size() * 4 == b.vertex_count) return;  // all drawn: no list needed
+  if (!b.listed || quads.empty()) return;
   if (!b.index_buffer) b.index_buffer = new_buffer();
   f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
   fill_buffer(GL_ELEMENT_ARRAY_BUFFER, quads.size() * 4 * sizeof(std::uint32_t), [&](unsigned char* out) {
@@ -1226,10 +1233,11 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
 }
 
 void Rm_impostors::draw_quads(const Batch& b) {
-  if (!b.index_count) {
+  if (!b.listed) {
     glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
     return;
   }
+  if (b.index_count == 0) return;
   f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
   glDrawElements(GL_QUADS, GLsizei(b.index_count), GL_UNSIGNED_INT, nullptr);
   f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -5,7 +5,9 @@
 // is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
 // surface, its depth and the fixed-function lighting and fog of the context. In a multisampled
 // buffer a pixel on an outline covers the samples inside it (where the context lets a shader
-// write the sample mask), so that outlines are as smooth as a mesh's edges.
+// write the sample mask), so that outlines are as smooth as a mesh's edges. Where a cylinder ends
+// at the centre of a sphere of its radius and colour (a stick model's atom), that end is drawn
+// rounded and the sphere left out: the same surface, rasterised once.
 //
 // Spheres of the coarser levels of detail keep their facets: each batch is drawn as instances of
 // its level's mesh, lit per vertex. Segments are batched the same way and drawn by the
@@ -63,8 +65,9 @@ class Rm_impostors {
     std::size_t first_record = 0, end_record = 0;
     std::size_t vertex_count = 0;
     unsigned int vertex_buffer = 0;
-    // The corners of the quads drawn, where some are not (spheres left to rounded cylinder ends,
-    // the second halves of bonds drawn as one cylinder); 0: all are.
+    // The corners of the quads drawn, where some are not (listed: spheres left to rounded
+    // cylinder ends, the second halves of bonds drawn as one cylinder).
+    bool listed = false;
     std::size_t index_count = 0;
     unsigned int index_buffer = 0;
     bool sent = false;
