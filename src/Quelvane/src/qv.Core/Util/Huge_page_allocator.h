@@ -1,7 +1,7 @@
 #ifndef QV_UTIL_HUGE_PAGE_ALLOCATOR_H
 #define QV_UTIL_HUGE_PAGE_ALLOCATOR_H
 
-#include "Util/Mapped_pages.h"
+#include "memory/Mapped_pages.h"
 
 #include <cstddef>
 #include <new>
