@@ -296,6 +296,15 @@ TEST_F(List_terms, bonded_lists_follow_a_changed_model) {
   EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
 }
 
+bool same_coefficients(const QV::Pair_coefficient_table& a, const QV::Pair_coefficient_table& b) {
+  const auto same = [](const QV::Pair_coefficients& x, const QV::Pair_coefficients& y) {
+    return x.a == y.a && x.c6 == y.c6 && x.b == y.b;
+  };
+  return a.classes == b.classes && a.class_of == b.class_of &&
+         std::equal(a.pairs.begin(), a.pairs.end(), b.pairs.begin(), b.pairs.end(), same) &&
+         a.induction2 == b.induction2 && a.polarizability == b.polarizability && a.limit2 == b.limit2;
+}
+
 // The cell grid finds the pairs that testing all of them finds, in the same order: in vacuum, in
 // a periodic cell where many pairs reach across the cell's faces, and in cells so small for the
 // reach that a neighbour cell is near on both sides (searched once).
@@ -327,6 +336,7 @@ TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
     lists.make_list(by_pairs, c.skin);
     EXPECT_FALSE(lists.used_cell_grid());
     ASSERT_EQ(by_grid.count(), by_pairs.count()) << c.edge;
+    ASSERT_TRUE(same_coefficients(by_grid.coefficients(), by_pairs.coefficients()));
     const double reach = 6 + c.skin;
     int entries = 0, across = 0;
     for (int b = 0; b < by_grid.count(); ++b) {
@@ -335,9 +345,7 @@ TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
       ASSERT_EQ(g.atom, p.atom);
       for (int e = 0; e < QV::Pair_block::size; ++e) {
         ASSERT_EQ(g.entries[e].partner, p.entries[e].partner) << c.edge << " " << b << " " << e;
-        ASSERT_EQ(g.entries[e].a, p.entries[e].a);
-        ASSERT_EQ(g.entries[e].c6, p.entries[e].c6);
-        if (g.entries[e].a <= 0 || g.entries[e].partner >= m->atom_count()) continue;
+        if (g.entries[e].partner >= m->atom_count()) continue;
         ++entries;
         const QV::Atom& i = m->atom(g.atom);
         const QV::Atom& j = m->atom(g.entries[e].partner);
@@ -372,10 +380,10 @@ bool same_list(const QV::Pair_list& a, const QV::Pair_list& b) {
     if (a.block(k).atom != b.block(k).atom) return false;
     for (int e = 0; e < QV::Pair_block::size; ++e) {
       const QV::Pair_entry &x = a.block(k).entries[e], &y = b.block(k).entries[e];
-      if (x.partner != y.partner || x.a != y.a || x.c6 != y.c6) return false;
+      if (x.partner != y.partner) return false;
     }
   }
-  return true;
+  return same_coefficients(a.coefficients(), b.coefficients());
 }
 
 // Outside a run the energy and forces keep their pair list while no atom has moved more than
@@ -574,9 +582,10 @@ TEST_F(List_terms, an_atom_with_65_partners_owns_two_blocks_and_excluded_neighbo
   EXPECT_EQ(list.block(0).atom, 0);
   EXPECT_EQ(list.block(1).atom, 0);
   EXPECT_EQ(list.block(1).entries[0].partner, 65);
-  EXPECT_EQ(list.block(1).entries[1].a, 0.0f);
-  EXPECT_EQ(list.block(1).entries[1].c6, 0.0f);
-  EXPECT_EQ(list.block(1).entries[63].partner, 66 + 2);  // the last spare record
+  EXPECT_EQ(list.block(1).entries[1].partner, 66 + 2);  // the last spare record
+  EXPECT_EQ(list.block(1).entries[63].partner, 66 + 2);
+  EXPECT_TRUE(list.coefficients().pairs_with(65));
+  EXPECT_FALSE(list.coefficients().pairs_with(66 + 2));
   EXPECT_EQ(list.block(2).atom, 1);
 
   // A chain of four and an atom beyond the cut-off: every pair within reach is excluded.

@@ -156,9 +156,11 @@ class List_interactions : public Yakub_Ronchi_interactions {
   bool used_grid_ = false;
   Cell_grid grid_;
   std::vector<std::int32_t> partners_, candidates_;
-  // The partners' types, and their squared induction quantities and polarizabilities.
-  std::vector<std::int32_t> entry_types_;
-  std::vector<double> entry_induction_;
+  // The records' types; the types of the classes of a coefficient table, and per type its class
+  // (-1 between makings).
+  std::vector<std::int32_t> entry_types_, class_types_, type_classes_;
+  // The classes and the coefficients of the present records.
+  void make_coefficients(Pair_coefficient_table& table);
   // The packed copies of one pass over a list.
   using Site = list_kernels::Site;
   std::vector<Site> sites_;

@@ -31,10 +31,28 @@ inline double image(double d, double period, double inverse) {
 
 enum class Pass { forces, switched, energies, both };
 
+// The entries of atom i side by side with their coefficients: gathers keep the arithmetic from
+// vectorising. An entry of a spare record is unused: no coefficient, no charge.
+inline void take_entries(int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t, Rows& r) {
+  const Pair_coefficients* row = t.row(i);
+  const std::int32_t* class_of = t.class_of.data();
+  const std::int32_t none = t.classes - 1;
+  for (int k = 0; k < count; ++k) {
+    const std::int32_t j = entries[k].partner;
+    const std::int32_t c = class_of[j];
+    const Pair_coefficients& p = row[c];
+    const double used = c != none ? 1.0 : 0.0;
+    r.partner[k] = j;
+    r.used[k] = used;
+    r.a[k] = used * p.a;
+    r.c6[k] = used * t.c6(p, i, j);
+  }
+}
+
 // One row of any pass on any processor.
 template <Pass pass>
-inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries,
-                                               int count, double qq_i, const Pair_constants& c, const Energy_sites* e,
+inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                         const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites* e,
                                                double inner2, double outer2, Rows& r, Pair_sums* s) {
   constexpr bool with_forces = pass != Pass::energies;
   constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
@@ -48,19 +66,13 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
   const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
   const double half_inverse_cut3 = 0.5 * inverse_cut3, shift = 1.5 * c.inverse_cut;
   const double inverse_width2 = with_forces && pass == Pass::switched ? 1 / (outer2 - inner2) : 0;
-  // The entries and their partners side by side first: gathers keep the arithmetic from
-  // vectorising.
+  take_entries(i, entries, count, t, r);
   for (int k = 0; k < count; ++k) {
-    const Pair_entry& entry = entries[k];
-    const Site& b = sites[entry.partner];
-    const double used = entry.a >= 0 ? 1.0 : 0.0;
-    r.partner[k] = entry.partner;
+    const Site& b = sites[r.partner[k]];
     r.dx[k] = a.x - b.x;
     r.dy[k] = a.y - b.y;
     r.dz[k] = a.z - b.z;
-    r.qq[k] = used * qq_i * b.q;
-    r.a[k] = used * entry.a;
-    r.c6[k] = used * entry.c6;
+    r.qq[k] = r.used[k] * qq_i * b.q;
   }
   for (int k = 0; k < count; ++k) {
     const double dx = image(r.dx[k], px, ix), dy = image(r.dy[k], py, iy), dz = image(r.dz[k], pz, iz);
@@ -103,7 +115,7 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
     const double alpha_i = e->polarizability[i], mu_i2 = e->induction2[i], limit2 = e->limit2;
     for (int k = 0; k < count; ++k) {
       const int j = r.partner[k];
-      const double used = entries[k].a >= 0 ? 1.0 : 0.0;
+      const double used = r.used[k];
       const double mu_j2 = e->induction2[j];
       const double induction =
           used * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? e->polarizability[j] * mu_i2 : 0));
@@ -205,7 +217,8 @@ QV_AVX2 inline __m256d image4(__m256d d, __m256d period, __m256d inverse) {
 // The row of any pass four pairs at a time: each partner's place and charge is one load, and
 // each pair's force, virial and energies are one vector, added in entry order as in row.
 template <Pass pass>
-QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                      const Pair_coefficient_table& t, double qq_i,
                       const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
                       Pair_sums* s) {
   constexpr bool with_forces = pass != Pass::energies;
@@ -214,14 +227,7 @@ QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* 
   const bool induction = with_energies && e->polarizability;
   // The entries side by side, and up to whole fours with empty entries of atom i itself.
   const int padded = (count + 3) & ~3;
-  for (int k = 0; k < count; ++k) {
-    const Pair_entry& entry = entries[k];
-    const double used = entry.a >= 0 ? 1.0 : 0.0;
-    r.partner[k] = entry.partner;
-    r.used[k] = used;
-    r.a[k] = used * entry.a;
-    r.c6[k] = used * entry.c6;
-  }
+  take_entries(i, entries, count, t, r);
   for (int k = count; k < padded; ++k) {
     r.partner[k] = i;
     r.used[k] = r.a[k] = r.c6[k] = 0;
@@ -363,13 +369,14 @@ bool has_avx2() {
 
 // The AVX2 build where it runs, else the portable one.
 template <Pass pass>
-inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                    const Pair_coefficient_table& t, double qq_i,
                     const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
                     Pair_sums* s) {
 #if QV_ROW_AVX2
-  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, count, qq_i, c, e, inner2, outer2, r, s);
+  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
 #endif
-  portable_row<pass>(sites, forces, i, entries, count, qq_i, c, e, inner2, outer2, r, s);
+  portable_row<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
 }
 
 }  // namespace
@@ -377,24 +384,25 @@ inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* en
 bool use_avx2 = true;
 
 void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
-                              double qq_i, const Pair_constants& c, Rows& r, Pair_sums& s) {
-  any_row<Pass::forces>(sites, forces, i, entries, count, qq_i, c, nullptr, 0, 0, r, &s);
+                const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, Rows& r, Pair_sums& s) {
+  any_row<Pass::forces>(sites, forces, i, entries, count, t, qq_i, c, nullptr, 0, 0, r, &s);
 }
 
 void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
-                                       double qq_i, const Pair_constants& c, double inner2, double outer2, Rows& r) {
-  any_row<Pass::switched>(sites, forces, i, entries, count, qq_i, c, nullptr, inner2, outer2, r, nullptr);
+                         const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, double inner2, double outer2, Rows& r) {
+  any_row<Pass::switched>(sites, forces, i, entries, count, t, qq_i, c, nullptr, inner2, outer2, r, nullptr);
 }
 
-void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, double qq_i,
+void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t,
+                  double qq_i,
                                 const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s) {
-  any_row<Pass::energies>(sites, nullptr, i, entries, count, qq_i, c, &e, 0, 0, r, &s);
+  any_row<Pass::energies>(sites, nullptr, i, entries, count, t, qq_i, c, &e, 0, 0, r, &s);
 }
 
-void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries,
-                                           int count, double qq_i, const Pair_constants& c, const Energy_sites& e,
+void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                             const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites& e,
                                            Rows& r, Pair_sums& s) {
-  any_row<Pass::both>(sites, forces, i, entries, count, qq_i, c, &e, 0, 0, r, &s);
+  any_row<Pass::both>(sites, forces, i, entries, count, t, qq_i, c, &e, 0, 0, r, &s);
 }
 
 QV_ROW_CLONES void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs,
