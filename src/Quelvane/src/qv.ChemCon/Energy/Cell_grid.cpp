@@ -95,6 +95,14 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   }
   if (best == HUGE_VAL || (!whenever_possible && best >= all_pairs)) return false;
 
+  int best_r = 1;
+  for (const Row& row : rows_) best_r = std::max({best_r, std::abs(row.dy), std::abs(row.dz), row.reach_x});
+  for (int k = 0; k < 3; ++k) {
+    low_[k] = low[k];
+    width_[k] = width[k];
+    edge_[k] = width[k] / count_[k];
+    plain_[k] = !periodic_ || count_[k] >= 2 * best_r + 1;
+  }
   const long long total = static_cast<long long>(count_[0]) * count_[1] * count_[2];
   cell_of_.resize(3 * static_cast<std::size_t>(n));
   start_.assign(static_cast<std::size_t>(total) + 1, 0);
@@ -165,12 +173,35 @@ void Cell_grid::later_within_reach(int i, double x, double y, double z, const li
   const int* cell = &cell_of_[3 * i];
   const int nx = count_[0];
   candidates_ = 0;
+  // Where the atom lies in its cell along each axis, from 0 to 1, and the reach a hair wider
+  // than asked, so that rounding never leaves out a cell the sphere touches.
+  double f[3];
+  const double p[3] = {x, y, z};
+  for (int k = 0; k < 3; ++k) {
+    double u = (p[k] - low_[k]) / width_[k];
+    if (periodic_) u -= std::floor(u);
+    f[k] = std::min(std::max(u * count_[k] - cell[k], 0.0), 1.0);
+  }
+  const double clip2 = reach2 * (1 + 1e-8);
+  // The gap between the atom and the cells d away along an axis.
+  const auto gap = [&](int d, int k) { return d > 0 ? (d - f[k]) * edge_[k] : d < 0 ? (f[k] - d - 1) * edge_[k] : 0.0; };
   for (const Row& r : rows_) {
     const int cy = neighbour(cell[1], r.dy, 1), cz = neighbour(cell[2], r.dz, 2);
     if (cy < 0 || cz < 0) continue;
+    int low_x = -r.reach_x, high_x = r.reach_x;
+    if (plain_[1] && plain_[2]) {
+      const double gy = gap(r.dy, 1), gz = gap(r.dz, 2);
+      const double rest = clip2 - gy * gy - gz * gz;
+      if (rest < 0) continue;
+      if (plain_[0] && !r.whole) {
+        const double h = std::sqrt(rest) / edge_[0];
+        low_x = std::max(low_x, static_cast<int>(std::floor(f[0] - h)));
+        high_x = std::min(high_x, static_cast<int>(std::floor(f[0] + h)));
+      }
+    }
     const int base = (cz * count_[1] + cy) * nx;
     // The row's cells from x0 to x1, wrapped into at most two runs.
-    int x0 = r.whole ? 0 : cell[0] - r.reach_x, x1 = r.whole ? nx - 1 : cell[0] + r.reach_x;
+    int x0 = r.whole ? 0 : cell[0] + low_x, x1 = r.whole ? nx - 1 : cell[0] + high_x;
     if (!periodic_) {
       x0 = std::max(x0, 0);
       x1 = std::min(x1, nx - 1);

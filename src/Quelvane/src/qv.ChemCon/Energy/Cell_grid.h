@@ -58,6 +58,11 @@ class Cell_grid {
   bool periodic_ = false;
   std::vector<Row> rows_;
   int count_[3] = {0, 0, 0};
+  // The grid's origin, extent and cell edges along each axis, and whether the cells searched
+  // along it are the plain -r to r (not each cell once in a grid narrower than that): then a
+  // search skips the cells that the sphere around the atom itself does not reach.
+  double low_[3] = {0, 0, 0}, width_[3] = {0, 0, 0}, edge_[3] = {0, 0, 0};
+  bool plain_[3] = {false, false, false};
   std::vector<int> cell_of_;  // three cell coordinates per record
   std::vector<int> start_;    // first place of each cell, and the end
   // The records' places and indices, cell by cell.
