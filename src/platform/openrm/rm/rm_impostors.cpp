@@ -386,6 +386,7 @@ void main() {
   // Past a rounded end (where the ray meets the cylinder, or passes nearest its axis) the surface
   // is the sphere of that end: the ray meets it at t = b - sqrt((r^2 - e.e) / q.q), b = q.c / q.q,
   // e its closest approach to the centre c, as for a sphere.
+#if ROUNDED
   bool cap = s < 0.0 ? rounded.x > 0.5 : s > cylinder.y && rounded.y > 0.5;
   vec3 centre = -eye_across - (s < 0.0 ? cylinder.x : cylinder.x - cylinder.y) * axis_eye;
   float kq = 1.0 / dot(q, q);
@@ -395,6 +396,11 @@ void main() {
     h = cylinder.z - dot(e, e);
     t = bq - sqrt(max(h, 0.0) * kq);
   }
+#else
+  // No rounded end in the batch: none of the work above for every pixel.
+  const bool cap = false;
+  const vec3 centre = vec3(0.0);
+#endif
   bool open_end = !cap && (s < 0.0 || s > cylinder.y);
 #if COVER
   // Beside the outline, the outline's line (or a rounded end's circle) nearest the ray; a flat
@@ -828,6 +834,7 @@ void Rm_impostors::round_ends(const RMnode* scope) {
     spheres = spheres || b.kind == RM_SPHERES;
     cylinders = cylinders || b.kind == RM_CYLINDERS;
     b.hidden_squared_radii = 0;
+    b.rounded = false;
     groups[i] = i;
     for (std::size_t j : list)
       if (groups[j] != std::size_t(-1) && j != i && batches_[j].frame == b.frame &&
@@ -894,6 +901,7 @@ void Rm_impostors::round_ends(const RMnode* scope) {
           auto found = centres.find(*key);
           if (found == centres.end()) continue;
           ends |= key == &first ? 1 : 2;
+          batches_[i].rounded = true;
           unsigned char& hidden = ends_[found->second.first];
           if (!hidden) batches_[found->second.second].hidden_squared_radii += double(radius) * radius;
           hidden = 1;
@@ -1078,11 +1086,12 @@ std::string shine_function(float exponent) {
 }
 
 const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess,
-                                                   int placing, bool cover) {
+                                                   int placing, bool cover, bool rounded) {
   std::uint32_t bits = 0;
   if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
   std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
-                      pass << 13 | std::uint64_t(placing & 31) << 15 | (cover ? 1 << 20 : 0);
+                      pass << 13 | std::uint64_t(placing & 31) << 15 | (cover ? 1 << 20 : 0) |
+                      (rounded ? 1 << 21 : 0);
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   key |= std::uint64_t(bits) << 32;
@@ -1092,7 +1101,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   const std::vector<float>* placed = placing ? &sample_placings_[std::size_t(placing - 1)] : nullptr;
   const int samples = placed ? int(placed->size() / 2) : 0;
   std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define SAMPLES " +
-                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define LIT " +
+                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
                        "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]");
   std::string lights = "\n#define LIGHTS", ambients = "\n#define AMBIENTS";
@@ -1158,12 +1167,12 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   // In a multisampled buffer the one-pass programs cover samples as a mesh's edges would, where
   // the context tells where its samples lie; else (or should they not build) pixels, as before.
   const int placing = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? place_samples(l.samples) : 0;
-  const Program* made = placing ? program(l, b.kind, 0, shininess, placing) : nullptr;
+  const Program* made = placing ? program(l, b.kind, 0, shininess, placing, false, b.rounded) : nullptr;
   // In a buffer of one sample a pixel, the pixels beside an outline take their share of it.
   const int own_pass = spheres ? pass : 0;
   const bool cover = !placing && l.samples <= 1 && own_pass != 1 && l.depth_bits > 0;
-  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true);
-  if (!made) made = program(l, b.kind, own_pass, shininess);
+  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true, b.rounded);
+  if (!made) made = program(l, b.kind, own_pass, shininess, 0, false, b.rounded);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);

@@ -68,6 +68,7 @@ class Rm_impostors {
     // The corners of the quads drawn, where some are not (listed: spheres left to rounded
     // cylinder ends, the second halves of bonds drawn as one cylinder).
     bool listed = false;
+    bool rounded = false;  // cylinders: some end is drawn rounded
     std::size_t index_count = 0;
     unsigned int index_buffer = 0;
     bool sent = false;
@@ -143,10 +144,10 @@ class Rm_impostors {
 
   // The program for a lighting, kind, pass and specular exponent, covering the samples of a
   // pixel one by one where they lie as in placing (place_samples; 0: whole pixels), or with
-  // cover, whole pixels beside outlines by their share, made on first use; null when it does
-  // not build.
+  // cover, whole pixels beside outlines by their share (cylinders: with rounded ends where rounded
+  // is set), made on first use; null when it does not build.
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0,
-                         bool cover = false);
+                         bool cover = false, bool rounded = false);
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass);
   // Reads where the buffer's samples lie: the number of that placing among those known (from 1),
