@@ -234,6 +234,25 @@ TEST_F(Model_window, a_new_window_is_drawn_once_at_the_size_it_keeps) {
   EXPECT_EQ(1, view.paints()) << "painted again while the screen was looked at";
 }
 
+// Every atom and bond changed asks the view to repaint; it paints once for all of them, and a
+// change after that paint brings the next one.
+TEST_F(Model_window, changed_atoms_and_bonds_repaint_the_view_once_per_round_and_again_after_each_paint) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  settle();
+  const int first = view.paints();
+  ASSERT_GT(first, 0);
+  for (int round = 1; round <= 3; ++round) {
+    set_style(model, round % 2 ? 2 : 0);
+    settle();
+    EXPECT_EQ(first + round, view.paints()) << round;
+  }
+  model.atom(0).kit().visuals().set_colour(255, 0, 0);
+  settle();
+  EXPECT_EQ(first + 4, view.paints());
+}
+
 TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_atom_colours) {
   QV::Model& model = new_model("ethane");
   build_ethane(model);
