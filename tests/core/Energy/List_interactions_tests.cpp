@@ -1,8 +1,10 @@
 #include "Energy/List_interactions.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "Interaction/Composite_interaction.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
+#include "Model/Model_kit.h"
 #include "Util/Text.h"
 #include "core/Energy/Interaction_fixture.h"
 
@@ -419,6 +421,27 @@ TEST_F(List_terms, a_kept_list_gives_the_energy_and_forces_of_a_fresh_one) {
   }
 }
 
+// A command's energy and forces, each under its own busy mark, and those of the steps of a
+// minimiser, keep one pair list between them, and give what fresh evaluations give.
+TEST_F(List_terms, the_energy_and_the_forces_of_commands_keep_one_list_between_them) {
+  std::unique_ptr<QV::Model> m = random_waters("L", 5);
+  QV::List_interactions* lists = new QV::List_interactions(*m);
+  QV::Composite_interaction& terms = m->kit().interactions();
+  terms.set_member(lists);
+  for (int move = 0; move < 3; ++move) {
+    if (move > 0) shake(*m, 0.2 * QV::List_interactions::kept_list_skin, 10 + move);
+    const double e = terms.energy();
+    terms.compute();
+    const std::vector<double> f = kit_forces(*m, total);
+    EXPECT_EQ(terms.energy(), e) << move;
+    EXPECT_EQ(lists->list_builds(), 1u) << move;
+    QV::List_interactions fresh(*m);
+    EXPECT_EQ(fresh.energy(), e) << move;
+    fresh.compute();
+    EXPECT_EQ(kit_forces(*m, total), f) << move;
+  }
+}
+
 // A list made with warnings (an atom without a type) is kept all the same, and tells them again
 // at every evaluation, as a fresh list would.
 TEST_F(List_terms, a_kept_list_warns_again_of_what_its_making_warned_of) {
@@ -520,9 +543,10 @@ TEST_F(List_terms, the_energy_after_the_forces_is_a_fresh_evaluations_whatever_c
   }
 }
 
-// The rows run with AVX2 where the processor has it, else a portable build: both give the same
-// energies, forces and virial to rounding, for every kind of pass.
-TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
+// The rows run eight pairs at a time with AVX-512 where the processor has it, four with AVX2,
+// else a portable build: the first two give the same bits, the portable build the same energies,
+// forces and virial to rounding, for every kind of pass.
+TEST_F(List_terms, the_rows_of_every_processor_give_the_same_terms) {
   struct Result {
     double energy, van_der_Waals, electrostatic, induction, inter, virial;
     std::vector<double> forces, long_forces;
@@ -554,9 +578,21 @@ TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
   for (const double edge : {0.0, 13.0}) {
     std::unique_ptr<QV::Model> m = mixture(edge);
     const Result vector = evaluate(*m);
+    QV::list_kernels::use_avx512 = false;
+    const Result four = evaluate(*m);
+    QV::list_kernels::use_avx512 = true;
     QV::list_kernels::use_avx2 = false;
     const Result portable = evaluate(*m);
     QV::list_kernels::use_avx2 = true;
+    // Eight pairs at a time or four: the same operations, the same bits.
+    EXPECT_EQ(vector.energy, four.energy) << edge;
+    EXPECT_EQ(vector.van_der_Waals, four.van_der_Waals) << edge;
+    EXPECT_EQ(vector.electrostatic, four.electrostatic) << edge;
+    EXPECT_EQ(vector.induction, four.induction) << edge;
+    EXPECT_EQ(vector.inter, four.inter) << edge;
+    EXPECT_EQ(vector.virial, four.virial) << edge;
+    EXPECT_EQ(vector.forces, four.forces) << edge;
+    EXPECT_EQ(vector.long_forces, four.long_forces) << edge;
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
     EXPECT_PRED2(near, vector.energy, portable.energy) << edge;
     EXPECT_PRED2(near, vector.van_der_Waals, portable.van_der_Waals) << edge;
@@ -566,7 +602,9 @@ TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
     EXPECT_PRED2(near, vector.virial, portable.virial) << edge;
     EXPECT_LT(relative_error(vector.forces, portable.forces), 1e-12) << edge;
     EXPECT_LT(relative_error(vector.long_forces, portable.long_forces), 1e-12) << edge;
-    if (edge == 0) EXPECT_LT(vector.induction, 0.0);
+    if (edge == 0) {
+      EXPECT_LT(vector.induction, 0.0);
+    }
   }
 }
 

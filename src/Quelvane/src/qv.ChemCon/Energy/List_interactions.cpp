@@ -43,6 +43,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   begin_evaluation();
   cut_ = cut_offs();
   if (&list == &own_list_) ++own_list_builds_;
+  if (&list == &energy_list_) ++energy_list_builds_;
   // Until it is whole, the list stands for nothing: one left half made (memory ran out) must not
   // be kept.
   if (&list == &own_list_ || &list == &energy_list_) source_of(list).skin = -1;
@@ -550,9 +551,10 @@ double List_interactions::energy() {
   zero_components();
   if (mark_failed_) return 0;
   const bool kept = keep;
-  // While locked a list of its own, so that sampling the energy leaves the lists of the forces
-  // alone; otherwise the forces' list, so that both keep one.
-  Pair_list& list = locked_ ? energy_list_ : own_list_;
+  // The forces' list, so that a command's energy and forces (and the minimiser's) keep one list
+  // between them; but a list of its own under a run that keeps the forces' list with its own skin
+  // and timing, so that sampling the energy leaves that alone. Any list gives the same energy.
+  Pair_list& list = locked_ && own_skin_ >= 0 ? energy_list_ : own_list_;
   energy_pairs_ = &list;
   if (!prepare_lists(list)) return 0;
   keep = true;

@@ -56,6 +56,8 @@ struct Rows {
   alignas(64) double fx[size], fy[size], fz[size];
   alignas(64) double w[size], wx[size], wy[size], wz[size];
   alignas(64) double van_der_Waals[size], electrostatic[size], induced[size], inside6[size];
+  // Per pair: the squared distance, its inverse and the inverse distance.
+  alignas(64) double s2[size], inverse2[size], inverse[size];
 };
 
 // The pairs of atom i with count entries, their coefficients from the table (an entry of a spare
@@ -78,6 +80,9 @@ void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_
 // Whether the rows above use AVX2 where the processor has it (else the portable build of each
 // row, which gives the same sums to rounding), process-wide.
 extern bool use_avx2;
+// Whether they take eight pairs at a time with AVX-512 where the processor has it (and AVX2 is
+// on), which gives the same bits as the four-wide AVX2 rows, process-wide.
+extern bool use_avx512;
 
 // Sets inside[k] when the nearest image of (x, y, z) - (xs[k], ys[k], zs[k]) (any distance apart:
 // the nearest multiple of each period, halves away from 0), squared and softened, is at most
