@@ -16,9 +16,12 @@ when a side of the two boxes is more than 3 pixels apart.
 --window KM_VIEW_BENCH: the program's own model window against PyMOL's window, interleaved in rounds
 (--rounds, medians): km_view_bench's turn_opened (1tii.pdb and 10 000 and 100 000 waters, in the
 window as shipped: its own sample count, every frame swapped and finished) beside PyMOL at its
-defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame) and
-bonding by distance as the program does (connect_mode 0; the lattices keep their own bonds), so
-that both draw the same picture (the share of the window each covers is printed); then open and
+defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame),
+bonding by distance as the program does (connect_mode 0; the lattices keep their own bonds) and
+the program's van der Waals radii (data/Parameters/vatoms.cnf), so that both draw the same picture.
+The share of the window each covers is printed; the program smooths its outlines and PyMOL does
+not, so PyMOL's share is counted on its first frame drawn four times larger, a pixel covered where
+any of its 4 x 4 is (as a smoothed outline shows a pixel it covers in part). Then open and
 show in fresh processes: km_view_bench --open-fresh (File > Open, from the dialog's Return until
 the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh.
 --other KM_VIEW_BENCH: with --window, another build's benchmark in the same rounds, for before and after.)
@@ -78,12 +81,19 @@ def frame():
     cmd.refresh()
     cmd._call_with_opengl_context(glFinish)
 samples = []
-cmd.viewport({width}, {height})
 cmd.set("connect_mode", {connect})
 cmd.load({path!r}, "m")
 cmd.hide("everything")
+# The program's van der Waals radii where it has them (PyMOL's own differ: hydrogen 1.2, not 1.1).
+radii = {radii!r}
+if radii:
+    cmd.alter("m", "vdw = radii.get(elem, vdw)", space={{"radii": radii}})
+    cmd.rebuild()
 for line in {style!r}.split(";"):
     cmd.do(line.strip())
+# After the settings: with PyMOL's own panel off the scene takes the whole window, and only a
+# viewport set now makes the scene (not the scene and the panel beside it) that size.
+cmd.viewport({width}, {height})
 view = {view!r}
 if view:
     cmd.set("field_of_view", {fov})
@@ -105,7 +115,8 @@ def measure():
         f.write("%d %.3f %.1f %d\\n" % (cmd.count_atoms("m"), frames / (time.perf_counter() - start),
                                        1000 * (time.process_time() - cpu) / frames, samples[0]))
 if {shot!r}:
-    cmd.png({shot!r}, ray=0)  # the first frame, for --check-framing
+    # The first frame (for --check-framing and the covered share), drawn that many times larger.
+    cmd.png({shot!r}, width={shot_scale} * {width}, height={shot_scale} * {height}, ray=0)
 else:
     measure()
 cmd.quit()
@@ -130,6 +141,27 @@ cmd.quit()
 
 # The drag of km_bench's frames: 0.64 degrees about the axis of a small drag right and up.
 LATTICE_TURNS = (("y", 0.573), ("x", -0.286))
+
+
+def program_radii():
+    """The van der Waals radius of each element in the program's display atom types (vatoms.cnf:
+    the name in columns 0-7, the radius in 8-15, rows between BEGIN and END)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Parameters", "vatoms.cnf")
+    radii, table = {}, False
+    for line in open(path):
+        words = line.split()
+        if not table:
+            table = bool(words) and words[0] == "BEGIN"
+            continue
+        if words and words[0] == "END":
+            break
+        if not words or words[0].startswith("//") or len(line) < 9:
+            continue
+        try:
+            radii.setdefault(line[:8].split()[0], float(line[8:16]))
+        except (ValueError, IndexError):
+            pass
+    return radii
 
 
 def lattice_side(atoms):
@@ -208,6 +240,7 @@ def check_framing(km_bench, folder):
                    timeout=900, stdout=subprocess.DEVNULL, check=True)
     tolerance = 3
     agree = True
+    radii = program_radii()
     print("framing of the first frame, box around what is not background (left, top, right, bottom), 800 x 600")
     for atoms in (10000, 100000):
         path = os.path.join(folder, "lattice-%d.mol2" % atoms)
@@ -215,7 +248,8 @@ def check_framing(km_bench, folder):
         for number, (style, commands) in zip((2, 0, 1, 3), STYLES.items()):
             shot = os.path.join(folder, "pymol-%d-%s.png" % (atoms, style))
             run_pymol(FRAMES.format(path=path, style=commands, out="", view=fit_view(atoms), shot=shot, fov=20,
-                                    width=800, height=600, turns=LATTICE_TURNS, connect=1), folder)
+                                    width=800, height=600, turns=LATTICE_TURNS, connect=1, radii=radii,
+                                    shot_scale=1), folder)
             mine = picture_box(os.path.join(ours, "draw_frames-%d-%d-1.png" % (atoms, number)))
             theirs = picture_box(shot) if os.path.exists(shot) else None
             same = mine is not None and theirs is not None and all(
@@ -249,8 +283,10 @@ def camera_view(camera):
         max(distance - size, 1.0), distance + size, -camera["fov"][0])
 
 
-def covered_share(path):
-    """The share of a picture's pixels unlike its top left one (the background)."""
+def covered_share(path, scale=1):
+    """The share of a picture's pixels unlike its top left one (the background); of a picture
+    drawn scale times larger, the share of its blocks of scale x scale pixels that hold any such
+    pixel: the pixels that an outline covers in part, as a smoothed outline shows them."""
     import numpy
     from PyQt5.QtGui import QImage
     image = QImage(path)
@@ -260,7 +296,11 @@ def covered_share(path):
     bits = image.constBits()
     bits.setsize(image.height() * image.bytesPerLine())
     pixels = numpy.frombuffer(bits, numpy.uint32).reshape(image.height(), image.bytesPerLine() // 4)[:, :image.width()]
-    return float(numpy.count_nonzero(pixels != pixels[0, 0])) / pixels.size
+    covered = pixels != pixels[0, 0]
+    if scale > 1:
+        rows, columns = covered.shape[0] // scale, covered.shape[1] // scale
+        covered = covered[:rows * scale, :columns * scale].reshape(rows, scale, columns, scale).any(axis=(1, 3))
+    return float(numpy.count_nonzero(covered)) / covered.size
 
 
 WINDOW_STYLES = (("ball_and_stick", 2), ("cpk", 0), ("stick", 1), ("wire_frame", 3))
@@ -278,7 +318,7 @@ def ours_in_window(km_view_bench, which, style, camera):
     return run["fps"], int(run["samples"]), run["cpu_ms"]
 
 
-def window_comparison(km_view_bench, folder, rounds, other=None):
+def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
     """Frames per second in the program's model window and in PyMOL's, on the same pictures."""
     try:
         import numpy  # noqa: F401
@@ -289,6 +329,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None):
     models = (("1tii.pdb", 0, TII), ("water 10k", 2, water(10000)), ("water 100k", 1, water(100000)))
     camera = os.path.join(folder, "camera.txt")
     out = os.path.join(folder, "out.txt")
+    radii = program_radii()
     print("frames per second in the model window (medians of %d interleaved rounds; load %s)" % (
         rounds, os.getloadavg()[0]))
     print("  %-11s %-15s %8s %4s %8s %8s %8s %7s %7s %7s %6s %6s%s" % (
@@ -296,6 +337,8 @@ def window_comparison(km_view_bench, folder, rounds, other=None):
         "  other smp ratio CPU ms" if other else ""))
     for name, which, path in models:
         for style, number in WINDOW_STYLES:
+            if styles and style not in styles:
+                continue
             ours, theirs, theirs4, cpus, their_cpus, others, other_cpus = [], [], [], [], [], [], []
             other_samples = 0
             samples, share, their_share = 0, None, None
@@ -320,7 +363,8 @@ def window_comparison(km_view_bench, folder, rounds, other=None):
                     # PyMOL's own panel off: the whole window shows the scene, as the view does.
                     commands = "set internal_gui, 0; " + STYLES[style]
                     run_pymol(FRAMES.format(path=path, style=commands, out=out, view=camera_view(cam), shot="",
-                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),), connect=0),
+                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),), connect=0,
+                                            radii=radii, shot_scale=1),
                               folder, multisample)
                     if os.path.exists(out):
                         words = open(out).read().split()
@@ -329,9 +373,12 @@ def window_comparison(km_view_bench, folder, rounds, other=None):
                             their_cpus.append(float(words[2]))
                         os.remove(out)
                     if shot:
+                        # PyMOL's outlines are not smoothed: its share is taken from a picture
+                        # four times larger, a pixel counted where its outline covers any part.
                         run_pymol(FRAMES.format(path=path, style=commands, out="", view=camera_view(cam), shot=shot,
-                                                fov=cam["fov"][0], width=width, height=height, turns=(), connect=0), folder)
-                        their_share = covered_share(shot) if os.path.exists(shot) else None
+                                                fov=cam["fov"][0], width=width, height=height, turns=(), connect=0,
+                                                radii=radii, shot_scale=4), folder)
+                        their_share = covered_share(shot, 4) if os.path.exists(shot) else None
             if not ours or not theirs:
                 print("  %-11s %-15s failed" % (name, style))
                 continue
@@ -395,18 +442,23 @@ def main():
     parser.add_argument("--rounds", type=int, default=3, help="interleaved rounds of --window (medians)")
     parser.add_argument("--other", metavar="KM_VIEW_BENCH",
                         help="with --window: another build's km_view_bench, run in the same rounds (before and after)")
+    parser.add_argument("--styles", help="with --window: only these styles, comma separated (e.g. ball_and_stick,cpk)")
+    parser.add_argument("--no-open", action="store_true", help="with --window: frame rates only, no fresh opens")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X server with GL (run under xvfb-run)")
     if options.window:
         with tempfile.TemporaryDirectory() as folder:
-            window_comparison(options.window, folder, options.rounds, options.other)
-            fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
+            window_comparison(options.window, folder, options.rounds, options.other,
+                              options.styles.split(",") if options.styles else None)
+            if not options.no_open:
+                fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
         return
     if options.check_framing:
         with tempfile.TemporaryDirectory() as folder:
             sys.exit(0 if check_framing(options.check_framing, folder) else 1)
     water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
+    radii = program_radii()
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.txt")
         models = []
@@ -423,7 +475,7 @@ def main():
             view = fit_view(int(name.split()[1])) if name.startswith("lattice") else None
             for style, commands in STYLES.items():
                 run_pymol(FRAMES.format(path=path, style=commands, out=out, view=view, shot="", fov=20, width=800,
-                                        height=600, turns=LATTICE_TURNS, connect=1), folder,
+                                        height=600, turns=LATTICE_TURNS, connect=1, radii=radii, shot_scale=1), folder,
                           options.multisample)
                 if os.path.exists(out):
                     atoms, fps, cpu, samples = open(out).read().split()
