@@ -5,6 +5,7 @@ Run under the same X server kind as the benchmarks, after km_view_bench has writ
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py [--open-only] [--multisample]
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-framing build/bench/km_bench
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --window build/bench/km_view_bench
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-window-framing build/bench/km_view_bench
 (Debian's python3, which has PyMOL's PyQt5 and numpy for reading the pictures.)
 (--open-only: only the open-and-show times, for running beside km_view_bench's open_file.
 --multisample: PyMOL's window with sample buffers (pymol -E 4, 4 samples), to set beside km_bench's
@@ -13,6 +14,10 @@ PyMOL's context really got (GL_SAMPLES) are printed with each frame rate.
 --check-framing KM_BENCH: the first frame of each lattice and style, drawn by km_bench's draw_frames
 (impostors:1) and by PyMOL, compared by the box around the pixels that are not background; fails
 when a side of the two boxes is more than 3 pixels apart.
+--check-window-framing KM_VIEW_BENCH: the first frame of the program's model window (km_view_bench's
+turn_opened, 1tii.pdb and 10 000 waters, ball and stick and CPK) and PyMOL's on its camera (below),
+compared by the box around what is not background and the share of the window covered; fails
+when a side of the boxes is more than 3 pixels apart or the shares more than 2 %.
 --window KM_VIEW_BENCH: the program's own model window against PyMOL's window, interleaved in rounds
 (--rounds, medians): km_view_bench's turn_opened (1tii.pdb and 10 000 and 100 000 waters, in the
 window as shipped: its own sample count, every frame swapped and finished) beside PyMOL at its
@@ -117,6 +122,8 @@ def measure():
 if {shot!r}:
     # The first frame (for --check-framing and the covered share), drawn that many times larger.
     cmd.png({shot!r}, width={shot_scale} * {width}, height={shot_scale} * {height}, ray=0)
+    with open({shot!r} + ".viewport", "w") as f:  # the size the frames are drawn at
+        f.write("%d %d\\n" % tuple(cmd.get_viewport()[:2]))
 else:
     measure()
 cmd.quit()
@@ -306,16 +313,76 @@ def covered_share(path, scale=1):
 WINDOW_STYLES = (("ball_and_stick", 2), ("cpk", 0), ("stick", 1), ("wire_frame", 3))
 
 
-def ours_in_window(km_view_bench, which, style, camera):
+def ours_in_window(km_view_bench, which, style, camera, seconds=3):
     """km_view_bench's turn_opened in a fresh process: (fps, samples, CPU ms per frame)."""
     out = subprocess.run([km_view_bench, "--benchmark_filter=^turn_opened/water:%d/style:%d/impostors:1/" % (which, style),
-                          "--benchmark_min_time=3", "--benchmark_format=json"],
+                          "--benchmark_min_time=%g" % seconds, "--benchmark_format=json"],
                          env=dict(os.environ, KM_VIEW_CAMERA=camera), capture_output=True, text=True, timeout=900)
     try:
         run = json.loads(out.stdout)["benchmarks"][0]
     except (ValueError, KeyError, IndexError):
         return None
     return run["fps"], int(run["samples"]), run["cpu_ms"]
+
+
+# PyMOL's outlines are not smoothed: its covered share is taken from its first frame drawn this
+# many times larger, a pixel counted where its outline covers any part of it.
+SHOT_SCALE = 4
+
+
+def pymol_first_frame(path, style, cam, radii, folder, shot):
+    """PyMOL's first frame of a model in a style on the view's camera, drawn SHOT_SCALE times
+    larger: (covered share, box around what is not background in the view's pixels, the size of
+    PyMOL's scene, where it draws its frames), or None."""
+    width, height = int(cam["size"][0]), int(cam["size"][1])
+    run_pymol(FRAMES.format(path=path, style="set internal_gui, 0; " + STYLES[style], out="", view=camera_view(cam),
+                            shot=shot, fov=cam["fov"][0], width=width, height=height, turns=(), connect=0, radii=radii,
+                            shot_scale=SHOT_SCALE), folder)
+    box = picture_box(shot) if os.path.exists(shot) else None
+    if box is None or not os.path.exists(shot + ".viewport"):
+        return None
+    size = tuple(int(w) for w in open(shot + ".viewport").read().split())
+    return covered_share(shot, SHOT_SCALE), tuple(v // SHOT_SCALE for v in box), size
+
+
+def water_path(atoms):
+    return os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-%d.pdb" % atoms)
+
+
+def check_window_framing(km_view_bench, folder):
+    """The first frames of the program's model window and of PyMOL on its camera, for 1tii.pdb and
+    10 000 waters in ball and stick and CPK: True when PyMOL's scene is the view's size, their
+    boxes agree within 3 pixels a side and their covered shares within 2 %."""
+    try:
+        import numpy  # noqa: F401
+        from PyQt5.QtGui import QImage  # noqa: F401
+    except ImportError as e:
+        sys.exit("reading the pictures needs numpy and PyQt5 (run with Debian's /usr/bin/python3): %s" % e)
+    radii = program_radii()
+    camera = os.path.join(folder, "camera.txt")
+    agree = True
+    print("first frame in the model window and in PyMOL: covered share, box (left, top, right, bottom), size")
+    for name, which, path in (("1tii.pdb", 0, TII), ("water 10k", 2, water_path(10000))):
+        if which == 0 and not os.path.exists(TII):
+            print("  %s missing (pymol-data not installed?)" % TII)
+            agree = False
+            continue
+        for style in ("ball_and_stick", "cpk"):
+            if os.path.exists(camera):
+                os.remove(camera)
+            mine = ours_in_window(km_view_bench, which, dict(WINDOW_STYLES)[style], camera, 0.05)
+            ours = theirs = None
+            if mine and os.path.exists(camera):
+                cam = read_camera(camera)
+                ours = covered_share(camera + ".png"), picture_box(camera + ".png"), (int(cam["size"][0]), int(cam["size"][1]))
+                theirs = pymol_first_frame(path, style, cam, radii, folder, os.path.join(folder, "pymol.png"))
+            same = ours is not None and theirs is not None and ours[1] is not None and ours[2] == theirs[2] and all(
+                abs(a - b) <= 3 for a, b in zip(ours[1], theirs[1])) and abs(ours[0] - theirs[0]) <= 0.02 * theirs[0]
+            agree = agree and same
+            shown = lambda f: "%.4f %s %dx%d" % ((f[0], f[1]) + f[2]) if f else "-"
+            print("  %-10s %-15s ours %-40s PyMOL %-40s %s" % (name, style, shown(ours), shown(theirs),
+                                                                  "same" if same else "DIFFERENT"))
+    return agree
 
 
 def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
@@ -325,8 +392,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
         from PyQt5.QtGui import QImage  # noqa: F401
     except ImportError as e:
         sys.exit("reading the pictures needs numpy and PyQt5 (run with Debian's /usr/bin/python3): %s" % e)
-    water = lambda n: os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-%d.pdb" % n)
-    models = (("1tii.pdb", 0, TII), ("water 10k", 2, water(10000)), ("water 100k", 1, water(100000)))
+    models = (("1tii.pdb", 0, TII), ("water 10k", 2, water_path(10000)), ("water 100k", 1, water_path(100000)))
     camera = os.path.join(folder, "camera.txt")
     out = os.path.join(folder, "out.txt")
     radii = program_radii()
@@ -358,8 +424,10 @@ def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
                         other_cpus.append(theirs_too[2])
                 cam = read_camera(camera)
                 width, height = int(cam["size"][0]), int(cam["size"][1])
+                if their_share is None:
+                    first = pymol_first_frame(path, style, cam, radii, folder, os.path.join(folder, "pymol.png"))
+                    their_share = first[0] if first else None
                 for multisample, into in ((False, theirs), (True, theirs4)):
-                    shot = os.path.join(folder, "pymol.png") if not multisample and their_share is None else ""
                     # PyMOL's own panel off: the whole window shows the scene, as the view does.
                     commands = "set internal_gui, 0; " + STYLES[style]
                     run_pymol(FRAMES.format(path=path, style=commands, out=out, view=camera_view(cam), shot="",
@@ -372,13 +440,6 @@ def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
                         if not multisample:
                             their_cpus.append(float(words[2]))
                         os.remove(out)
-                    if shot:
-                        # PyMOL's outlines are not smoothed: its share is taken from a picture
-                        # four times larger, a pixel counted where its outline covers any part.
-                        run_pymol(FRAMES.format(path=path, style=commands, out="", view=camera_view(cam), shot=shot,
-                                                fov=cam["fov"][0], width=width, height=height, turns=(), connect=0,
-                                                radii=radii, shot_scale=4), folder)
-                        their_share = covered_share(shot, 4) if os.path.exists(shot) else None
             if not ours or not theirs:
                 print("  %-11s %-15s failed" % (name, style))
                 continue
@@ -396,7 +457,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
 
 def fresh_opens(km_view_bench, folder, rounds, other=None):
     """Open and show in fresh processes, ours and PyMOL's in turn: medians of wall and CPU seconds."""
-    water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
+    water = water_path(100000)
     out = os.path.join(folder, "out.txt")
     print("open and show, fresh process, dialog's Return (PyMOL: cmd.load) until the picture is on screen "
           "(medians of %d; load %s)" % (rounds, os.getloadavg()[0]))
@@ -437,6 +498,8 @@ def main():
     parser.add_argument("--multisample", action="store_true", help="PyMOL's window with 4 samples per pixel")
     parser.add_argument("--check-framing", metavar="KM_BENCH",
                         help="compare km_bench's first frames with PyMOL's and exit (1 when they differ)")
+    parser.add_argument("--check-window-framing", metavar="KM_VIEW_BENCH",
+                        help="compare the model window's first frames with PyMOL's on its camera and exit (1 when they differ)")
     parser.add_argument("--window", metavar="KM_VIEW_BENCH",
                         help="the program's model window against PyMOL's window, and fresh opens, interleaved")
     parser.add_argument("--rounds", type=int, default=3, help="interleaved rounds of --window (medians)")
@@ -454,10 +517,13 @@ def main():
             if not options.no_open:
                 fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
         return
+    if options.check_window_framing:
+        with tempfile.TemporaryDirectory() as folder:
+            sys.exit(0 if check_window_framing(options.check_window_framing, folder) else 1)
     if options.check_framing:
         with tempfile.TemporaryDirectory() as folder:
             sys.exit(0 if check_framing(options.check_framing, folder) else 1)
-    water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
+    water = water_path(100000)
     radii = program_radii()
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.txt")
