@@ -197,12 +197,7 @@ Liquid& liquid(int atoms) {
 }
 
 // The entries that name an atom (not a filler).
-int listed_pairs(const QV::Pair_list& list, int atoms) {
-  int n = 0;
-  for (const QV::Pair_block& b : list)
-    for (const QV::Pair_entry& e : b.entries) n += e.a >= 0 && e.partner < atoms ? 1 : 0;
-  return n;
-}
+int listed_pairs(const QV::Pair_list& list, int atoms) { return QV::pair_count(list, atoms); }
 
 // One evaluation of a molecular-dynamics step under the lock: the energy and the forces over
 // the list built with a 2 A skin.

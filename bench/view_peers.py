@@ -7,7 +7,8 @@ Run under the same X server kind as the benchmarks, after km_view_bench has writ
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --window build/bench/km_view_bench
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-window-framing build/bench/km_view_bench
 (Debian's python3, which has PyMOL's PyQt5 and numpy for reading the pictures.)
-(--open-only: only the open-and-show times, for running beside km_view_bench's open_file.
+(--open-only: only the open-and-show times, for running beside km_view_bench's open_file; with
+--window, only its fresh opens.
 --multisample: PyMOL's window with sample buffers (pymol -E 4, 4 samples), to set beside km_bench's
 draw_multisampled; PyMOL's own default under Xvfb is single-sampled, as draw_frames is. The samples
 PyMOL's context really got (GL_SAMPLES) are printed with each frame rate.
@@ -494,7 +495,8 @@ def fresh_opens(km_view_bench, folder, rounds, other=None):
 
 def main():
     parser = argparse.ArgumentParser(description="PyMOL on the models of the 3D-view benchmarks")
-    parser.add_argument("--open-only", action="store_true", help="only the open-and-show times")
+    parser.add_argument("--open-only", action="store_true",
+                        help="only the open-and-show times (with --window: only its fresh opens)")
     parser.add_argument("--multisample", action="store_true", help="PyMOL's window with 4 samples per pixel")
     parser.add_argument("--check-framing", metavar="KM_BENCH",
                         help="compare km_bench's first frames with PyMOL's and exit (1 when they differ)")
@@ -512,8 +514,9 @@ def main():
         sys.exit("needs an X server with GL (run under xvfb-run)")
     if options.window:
         with tempfile.TemporaryDirectory() as folder:
-            window_comparison(options.window, folder, options.rounds, options.other,
-                              options.styles.split(",") if options.styles else None)
+            if not options.open_only:
+                window_comparison(options.window, folder, options.rounds, options.other,
+                                  options.styles.split(",") if options.styles else None)
             if not options.no_open:
                 fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
         return

@@ -69,6 +69,35 @@ TEST_F(Allocation_failures, an_energy_that_can_not_allocate_reports_it_and_the_n
   EXPECT_GT(n, 3) << "the evaluation makes few large allocations";
 }
 
+// A pair list that runs out of memory half made is not kept: when the atoms are back where the
+// last whole list was made, the energy is that of before, not that of the pairs the half list
+// holds.
+TEST_F(Allocation_failures, a_list_half_made_when_memory_ran_out_is_not_kept) {
+  const double energy = water()->kit().interactions().energy();
+  int n = 1;
+  for (;; ++n) {
+    std::unique_ptr<QV::Model> m = water();
+    QV::Composite_interaction& terms = m->kit().interactions();
+    ASSERT_EQ(terms.energy(), energy);
+    std::vector<double> start;
+    for (int i = 0; i < m->atom_count(); ++i) start.insert(start.end(), {m->atom(i).x(), m->atom(i).y(), m->atom(i).z()});
+    // Squeezed to half its size: every pair within reach, a list longer than the room it had.
+    for (int i = 0; i < m->atom_count(); ++i) m->atom(i).set_position(0.5 * start[3 * i], 0.5 * start[3 * i + 1], 0.5 * start[3 * i + 2]);
+    bool failed = false;
+    {
+      km_test::Failing_allocation fail(n, large);
+      terms.energy();
+      failed = fail.failed();
+    }
+    if (!failed) break;
+    for (int i = 0; i < m->atom_count(); ++i) m->atom(i).set_position(start[3 * i], start[3 * i + 1], start[3 * i + 2]);
+    user.reports.clear();
+    EXPECT_EQ(terms.energy(), energy) << "allocation " << n;
+    EXPECT_TRUE(user.reports.empty()) << "allocation " << n;
+  }
+  EXPECT_GT(n, 1) << "the squeezed list needs no more room";
+}
+
 // Running out of memory while a run starts (the subject's masses, the trajectory, the busy mark,
 // the bonded lists, the pair lists of every level, the first forces) either fails the run, which
 // then leaves the atoms where they were, or is reported and mended on the way, and the run

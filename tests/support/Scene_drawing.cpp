@@ -4,15 +4,14 @@
 #include "rm/rm_scene_data.h"
 
 #include <cstring>
-#include <vector>
 
 namespace km_test {
 
 namespace {
 
-template <class T>
-bool same_data(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+template <class Array>
+bool same_data(const Array& a, const Array& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Energy/List_interactions.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "Interaction/Composite_interaction.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
+#include "Model/Model_kit.h"
 #include "Util/Text.h"
 #include "core/Energy/Interaction_fixture.h"
 
@@ -296,6 +298,15 @@ TEST_F(List_terms, bonded_lists_follow_a_changed_model) {
   EXPECT_LT(relative_error(kit_forces(*m, total), numeric_forces(*m, [&] { return lists.energy(); })), 1e-6);
 }
 
+bool same_coefficients(const QV::Pair_coefficient_table& a, const QV::Pair_coefficient_table& b) {
+  const auto same = [](const QV::Pair_coefficients& x, const QV::Pair_coefficients& y) {
+    return x.a == y.a && x.c6 == y.c6 && x.b == y.b;
+  };
+  return a.classes == b.classes && a.class_of == b.class_of &&
+         std::equal(a.pairs.begin(), a.pairs.end(), b.pairs.begin(), b.pairs.end(), same) &&
+         a.induction2 == b.induction2 && a.polarizability == b.polarizability && a.limit2 == b.limit2;
+}
+
 // The cell grid finds the pairs that testing all of them finds, in the same order: in vacuum, in
 // a periodic cell where many pairs reach across the cell's faces, and in cells so small for the
 // reach that a neighbour cell is near on both sides (searched once).
@@ -327,6 +338,7 @@ TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
     lists.make_list(by_pairs, c.skin);
     EXPECT_FALSE(lists.used_cell_grid());
     ASSERT_EQ(by_grid.count(), by_pairs.count()) << c.edge;
+    ASSERT_TRUE(same_coefficients(by_grid.coefficients(), by_pairs.coefficients()));
     const double reach = 6 + c.skin;
     int entries = 0, across = 0;
     for (int b = 0; b < by_grid.count(); ++b) {
@@ -335,9 +347,7 @@ TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
       ASSERT_EQ(g.atom, p.atom);
       for (int e = 0; e < QV::Pair_block::size; ++e) {
         ASSERT_EQ(g.entries[e].partner, p.entries[e].partner) << c.edge << " " << b << " " << e;
-        ASSERT_EQ(g.entries[e].a, p.entries[e].a);
-        ASSERT_EQ(g.entries[e].c6, p.entries[e].c6);
-        if (g.entries[e].a <= 0 || g.entries[e].partner >= m->atom_count()) continue;
+        if (g.entries[e].partner >= m->atom_count()) continue;
         ++entries;
         const QV::Atom& i = m->atom(g.atom);
         const QV::Atom& j = m->atom(g.entries[e].partner);
@@ -372,10 +382,10 @@ bool same_list(const QV::Pair_list& a, const QV::Pair_list& b) {
     if (a.block(k).atom != b.block(k).atom) return false;
     for (int e = 0; e < QV::Pair_block::size; ++e) {
       const QV::Pair_entry &x = a.block(k).entries[e], &y = b.block(k).entries[e];
-      if (x.partner != y.partner || x.a != y.a || x.c6 != y.c6) return false;
+      if (x.partner != y.partner) return false;
     }
   }
-  return true;
+  return same_coefficients(a.coefficients(), b.coefficients());
 }
 
 // Outside a run the energy and forces keep their pair list while no atom has moved more than
@@ -408,6 +418,27 @@ TEST_F(List_terms, a_kept_list_gives_the_energy_and_forces_of_a_fresh_one) {
     QV::List_interactions again(*m);
     EXPECT_EQ(again.energy(), moved) << seed;
     EXPECT_TRUE(same_list(kept.own_list(), again.own_list())) << seed;
+  }
+}
+
+// A command's energy and forces, each under its own busy mark, and those of the steps of a
+// minimiser, keep one pair list between them, and give what fresh evaluations give.
+TEST_F(List_terms, the_energy_and_the_forces_of_commands_keep_one_list_between_them) {
+  std::unique_ptr<QV::Model> m = random_waters("L", 5);
+  QV::List_interactions* lists = new QV::List_interactions(*m);
+  QV::Composite_interaction& terms = m->kit().interactions();
+  terms.set_member(lists);
+  for (int move = 0; move < 3; ++move) {
+    if (move > 0) shake(*m, 0.2 * QV::List_interactions::kept_list_skin, 10 + move);
+    const double e = terms.energy();
+    terms.compute();
+    const std::vector<double> f = kit_forces(*m, total);
+    EXPECT_EQ(terms.energy(), e) << move;
+    EXPECT_EQ(lists->list_builds(), 1u) << move;
+    QV::List_interactions fresh(*m);
+    EXPECT_EQ(fresh.energy(), e) << move;
+    fresh.compute();
+    EXPECT_EQ(kit_forces(*m, total), f) << move;
   }
 }
 
@@ -512,9 +543,10 @@ TEST_F(List_terms, the_energy_after_the_forces_is_a_fresh_evaluations_whatever_c
   }
 }
 
-// The rows run with AVX2 where the processor has it, else a portable build: both give the same
-// energies, forces and virial to rounding, for every kind of pass.
-TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
+// The rows run eight pairs at a time with AVX-512 where the processor has it, four with AVX2,
+// else a portable build: the first two give the same bits, the portable build the same energies,
+// forces and virial to rounding, for every kind of pass.
+TEST_F(List_terms, the_rows_of_every_processor_give_the_same_terms) {
   struct Result {
     double energy, van_der_Waals, electrostatic, induction, inter, virial;
     std::vector<double> forces, long_forces;
@@ -546,9 +578,21 @@ TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
   for (const double edge : {0.0, 13.0}) {
     std::unique_ptr<QV::Model> m = mixture(edge);
     const Result vector = evaluate(*m);
+    QV::list_kernels::use_avx512 = false;
+    const Result four = evaluate(*m);
+    QV::list_kernels::use_avx512 = true;
     QV::list_kernels::use_avx2 = false;
     const Result portable = evaluate(*m);
     QV::list_kernels::use_avx2 = true;
+    // Eight pairs at a time or four: the same operations, the same bits.
+    EXPECT_EQ(vector.energy, four.energy) << edge;
+    EXPECT_EQ(vector.van_der_Waals, four.van_der_Waals) << edge;
+    EXPECT_EQ(vector.electrostatic, four.electrostatic) << edge;
+    EXPECT_EQ(vector.induction, four.induction) << edge;
+    EXPECT_EQ(vector.inter, four.inter) << edge;
+    EXPECT_EQ(vector.virial, four.virial) << edge;
+    EXPECT_EQ(vector.forces, four.forces) << edge;
+    EXPECT_EQ(vector.long_forces, four.long_forces) << edge;
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
     EXPECT_PRED2(near, vector.energy, portable.energy) << edge;
     EXPECT_PRED2(near, vector.van_der_Waals, portable.van_der_Waals) << edge;
@@ -558,7 +602,9 @@ TEST_F(List_terms, the_portable_rows_give_what_the_vector_rows_give) {
     EXPECT_PRED2(near, vector.virial, portable.virial) << edge;
     EXPECT_LT(relative_error(vector.forces, portable.forces), 1e-12) << edge;
     EXPECT_LT(relative_error(vector.long_forces, portable.long_forces), 1e-12) << edge;
-    if (edge == 0) EXPECT_LT(vector.induction, 0.0);
+    if (edge == 0) {
+      EXPECT_LT(vector.induction, 0.0);
+    }
   }
 }
 
@@ -574,9 +620,10 @@ TEST_F(List_terms, an_atom_with_65_partners_owns_two_blocks_and_excluded_neighbo
   EXPECT_EQ(list.block(0).atom, 0);
   EXPECT_EQ(list.block(1).atom, 0);
   EXPECT_EQ(list.block(1).entries[0].partner, 65);
-  EXPECT_EQ(list.block(1).entries[1].a, 0.0f);
-  EXPECT_EQ(list.block(1).entries[1].c6, 0.0f);
-  EXPECT_EQ(list.block(1).entries[63].partner, 66 + 2);  // the last spare record
+  EXPECT_EQ(list.block(1).entries[1].partner, 66 + 2);  // the last spare record
+  EXPECT_EQ(list.block(1).entries[63].partner, 66 + 2);
+  EXPECT_TRUE(list.coefficients().pairs_with(65));
+  EXPECT_FALSE(list.coefficients().pairs_with(66 + 2));
   EXPECT_EQ(list.block(2).atom, 1);
 
   // A chain of four and an atom beyond the cut-off: every pair within reach is excluded.

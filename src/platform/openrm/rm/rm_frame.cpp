@@ -91,7 +91,7 @@ class Drawer : public Rm_visitor {
       scopes_.push_back(&node);
       scope_viewports_.push_back(s.viewport);
     }
-    if (top || node.scene || node.has_transform) {
+    if (top || node.scene || node.transform) {
       frames_.push_back(&node);
       if (impostors_) frame_modelview_[&node] = s.modelview;
     }

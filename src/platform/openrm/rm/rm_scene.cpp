@@ -60,8 +60,8 @@ RMenum rmPrimitiveGetType(const RMprimitive* p) { return p ? p->kind : RM_WHACKE
 
 // Copies n items into a primitive's array; the kit always keeps its own copy, and a caller that
 // handed its array over (RM_DONT_COPY_DATA with a release function) gets it released here.
-template <class T>
-static RMenum copy_in(RMprimitive* p, std::vector<T>& into, int n, const T* data, RMenum copy, void (*release)(void*)) {
+template <class T, class Array>
+static RMenum copy_in(RMprimitive* p, Array& into, int n, const T* data, RMenum copy, void (*release)(void*)) {
   if (!p || n < 0 || (n > 0 && !data)) return RM_WHACKED;
   if (into.size() != std::size_t(n)) rm_structure_changed();  // item counts shape the buffers
   into.assign(data, data + n);
@@ -133,7 +133,7 @@ RMenum rmPrimitiveGetVertex3D(const RMprimitive* p, int* n, const RMvertex3D** v
 
 // ---- Nodes ----
 
-RMnode::RMnode() { rmMatrixIdentity(&rotate); }
+Rm_transform::Rm_transform() { rmMatrixIdentity(&rotate); }
 
 void RMnode::add_child(RMnode* child) {
   child->parent = this;
@@ -161,6 +161,15 @@ void RMnode::compact() {
   holes = 0;
 }
 
+Rm_transform& RMnode::own_transform() {
+  // A node with a transform places its subtree: it opens a frame of its own.
+  if (!transform) {
+    rm_structure_changed();
+    transform = std::make_unique<Rm_transform>();
+  }
+  return *transform;
+}
+
 Rm_render_state& RMnode::own_state() {
   // Render state is baked into the batches of a pipe's GPU buffers.
   rm_structure_changed();
@@ -178,8 +187,15 @@ Rm_scene_parameters& RMnode::own_scene() {
 }
 
 RMmatrix RMnode::local_matrix() const {
+  RMmatrix m;
+  if (!transform) {
+    rmMatrixIdentity(&m);
+    return m;
+  }
   // (p - c) * R + c + t: the rotation part is R, the translation -c * R + c + t.
-  RMmatrix m = rotate;
+  const RMmatrix& rotate = transform->rotate;
+  const RMvertex3D &center = transform->center, &translate = transform->translate;
+  m = rotate;
   RMvertex3D minus_c{-center.x, -center.y, -center.z};
   RMvertex3D shifted;
   RMmatrix r3 = rotate;
@@ -331,36 +347,35 @@ RMenum rmNodeSetRotateMatrix(RMnode* n, const RMmatrix* m) {
   for (const auto& row : m->m)
     for (float v : row)
       if (!std::isfinite(v)) return RM_WHACKED;
-  n->rotate = *m;
-  if (!n->has_transform) rm_structure_changed();  // the node now places its subtree
-  n->has_transform = true;
+  n->own_transform().rotate = *m;
   return RM_CHILL;
 }
 
 RMenum rmNodeGetRotateMatrix(const RMnode* n, RMmatrix* m) {
   if (!n || !m) return RM_WHACKED;
-  *m = n->rotate;
+  if (n->transform)
+    *m = n->transform->rotate;
+  else
+    rmMatrixIdentity(m);
   return RM_CHILL;
 }
 
-static RMenum set_vector(RMnode* n, RMvertex3D RMnode::*field, const RMvertex3D* v) {
+static RMenum set_vector(RMnode* n, RMvertex3D Rm_transform::*field, const RMvertex3D* v) {
   if (!n || !finite(v)) return RM_WHACKED;
-  n->*field = *v;
-  if (!n->has_transform) rm_structure_changed();
-  n->has_transform = true;
+  n->own_transform().*field = *v;
   return RM_CHILL;
 }
 
-static RMenum get_vector(const RMnode* n, RMvertex3D RMnode::*field, RMvertex3D* v) {
+static RMenum get_vector(const RMnode* n, RMvertex3D Rm_transform::*field, RMvertex3D* v) {
   if (!n || !v) return RM_WHACKED;
-  *v = n->*field;
+  *v = n->transform ? n->transform.get()->*field : RMvertex3D{0.0f, 0.0f, 0.0f};
   return RM_CHILL;
 }
 
-RMenum rmNodeSetTranslateVector(RMnode* n, const RMvertex3D* v) { return set_vector(n, &RMnode::translate, v); }
-RMenum rmNodeGetTranslateVector(const RMnode* n, RMvertex3D* v) { return get_vector(n, &RMnode::translate, v); }
-RMenum rmNodeSetCenter(RMnode* n, const RMvertex3D* v) { return set_vector(n, &RMnode::center, v); }
-RMenum rmNodeGetCenter(const RMnode* n, RMvertex3D* v) { return get_vector(n, &RMnode::center, v); }
+RMenum rmNodeSetTranslateVector(RMnode* n, const RMvertex3D* v) { return set_vector(n, &Rm_transform::translate, v); }
+RMenum rmNodeGetTranslateVector(const RMnode* n, RMvertex3D* v) { return get_vector(n, &Rm_transform::translate, v); }
+RMenum rmNodeSetCenter(RMnode* n, const RMvertex3D* v) { return set_vector(n, &Rm_transform::center, v); }
+RMenum rmNodeGetCenter(const RMnode* n, RMvertex3D* v) { return get_vector(n, &Rm_transform::center, v); }
 
 RMenum rmNodeGetCompositeModelMatrix(const RMnode* n, RMmatrix* m) {
   if (!n || !m) return RM_WHACKED;
@@ -375,16 +390,14 @@ RMenum rmNodeGetCompositeModelMatrix(const RMnode* n, RMmatrix* m) {
 
 RMenum rmNodeSetBoundingBox(RMnode* n, const RMvertex3D* bmin, const RMvertex3D* bmax) {
   if (!n || !finite(bmin) || !finite(bmax)) return RM_WHACKED;
-  n->bbox_min = *bmin;
-  n->bbox_max = *bmax;
-  n->has_bounding_box = true;
+  n->bounding_box = std::make_unique<Rm_bounding_box>(Rm_bounding_box{*bmin, *bmax});
   return RM_CHILL;
 }
 
 RMenum rmNodeGetBoundingBox(const RMnode* n, RMvertex3D* bmin, RMvertex3D* bmax) {
-  if (!n || !n->has_bounding_box) return RM_WHACKED;
-  if (bmin) *bmin = n->bbox_min;
-  if (bmax) *bmax = n->bbox_max;
+  if (!n || !n->bounding_box) return RM_WHACKED;
+  if (bmin) *bmin = n->bounding_box->min;
+  if (bmax) *bmax = n->bounding_box->max;
   return RM_CHILL;
 }
 

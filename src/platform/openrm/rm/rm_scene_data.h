@@ -4,6 +4,8 @@
 // The plain data behind the kit's handles, shared by the scene, frame and pick code.
 
 #include "rm.h"
+#include "memory/Block_pool.h"
+#include "rm_small_array.h"
 
 #include <array>
 #include <cstdint>
@@ -45,13 +47,18 @@ struct RMfog {
   float end = 1.0f;
 };
 
+// Pooled, with room in itself for a bond's items (four vertices, two colours and radii): a scene
+// holds one or more per atom and per bond.
 struct RMprimitive {
+  QV_POOLED(RMprimitive)
+
+ public:
   RMenum kind = RM_SPHERES;
   int model_flag = 0;
-  std::vector<RMvertex3D> vertices;
-  std::vector<RMvertex3D> normals;
-  std::vector<RMcolor4D> colours;
-  std::vector<float> radii;
+  Rm_small_array<RMvertex3D, 4> vertices;
+  Rm_small_array<RMvertex3D, 1> normals;
+  Rm_small_array<RMcolor4D, 2> colours;
+  Rm_small_array<float, 2> radii;
   RMnode* owner = nullptr;  // the node holding it, which deletes it
   std::uint64_t revision = 0;  // content stamp of its last data change (rm_content_changed)
 
@@ -75,6 +82,18 @@ struct Rm_render_state {
   std::optional<RMenum> line_width;
 };
 
+// A node's place within its parent: (p - center) * rotate + center + translate.
+struct Rm_transform {
+  Rm_transform();
+  RMmatrix rotate;
+  RMvertex3D translate{0.0f, 0.0f, 0.0f};
+  RMvertex3D center{0.0f, 0.0f, 0.0f};
+};
+
+struct Rm_bounding_box {
+  RMvertex3D min, max;
+};
+
 struct Rm_scene_parameters {
   std::optional<std::array<float, 4>> viewport;
   std::unique_ptr<RMcamera3D> camera;
@@ -84,7 +103,11 @@ struct Rm_scene_parameters {
   std::unique_ptr<RMfog> fog;
 };
 
+// Pooled: a scene holds one per atom and per bond.
 struct RMnode {
+  QV_POOLED(RMnode)
+
+ public:
   std::string name;
   RMenum dims = RM_RENDERPASS_3D;
   RMenum opacity = RM_RENDERPASS_OPAQUE;
@@ -94,29 +117,24 @@ struct RMnode {
   std::vector<RMnode*> children;
   std::size_t holes = 0;  // null entries in children
   std::size_t slot = 0;   // this node's index in its parent's children
-  std::vector<RMprimitive*> primitives;
+  Rm_small_array<RMprimitive*, 1> primitives;
   void* client_data = nullptr;
   void (*client_release)(RMnode*, void*) = nullptr;
 
-  RMmatrix rotate;
-  RMvertex3D translate{0.0f, 0.0f, 0.0f};
-  RMvertex3D center{0.0f, 0.0f, 0.0f};
-  bool has_transform = false;
-  bool has_bounding_box = false;
-  RMvertex3D bbox_min{0.0f, 0.0f, 0.0f}, bbox_max{0.0f, 0.0f, 0.0f};
-
-  // Render state and scene parameters are rare (a view sets them on its own few nodes), so a
-  // node carries them only when set: an atom's node stays small.
+  // A transform, a bounding box, render state and scene parameters are rare (a view sets them on
+  // its own few nodes), so a node carries them only when set: an atom's node stays small.
+  std::unique_ptr<Rm_transform> transform;
+  std::unique_ptr<Rm_bounding_box> bounding_box;
   std::unique_ptr<Rm_render_state> state;
   std::unique_ptr<Rm_scene_parameters> scene;
 
-  RMnode();
   void add_child(RMnode* child);
   void take_child(RMnode* child);  // the child must hang here
   void compact();                  // closes the holes
+  Rm_transform& own_transform();
   Rm_render_state& own_state();
   Rm_scene_parameters& own_scene();
-  // The node's own transform as a matrix (row vectors).
+  // The node's own transform as a matrix (row vectors); the identity when it has none.
   RMmatrix local_matrix() const;
 };
 

@@ -77,7 +77,7 @@ static void walk(const RMnode& node, const Rm_view_state& parent, int width, int
   } else {
     s.incoming = parent.modelview;
   }
-  if (node.has_transform) {
+  if (node.transform) {
     const RMmatrix local = node.local_matrix();
     rmMatrixMultiply(&local, &s.incoming, &s.modelview);
   } else {

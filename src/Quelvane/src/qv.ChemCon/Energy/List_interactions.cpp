@@ -43,11 +43,14 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   begin_evaluation();
   cut_ = cut_offs();
   if (&list == &own_list_) ++own_list_builds_;
+  if (&list == &energy_list_) ++energy_list_builds_;
+  // Until it is whole, the list stands for nothing: one left half made (memory ran out) must not
+  // be kept.
+  if (&list == &own_list_ || &list == &energy_list_) source_of(list).skin = -1;
   list.clear();
   const double rho = std::sqrt(cut_.pair2) + skin;
   const double rho2 = rho * rho;
   const Force_field& field = evaluated_field();
-  const double limit2 = field.I_values[1] * field.I_values[1];
   const Van_der_Waals_pair& unknown = field.pair_table[1][1];
   Atom_cache_record* rec = records().data();
   const int n = record_count();
@@ -71,14 +74,8 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     const double per_atom = std::min(0.5 * n, 0.5 * 4.18879020478639 * rho2 * rho * n / volume);
     list.reserve(static_cast<int>(std::min(1.05 * n * (1 + per_atom / Pair_block::size) + 16, 1e9)));
   }
-  // What the entries take from the partners, side by side.
-  entry_types_.resize(n);
-  entry_induction_.resize(2 * static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    entry_types_[i] = rec[i].type;
-    entry_induction_[2 * i] = rec[i].induction_quantity * rec[i].induction_quantity;
-    entry_induction_[2 * i + 1] = polarizability(rec[i]);
-  }
+  make_coefficients(list.coefficients());
+  const std::int32_t* type_of = entry_types_.data();
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
@@ -104,32 +101,87 @@ void List_interactions::make_list(Pair_list& list, double skin) {
           if (inside[k] && a.scale * rec[j0 + k].scale != 0) partners_.push_back(j0 + k);
       }
     }
-    const Van_der_Waals_pair* row = field.pair_table[a.type];
-    const double mu_i2 = entry_induction_[2 * i], alpha_i = entry_induction_[2 * i + 1];
+    if (!ad_hoc && !warned) {
+      const Van_der_Waals_pair* row = field.pair_table[a.type];
+      for (const std::int32_t j : partners_) {
+        const Van_der_Waals_pair& p = row[type_of[j]];
+        if (p.a == unknown.a && p.b == unknown.b) {
+          warned = true;
+          const Micro_object_type& types = Micro_object_type::instance();
+          warn(Text("No van der Waals parameters for types '") + types.name(type_of[j]) + Text("' and '") +
+               types.name(a.type) + Text("'."));
+          break;
+        }
+      }
+    }
     int taken = 0;
     Pair_block* block = nullptr;
     for (const std::int32_t j : partners_) {
-      const Van_der_Waals_pair& p = row[entry_types_[j]];
-      if (!ad_hoc && !warned && p.a == unknown.a && p.b == unknown.b) {
-        warned = true;
-        const Micro_object_type& types = Micro_object_type::instance();
-        warn(Text("No van der Waals parameters for types '") + types.name(entry_types_[j]) + Text("' and '") +
-             types.name(a.type) + Text("'."));
-      }
-      const double mu_j2 = entry_induction_[2 * j], alpha_j = entry_induction_[2 * j + 1];
-      const double c6 = p.b + (mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? alpha_j * mu_i2 : 0);
       if (taken % Pair_block::size == 0) block = &list.append(i);
-      block->entries[taken % Pair_block::size] = Pair_entry{j, static_cast<float>(p.a), static_cast<float>(c6)};
+      block->entries[taken % Pair_block::size] = Pair_entry{j};
       ++taken;
     }
     if (taken > 0)
-      for (int k = taken % Pair_block::size; k != 0 && k < Pair_block::size; ++k) block->entries[k] = Pair_entry{filler, 0, 0};
+      for (int k = taken % Pair_block::size; k != 0 && k < Pair_block::size; ++k) block->entries[k] = Pair_entry{filler};
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
   if (&list == &own_list_ || &list == &energy_list_) remember_source(source_of(list), skin);
   end_evaluation();
   profile.step(profile.make_list);
+}
+
+void List_interactions::make_coefficients(Pair_coefficient_table& t) {
+  const Force_field& field = evaluated_field();
+  const std::vector<Atom_cache_record>& rec = records();
+  const int n = record_count();
+  const std::size_t slots = rec.size();
+  // The types present, each a class in the order met; the spares take the last class.
+  entry_types_.resize(n);
+  t.class_of.resize(slots);
+  class_types_.clear();
+  std::vector<std::int32_t>& class_of_type = type_classes_;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t type = rec[i].type;
+    entry_types_[i] = type;
+    if (static_cast<std::size_t>(type) >= class_of_type.size()) class_of_type.resize(type + 1, -1);
+    if (class_of_type[type] < 0) {
+      class_of_type[type] = static_cast<std::int32_t>(class_types_.size());
+      class_types_.push_back(type);
+    }
+    t.class_of[i] = class_of_type[type];
+  }
+  for (const std::int32_t type : class_types_) class_of_type[type] = -1;
+  const int classes = static_cast<int>(class_types_.size()) + 1;
+  t.classes = classes;
+  for (std::size_t i = n; i < slots; ++i) t.class_of[i] = classes - 1;
+  t.spare = static_cast<std::int32_t>(slots) - 1;
+  // The induction is per atom; without a polarisable atom it adds nothing to C6.
+  const double limit2 = field.I_values[1] * field.I_values[1];
+  t.limit2 = limit2;
+  bool induction = false;
+  for (int i = 0; i < n && !induction; ++i) induction = polarizability(rec[i]) != 0;
+  if (induction) {
+    t.induction2.resize(slots);
+    t.polarizability.resize(slots);
+    for (std::size_t i = 0; i < slots; ++i) {
+      t.induction2[i] = rec[i].induction_quantity * rec[i].induction_quantity;
+      t.polarizability[i] = polarizability(rec[i]);
+    }
+  } else {
+    t.induction2.clear();
+    t.polarizability.clear();
+  }
+  t.pairs.assign(static_cast<std::size_t>(classes) * classes, Pair_coefficients{});
+  for (int c = 0; c + 1 < classes; ++c)
+    for (int d = 0; d + 1 < classes; ++d) {
+      const Van_der_Waals_pair& p = field.pair_table[class_types_[c]][class_types_[d]];
+      Pair_coefficients& q = t.pairs[static_cast<std::size_t>(c) * classes + d];
+      q.a = static_cast<float>(p.a);
+      q.b = p.b;
+      // Plus the zero induction of atoms that are not polarisable (which makes a -0 a 0).
+      q.c6 = static_cast<float>(p.b + 0.0);
+    }
 }
 
 list_kernels::Pair_constants List_interactions::search_constants() const {
@@ -166,6 +218,8 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   begin_evaluation();
   cut_ = cut_offs();
   target.clear();
+  target.coefficients() = source.coefficients();
+  const std::int32_t spare = source.coefficients().spare;
   pack_positions(record_count());
   const list_kernels::Pair_constants search = search_constants();
   const double radius2 = radius * radius;
@@ -201,6 +255,7 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
       block->entries[taken % 2] = row[k];
       ++taken;
     }
+    if (taken % 2 != 0) block->entries[1] = Pair_entry{spare};
   }
   end_evaluation();
   profile.step(profile.make_sublist);
@@ -496,9 +551,10 @@ double List_interactions::energy() {
   zero_components();
   if (mark_failed_) return 0;
   const bool kept = keep;
-  // While locked a list of its own, so that sampling the energy leaves the lists of the forces
-  // alone; otherwise the forces' list, so that both keep one.
-  Pair_list& list = locked_ ? energy_list_ : own_list_;
+  // The forces' list, so that a command's energy and forces (and the minimiser's) keep one list
+  // between them; but a list of its own under a run that keeps the forces' list with its own skin
+  // and timing, so that sampling the energy leaves that alone. Any list gives the same energy.
+  Pair_list& list = locked_ && own_skin_ >= 0 ? energy_list_ : own_list_;
   energy_pairs_ = &list;
   if (!prepare_lists(list)) return 0;
   keep = true;
@@ -596,7 +652,8 @@ void List_interactions::list_energy() {
     const double coulomb = coulomb_factor();
     for (const Pair_block& b : *energy_pairs_) {
       User::instance().clock();
-      list_kernels::row_energies(sites_.data(), b.atom, b.entries, Pair_block::size, coulomb * sites_[b.atom].q,
+      list_kernels::row_energies(sites_.data(), b.atom, b.entries, Pair_block::size, energy_pairs_->coefficients(),
+                                 coulomb * sites_[b.atom].q,
                                  constants_, e, r, sums);
     }
   }
@@ -652,6 +709,7 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
   constexpr int per_block = static_cast<int>(sizeof(list.begin()->entries) / sizeof(list.begin()->entries[0]));
   static_assert(row_size % per_block == 0, "whole blocks fill a row");
   Pair_entry row[row_size];
+  const Pair_coefficient_table& table = list.coefficients();
   const auto* b = list.begin();
   const auto* const end = list.end();
   while (b != end) {
@@ -669,13 +727,13 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
     }
     const double qq_i = coulomb * sites_[i].q;
     if (!sums)
-      list_kernels::row_switched_forces(sites_.data(), site_forces_.data(), i, entries, count, qq_i, constants_, inner2,
+      list_kernels::row_switched_forces(sites_.data(), site_forces_.data(), i, entries, count, table, qq_i, constants_, inner2,
                                         outer2, r);
     else if (energies)
-      list_kernels::row_energies_and_forces(sites_.data(), site_forces_.data(), i, entries, count, qq_i, constants_,
+      list_kernels::row_energies_and_forces(sites_.data(), site_forces_.data(), i, entries, count, table, qq_i, constants_,
                                             energy_sites(), r, *sums);
     else
-      list_kernels::row_forces(sites_.data(), site_forces_.data(), i, entries, count, qq_i, constants_, r, *sums);
+      list_kernels::row_forces(sites_.data(), site_forces_.data(), i, entries, count, table, qq_i, constants_, r, *sums);
   }
 }
 

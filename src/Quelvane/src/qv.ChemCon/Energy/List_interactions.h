@@ -89,6 +89,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void add_full_list_forces();
 
   const Pair_list& own_list() const { return own_list_; }
+  // How many pair lists the energy and the forces have made for themselves.
+  std::uint64_t list_builds() const { return own_list_builds_ + energy_list_builds_; }
   const std::vector<std::int32_t>& water_oxygen_list() const { return water_oxygens_; }
   const std::vector<Angle_record>& angle_list() const { return angles_; }
   const std::vector<Torsion_record>& torsion_list() const { return torsions_; }
@@ -156,9 +158,11 @@ class List_interactions : public Yakub_Ronchi_interactions {
   bool used_grid_ = false;
   Cell_grid grid_;
   std::vector<std::int32_t> partners_, candidates_;
-  // The partners' types, and their squared induction quantities and polarizabilities.
-  std::vector<std::int32_t> entry_types_;
-  std::vector<double> entry_induction_;
+  // The records' types; the types of the classes of a coefficient table, and per type its class
+  // (-1 between makings).
+  std::vector<std::int32_t> entry_types_, class_types_, type_classes_;
+  // The classes and the coefficients of the present records.
+  void make_coefficients(Pair_coefficient_table& table);
   // The packed copies of one pass over a list.
   using Site = list_kernels::Site;
   std::vector<Site> sites_;
@@ -186,8 +190,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   Pair_energies pair_energies_;
   // No forces were evaluated since the busy mark was set.
   bool first_forces_of_mark_ = false;
-  // Counts the builds of the own list.
-  std::uint64_t own_list_builds_ = 0;
+  // Count the builds of the own list and of the energy's.
+  std::uint64_t own_list_builds_ = 0, energy_list_builds_ = 0;
   Pair_list own_list_;
   Pair_list energy_list_;
   // The skin a run gave the own list (negative before it gave one).
@@ -195,7 +199,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   List_source own_source_, energy_source_;
   // What the last make_list warned of (unknown types and pairs): a kept list tells it again.
   std::vector<Text> list_warnings_;
-  // The list that list_energy walks: the energy list while locked, the own list otherwise.
+  // The list that list_energy walks: the energy list under a run that keeps the own list, the
+  // own list otherwise.
   const Pair_list* energy_pairs_ = &energy_list_;
   std::vector<std::int32_t> water_oxygens_;
   std::vector<Angle_record> angles_;

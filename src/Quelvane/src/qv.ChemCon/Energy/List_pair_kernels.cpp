@@ -31,10 +31,65 @@ inline double image(double d, double period, double inverse) {
 
 enum class Pass { forces, switched, energies, both };
 
+// The entries of atom i side by side with their coefficients: gathers keep the arithmetic from
+// vectorising. An entry of a spare record is unused: no coefficient, no charge.
+inline void take_entries(int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t, Rows& r) {
+  const Pair_coefficients* row = t.row(i);
+  const std::int32_t* class_of = t.class_of.data();
+  const std::int32_t none = t.classes - 1;
+  if (t.induction()) {
+    for (int k = 0; k < count; ++k) {
+      const std::int32_t j = entries[k].partner;
+      const std::int32_t c = class_of[j];
+      const Pair_coefficients& p = row[c];
+      const double used = static_cast<double>(c != none);
+      r.partner[k] = j;
+      r.used[k] = used;
+      r.a[k] = used * p.a;
+      r.c6[k] = used * t.c6(p, i, j);
+    }
+    return;
+  }
+  // Without induction C6 is the table's: no branch in the loop.
+  for (int k = 0; k < count; ++k) {
+    const std::int32_t j = entries[k].partner;
+    const std::int32_t c = class_of[j];
+    const Pair_coefficients& p = row[c];
+    const double used = static_cast<double>(c != none);
+    r.partner[k] = j;
+    r.used[k] = used;
+    r.a[k] = used * p.a;
+    r.c6[k] = used * p.c6;
+  }
+}
+
+// The entries of a row side by side, up to a whole number of `width` with empty entries of
+// atom i itself, and the induction weights where the energies take them; the padded count.
+inline int set_out_row(int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t,
+                       const Energy_sites* induction, int width, Rows& r) {
+  const int padded = (count + width - 1) / width * width;
+  take_entries(i, entries, count, t, r);
+  for (int k = count; k < padded; ++k) {
+    r.partner[k] = i;
+    r.used[k] = r.a[k] = r.c6[k] = 0;
+  }
+  if (induction) {
+    const Energy_sites* e = induction;
+    const double alpha_i = e->polarizability[i], mu_i2 = e->induction2[i], limit2 = e->limit2;
+    for (int k = 0; k < padded; ++k) {
+      const int j = r.partner[k];
+      const double mu_j2 = e->induction2[j];
+      r.induction[k] = r.used[k] * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) +
+                                    (mu_j2 < limit2 ? e->polarizability[j] * mu_i2 : 0));
+    }
+  }
+  return padded;
+}
+
 // One row of any pass on any processor.
 template <Pass pass>
-inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries,
-                                               int count, double qq_i, const Pair_constants& c, const Energy_sites* e,
+inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                         const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites* e,
                                                double inner2, double outer2, Rows& r, Pair_sums* s) {
   constexpr bool with_forces = pass != Pass::energies;
   constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
@@ -48,19 +103,13 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
   const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
   const double half_inverse_cut3 = 0.5 * inverse_cut3, shift = 1.5 * c.inverse_cut;
   const double inverse_width2 = with_forces && pass == Pass::switched ? 1 / (outer2 - inner2) : 0;
-  // The entries and their partners side by side first: gathers keep the arithmetic from
-  // vectorising.
+  take_entries(i, entries, count, t, r);
   for (int k = 0; k < count; ++k) {
-    const Pair_entry& entry = entries[k];
-    const Site& b = sites[entry.partner];
-    const double used = entry.a >= 0 ? 1.0 : 0.0;
-    r.partner[k] = entry.partner;
+    const Site& b = sites[r.partner[k]];
     r.dx[k] = a.x - b.x;
     r.dy[k] = a.y - b.y;
     r.dz[k] = a.z - b.z;
-    r.qq[k] = used * qq_i * b.q;
-    r.a[k] = used * entry.a;
-    r.c6[k] = used * entry.c6;
+    r.qq[k] = r.used[k] * qq_i * b.q;
   }
   for (int k = 0; k < count; ++k) {
     const double dx = image(r.dx[k], px, ix), dy = image(r.dy[k], py, iy), dz = image(r.dz[k], pz, iz);
@@ -103,7 +152,7 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
     const double alpha_i = e->polarizability[i], mu_i2 = e->induction2[i], limit2 = e->limit2;
     for (int k = 0; k < count; ++k) {
       const int j = r.partner[k];
-      const double used = entries[k].a >= 0 ? 1.0 : 0.0;
+      const double used = r.used[k];
       const double mu_j2 = e->induction2[j];
       const double induction =
           used * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) + (mu_j2 < limit2 ? e->polarizability[j] * mu_i2 : 0));
@@ -202,109 +251,14 @@ QV_AVX2 inline __m256d image4(__m256d d, __m256d period, __m256d inverse) {
   return _mm256_sub_pd(d, _mm256_sub_pd(up, down));
 }
 
-// The row of any pass four pairs at a time: each partner's place and charge is one load, and
-// each pair's force, virial and energies are one vector, added in entry order as in row.
+// Each pair of a row, its force, virial and energies stored per pair, straight into both forces
+// and every sum, in entry order.
 template <Pass pass>
-QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
-                      const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
-                      Pair_sums* s) {
+QV_AVX2 inline void add_row_in_order(Site* forces, int i, int count, const Energy_sites* e, Rows& r, Pair_sums* s) {
   constexpr bool with_forces = pass != Pass::energies;
   constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
   constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
-  const bool induction = with_energies && e->polarizability;
-  // The entries side by side, and up to whole fours with empty entries of atom i itself.
-  const int padded = (count + 3) & ~3;
-  for (int k = 0; k < count; ++k) {
-    const Pair_entry& entry = entries[k];
-    const double used = entry.a >= 0 ? 1.0 : 0.0;
-    r.partner[k] = entry.partner;
-    r.used[k] = used;
-    r.a[k] = used * entry.a;
-    r.c6[k] = used * entry.c6;
-  }
-  for (int k = count; k < padded; ++k) {
-    r.partner[k] = i;
-    r.used[k] = r.a[k] = r.c6[k] = 0;
-  }
-  if (induction) {
-    const double alpha_i = e->polarizability[i], mu_i2 = e->induction2[i], limit2 = e->limit2;
-    for (int k = 0; k < padded; ++k) {
-      const int j = r.partner[k];
-      const double mu_j2 = e->induction2[j];
-      r.induction[k] = r.used[k] * ((mu_i2 < limit2 ? alpha_i * mu_j2 : 0) +
-                                    (mu_j2 < limit2 ? e->polarizability[j] * mu_i2 : 0));
-    }
-  }
-  const Site& own_site = sites[i];
-  const __m256d ax = _mm256_set1_pd(own_site.x), ay = _mm256_set1_pd(own_site.y), az = _mm256_set1_pd(own_site.z);
-  const __m256d px = _mm256_set1_pd(c.period[0]), py = _mm256_set1_pd(c.period[1]), pz = _mm256_set1_pd(c.period[2]);
-  const __m256d ix = _mm256_set1_pd(c.inverse[0]), iy = _mm256_set1_pd(c.inverse[1]),
-                iz = _mm256_set1_pd(c.inverse[2]);
-  const __m256d softening = _mm256_set1_pd(c.softening), pair2 = _mm256_set1_pd(c.pair2),
-                electrostatic2 = _mm256_set1_pd(c.electrostatic2), one = _mm256_set1_pd(1.0);
-  const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
-  const __m256d cut3 = _mm256_set1_pd(inverse_cut3), half_cut3 = _mm256_set1_pd(0.5 * inverse_cut3),
-                shift = _mm256_set1_pd(1.5 * c.inverse_cut), qq = _mm256_set1_pd(qq_i);
   const __m256d zero = _mm256_setzero_pd();
-  const __m256d in2 = _mm256_set1_pd(inner2), out2 = _mm256_set1_pd(outer2),
-                inverse_width2 = _mm256_set1_pd(pass == Pass::switched ? 1 / (outer2 - inner2) : 0);
-  for (int k = 0; k < padded; k += 4) {
-    __m256d bx = _mm256_loadu_pd(&sites[r.partner[k]].x), by = _mm256_loadu_pd(&sites[r.partner[k + 1]].x),
-            bz = _mm256_loadu_pd(&sites[r.partner[k + 2]].x), bq = _mm256_loadu_pd(&sites[r.partner[k + 3]].x);
-    transpose(bx, by, bz, bq);
-    __m256d dx = _mm256_sub_pd(ax, bx), dy = _mm256_sub_pd(ay, by), dz = _mm256_sub_pd(az, bz);
-    if (c.periodic) {
-      dx = image4(dx, px, ix);
-      dy = image4(dy, py, iy);
-      dz = image4(dz, pz, iz);
-    }
-    const __m256d s2 = _mm256_add_pd(
-        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)), softening);
-    const __m256d inverse2 = _mm256_div_pd(one, s2);
-    const __m256d inverse = _mm256_sqrt_pd(inverse2);
-    const __m256d inverse6 = _mm256_mul_pd(_mm256_mul_pd(inverse2, inverse2), inverse2);
-    const __m256d inside = _mm256_cmp_pd(s2, pair2, _CMP_LE_OQ);
-    const __m256d coulomb = _mm256_and_pd(_mm256_cmp_pd(s2, electrostatic2, _CMP_LT_OQ),
-                                          _mm256_mul_pd(_mm256_mul_pd(_mm256_load_pd(r.used + k), qq), bq));
-    const __m256d a12 = _mm256_load_pd(r.a + k), c6 = _mm256_load_pd(r.c6 + k);
-    if (with_forces) {
-      const __m256d repulsion = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), a12), inverse6);
-      __m256d g = _mm256_and_pd(
-          inside,
-          _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(6.0), inverse2), inverse6),
-                                      _mm256_sub_pd(repulsion, c6)),
-                        _mm256_mul_pd(coulomb, _mm256_sub_pd(_mm256_mul_pd(inverse2, inverse), cut3))));
-      if (pass == Pass::switched) {
-        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(s2, in2), inverse_width2);
-        const __m256d smooth = _mm256_add_pd(
-            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(p, p), _mm256_set1_pd(3.0)), p), p), one);
-        const __m256d within = _mm256_cmp_pd(s2, in2, _CMP_LE_OQ);
-        const __m256d between = _mm256_and_pd(_mm256_cmp_pd(s2, in2, _CMP_GT_OQ), _mm256_cmp_pd(s2, out2, _CMP_LE_OQ));
-        g = _mm256_mul_pd(g, _mm256_or_pd(_mm256_and_pd(within, one), _mm256_and_pd(between, smooth)));
-      }
-      const __m256d fx = _mm256_mul_pd(g, dx), fy = _mm256_mul_pd(g, dy), fz = _mm256_mul_pd(g, dz);
-      if (with_virial)
-        store_per_pair(r.pair_virial + k, _mm256_mul_pd(s2, g), _mm256_mul_pd(dx, fx), _mm256_mul_pd(dy, fy),
-                       _mm256_mul_pd(dz, fz));
-      store_per_pair(r.pair_force + k, fx, fy, fz, zero);
-    }
-    if (with_energies) {
-      // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
-      __m256d electrostatic = _mm256_and_pd(
-          inside, _mm256_mul_pd(coulomb, _mm256_add_pd(_mm256_sub_pd(inverse, shift), _mm256_mul_pd(s2, half_cut3))));
-      __m256d van_der_Waals =
-          _mm256_and_pd(inside, _mm256_mul_pd(inverse6, _mm256_sub_pd(_mm256_mul_pd(a12, inverse6), c6)));
-      __m256d induced = zero;
-      if (induction) {
-        // The induction is part of C6 in the list: it is taken back out of the Van der Waals term.
-        const __m256d taken = _mm256_mul_pd(_mm256_and_pd(inside, inverse6), _mm256_load_pd(r.induction + k));
-        van_der_Waals = _mm256_add_pd(van_der_Waals, taken);
-        induced = _mm256_sub_pd(zero, taken);
-      }
-      store_per_pair(r.pair_energy + k, van_der_Waals, electrostatic, induced, zero);
-    }
-  }
-  // Each pair straight into both forces and every sum, in entry order.
   __m256d own = zero, virial = zero, energy = zero, inter = zero;
   if (with_forces) own = _mm256_loadu_pd(&forces[i].x);
   if (with_virial) virial = _mm256_set_pd(s->virial_zz, s->virial_yy, s->virial_xx, s->virial);
@@ -353,48 +307,287 @@ QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* 
   }
 }
 
+// The row of any pass four pairs at a time: each partner's place and charge is one load, and
+// each pair's force, virial and energies are one vector, added in entry order as in row.
+template <Pass pass>
+QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                      const Pair_coefficient_table& t, double qq_i,
+                      const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
+                      Pair_sums* s) {
+  constexpr bool with_forces = pass != Pass::energies;
+  constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
+  constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
+  const bool induction = with_energies && e->polarizability;
+  const int padded = set_out_row(i, entries, count, t, induction ? e : nullptr, 4, r);
+  const Site& own_site = sites[i];
+  const __m256d ax = _mm256_set1_pd(own_site.x), ay = _mm256_set1_pd(own_site.y), az = _mm256_set1_pd(own_site.z);
+  const __m256d px = _mm256_set1_pd(c.period[0]), py = _mm256_set1_pd(c.period[1]), pz = _mm256_set1_pd(c.period[2]);
+  const __m256d ix = _mm256_set1_pd(c.inverse[0]), iy = _mm256_set1_pd(c.inverse[1]),
+                iz = _mm256_set1_pd(c.inverse[2]);
+  const __m256d softening = _mm256_set1_pd(c.softening), pair2 = _mm256_set1_pd(c.pair2),
+                electrostatic2 = _mm256_set1_pd(c.electrostatic2), one = _mm256_set1_pd(1.0);
+  const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
+  const __m256d cut3 = _mm256_set1_pd(inverse_cut3), half_cut3 = _mm256_set1_pd(0.5 * inverse_cut3),
+                shift = _mm256_set1_pd(1.5 * c.inverse_cut), qq = _mm256_set1_pd(qq_i);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d in2 = _mm256_set1_pd(inner2), out2 = _mm256_set1_pd(outer2),
+                inverse_width2 = _mm256_set1_pd(pass == Pass::switched ? 1 / (outer2 - inner2) : 0);
+  // The differences first, for the whole row, then the distances, then the terms: short chains
+  // of dependent operations in place of one long one, so that more pairs are under way at a time.
+  for (int k = 0; k < padded; k += 4) {
+    __m256d bx = _mm256_loadu_pd(&sites[r.partner[k]].x), by = _mm256_loadu_pd(&sites[r.partner[k + 1]].x),
+            bz = _mm256_loadu_pd(&sites[r.partner[k + 2]].x), bq = _mm256_loadu_pd(&sites[r.partner[k + 3]].x);
+    transpose(bx, by, bz, bq);
+    __m256d dx = _mm256_sub_pd(ax, bx), dy = _mm256_sub_pd(ay, by), dz = _mm256_sub_pd(az, bz);
+    if (c.periodic) {
+      dx = image4(dx, px, ix);
+      dy = image4(dy, py, iy);
+      dz = image4(dz, pz, iz);
+    }
+    _mm256_store_pd(r.dx + k, dx);
+    _mm256_store_pd(r.dy + k, dy);
+    _mm256_store_pd(r.dz + k, dz);
+    _mm256_store_pd(r.qq + k, bq);
+  }
+  for (int k = 0; k < padded; k += 4) {
+    const __m256d dx = _mm256_load_pd(r.dx + k), dy = _mm256_load_pd(r.dy + k), dz = _mm256_load_pd(r.dz + k);
+    const __m256d s2 = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)), softening);
+    const __m256d inverse2 = _mm256_div_pd(one, s2);
+    _mm256_store_pd(r.s2 + k, s2);
+    _mm256_store_pd(r.inverse2 + k, inverse2);
+    _mm256_store_pd(r.inverse + k, _mm256_sqrt_pd(inverse2));
+  }
+  for (int k = 0; k < padded; k += 4) {
+    const __m256d dx = _mm256_load_pd(r.dx + k), dy = _mm256_load_pd(r.dy + k), dz = _mm256_load_pd(r.dz + k),
+                  bq = _mm256_load_pd(r.qq + k);
+    const __m256d s2 = _mm256_load_pd(r.s2 + k), inverse2 = _mm256_load_pd(r.inverse2 + k),
+                  inverse = _mm256_load_pd(r.inverse + k);
+    const __m256d inverse6 = _mm256_mul_pd(_mm256_mul_pd(inverse2, inverse2), inverse2);
+    const __m256d inside = _mm256_cmp_pd(s2, pair2, _CMP_LE_OQ);
+    const __m256d coulomb = _mm256_and_pd(_mm256_cmp_pd(s2, electrostatic2, _CMP_LT_OQ),
+                                          _mm256_mul_pd(_mm256_mul_pd(_mm256_load_pd(r.used + k), qq), bq));
+    const __m256d a12 = _mm256_load_pd(r.a + k), c6 = _mm256_load_pd(r.c6 + k);
+    if (with_forces) {
+      const __m256d repulsion = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), a12), inverse6);
+      __m256d g = _mm256_and_pd(
+          inside,
+          _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(6.0), inverse2), inverse6),
+                                      _mm256_sub_pd(repulsion, c6)),
+                        _mm256_mul_pd(coulomb, _mm256_sub_pd(_mm256_mul_pd(inverse2, inverse), cut3))));
+      if (pass == Pass::switched) {
+        const __m256d p = _mm256_mul_pd(_mm256_sub_pd(s2, in2), inverse_width2);
+        const __m256d smooth = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(p, p), _mm256_set1_pd(3.0)), p), p), one);
+        const __m256d within = _mm256_cmp_pd(s2, in2, _CMP_LE_OQ);
+        const __m256d between = _mm256_and_pd(_mm256_cmp_pd(s2, in2, _CMP_GT_OQ), _mm256_cmp_pd(s2, out2, _CMP_LE_OQ));
+        g = _mm256_mul_pd(g, _mm256_or_pd(_mm256_and_pd(within, one), _mm256_and_pd(between, smooth)));
+      }
+      const __m256d fx = _mm256_mul_pd(g, dx), fy = _mm256_mul_pd(g, dy), fz = _mm256_mul_pd(g, dz);
+      if (with_virial)
+        store_per_pair(r.pair_virial + k, _mm256_mul_pd(s2, g), _mm256_mul_pd(dx, fx), _mm256_mul_pd(dy, fy),
+                       _mm256_mul_pd(dz, fz));
+      store_per_pair(r.pair_force + k, fx, fy, fz, zero);
+    }
+    if (with_energies) {
+      // (1 + x (x^2 - 3) / 2) / s with x = s / R_el.
+      __m256d electrostatic = _mm256_and_pd(
+          inside, _mm256_mul_pd(coulomb, _mm256_add_pd(_mm256_sub_pd(inverse, shift), _mm256_mul_pd(s2, half_cut3))));
+      __m256d van_der_Waals =
+          _mm256_and_pd(inside, _mm256_mul_pd(inverse6, _mm256_sub_pd(_mm256_mul_pd(a12, inverse6), c6)));
+      __m256d induced = zero;
+      if (induction) {
+        // The induction is part of C6 in the list: it is taken back out of the Van der Waals term.
+        const __m256d taken = _mm256_mul_pd(_mm256_and_pd(inside, inverse6), _mm256_load_pd(r.induction + k));
+        van_der_Waals = _mm256_add_pd(van_der_Waals, taken);
+        induced = _mm256_sub_pd(zero, taken);
+      }
+      store_per_pair(r.pair_energy + k, van_der_Waals, electrostatic, induced, zero);
+    }
+  }
+  add_row_in_order<pass>(forces, i, count, e, r, s);
+}
+
 // Whether the processor runs AVX2, asked once.
 bool has_avx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
 
+// Without contraction into fused multiply-adds, which AVX-512 brings: each operation rounds as
+// in the four-wide row, so that both give the same bits.
+#define QV_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512vl"), optimize("fp-contract=off")))
+
+// The masked forms throughout: GCC 12 warns of the undefined lanes the plain ones start from.
+QV_AVX512 inline __m512d joined(__m256d low, __m256d high) {
+  return _mm512_maskz_insertf64x4(0xff, _mm512_maskz_broadcast_f64x4(0xff, low), high, 1);
+}
+
+QV_AVX512 inline __m256d half(__m512d v, int which) {
+  return which == 0 ? _mm512_maskz_extractf64x4_pd(0xff, v, 0) : _mm512_maskz_extractf64x4_pd(0xff, v, 1);
+}
+
+// The per-pair stores of the four-wide row, for eight pairs.
+QV_AVX512 inline void store_per_pair8(double (*out)[4], __m512d a, __m512d b, __m512d c, __m512d d) {
+  store_per_pair(out, half(a, 0), half(b, 0), half(c, 0), half(d, 0));
+  store_per_pair(out + 4, half(a, 1), half(b, 1), half(c, 1), half(d, 1));
+}
+
+QV_AVX512 inline __m512d image8(__m512d d, __m512d period, __m512d inverse) {
+  const __m512d s = _mm512_mul_pd(d, inverse);
+  const __m512d up = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(s, _mm512_set1_pd(0.5), _CMP_GE_OQ), period);
+  const __m512d down = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(s, _mm512_set1_pd(-0.5), _CMP_LE_OQ), period);
+  return _mm512_sub_pd(d, _mm512_sub_pd(up, down));
+}
+
+// The four-wide row eight pairs at a time, operation for operation: the same bits, half the
+// instructions for the arithmetic.
+template <Pass pass>
+QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                          const Pair_coefficient_table& t, double qq_i, const Pair_constants& c,
+                          const Energy_sites* e, double inner2, double outer2, Rows& r, Pair_sums* s) {
+  constexpr bool with_forces = pass != Pass::energies;
+  constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
+  constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
+  const bool induction = with_energies && e->polarizability;
+  const int padded = set_out_row(i, entries, count, t, induction ? e : nullptr, 8, r);
+  const Site& own_site = sites[i];
+  const __m512d ax = _mm512_set1_pd(own_site.x), ay = _mm512_set1_pd(own_site.y), az = _mm512_set1_pd(own_site.z);
+  const __m512d px = _mm512_set1_pd(c.period[0]), py = _mm512_set1_pd(c.period[1]), pz = _mm512_set1_pd(c.period[2]);
+  const __m512d ix = _mm512_set1_pd(c.inverse[0]), iy = _mm512_set1_pd(c.inverse[1]),
+                iz = _mm512_set1_pd(c.inverse[2]);
+  const __m512d softening = _mm512_set1_pd(c.softening), pair2 = _mm512_set1_pd(c.pair2),
+                electrostatic2 = _mm512_set1_pd(c.electrostatic2), one = _mm512_set1_pd(1.0);
+  const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
+  const __m512d cut3 = _mm512_set1_pd(inverse_cut3), half_cut3 = _mm512_set1_pd(0.5 * inverse_cut3),
+                shift = _mm512_set1_pd(1.5 * c.inverse_cut), qq = _mm512_set1_pd(qq_i);
+  const __m512d zero = _mm512_setzero_pd();
+  const __m512d in2 = _mm512_set1_pd(inner2), out2 = _mm512_set1_pd(outer2),
+                inverse_width2 = _mm512_set1_pd(pass == Pass::switched ? 1 / (outer2 - inner2) : 0);
+  for (int k = 0; k < padded; k += 8) {
+    __m256d x0 = _mm256_loadu_pd(&sites[r.partner[k]].x), y0 = _mm256_loadu_pd(&sites[r.partner[k + 1]].x),
+            z0 = _mm256_loadu_pd(&sites[r.partner[k + 2]].x), q0 = _mm256_loadu_pd(&sites[r.partner[k + 3]].x);
+    __m256d x1 = _mm256_loadu_pd(&sites[r.partner[k + 4]].x), y1 = _mm256_loadu_pd(&sites[r.partner[k + 5]].x),
+            z1 = _mm256_loadu_pd(&sites[r.partner[k + 6]].x), q1 = _mm256_loadu_pd(&sites[r.partner[k + 7]].x);
+    transpose(x0, y0, z0, q0);
+    transpose(x1, y1, z1, q1);
+    __m512d dx = _mm512_sub_pd(ax, joined(x0, x1)), dy = _mm512_sub_pd(ay, joined(y0, y1)),
+            dz = _mm512_sub_pd(az, joined(z0, z1));
+    if (c.periodic) {
+      dx = image8(dx, px, ix);
+      dy = image8(dy, py, iy);
+      dz = image8(dz, pz, iz);
+    }
+    _mm512_store_pd(r.dx + k, dx);
+    _mm512_store_pd(r.dy + k, dy);
+    _mm512_store_pd(r.dz + k, dz);
+    _mm512_store_pd(r.qq + k, joined(q0, q1));
+  }
+  for (int k = 0; k < padded; k += 8) {
+    const __m512d dx = _mm512_load_pd(r.dx + k), dy = _mm512_load_pd(r.dy + k), dz = _mm512_load_pd(r.dz + k);
+    const __m512d s2 = _mm512_add_pd(
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz)), softening);
+    const __m512d inverse2 = _mm512_div_pd(one, s2);
+    _mm512_store_pd(r.s2 + k, s2);
+    _mm512_store_pd(r.inverse2 + k, inverse2);
+    _mm512_store_pd(r.inverse + k, _mm512_maskz_sqrt_pd(0xff, inverse2));
+  }
+  for (int k = 0; k < padded; k += 8) {
+    const __m512d dx = _mm512_load_pd(r.dx + k), dy = _mm512_load_pd(r.dy + k), dz = _mm512_load_pd(r.dz + k),
+                  bq = _mm512_load_pd(r.qq + k);
+    const __m512d s2 = _mm512_load_pd(r.s2 + k), inverse2 = _mm512_load_pd(r.inverse2 + k),
+                  inverse = _mm512_load_pd(r.inverse + k);
+    const __m512d inverse6 = _mm512_mul_pd(_mm512_mul_pd(inverse2, inverse2), inverse2);
+    const __mmask8 inside = _mm512_cmp_pd_mask(s2, pair2, _CMP_LE_OQ);
+    const __m512d coulomb = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(s2, electrostatic2, _CMP_LT_OQ),
+                                                _mm512_mul_pd(_mm512_mul_pd(_mm512_load_pd(r.used + k), qq), bq));
+    const __m512d a12 = _mm512_load_pd(r.a + k), c6 = _mm512_load_pd(r.c6 + k);
+    if (with_forces) {
+      const __m512d repulsion = _mm512_mul_pd(_mm512_mul_pd(_mm512_set1_pd(2.0), a12), inverse6);
+      __m512d g = _mm512_maskz_mov_pd(
+          inside,
+          _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_set1_pd(6.0), inverse2), inverse6),
+                                      _mm512_sub_pd(repulsion, c6)),
+                        _mm512_mul_pd(coulomb, _mm512_sub_pd(_mm512_mul_pd(inverse2, inverse), cut3))));
+      if (pass == Pass::switched) {
+        const __m512d p = _mm512_mul_pd(_mm512_sub_pd(s2, in2), inverse_width2);
+        const __m512d smooth = _mm512_add_pd(
+            _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_add_pd(p, p), _mm512_set1_pd(3.0)), p), p), one);
+        const __mmask8 within = _mm512_cmp_pd_mask(s2, in2, _CMP_LE_OQ);
+        const __mmask8 between = _mm512_cmp_pd_mask(s2, in2, _CMP_GT_OQ) & _mm512_cmp_pd_mask(s2, out2, _CMP_LE_OQ);
+        g = _mm512_mul_pd(g, _mm512_mask_mov_pd(_mm512_maskz_mov_pd(between, smooth), within, one));
+      }
+      const __m512d fx = _mm512_mul_pd(g, dx), fy = _mm512_mul_pd(g, dy), fz = _mm512_mul_pd(g, dz);
+      if (with_virial)
+        store_per_pair8(r.pair_virial + k, _mm512_mul_pd(s2, g), _mm512_mul_pd(dx, fx), _mm512_mul_pd(dy, fy),
+                        _mm512_mul_pd(dz, fz));
+      store_per_pair8(r.pair_force + k, fx, fy, fz, zero);
+    }
+    if (with_energies) {
+      __m512d electrostatic = _mm512_maskz_mov_pd(
+          inside, _mm512_mul_pd(coulomb, _mm512_add_pd(_mm512_sub_pd(inverse, shift), _mm512_mul_pd(s2, half_cut3))));
+      __m512d van_der_Waals =
+          _mm512_maskz_mov_pd(inside, _mm512_mul_pd(inverse6, _mm512_sub_pd(_mm512_mul_pd(a12, inverse6), c6)));
+      __m512d induced = zero;
+      if (induction) {
+        const __m512d taken = _mm512_mul_pd(_mm512_maskz_mov_pd(inside, inverse6), _mm512_load_pd(r.induction + k));
+        van_der_Waals = _mm512_add_pd(van_der_Waals, taken);
+        induced = _mm512_sub_pd(zero, taken);
+      }
+      store_per_pair8(r.pair_energy + k, van_der_Waals, electrostatic, induced, zero);
+    }
+  }
+  add_row_in_order<pass>(forces, i, count, e, r, s);
+}
+
+// Whether the processor runs the AVX-512 the eight-wide row takes, asked once.
+bool has_avx512() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                          __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
 #endif
 
-// The AVX2 build where it runs, else the portable one.
+// The AVX-512 build where it runs, else the AVX2 build where that runs, else the portable one.
 template <Pass pass>
-inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                    const Pair_coefficient_table& t, double qq_i,
                     const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
                     Pair_sums* s) {
 #if QV_ROW_AVX2
-  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, count, qq_i, c, e, inner2, outer2, r, s);
+  if (use_avx512 && use_avx2 && has_avx512())
+    return row_avx512<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
+  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
 #endif
-  portable_row<pass>(sites, forces, i, entries, count, qq_i, c, e, inner2, outer2, r, s);
+  portable_row<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
 }
 
 }  // namespace
 
 bool use_avx2 = true;
+bool use_avx512 = true;
 
 void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
-                              double qq_i, const Pair_constants& c, Rows& r, Pair_sums& s) {
-  any_row<Pass::forces>(sites, forces, i, entries, count, qq_i, c, nullptr, 0, 0, r, &s);
+                const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, Rows& r, Pair_sums& s) {
+  any_row<Pass::forces>(sites, forces, i, entries, count, t, qq_i, c, nullptr, 0, 0, r, &s);
 }
 
 void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
-                                       double qq_i, const Pair_constants& c, double inner2, double outer2, Rows& r) {
-  any_row<Pass::switched>(sites, forces, i, entries, count, qq_i, c, nullptr, inner2, outer2, r, nullptr);
+                         const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, double inner2, double outer2, Rows& r) {
+  any_row<Pass::switched>(sites, forces, i, entries, count, t, qq_i, c, nullptr, inner2, outer2, r, nullptr);
 }
 
-void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, double qq_i,
+void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t,
+                  double qq_i,
                                 const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s) {
-  any_row<Pass::energies>(sites, nullptr, i, entries, count, qq_i, c, &e, 0, 0, r, &s);
+  any_row<Pass::energies>(sites, nullptr, i, entries, count, t, qq_i, c, &e, 0, 0, r, &s);
 }
 
-void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries,
-                                           int count, double qq_i, const Pair_constants& c, const Energy_sites& e,
+void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                             const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites& e,
                                            Rows& r, Pair_sums& s) {
-  any_row<Pass::both>(sites, forces, i, entries, count, qq_i, c, &e, 0, 0, r, &s);
+  any_row<Pass::both>(sites, forces, i, entries, count, t, qq_i, c, &e, 0, 0, r, &s);
 }
 
 QV_ROW_CLONES void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs,

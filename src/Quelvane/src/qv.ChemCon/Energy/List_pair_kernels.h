@@ -56,25 +56,33 @@ struct Rows {
   alignas(64) double fx[size], fy[size], fz[size];
   alignas(64) double w[size], wx[size], wy[size], wz[size];
   alignas(64) double van_der_Waals[size], electrostatic[size], induced[size], inside6[size];
+  // Per pair: the squared distance, its inverse and the inverse distance.
+  alignas(64) double s2[size], inverse2[size], inverse[size];
 };
 
-// The pairs of atom i with count entries (an entry with a negative A adds nothing), each pair
-// at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
+// The pairs of atom i with count entries, their coefficients from the table (an entry of a spare
+// record adds nothing), each pair at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
 // atom i's charge. The forces go into forces[i] and forces[partner], the virial and the energies
 // into the sums. The switched forces are scaled by the switch 2P^3 - 3P^2 + 1 between the
 // squared radii and count no virial.
-void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                const Pair_coefficient_table& t, double qq_i,
                 const Pair_constants& c, Rows& r, Pair_sums& s);
-void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count, double qq_i,
+void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+                const Pair_coefficient_table& t, double qq_i,
                          const Pair_constants& c, double inner2, double outer2, Rows& r);
-void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, double qq_i, const Pair_constants& c,
+void row_energies(const Site* sites, int i, const Pair_entry* entries, int count,
+                const Pair_coefficient_table& t, double qq_i, const Pair_constants& c,
                   const Energy_sites& e, Rows& r, Pair_sums& s);
 void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
-                             double qq_i, const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s);
+                             const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s);
 
 // Whether the rows above use AVX2 where the processor has it (else the portable build of each
 // row, which gives the same sums to rounding), process-wide.
 extern bool use_avx2;
+// Whether they take eight pairs at a time with AVX-512 where the processor has it (and AVX2 is
+// on), which gives the same bits as the four-wide AVX2 rows, process-wide.
+extern bool use_avx512;
 
 // Sets inside[k] when the nearest image of (x, y, z) - (xs[k], ys[k], zs[k]) (any distance apart:
 // the nearest multiple of each period, halves away from 0), squared and softened, is at most

@@ -4,6 +4,7 @@
 #include "Atom/Visual_atom.h"
 #include "Model/Visual_style.h"
 #include "Render/OpenRM_scene.h"
+#include "memory/Block_pool.h"
 
 #include <QPointer>
 
@@ -26,7 +27,10 @@ namespace QV {
 //
 // While its scene sleeps (a view not made yet) a visual keeps style, colour, level and whether it
 // is shown, and builds its node only when the scene wakes.
+// Pooled: a scene holds one per atom.
 class OpenRM_atom : public Visual_atom, private OpenRM_scene::Sleeper {
+  QV_POOLED(OpenRM_atom)
+
  public:
   // The scene is the view's; the visual hangs its node under the scene's "Object" node while
   // the scene lives and asks the widget for repaints while it lives.

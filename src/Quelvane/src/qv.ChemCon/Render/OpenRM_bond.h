@@ -4,6 +4,7 @@
 #include "Atom_groups/Visual_bond.h"
 #include "Model/Visual_style.h"
 #include "Render/OpenRM_scene.h"
+#include "memory/Block_pool.h"
 
 #include <QPointer>
 
@@ -25,7 +26,10 @@ namespace QV {
 //
 // While its scene sleeps (a view not made yet) a visual keeps style, colour and whether it is
 // shown, and makes its node only when the scene wakes.
+// Pooled: a scene holds one per bond.
 class OpenRM_bond : public Visual_bond, private OpenRM_scene::Sleeper {
+  QV_POOLED(OpenRM_bond)
+
  public:
   // The scene is the view's; the visual hangs its node under the scene's "Object" node while
   // the scene lives and asks the widget for repaints while it lives.

@@ -9,7 +9,7 @@
 #include "Atom/Point_3D_impl.h"
 #include "Atom_groups/ID.h"
 #include "Collections/Array_of.h"
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 #include "Util/DbC.h"
 #include "Util/Own.h"
 #include "Util/Text.h"

@@ -8,7 +8,7 @@
 #include "Event/Command.h"
 #include "Event/Event.h"
 #include "Geometry/Vector_3D_impl.h"
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 #include "Util/DbC.h"
 #include "Util/Own.h"
 #include "Util/Text.h"

@@ -3,12 +3,15 @@
 
 #include "Atom/Visual_atom.h"
 #include "Collections/Array_of.h"
+#include "memory/Block_pool.h"
 
 namespace QV {
 
 // The visual in every atom kit: one member per view, in the order they were added; each
-// operation goes to every member in order. It owns its members.
+// operation goes to every member in order. It owns its members. Pooled: a model holds one per atom.
 class Visual_atom_composite : public Visual_atom {
+  QV_POOLED(Visual_atom_composite)
+
  public:
   explicit Visual_atom_composite(Atom_kit& kit) : kit_(&kit) {}
   ~Visual_atom_composite() override = default;

@@ -6,7 +6,7 @@
 #include "Atom_groups/ID.h"
 #include "Atom_groups/Order.h"
 #include "Collections/Array_of.h"
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 #include "Util/Own.h"
 
 namespace QV {

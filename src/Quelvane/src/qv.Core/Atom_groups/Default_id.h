@@ -2,7 +2,7 @@
 #define QV_ATOM_GROUPS_DEFAULT_ID_H
 
 #include "Atom_groups/ID.h"
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 
 namespace QV {
 

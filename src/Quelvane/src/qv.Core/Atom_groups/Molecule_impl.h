@@ -4,7 +4,7 @@
 #include "Atom_groups/Group_index.h"
 #include "Atom_groups/Molecule.h"
 #include "Collections/Short_list.h"
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 #include "Util/Text.h"
 
 namespace QV {

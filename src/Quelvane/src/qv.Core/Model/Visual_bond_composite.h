@@ -3,12 +3,15 @@
 
 #include "Atom_groups/Visual_bond.h"
 #include "Collections/Array_of.h"
+#include "memory/Block_pool.h"
 
 namespace QV {
 
 // The visual in every bond kit: one member per view, in the order they were added; each
-// operation goes to every member in order. It owns its members.
+// operation goes to every member in order. It owns its members. Pooled: a model holds one per bond.
 class Visual_bond_composite : public Visual_bond {
+  QV_POOLED(Visual_bond_composite)
+
  public:
   explicit Visual_bond_composite(Bond_kit& kit) : kit_(&kit) {}
   ~Visual_bond_composite() override = default;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "Util/Mapped_pages.h"
+#include "memory/Mapped_pages.h"
 
 namespace QV {
 

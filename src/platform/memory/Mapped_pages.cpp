@@ -1,4 +1,4 @@
-#include "Util/Mapped_pages.h"
+#include "memory/Mapped_pages.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,17 +1,17 @@
-#ifndef QV_UTIL_BLOCK_POOL_H
-#define QV_UTIL_BLOCK_POOL_H
+#ifndef KM_PLATFORM_MEMORY_BLOCK_POOL_H
+#define KM_PLATFORM_MEMORY_BLOCK_POOL_H
 
 #include <cstddef>
 #include <new>
 
-#include "Util/Mapped_pages.h"
+#include "memory/Mapped_pages.h"
 
 namespace QV {
 
-// A store of equal blocks for the objects a model holds by the million (atoms, bonds, molecules,
-// identities): blocks are cut from large chunks and freed blocks are reused, so an object costs
-// its own size, with no allocator header, rounding or search. Chunks are mapped from the system
-// directly and unmapped when the pool goes; once a pool is large its chunks are huge pages, as
+// A store of equal blocks for the objects a model or a 3D view holds by the million (atoms, bonds,
+// molecules, identities, their visuals and scene nodes): blocks are cut from large chunks and
+// freed blocks are reused, so an object costs its own size, with no allocator header, rounding or
+// search. Chunks are mapped from the system directly and unmapped when the pool goes; once a pool is large its chunks are huge pages, as
 // the first touch of a fresh page is most of the cost of filling a pool. Not locked: the program
 // makes and deletes its objects on its one thread.
 class Block_pool {

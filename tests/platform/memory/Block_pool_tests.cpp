@@ -1,4 +1,4 @@
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 
 #include <gtest/gtest.h>
 

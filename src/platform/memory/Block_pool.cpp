@@ -1,6 +1,6 @@
-#include "Util/Block_pool.h"
+#include "memory/Block_pool.h"
 
-#include "Util/Mapped_pages.h"
+#include "memory/Mapped_pages.h"
 
 #include <algorithm>
 
