@@ -30,7 +30,8 @@ not, so PyMOL's share is counted on its first frame drawn four times larger, a p
 any of its 4 x 4 is (as a smoothed outline shows a pixel it covers in part). Then open and
 show in fresh processes: km_view_bench --open-fresh (File > Open, from the dialog's Return until
 the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh.
---other KM_VIEW_BENCH: with --window, another build's benchmark in the same rounds, for before and after.)
+--other KM_VIEW_BENCH: with --window, another build's benchmark in the same rounds, for before and after.
+--style NAME: with --window, that display style's frames alone (no opens), for quicker rounds.)
 
 Framing: PyMOL is given km_bench's camera rather than its own orient and zoom. km_bench looks at the
 lattice's centre down the -z axis, x to the right and y up, from the distance at which a sphere of
@@ -386,7 +387,7 @@ def check_window_framing(km_view_bench, folder):
     return agree
 
 
-def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
+def window_comparison(km_view_bench, folder, rounds, other=None, only=None):
     """Frames per second in the program's model window and in PyMOL's, on the same pictures."""
     try:
         import numpy  # noqa: F401
@@ -404,7 +405,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None, styles=None):
         "  other smp ratio CPU ms" if other else ""))
     for name, which, path in models:
         for style, number in WINDOW_STYLES:
-            if styles and style not in styles:
+            if only and style != only:
                 continue
             ours, theirs, theirs4, cpus, their_cpus, others, other_cpus = [], [], [], [], [], [], []
             other_samples = 0
@@ -507,17 +508,16 @@ def main():
     parser.add_argument("--rounds", type=int, default=3, help="interleaved rounds of --window (medians)")
     parser.add_argument("--other", metavar="KM_VIEW_BENCH",
                         help="with --window: another build's km_view_bench, run in the same rounds (before and after)")
-    parser.add_argument("--styles", help="with --window: only these styles, comma separated (e.g. ball_and_stick,cpk)")
-    parser.add_argument("--no-open", action="store_true", help="with --window: frame rates only, no fresh opens")
+    parser.add_argument("--style", choices=[s for s, _ in WINDOW_STYLES],
+                        help="with --window: only this style's frames, and no opens")
     options = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X server with GL (run under xvfb-run)")
     if options.window:
         with tempfile.TemporaryDirectory() as folder:
             if not options.open_only:
-                window_comparison(options.window, folder, options.rounds, options.other,
-                                  options.styles.split(",") if options.styles else None)
-            if not options.no_open:
+                window_comparison(options.window, folder, options.rounds, options.other, options.style)
+            if not options.style:
                 fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
         return
     if options.check_window_framing:

@@ -14,6 +14,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -704,6 +706,103 @@ TEST_F(Scene_frame, a_bond_in_two_colours_is_split_where_its_halves_meet) {
     EXPECT_GT(blues, 2 * reds);
     EXPECT_LT(apart, (reds + blues) / 50) << "of " << reds + blues;
   }
+}
+
+// A small molecule in stick style, lit and turned a little: a sphere at every atom of the sticks'
+// radius, each bond two halves of its atoms' colours; atom colours as given (one node per atom,
+// as the views make them).
+std::vector<RMnode*> add_sticks(View& view, const std::vector<RMcolor4D>& atom_colours) {
+  const std::vector<RMvertex3D> atoms{{-5, 0, 0}, {0, 1.5f, 0.5f}, {4, -1, 1}, {1, 4, -1}};
+  const std::vector<RMcolor4D> colours{{1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  std::vector<RMnode*> nodes;
+  for (std::size_t k = 0; k < atoms.size(); ++k) nodes.push_back(view.add(RM_SPHERES, {atoms[k]}, {0.8f}, {atom_colours[k]}));
+  for (const auto& bond : {std::make_pair(0, 1), std::make_pair(1, 2), std::make_pair(1, 3)}) {
+    const RMvertex3D &p = atoms[std::size_t(bond.first)], &q = atoms[std::size_t(bond.second)];
+    const RMvertex3D middle{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+    RMnode* n = view.add(RM_CYLINDERS, {p, middle, middle, q}, {0.8f, 0.8f},
+                         {colours[std::size_t(bond.first)], colours[std::size_t(bond.second)]});
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(n, 0), RM_CYLINDERS_32);
+  }
+  RMmatrix turn;
+  const float x1 = 0, y1 = 0, x2 = 0.3f, y2 = 0.25f;
+  rmauxArcBall(&x1, &y1, &x2, &y2, &turn);
+  rmNodeSetRotateMatrix(view.camera, &turn);
+  return nodes;
+}
+
+// Pixels drawn (unlike the corner's background) and pixels apart by more than a tolerance.
+std::pair<int, int> drawn_and_apart(const QImage& a, const QImage& b, int tolerance) {
+  int drawn = 0, apart = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      drawn += p != a.pixelColor(0, 0);
+      apart += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) >
+               tolerance;
+    }
+  return {drawn, apart};
+}
+
+// Where a sphere of a stick's radius and colour sits at its end, the end is drawn rounded in its
+// stead: the picture is the one the spheres give, in one sample a pixel and in four. The same
+// molecule with each atom's green a step off its bonds' (which keeps its sphere) is the reference;
+// then an atom recoloured after the first frame shows its sphere in its new colour, as a scene
+// drawn afresh does, and again when put back.
+TEST_F(Scene_frame, stick_joints_drawn_as_rounded_ends_look_as_their_spheres) {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  format.setSamples(4);
+  QOpenGLFramebufferObject four(size, size, format);
+  const std::vector<RMcolor4D> own{{1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  std::vector<RMcolor4D> off = own;
+  for (RMcolor4D& c : off) c.g += c.g > 0.5f ? -1.0f / 255 : 1.0f / 255;
+  for (QOpenGLFramebufferObject* target : {fbo.get(), &four}) {
+    if (target == &four && four.format().samples() < 2) continue;  // no multisampled framebuffer here
+    auto picture = [&](View& view) {
+      EXPECT_TRUE(target->bind());  // reading it back binds another
+      EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+      return target->toImage();
+    };
+    for (const bool fog : {false, true}) {
+      SCOPED_TRACE(std::string(fog ? "fog" : "no fog") + (target == &four ? ", four samples" : ", one sample"));
+      View spheres(fog), rounded(fog);
+      add_sticks(spheres, off);
+      const std::vector<RMnode*> atoms = add_sticks(rounded, own);
+      const QImage reference = picture(spheres), image = picture(rounded);
+      auto [drawn, apart] = drawn_and_apart(reference, image, 3);
+      EXPECT_GT(drawn, 1500);
+      EXPECT_LE(apart, drawn / 100) << "of " << drawn;
+
+      const RMcolor4D green{0, 1, 0, 1};
+      rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms[0], 0), 1, &green, RM_COPY_DATA, nullptr);
+      const QImage recoloured = picture(rounded);
+      View afresh(fog);
+      add_sticks(afresh, {green, own[1], own[2], own[3]});
+      std::tie(drawn, apart) = drawn_and_apart(picture(afresh), recoloured, 3);
+      EXPECT_LE(apart, drawn / 100) << "of " << drawn;
+      EXPECT_GT(drawn_and_apart(image, recoloured, 3).second, 50);  // the green shows
+
+      rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms[0], 0), 1, &own[0], RM_COPY_DATA, nullptr);
+      std::tie(drawn, apart) = drawn_and_apart(image, picture(rounded), 3);
+      EXPECT_LE(apart, drawn / 100) << "of " << drawn;
+    }
+  }
+  ASSERT_TRUE(fbo->bind());
+}
+
+// A bond of no length (its two atoms in one place) draws nothing; its atoms' spheres still show.
+TEST_F(Scene_frame, atoms_in_one_place_keep_their_spheres_in_stick_style) {
+  View view(false);
+  const RMcolor4D black{0, 0, 0, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  rmNodeSetSceneBackgroundColor(view.root, &black);
+  rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+  const RMvertex3D at{0, 0, 0};
+  view.add(RM_SPHERES, {at}, {2.0f}, {red});
+  view.add(RM_SPHERES, {at}, {2.0f}, {blue});
+  RMnode* bond = view.add(RM_CYLINDERS, {at, at, at, at}, {2.0f, 2.0f}, {red, blue});
+  rmPrimitiveSetModelFlag(rmNodeGetPrimitive(bond, 0), RM_CYLINDERS_32);
+  const QColor centre = draw(view).pixelColor(size / 2, size / 2);
+  EXPECT_GT(centre.red() + centre.blue(), 250) << centre.red() << "," << centre.green() << "," << centre.blue();
 }
 
 // A pixel's share of an outline blends over what was drawn behind it before, and never shows the

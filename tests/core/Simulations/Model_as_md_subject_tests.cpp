@@ -148,6 +148,57 @@ TEST_F(Md_subject, lists_and_forces_go_to_the_interaction_operations_of_their_hi
   model->kit().interactions().remove_all();  // the term writes into the journal as it goes
 }
 
+// During a run a list asked for again is made again only when an atom has moved more than half
+// its skin since it was made, or it is asked for with another radius or skin: a list that holds
+// every pair within the radius gives the same forces. A new run makes each list anew.
+TEST_F(Md_subject, a_run_makes_a_list_again_only_when_it_may_miss_a_pair) {
+  std::vector<std::string> journal;
+  model->kit().interactions().add(new km_test::Recording_interaction(journal, "r"));
+  add_gas(*model, 2);
+  QV::Model_as_md_subject subject(*model);
+  const auto move_first_atom = [&](double dx) {
+    QV::Atom& a = model->atom(0);
+    a.set_position(a.x() + dx, a.y(), a.z());
+  };
+  subject.start();
+  journal.clear();
+  subject.list(4, 1.0);
+  subject.list(3, 8.0, 0.7);
+  subject.list(2, 4.5, 0.5);
+  const std::vector<std::string> all = {"r make_list 1", "r make_long_list 8.7", "r make_switching_list 5"};
+  EXPECT_EQ(journal, all);
+  journal.clear();
+  subject.list(4, 1.0);
+  subject.list(3, 8.0, 0.7);
+  subject.list(2, 4.5, 0.5);
+  EXPECT_TRUE(journal.empty()) << journal.front();
+  move_first_atom(0.3);  // more than half the short list's skin only
+  subject.list(4, 1.0);
+  subject.list(3, 8.0, 0.7);
+  subject.list(2, 4.5, 0.5);
+  const std::vector<std::string> short_only = {"r make_switching_list 5"};
+  EXPECT_EQ(journal, short_only);
+  journal.clear();
+  move_first_atom(0.3);  // 0.6 from where the long and medium lists were made
+  subject.list(4, 1.0);
+  subject.list(3, 8.0, 0.7);
+  const std::vector<std::string> both = {"r make_list 1", "r make_long_list 8.7"};
+  EXPECT_EQ(journal, both);
+  journal.clear();
+  subject.list(4, 2.0);  // another skin
+  subject.list(3, 6.0, 0.7);  // another radius
+  const std::vector<std::string> changed = {"r make_list 2", "r make_long_list 6.7"};
+  EXPECT_EQ(journal, changed);
+  journal.clear();
+  subject.finish();
+  subject.start();
+  journal.clear();
+  subject.list(4, 2.0);
+  const std::vector<std::string> anew = {"r make_list 2"};
+  EXPECT_EQ(journal, anew);
+  model->kit().interactions().remove_all();  // the term writes into the journal as it goes
+}
+
 TEST_F(Md_subject, wrong_hints_are_reported_with_the_operation_and_fail) {
   add_gas(*model, 2);
   QV::Model_as_md_subject subject(*model);

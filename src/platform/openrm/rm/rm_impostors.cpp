@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -30,7 +31,8 @@ struct Cylinder_vertex {
   float b[3];
   unsigned char colour[4];
   // The end (0 or 1; 2: drawn by the item before), the side (-1 or 1), where along the axis the
-  // second colour starts (in 254ths of the length).
+  // second colour starts (in 254ths of the length), the rounded ends (bit 0 the first, bit 1 the
+  // second).
   signed char corner[4];
   unsigned char second_colour[4];
 };
@@ -123,9 +125,9 @@ int within(float distance, float radius) {
   }
   return mask;
 }
-int between_ends(float along, float len) {
+int between(float along, float low, float high) {
   vec2 slope = vec2(dFdx(along), dFdy(along));
-  float middle = along - 0.5 * len, half_len = 0.5 * len;
+  float middle = along - 0.5 * (low + high), half_len = 0.5 * (high - low);
   int mask = 0;
   for (int i = 0; i < SAMPLE_GROUPS; ++i) {
     float d = dot(slope, sample_offsets[i]);
@@ -299,7 +301,9 @@ const char* const cylinder_vertex = R"(
 attribute vec4 centre;
 attribute vec3 end;
 attribute vec4 colour;
-attribute vec3 corner;  // the end (0 or 1; 2: nothing), the side (-1 or 1), the colours' border
+// The end (0 or 1; 2: nothing), the side (-1 or 1), the colours' border, the rounded ends (1: the
+// first, 2: the second, 3: both).
+attribute vec4 corner;
 attribute vec4 second_colour;
 uniform float scale;
 #if COVER
@@ -311,13 +315,16 @@ FLAT_OUT vec4 cylinder;  // the eye's place along the axis from the first end, l
 FLAT_OUT vec4 material;
 FLAT_OUT vec4 second_material;  // from border on along the axis
 FLAT_OUT float border;
+FLAT_OUT vec2 rounded;  // 1 where that end is rounded, else 0
 void main() {
   vec3 a = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
   vec3 b = (gl_ModelViewMatrix * vec4(end, 1.0)).xyz;
   float r = centre.w * scale;
   float len = length(b - a);
   if (!(len > 0.0) || corner.x > 1.5) {
-    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // nothing to draw
+    // Nothing to draw: all four corners at one point inside the clip volume. Outside it, they
+    // would send the whole batch through the software rasteriser's clipping stages.
+    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
     return;
   }
   vec3 w = (b - a) / len;
@@ -345,6 +352,7 @@ void main() {
   material = colour;
   second_material = second_colour;
   border = len * (corner.z + 127.0) * (1.0 / 254.0);
+  rounded = vec2(mod(corner.w, 2.0), corner.w > 1.5 ? 1.0 : 0.0);
   gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
 }
 )";
@@ -361,6 +369,7 @@ FLAT_IN vec4 cylinder;
 FLAT_IN vec4 material;
 FLAT_IN vec4 second_material;
 FLAT_IN float border;
+FLAT_IN vec2 rounded;
 void main() {
   vec3 q = pixel_ray();
   float qw = dot(q, axis_eye);
@@ -371,17 +380,30 @@ void main() {
   float t0 = -dot(eye_across, across) * k;
   vec3 e = eye_across + t0 * across;
   float h = cylinder.z - dot(e, e);
+  float root = sqrt(max(h, 0.0) * k);
+  float t = t0 - root;
+  float s = cylinder.x + t * qw;
+  // Past a rounded end (where the ray meets the cylinder, or passes nearest its axis) the surface
+  // is the sphere of that end: the ray meets it at t = b - sqrt((r^2 - e.e) / q.q), b = q.c / q.q,
+  // e its closest approach to the centre c, as for a sphere.
+  bool cap = s < 0.0 ? rounded.x > 0.5 : s > cylinder.y && rounded.y > 0.5;
+  vec3 centre = -eye_across - (s < 0.0 ? cylinder.x : cylinder.x - cylinder.y) * axis_eye;
+  float kq = 1.0 / dot(q, q);
+  float bq = dot(q, centre) * kq;
+  if (cap) {
+    e = bq * q - centre;
+    h = cylinder.z - dot(e, e);
+    t = bq - sqrt(max(h, 0.0) * kq);
+  }
+  bool open_end = !cap && (s < 0.0 || s > cylinder.y);
 #if COVER
-  // Beside the outline, the outline's line nearest the ray; the ends stay sharp (they meet an
-  // atom or the bond's other half).
+  // Beside the outline, the outline's line (or a rounded end's circle) nearest the ray; a flat
+  // end stays sharp (it meets an atom or the bond's other half).
   float distance = sqrt(dot(e, e));
   float share = share_inside(distance, sqrt(cylinder.z));
   bool inside = h >= 0.0;
   if (!inside && share <= 0.0) discard;
-  float root = sqrt(max(h, 0.0) * k);
-  float t = t0 - root;
-  float s = cylinder.x + t * qw;
-  if (s < 0.0 || s > cylinder.y) {
+  if (open_end) {
     if (cull_back || !inside) discard;
     t = t0 + root;
     s = cylinder.x + t * qw;
@@ -389,16 +411,15 @@ void main() {
   }
 #elif SAMPLES
   // A pixel whose centre lies beside the outline shows the outline's line nearest its ray, one
-  // beyond an end the surface carried on past it: the samples inside both edges show. Where
+  // beyond a flat end the surface carried on past it: the samples inside both edges show. Where
   // the halves of a bond meet, the samples of the one are those the other leaves.
   float distance = sqrt(dot(e, e));
-  float root = sqrt(max(h, 0.0) * k);
-  float t = t0 - root;
-  float s = cylinder.x + t * qw;
-  int mask = within(distance, sqrt(cylinder.z)) & between_ends(s, cylinder.y);
+  float r = sqrt(cylinder.z);
+  int mask = within(distance, r) &
+             between(s, rounded.x > 0.5 ? -2.0 * r : 0.0, rounded.y > 0.5 ? cylinder.y + 2.0 * r : cylinder.y);
   if (mask == 0) {
     // The inside through an open end, where back faces show, by whole pixels.
-    if (cull_back || h < 0.0) discard;
+    if (cap || cull_back || h < 0.0) discard;
     t = t0 + root;
     s = cylinder.x + t * qw;
     if (s < 0.0 || s > cylinder.y) discard;
@@ -407,10 +428,7 @@ void main() {
   gl_SampleMask[0] = mask;
 #else
   if (h < 0.0) discard;
-  float root = sqrt(h * k);
-  float t = t0 - root;
-  float s = cylinder.x + t * qw;
-  if (s < 0.0 || s > cylinder.y) {
+  if (open_end) {
     if (cull_back) discard;
     t = t0 + root;
     s = cylinder.x + t * qw;
@@ -421,17 +439,18 @@ void main() {
   float depth = window_depth(p.z);
   if (t <= 0.0 || depth < 0.0) discard;
   vec4 colour = s < border ? material : second_material;
+  // From the axis (or a rounded end's centre) out to the point.
+  vec3 out_of = cap ? p - centre : eye_across + t * across;
 #if COVER
   gl_FragDepth = inside ? depth : far_depth;
-  gl_FragColor = vec4(shade(p, (eye_across + t * across) * (inside ? cylinder.w : 1.0 / distance), colour).rgb,
-                      inside ? 1.0 : share);
+  gl_FragColor = vec4(shade(p, out_of * (inside ? cylinder.w : 1.0 / distance), colour).rgb, inside ? 1.0 : share);
 #elif SAMPLES
   gl_FragDepth = depth;
   // Of unit length beside the outline too.
-  gl_FragColor = shade(p, (eye_across + t * across) * min(cylinder.w, 1.0 / distance), colour);
+  gl_FragColor = shade(p, out_of * min(cylinder.w, 1.0 / distance), colour);
 #else
   gl_FragDepth = depth;
-  gl_FragColor = shade(p, (eye_across + t * across) * cylinder.w, colour);
+  gl_FragColor = shade(p, out_of * cylinder.w, colour);
 #endif
 }
 )";
@@ -493,8 +512,16 @@ bool joins(const RMprimitive& p, int i) {
   return dot > 0 && uu > 0 && ww > 0 && cc <= 1e-12 * uu * ww;
 }
 
-// The vertices of one primitive's items, written at out (vertex_size bytes each).
-void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out) {
+// Whether cylinder i of a primitive is drawn as one with the next (see encode), and its second end.
+bool merged(const RMprimitive& p, int i) { return i + 1 < p.item_count() && joins(p, i); }
+const RMvertex3D& far_end(const RMprimitive& p, int i, bool merged) {
+  return p.vertices[std::size_t(merged ? 2 * i + 3 : 2 * i + 1)];
+}
+
+// The vertices of one primitive's items, written at out (vertex_size bytes each); ends holds a
+// byte per item: for cylinders the ends drawn rounded (spheres left out are left out of the
+// batch's list of quads).
+void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out, const unsigned char* ends) {
   const int n = p.item_count();
   if (p.kind == RM_LINES) {
     // Lit when they have normals (zero normals give the ambient part only).
@@ -529,14 +556,14 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
   for (int i = 0; i < n; ++i) {
     const RMvertex3D& a = p.vertices[std::size_t(2 * i)];
     const RMvertex3D* b = &p.vertices[std::size_t(2 * i + 1)];
-    Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b->x, b->y, b->z}, {}, {0, 0, 127, 0}, {}};
+    Cylinder_vertex proto{{a.x, a.y, a.z, p.radius_of(i)}, {b->x, b->y, b->z}, {}, {0, 0, 127, static_cast<signed char>(ends[i] & 3)}, {}};
     put_colour(proto.colour, colour_or(p, i, 2 * i, s));
     std::memcpy(proto.second_colour, proto.colour, sizeof proto.colour);
     // A bond in two halves of its atoms' colours, the second going on where the first ends along
     // the same line, is one cylinder of two colours: half the quads to rasterise.
     int border = 254;
-    if (i + 1 < n && joins(p, i)) {
-      b = &p.vertices[std::size_t(2 * i + 3)];
+    if (merged(p, i)) {
+      b = &far_end(p, i, true);
       put_colour(proto.second_colour, colour_or(p, i + 1, 2 * i + 2, s));
       const double first = distance(a, p.vertices[std::size_t(2 * i + 1)]), whole = distance(a, *b);
       border = int(std::lround(254.0 * first / whole));
@@ -556,6 +583,30 @@ void encode(const RMprimitive& p, const Rm_resolved_state& s, unsigned char* out
       ++i;
     }
   }
+}
+
+// A sphere's centre, radius and colour as drawn, within one group of batches (one frame, one state).
+struct End_key {
+  std::size_t group;
+  float x, y, z, radius;
+  unsigned char colour[4];
+  bool operator==(const End_key& o) const {
+    return group == o.group && std::memcmp(&x, &o.x, 4 * sizeof(float) + sizeof colour) == 0;
+  }
+};
+static_assert(offsetof(End_key, colour) == offsetof(End_key, x) + 4 * sizeof(float), "compared bytes contiguous");
+struct End_hash {
+  std::size_t operator()(const End_key& k) const {
+    std::uint64_t h = 1469598103934665603ull ^ k.group;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&k.x);
+    for (std::size_t i = 0; i < 4 * sizeof(float) + sizeof k.colour; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return std::size_t(h);
+  }
+};
+End_key end_key(std::size_t group, const RMvertex3D& at, float radius, const RMcolor4D& c) {
+  End_key k{group, at.x, at.y, at.z, radius, {}};
+  put_colour(k.colour, c);
+  return k;
 }
 
 std::size_t vertices_per_item(RMenum kind) { return kind == RM_LINES ? 2 : 4; }
@@ -690,10 +741,13 @@ bool Rm_impostors::suits(const RMprimitive& p, const Rm_resolved_state& s) const
 void Rm_impostors::clear_batches() {
   for (Batch& b : batches_) {
     if (b.vertex_buffer) spare_buffers_.push_back(b.vertex_buffer);
+    if (b.index_buffer) spare_buffers_.push_back(b.index_buffer);
   }
   batches_.clear();
   by_scope_.clear();
   records_.clear();
+  ends_.clear();
+  rounded_scopes_.clear();
   last_batch_ = std::size_t(-1);
 }
 
@@ -742,7 +796,8 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
     last_batch_ = index;
   }
   Batch& b = batches_[index];
-  records_.push_back(Record{&p, index, b.vertex_count, items});
+  records_.push_back(Record{&p, index, b.vertex_count, items, ends_.size()});
+  ends_.resize(ends_.size() + std::size_t(items), 0);
   b.end_record = records_.size();
   if (p.kind == RM_SPHERES)
     for (int i = 0; i < items; ++i) {
@@ -758,6 +813,95 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       }
     }
   b.vertex_count += vertices_per_item(p.kind) * std::size_t(items);
+}
+
+void Rm_impostors::round_ends(const RMnode* scope) {
+  if (std::find(rounded_scopes_.begin(), rounded_scopes_.end(), scope) == rounded_scopes_.end())
+    rounded_scopes_.push_back(scope);
+  const std::vector<std::size_t>& list = batches_of(scope);
+  // Groups of batches that one state draws in one frame: spheres and cylinders only meet within one.
+  std::vector<std::size_t> groups(batches_.size(), std::size_t(-1));
+  bool spheres = false, cylinders = false;
+  for (std::size_t i : list) {
+    Batch& b = batches_[i];
+    if (!ray_cast_spheres(i) && b.kind != RM_CYLINDERS) continue;
+    spheres = spheres || b.kind == RM_SPHERES;
+    cylinders = cylinders || b.kind == RM_CYLINDERS;
+    b.hidden_squared_radii = 0;
+    groups[i] = i;
+    for (std::size_t j : list)
+      if (groups[j] != std::size_t(-1) && j != i && batches_[j].frame == b.frame &&
+          std::memcmp(&batches_[j].state, &b.state, sizeof b.state) == 0) {
+        groups[i] = groups[j];
+        break;
+      }
+    for (std::size_t k = b.first_record; k < b.end_record; ++k)
+      if (records_[k].batch == i) std::fill_n(&ends_[records_[k].first_end], records_[k].items, 0);
+  }
+  if (!spheres || !cylinders) return;
+  // The cylinders' radii, where they are few: spheres of other radii (ball and stick) are not
+  // looked at again.
+  std::vector<float> radii;
+  for (std::size_t i : list)
+    if (batches_[i].kind == RM_CYLINDERS)
+      for (std::size_t k = batches_[i].first_record; k < batches_[i].end_record && radii.size() <= 8; ++k)
+        if (records_[k].batch == i)
+          for (int item = 0; item < records_[k].items; ++item) {
+            const float r = records_[k].primitive->radius_of(item);
+            if (std::find(radii.begin(), radii.end(), r) == radii.end()) radii.push_back(r);
+          }
+  if (radii.size() > 8) radii.clear();  // many: every sphere is looked at
+  // Opaque spheres of those radii by centre, radius and colour.
+  std::unordered_map<End_key, std::pair<std::size_t, std::size_t>, End_hash> centres;  // its byte in ends_, its batch
+  for (std::size_t i : list) {
+    const Batch& b = batches_[i];
+    if (!ray_cast_spheres(i)) continue;
+    for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+      const Record& r = records_[k];
+      if (r.batch != i) continue;
+      for (int item = 0; item < r.items; ++item) {
+        if (!radii.empty() && std::find(radii.begin(), radii.end(), r.primitive->radius_of(item)) == radii.end()) continue;
+        const End_key key = end_key(groups[i], r.primitive->vertices[std::size_t(item)], r.primitive->radius_of(item),
+                                    colour_or(*r.primitive, item, item, b.state));
+        if (key.colour[3] == 255) centres.emplace(key, std::make_pair(r.first_end + std::size_t(item), i));
+      }
+    }
+  }
+  if (centres.empty()) return;
+  // A cylinder's end at the centre of such a sphere of its radius and colour is drawn rounded:
+  // the end and the sphere then show the same surface, and the sphere is left out.
+  for (std::size_t i : list) {
+    const Batch& b = batches_[i];
+    if (b.kind != RM_CYLINDERS) continue;
+    for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+      const Record& r = records_[k];
+      if (r.batch != i) continue;
+      const RMprimitive& p = *r.primitive;
+      for (int item = 0; item < r.items; ++item) {
+        const bool two = merged(p, item);
+        const float radius = p.radius_of(item);
+        // One of no length draws nothing: its atoms keep their spheres.
+        const RMvertex3D &start = p.vertices[std::size_t(2 * item)], &finish = far_end(p, item, two);
+        if (std::memcmp(&start, &finish, sizeof start) == 0) {
+          if (two) ++item;
+          continue;
+        }
+        const End_key first = end_key(groups[i], start, radius, colour_or(p, item, 2 * item, b.state));
+        const End_key second = end_key(groups[i], finish, radius,
+                                       two ? colour_or(p, item + 1, 2 * item + 2, b.state) : colour_or(p, item, 2 * item, b.state));
+        unsigned char& ends = ends_[r.first_end + std::size_t(item)];
+        for (const End_key* key : {&first, &second}) {
+          auto found = centres.find(*key);
+          if (found == centres.end()) continue;
+          ends |= key == &first ? 1 : 2;
+          unsigned char& hidden = ends_[found->second.first];
+          if (!hidden) batches_[found->second.second].hidden_squared_radii += double(radius) * radius;
+          hidden = 1;
+        }
+        if (two) ++item;
+      }
+    }
+  }
 }
 
 std::vector<const RMprimitive*> Rm_impostors::primitives_of(std::size_t i) const {
@@ -790,45 +934,100 @@ void Rm_impostors::fill_buffer(unsigned int target, std::size_t size, Fill fill)
 
 // The batch's primitives are encoded only now, once each, straight into the buffer: no growing
 // copy of the whole batch while the frame's walk adds them.
+unsigned int Rm_impostors::new_buffer() {
+  if (!spare_buffers_.empty()) {
+    const GLuint name = spare_buffers_.back();
+    spare_buffers_.pop_back();
+    return name;
+  }
+  GLuint name = 0;
+  f_->glGenBuffers(1, &name);
+  return name;
+}
+
+void Rm_impostors::index(std::size_t i) {
+  Batch& b = batches_[i];
+  if (b.kind == RM_LINES || (b.kind == RM_SPHERES && !ray_cast_spheres(i))) return;
+  std::vector<std::uint32_t> quads;  // the first vertex of each quad drawn
+  for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+    const Record& r = records_[k];
+    if (r.batch != i) continue;
+    for (int item = 0; item < r.items; ++item) {
+      const std::uint32_t first = std::uint32_t(r.first_vertex + 4 * std::size_t(item));
+      if (b.kind == RM_SPHERES) {
+        if (!ends_[r.first_end + std::size_t(item)]) quads.push_back(first);
+      } else {
+        quads.push_back(first);
+        if (merged(*r.primitive, item)) ++item;
+      }
+    }
+  }
+  b.listed = quads.size() * 4 != b.vertex_count;  // else all are drawn: no list needed
+  b.index_count = 0;
+  if (!b.listed || quads.empty()) return;
+  if (!b.index_buffer) b.index_buffer = new_buffer();
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
+  fill_buffer(GL_ELEMENT_ARRAY_BUFFER, quads.size() * 4 * sizeof(std::uint32_t), [&](unsigned char* out) {
+    auto* v = reinterpret_cast<std::uint32_t*>(out);
+    for (std::uint32_t first : quads)
+      for (std::uint32_t corner = 0; corner < 4; ++corner) *v++ = first + corner;
+  });
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  b.index_count = quads.size() * 4;
+}
+
 void Rm_impostors::send(std::size_t i) {
   Batch& b = batches_[i];
-  auto buffer = [this]() -> GLuint {
-    if (!spare_buffers_.empty()) {
-      const GLuint name = spare_buffers_.back();
-      spare_buffers_.pop_back();
-      return name;
-    }
-    GLuint name = 0;
-    f_->glGenBuffers(1, &name);
-    return name;
-  };
-  if (!b.vertex_buffer) b.vertex_buffer = buffer();
+  // The scope's batches are complete once one of them is sent.
+  if (std::find(rounded_scopes_.begin(), rounded_scopes_.end(), b.scope) == rounded_scopes_.end()) round_ends(b.scope);
+  if (!b.vertex_buffer) b.vertex_buffer = new_buffer();
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
   const std::size_t size = vertex_size(b.kind);
   fill_buffer(GL_ARRAY_BUFFER, b.vertex_count * size, [&](unsigned char* out) {
     for (std::size_t k = b.first_record; k < b.end_record; ++k) {
       const Record& r = records_[k];
-      if (r.batch == i) encode(*r.primitive, b.state, out + r.first_vertex * size);
+      if (r.batch == i) encode(*r.primitive, b.state, out + r.first_vertex * size, &ends_[r.first_end]);
     }
   });
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  index(i);
   b.sent = true;
 }
 
 void Rm_impostors::refresh_changed() {
+  // Where spheres or cylinders changed, their scope's ends are paired anew: a primitive whose
+  // pairing changed is sent again too.
+  std::vector<const RMnode*> scopes;
+  for (const Record& r : records_) {
+    const Batch& b = batches_[r.batch];
+    if (r.primitive->revision > content_ && b.sent && b.kind != RM_LINES &&
+        std::find(scopes.begin(), scopes.end(), b.scope) == scopes.end())
+      scopes.push_back(b.scope);
+  }
+  std::vector<unsigned char> before;
+  if (!scopes.empty()) before = ends_;
+  for (const RMnode* scope : scopes) round_ends(scope);
   GLuint bound = 0;
+  std::vector<std::size_t> sent;  // batches with records sent again
   for (const Record& r : records_) {
     const RMprimitive& p = *r.primitive;
-    if (p.revision <= content_) continue;
+    const bool repaired =
+        !before.empty() && std::memcmp(&before[r.first_end], &ends_[r.first_end], std::size_t(r.items)) != 0;
+    if (p.revision <= content_ && !repaired) continue;
     Batch& b = batches_[r.batch];
     if (!b.sent || p.item_count() != r.items) continue;  // a count change moved the structure stamp
     const std::size_t size = vertex_size(p.kind);
     scratch_.resize(vertices_per_item(p.kind) * std::size_t(r.items) * size);
-    encode(p, b.state, scratch_.data());
+    encode(p, b.state, scratch_.data(), &ends_[r.first_end]);
     if (bound != b.vertex_buffer) f_->glBindBuffer(GL_ARRAY_BUFFER, bound = b.vertex_buffer);
     f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first_vertex * size), GLsizeiptr(scratch_.size()), scratch_.data());
+    if (sent.empty() || sent.back() != r.batch) sent.push_back(r.batch);
   }
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // Which quads are drawn may have changed with them.
+  std::sort(sent.begin(), sent.end());
+  sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+  for (std::size_t i : sent) index(i);
   content_ = rm_content_stamp();
 }
 
@@ -1005,7 +1204,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Sphere_vertex, corner)));
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    draw_quads(b);
   } else {
     f_->glEnableVertexAttribArray(at_end);
     f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -1013,14 +1212,14 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, b)));
     f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, colour)));
-    f_->glVertexAttribPointer(at_corner, 3, GL_BYTE, GL_FALSE, stride,
+    f_->glVertexAttribPointer(at_corner, 4, GL_BYTE, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, corner)));
     f_->glEnableVertexAttribArray(at_second_colour);
     f_->glVertexAttribPointer(at_second_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(Cylinder_vertex, second_colour)));
     // The quads turn either way to the eye.
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    draw_quads(b);
     f_->glDisableVertexAttribArray(at_second_colour);
     f_->glDisableVertexAttribArray(at_end);
   }
@@ -1031,6 +1230,17 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glUseProgram(0);
   if (blend) glDisable(GL_BLEND);
   return true;
+}
+
+void Rm_impostors::draw_quads(const Batch& b) {
+  if (!b.listed) {
+    glDrawArrays(GL_QUADS, 0, GLsizei(b.vertex_count));
+    return;
+  }
+  if (b.index_count == 0) return;
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
+  glDrawElements(GL_QUADS, GLsizei(b.index_count), GL_UNSIGNED_INT, nullptr);
+  f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 int Rm_impostors::place_samples(int samples) {
@@ -1114,7 +1324,7 @@ double Rm_impostors::cover(std::size_t i, double scale, double focal, double pix
   const Batch& b = batches_[i];
   if (pixels <= 0 || !(centre_distance > 0)) return 0;
   const double k = scale * focal / centre_distance;
-  return 3.141592653589793 * b.squared_radii * k * k / pixels;
+  return 3.141592653589793 * (b.squared_radii - b.hidden_squared_radii) * k * k / pixels;
 }
 
 bool Rm_impostors::depth_pass_possible() {

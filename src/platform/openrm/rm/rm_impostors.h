@@ -5,7 +5,9 @@
 // is one quad, a cylinder one box, whatever its size on screen, and each pixel gets the exact
 // surface, its depth and the fixed-function lighting and fog of the context. In a multisampled
 // buffer a pixel on an outline covers the samples inside it (where the context lets a shader
-// write the sample mask), so that outlines are as smooth as a mesh's edges.
+// write the sample mask), so that outlines are as smooth as a mesh's edges. Where a cylinder ends
+// at the centre of a sphere of its radius and colour (a stick model's atom), that end is drawn
+// rounded and the sphere left out: the same surface, rasterised once.
 //
 // Spheres of the coarser levels of detail keep their facets: each batch is drawn as instances of
 // its level's mesh, lit per vertex. Segments are batched the same way and drawn by the
@@ -55,6 +57,7 @@ class Rm_impostors {
     // Spheres: the sum of their squared radii and of their centres (as the batch was made), for
     // the share of the screen they cover.
     double squared_radii = 0, centres[3] = {0, 0, 0};
+    double hidden_squared_radii = 0;  // of the spheres left to rounded cylinder ends
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     // Its records lie in this range of the frame's (among those of other batches); they are
@@ -62,6 +65,11 @@ class Rm_impostors {
     std::size_t first_record = 0, end_record = 0;
     std::size_t vertex_count = 0;
     unsigned int vertex_buffer = 0;
+    // The corners of the quads drawn, where some are not (listed: spheres left to rounded
+    // cylinder ends, the second halves of bonds drawn as one cylinder).
+    bool listed = false;
+    std::size_t index_count = 0;
+    unsigned int index_buffer = 0;
     bool sent = false;
   };
 
@@ -123,6 +131,7 @@ class Rm_impostors {
     std::size_t batch;
     std::size_t first_vertex;  // in the batch
     int items;
+    std::size_t first_end;  // its items' bytes in ends_
   };
   struct Program {
     unsigned int id = 0;
@@ -145,11 +154,18 @@ class Rm_impostors {
   int place_samples(int samples);
   void set_lights(const Program& program, const Rm_impostor_lighting& l);
   void send(std::size_t i);
+  unsigned int new_buffer();
+  // Lists the quads of a sent batch that are drawn, where some are not.
+  void index(std::size_t i);
+  void draw_quads(const Batch& b);
   // Fills the bound buffer of a target with size bytes written by fill, through a mapping where
   // the context has one (no copy), else through scratch_.
   template <class Fill>
   void fill_buffer(unsigned int target, std::size_t size, Fill fill);
   void refresh_changed();
+  // Pairs the ends of a scope's cylinders with the spheres centred there (same radius, colour,
+  // frame and state): such an end is drawn rounded and such a sphere not at all. Fills ends_.
+  void round_ends(const RMnode* scope);
   void clear_batches();
 
   QOpenGLFunctions* f_ = nullptr;
@@ -159,6 +175,8 @@ class Rm_impostors {
   std::vector<Batch> batches_;
   std::map<const RMnode*, std::vector<std::size_t>> by_scope_;
   std::vector<Record> records_;
+  std::vector<unsigned char> ends_;  // a byte per item of the records (see encode)
+  std::vector<const RMnode*> rounded_scopes_;  // scopes paired since the batches were made
   std::vector<unsigned int> spare_buffers_;  // buffer names of dropped batches, reused
   using Map_range = void* (*)(unsigned int, std::intptr_t, std::intptr_t, unsigned int);
   using Unmap = unsigned char (*)(unsigned int);

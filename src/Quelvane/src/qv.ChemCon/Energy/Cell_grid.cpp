@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace QV {
 
@@ -56,10 +55,10 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   // A hair wider than the radius, so rounding at a cell's edge never puts a partner further away.
   const double reach = radius * (1 + 1e-9);
   const double reach2 = reach * reach;
-  // The cost of a search for one atom, in records tested in long rows: a row of cells costs
-  // row_cost besides its records, which cost record_cost each (short rows, and the earlier
-  // records turned away); testing all later records costs n / 2 (measured on water boxes).
-  const double row_cost = 12, record_cost = 3;
+  // The cost of a search for one atom, in records tested by the all-pairs search (which tests
+  // half of all on average): a cell visited costs cell_cost, each later record in the cells
+  // searched record_cost (gathered, then tested); measured on water boxes.
+  const double cell_cost = 6, record_cost = 1.6;
   const double all_pairs = 0.5 * n;
   double best = HUGE_VAL;
   std::vector<Row> rows;
@@ -87,7 +86,7 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
         rows.push_back(Row{dy, dz, reach_x, whole});
         cells_searched += whole ? count[0] : 2 * reach_x + 1;
       }
-    const double cost = rows.size() * row_cost + record_cost * cells_searched * n / total;
+    const double cost = cells_searched * cell_cost + record_cost * 0.5 * cells_searched * n / total;
     if (cost < best) {
       best = cost;
       rows_ = rows;
@@ -96,6 +95,14 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   }
   if (best == HUGE_VAL || (!whenever_possible && best >= all_pairs)) return false;
 
+  int best_r = 1;
+  for (const Row& row : rows_) best_r = std::max({best_r, std::abs(row.dy), std::abs(row.dz), row.reach_x});
+  for (int k = 0; k < 3; ++k) {
+    low_[k] = low[k];
+    width_[k] = width[k];
+    edge_[k] = width[k] / count_[k];
+    plain_[k] = !periodic_ || count_[k] >= 2 * best_r + 1;
+  }
   const long long total = static_cast<long long>(count_[0]) * count_[1] * count_[2];
   cell_of_.resize(3 * static_cast<std::size_t>(n));
   start_.assign(static_cast<std::size_t>(total) + 1, 0);
@@ -124,72 +131,131 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
     zs_[place] = records[i].position.z;
     index_[place] = i;
   }
+  candidate_x_.resize(n);
+  candidate_y_.resize(n);
+  candidate_z_.resize(n);
+  candidate_index_.resize(n);
+  found_.resize(n);
+  inside_.resize(n);
   marks_.assign((static_cast<std::size_t>(n) + 63) / 64, 0);
-  low_word_ = static_cast<int>(marks_.size());
-  high_word_ = -1;
   return true;
 }
 
-void Cell_grid::test_places(int i, int begin, int end, double x, double y, double z,
-                            const list_kernels::Pair_constants& c, double reach2) {
-  constexpr int row = list_kernels::Rows::size;
-  // Zeros past the end of a short row, so that whole words of flags can be skipped.
-  alignas(8) unsigned char inside[row + 8] = {};
-  for (int k0 = begin; k0 < end; k0 += row) {
-    const int count = std::min(row, end - k0);
-    list_kernels::within_reach(x, y, z, xs_.data() + k0, ys_.data() + k0, zs_.data() + k0, count, c, reach2, inside);
-    const std::int32_t* index = index_.data() + k0;
-    for (int k = 0; k < count; ++k) inside[k] &= static_cast<unsigned char>(index[k] > i);
-    for (int k = count; k < ((count + 7) & ~7); ++k) inside[k] = 0;
-    for (int k8 = 0; k8 < count; k8 += 8) {
-      std::uint64_t any;
-      std::memcpy(&any, inside + k8, sizeof any);
-      if (any == 0) continue;
-      for (int k = k8; k < k8 + 8; ++k) {
-        if (!inside[k]) continue;
-        const std::int32_t j = index[k];
-        const int word = j >> 6;
-        marks_[word] |= std::uint64_t(1) << (j & 63);
-        low_word_ = std::min(low_word_, word);
-        high_word_ = std::max(high_word_, word);
-      }
+void Cell_grid::gather(int i, int first, int last) {
+  const std::int32_t* const index = index_.data();
+  const double* __restrict const xs = xs_.data();
+  const double* __restrict const ys = ys_.data();
+  const double* __restrict const zs = zs_.data();
+  double* __restrict const cx = candidate_x_.data();
+  double* __restrict const cy = candidate_y_.data();
+  double* __restrict const cz = candidate_z_.data();
+  std::int32_t* __restrict const ci = candidate_index_.data();
+  int k = candidates_;
+  for (int cell = first; cell <= last; ++cell) {
+    int b = start_[cell];
+    const int e = start_[cell + 1];
+    if (b == e || index[e - 1] <= i) continue;
+    if (index[b] <= i) b = static_cast<int>(std::upper_bound(index + b, index + e, i) - index);
+    const int m = e - b;
+    for (int p = 0; p < m; ++p) {
+      cx[k + p] = xs[b + p];
+      cy[k + p] = ys[b + p];
+      cz[k + p] = zs[b + p];
+      ci[k + p] = index[b + p];
     }
+    k += m;
   }
+  candidates_ = k;
 }
 
 void Cell_grid::later_within_reach(int i, double x, double y, double z, const list_kernels::Pair_constants& c,
                                    double reach2, std::vector<std::int32_t>& out) {
   const int* cell = &cell_of_[3 * i];
   const int nx = count_[0];
+  candidates_ = 0;
+  // Where the atom lies in its cell along each axis, from 0 to 1, and the reach a hair wider
+  // than asked, so that rounding never leaves out a cell the sphere touches.
+  double f[3];
+  const double p[3] = {x, y, z};
+  for (int k = 0; k < 3; ++k) {
+    double u = (p[k] - low_[k]) / width_[k];
+    if (periodic_) u -= std::floor(u);
+    f[k] = std::min(std::max(u * count_[k] - cell[k], 0.0), 1.0);
+  }
+  const double clip2 = reach2 * (1 + 1e-8);
+  // The gap between the atom and the cells d away along an axis.
+  const auto gap = [&](int d, int k) { return d > 0 ? (d - f[k]) * edge_[k] : d < 0 ? (f[k] - d - 1) * edge_[k] : 0.0; };
   for (const Row& r : rows_) {
     const int cy = neighbour(cell[1], r.dy, 1), cz = neighbour(cell[2], r.dz, 2);
     if (cy < 0 || cz < 0) continue;
+    int low_x = -r.reach_x, high_x = r.reach_x;
+    if (plain_[1] && plain_[2]) {
+      const double gy = gap(r.dy, 1), gz = gap(r.dz, 2);
+      const double rest = clip2 - gy * gy - gz * gz;
+      if (rest < 0) continue;
+      if (plain_[0] && !r.whole) {
+        const double h = std::sqrt(rest) / edge_[0];
+        low_x = std::max(low_x, static_cast<int>(std::floor(f[0] - h)));
+        high_x = std::min(high_x, static_cast<int>(std::floor(f[0] + h)));
+      }
+    }
     const int base = (cz * count_[1] + cy) * nx;
-    // The row's cells from x0 to x1, wrapped into at most two runs of places.
-    int x0 = r.whole ? 0 : cell[0] - r.reach_x, x1 = r.whole ? nx - 1 : cell[0] + r.reach_x;
+    // The row's cells from x0 to x1, wrapped into at most two runs.
+    int x0 = r.whole ? 0 : cell[0] + low_x, x1 = r.whole ? nx - 1 : cell[0] + high_x;
     if (!periodic_) {
       x0 = std::max(x0, 0);
       x1 = std::min(x1, nx - 1);
     } else if (x0 < 0) {
-      test_places(i, start_[base + x0 + nx], start_[base + nx], x, y, z, c, reach2);
+      gather(i, base + x0 + nx, base + nx - 1);
       x0 = 0;
     } else if (x1 >= nx) {
-      test_places(i, start_[base], start_[base + x1 - nx + 1], x, y, z, c, reach2);
+      gather(i, base, base + x1 - nx);
       x1 = nx - 1;
     }
-    test_places(i, start_[base + x0], start_[base + x1 + 1], x, y, z, c, reach2);
+    gather(i, base + x0, base + x1);
   }
-  // The partners in increasing order, the marks cleared on the way.
-  for (int w = low_word_; w <= high_word_; ++w) {
-    std::uint64_t bits = marks_[w];
-    marks_[w] = 0;
-    while (bits != 0) {
-      out.push_back(static_cast<std::int32_t>(w * 64 + __builtin_ctzll(bits)));
-      bits &= bits - 1;
+  const int count = candidates_;
+  if (count == 0) return;
+  list_kernels::within_reach(x, y, z, candidate_x_.data(), candidate_y_.data(), candidate_z_.data(), count, c, reach2,
+                             inside_.data());
+  // The partners, without a branch per candidate; then in increasing order through their bits
+  // (a run of partners in one word of bits is gathered before it is stored).
+  std::int32_t* found = found_.data();
+  const std::int32_t* index = candidate_index_.data();
+  const unsigned char* inside = inside_.data();
+  int hits = 0;
+  for (int k = 0; k < count; ++k) {
+    found[hits] = index[k];
+    hits += inside[k];
+  }
+  if (hits == 0) return;
+  std::uint64_t* marks = marks_.data();
+  int low = found[0] >> 6, high = low;
+  int word = low;
+  std::uint64_t bits = 0;
+  for (int k = 0; k < hits; ++k) {
+    const int w = found[k] >> 6;
+    if (w != word) {
+      marks[word] |= bits;
+      low = std::min(low, w);
+      high = std::max(high, w);
+      word = w;
+      bits = 0;
+    }
+    bits |= std::uint64_t(1) << (found[k] & 63);
+  }
+  marks[word] |= bits;
+  const std::size_t first = out.size();
+  out.resize(first + hits);
+  std::int32_t* to = out.data() + first;
+  for (int w = low; w <= high; ++w) {
+    std::uint64_t b = marks[w];
+    marks[w] = 0;
+    while (b != 0) {
+      *to++ = static_cast<std::int32_t>(w * 64 + __builtin_ctzll(b));
+      b &= b - 1;
     }
   }
-  low_word_ = static_cast<int>(marks_.size());
-  high_word_ = -1;
 }
 
 }  // namespace QV

@@ -99,6 +99,8 @@ void Model_as_md_subject::start() {
     start_state_.insert(start_state_.end(), {p.x, p.y, p.z, v.x(), v.y(), v.z()});
   }
   interactions().start();
+  running_ = true;
+  for (List_origin* o : {&full_origin_, &list_1_origin_, &list_0_origin_}) o->this_run = false;
 }
 
 void Model_as_md_subject::abandon() {
@@ -111,9 +113,13 @@ void Model_as_md_subject::abandon() {
       set_dynamic_position(atom, Cache_vector{s[0], s[1], s[2]});
       atom.kit().set_velocity(s[3], s[4], s[5]);
     }
+  running_ = false;
   if (is_locked()) lock(false);
 }
-void Model_as_md_subject::finish() { interactions().finish(); }
+void Model_as_md_subject::finish() {
+  running_ = false;
+  interactions().finish();
+}
 void Model_as_md_subject::zero_virial() { interactions().clear(); }
 bool Model_as_md_subject::is_locked() { return interactions().locked(); }
 void Model_as_md_subject::lock(bool on) { interactions().set_locked(on); }
@@ -158,6 +164,12 @@ void Model_as_md_subject::remember(List_origin& origin, double R, double skin) {
   origin.R = R;
   origin.skin = skin;
   origin.tolerance = 0.5 * skin;
+  origin.this_run = running_;
+}
+
+bool Model_as_md_subject::current(const List_origin& origin, double R, double skin) const {
+  return running_ && origin.this_run && origin.tolerance >= 0 && origin.R == R && origin.skin == skin &&
+         !stale(origin);
 }
 
 bool Model_as_md_subject::stale(const List_origin& origin) const {
@@ -248,13 +260,12 @@ void Model_as_md_subject::list(int hint, double R, double skin) {
           [&] {
              switch (hint) {
                case fast:
-                 build_short(R, skin, true);
-                 break;
                case short_list:
-                 build_short(R, skin, false);
+                 if (!current(list_0_origin_, R, skin) || list_0_from_full_ != (hint == fast))
+                   build_short(R, skin, hint == fast);
                  break;
                case medium_list:
-                 build_medium(R, skin);
+                 if (!current(list_1_origin_, R, skin)) build_medium(R, skin);
                  break;
                default:
                  QV_FLAW(wrong_list_hint);
@@ -267,7 +278,7 @@ void Model_as_md_subject::list(int hint, double skin) {
     switch (hint) {
       case long_range:
       case long_again:
-        build_full(skin);
+        if (!current(full_origin_, 0, skin)) build_full(skin);
         break;
       case all:
         interactions().make_own_list(skin);

@@ -104,8 +104,13 @@ class Model_as_md_subject : public MD_subject {
     std::vector<double> positions;
     double box[3] = {0, 0, 0};
     double R = 0, skin = 0, tolerance = -1;
+    bool this_run = false;  // made since the run started
   };
   void remember(List_origin& origin, double R, double skin);
+  // Whether a list asked for during a run may stay as it is: made in this run with that radius
+  // and skin, and no atom has moved more than half the skin since. It then holds every pair a
+  // new one would within the radius, in the same order: the forces do not change by a bit.
+  bool current(const List_origin& origin, double R, double skin) const;
   // Runs op, a list operation: a failure is reported as where, a lack of memory as the pair
   // list's and after the lists are let go; either is passed on.
   template <class Op>
@@ -136,6 +141,7 @@ class Model_as_md_subject : public MD_subject {
   Switching_list list_1_;
   List_origin full_origin_, list_1_origin_, list_0_origin_;
   bool list_0_from_full_ = false;
+  bool running_ = false;
   std::vector<double> saved_configuration_;
   // Positions and velocities at the run's start, six per atom: a failed run goes back to them.
   std::vector<double> start_state_;
