@@ -5,6 +5,7 @@ Run under the same X server kind as the benchmarks, after km_view_bench has writ
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py [--open-only] [--multisample]
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-framing build/bench/km_bench
     xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --window build/bench/km_view_bench
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/view_peers.py --check-window-framing build/bench/km_view_bench
 (Debian's python3, which has PyMOL's PyQt5 and numpy for reading the pictures.)
 (--open-only: only the open-and-show times, for running beside km_view_bench's open_file; with
 --window, only its fresh opens.
@@ -14,12 +15,19 @@ PyMOL's context really got (GL_SAMPLES) are printed with each frame rate.
 --check-framing KM_BENCH: the first frame of each lattice and style, drawn by km_bench's draw_frames
 (impostors:1) and by PyMOL, compared by the box around the pixels that are not background; fails
 when a side of the two boxes is more than 3 pixels apart.
+--check-window-framing KM_VIEW_BENCH: the first frame of the program's model window (km_view_bench's
+turn_opened, 1tii.pdb and 10 000 waters, ball and stick and CPK) and PyMOL's on its camera (below),
+compared by the box around what is not background and the share of the window covered; fails
+when a side of the boxes is more than 3 pixels apart or the shares more than 2 %.
 --window KM_VIEW_BENCH: the program's own model window against PyMOL's window, interleaved in rounds
 (--rounds, medians): km_view_bench's turn_opened (1tii.pdb and 10 000 and 100 000 waters, in the
 window as shipped: its own sample count, every frame swapped and finished) beside PyMOL at its
-defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame) and
-bonding by distance as the program does (connect_mode 0; the lattices keep their own bonds), so
-that both draw the same picture (the share of the window each covers is printed); then open and
+defaults and at 4 samples, PyMOL given the view's camera, size and turn (1 degree about y a frame),
+bonding by distance as the program does (connect_mode 0; the lattices keep their own bonds) and
+the program's van der Waals radii (data/Parameters/vatoms.cnf), so that both draw the same picture.
+The share of the window each covers is printed; the program smooths its outlines and PyMOL does
+not, so PyMOL's share is counted on its first frame drawn four times larger, a pixel covered where
+any of its 4 x 4 is (as a smoothed outline shows a pixel it covers in part). Then open and
 show in fresh processes: km_view_bench --open-fresh (File > Open, from the dialog's Return until
 the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh.
 --other KM_VIEW_BENCH: with --window, another build's benchmark in the same rounds, for before and after.
@@ -80,12 +88,19 @@ def frame():
     cmd.refresh()
     cmd._call_with_opengl_context(glFinish)
 samples = []
-cmd.viewport({width}, {height})
 cmd.set("connect_mode", {connect})
 cmd.load({path!r}, "m")
 cmd.hide("everything")
+# The program's van der Waals radii where it has them (PyMOL's own differ: hydrogen 1.2, not 1.1).
+radii = {radii!r}
+if radii:
+    cmd.alter("m", "vdw = radii.get(elem, vdw)", space={{"radii": radii}})
+    cmd.rebuild()
 for line in {style!r}.split(";"):
     cmd.do(line.strip())
+# After the settings: with PyMOL's own panel off the scene takes the whole window, and only a
+# viewport set now makes the scene (not the scene and the panel beside it) that size.
+cmd.viewport({width}, {height})
 view = {view!r}
 if view:
     cmd.set("field_of_view", {fov})
@@ -107,7 +122,10 @@ def measure():
         f.write("%d %.3f %.1f %d\\n" % (cmd.count_atoms("m"), frames / (time.perf_counter() - start),
                                        1000 * (time.process_time() - cpu) / frames, samples[0]))
 if {shot!r}:
-    cmd.png({shot!r}, ray=0)  # the first frame, for --check-framing
+    # The first frame (for --check-framing and the covered share), drawn that many times larger.
+    cmd.png({shot!r}, width={shot_scale} * {width}, height={shot_scale} * {height}, ray=0)
+    with open({shot!r} + ".viewport", "w") as f:  # the size the frames are drawn at
+        f.write("%d %d\\n" % tuple(cmd.get_viewport()[:2]))
 else:
     measure()
 cmd.quit()
@@ -132,6 +150,27 @@ cmd.quit()
 
 # The drag of km_bench's frames: 0.64 degrees about the axis of a small drag right and up.
 LATTICE_TURNS = (("y", 0.573), ("x", -0.286))
+
+
+def program_radii():
+    """The van der Waals radius of each element in the program's display atom types (vatoms.cnf:
+    the name in columns 0-7, the radius in 8-15, rows between BEGIN and END)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Parameters", "vatoms.cnf")
+    radii, table = {}, False
+    for line in open(path):
+        words = line.split()
+        if not table:
+            table = bool(words) and words[0] == "BEGIN"
+            continue
+        if words and words[0] == "END":
+            break
+        if not words or words[0].startswith("//") or len(line) < 9:
+            continue
+        try:
+            radii.setdefault(line[:8].split()[0], float(line[8:16]))
+        except (ValueError, IndexError):
+            pass
+    return radii
 
 
 def lattice_side(atoms):
@@ -210,6 +249,7 @@ def check_framing(km_bench, folder):
                    timeout=900, stdout=subprocess.DEVNULL, check=True)
     tolerance = 3
     agree = True
+    radii = program_radii()
     print("framing of the first frame, box around what is not background (left, top, right, bottom), 800 x 600")
     for atoms in (10000, 100000):
         path = os.path.join(folder, "lattice-%d.mol2" % atoms)
@@ -217,7 +257,8 @@ def check_framing(km_bench, folder):
         for number, (style, commands) in zip((2, 0, 1, 3), STYLES.items()):
             shot = os.path.join(folder, "pymol-%d-%s.png" % (atoms, style))
             run_pymol(FRAMES.format(path=path, style=commands, out="", view=fit_view(atoms), shot=shot, fov=20,
-                                    width=800, height=600, turns=LATTICE_TURNS, connect=1), folder)
+                                    width=800, height=600, turns=LATTICE_TURNS, connect=1, radii=radii,
+                                    shot_scale=1), folder)
             mine = picture_box(os.path.join(ours, "draw_frames-%d-%d-1.png" % (atoms, number)))
             theirs = picture_box(shot) if os.path.exists(shot) else None
             same = mine is not None and theirs is not None and all(
@@ -251,8 +292,10 @@ def camera_view(camera):
         max(distance - size, 1.0), distance + size, -camera["fov"][0])
 
 
-def covered_share(path):
-    """The share of a picture's pixels unlike its top left one (the background)."""
+def covered_share(path, scale=1):
+    """The share of a picture's pixels unlike its top left one (the background); of a picture
+    drawn scale times larger, the share of its blocks of scale x scale pixels that hold any such
+    pixel: the pixels that an outline covers in part, as a smoothed outline shows them."""
     import numpy
     from PyQt5.QtGui import QImage
     image = QImage(path)
@@ -262,22 +305,86 @@ def covered_share(path):
     bits = image.constBits()
     bits.setsize(image.height() * image.bytesPerLine())
     pixels = numpy.frombuffer(bits, numpy.uint32).reshape(image.height(), image.bytesPerLine() // 4)[:, :image.width()]
-    return float(numpy.count_nonzero(pixels != pixels[0, 0])) / pixels.size
+    covered = pixels != pixels[0, 0]
+    if scale > 1:
+        rows, columns = covered.shape[0] // scale, covered.shape[1] // scale
+        covered = covered[:rows * scale, :columns * scale].reshape(rows, scale, columns, scale).any(axis=(1, 3))
+    return float(numpy.count_nonzero(covered)) / covered.size
 
 
 WINDOW_STYLES = (("ball_and_stick", 2), ("cpk", 0), ("stick", 1), ("wire_frame", 3))
 
 
-def ours_in_window(km_view_bench, which, style, camera):
+def ours_in_window(km_view_bench, which, style, camera, seconds=3):
     """km_view_bench's turn_opened in a fresh process: (fps, samples, CPU ms per frame)."""
     out = subprocess.run([km_view_bench, "--benchmark_filter=^turn_opened/water:%d/style:%d/impostors:1/" % (which, style),
-                          "--benchmark_min_time=3", "--benchmark_format=json"],
+                          "--benchmark_min_time=%g" % seconds, "--benchmark_format=json"],
                          env=dict(os.environ, KM_VIEW_CAMERA=camera), capture_output=True, text=True, timeout=900)
     try:
         run = json.loads(out.stdout)["benchmarks"][0]
     except (ValueError, KeyError, IndexError):
         return None
     return run["fps"], int(run["samples"]), run["cpu_ms"]
+
+
+# PyMOL's outlines are not smoothed: its covered share is taken from its first frame drawn this
+# many times larger, a pixel counted where its outline covers any part of it.
+SHOT_SCALE = 4
+
+
+def pymol_first_frame(path, style, cam, radii, folder, shot):
+    """PyMOL's first frame of a model in a style on the view's camera, drawn SHOT_SCALE times
+    larger: (covered share, box around what is not background in the view's pixels, the size of
+    PyMOL's scene, where it draws its frames), or None."""
+    width, height = int(cam["size"][0]), int(cam["size"][1])
+    run_pymol(FRAMES.format(path=path, style="set internal_gui, 0; " + STYLES[style], out="", view=camera_view(cam),
+                            shot=shot, fov=cam["fov"][0], width=width, height=height, turns=(), connect=0, radii=radii,
+                            shot_scale=SHOT_SCALE), folder)
+    box = picture_box(shot) if os.path.exists(shot) else None
+    if box is None or not os.path.exists(shot + ".viewport"):
+        return None
+    size = tuple(int(w) for w in open(shot + ".viewport").read().split())
+    return covered_share(shot, SHOT_SCALE), tuple(v // SHOT_SCALE for v in box), size
+
+
+def water_path(atoms):
+    return os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-%d.pdb" % atoms)
+
+
+def check_window_framing(km_view_bench, folder):
+    """The first frames of the program's model window and of PyMOL on its camera, for 1tii.pdb and
+    10 000 waters in ball and stick and CPK: True when PyMOL's scene is the view's size, their
+    boxes agree within 3 pixels a side and their covered shares within 2 %."""
+    try:
+        import numpy  # noqa: F401
+        from PyQt5.QtGui import QImage  # noqa: F401
+    except ImportError as e:
+        sys.exit("reading the pictures needs numpy and PyQt5 (run with Debian's /usr/bin/python3): %s" % e)
+    radii = program_radii()
+    camera = os.path.join(folder, "camera.txt")
+    agree = True
+    print("first frame in the model window and in PyMOL: covered share, box (left, top, right, bottom), size")
+    for name, which, path in (("1tii.pdb", 0, TII), ("water 10k", 2, water_path(10000))):
+        if which == 0 and not os.path.exists(TII):
+            print("  %s missing (pymol-data not installed?)" % TII)
+            agree = False
+            continue
+        for style in ("ball_and_stick", "cpk"):
+            if os.path.exists(camera):
+                os.remove(camera)
+            mine = ours_in_window(km_view_bench, which, dict(WINDOW_STYLES)[style], camera, 0.05)
+            ours = theirs = None
+            if mine and os.path.exists(camera):
+                cam = read_camera(camera)
+                ours = covered_share(camera + ".png"), picture_box(camera + ".png"), (int(cam["size"][0]), int(cam["size"][1]))
+                theirs = pymol_first_frame(path, style, cam, radii, folder, os.path.join(folder, "pymol.png"))
+            same = ours is not None and theirs is not None and ours[1] is not None and ours[2] == theirs[2] and all(
+                abs(a - b) <= 3 for a, b in zip(ours[1], theirs[1])) and abs(ours[0] - theirs[0]) <= 0.02 * theirs[0]
+            agree = agree and same
+            shown = lambda f: "%.4f %s %dx%d" % ((f[0], f[1]) + f[2]) if f else "-"
+            print("  %-10s %-15s ours %-40s PyMOL %-40s %s" % (name, style, shown(ours), shown(theirs),
+                                                                  "same" if same else "DIFFERENT"))
+    return agree
 
 
 def window_comparison(km_view_bench, folder, rounds, other=None, only=None):
@@ -287,10 +394,10 @@ def window_comparison(km_view_bench, folder, rounds, other=None, only=None):
         from PyQt5.QtGui import QImage  # noqa: F401
     except ImportError as e:
         sys.exit("reading the pictures needs numpy and PyQt5 (run with Debian's /usr/bin/python3): %s" % e)
-    water = lambda n: os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-%d.pdb" % n)
-    models = (("1tii.pdb", 0, TII), ("water 10k", 2, water(10000)), ("water 100k", 1, water(100000)))
+    models = (("1tii.pdb", 0, TII), ("water 10k", 2, water_path(10000)), ("water 100k", 1, water_path(100000)))
     camera = os.path.join(folder, "camera.txt")
     out = os.path.join(folder, "out.txt")
+    radii = program_radii()
     print("frames per second in the model window (medians of %d interleaved rounds; load %s)" % (
         rounds, os.getloadavg()[0]))
     print("  %-11s %-15s %8s %4s %8s %8s %8s %7s %7s %7s %6s %6s%s" % (
@@ -319,12 +426,15 @@ def window_comparison(km_view_bench, folder, rounds, other=None, only=None):
                         other_cpus.append(theirs_too[2])
                 cam = read_camera(camera)
                 width, height = int(cam["size"][0]), int(cam["size"][1])
+                if their_share is None:
+                    first = pymol_first_frame(path, style, cam, radii, folder, os.path.join(folder, "pymol.png"))
+                    their_share = first[0] if first else None
                 for multisample, into in ((False, theirs), (True, theirs4)):
-                    shot = os.path.join(folder, "pymol.png") if not multisample and their_share is None else ""
                     # PyMOL's own panel off: the whole window shows the scene, as the view does.
                     commands = "set internal_gui, 0; " + STYLES[style]
                     run_pymol(FRAMES.format(path=path, style=commands, out=out, view=camera_view(cam), shot="",
-                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),), connect=0),
+                                            fov=cam["fov"][0], width=width, height=height, turns=(("y", 1.0),), connect=0,
+                                            radii=radii, shot_scale=1),
                               folder, multisample)
                     if os.path.exists(out):
                         words = open(out).read().split()
@@ -332,10 +442,6 @@ def window_comparison(km_view_bench, folder, rounds, other=None, only=None):
                         if not multisample:
                             their_cpus.append(float(words[2]))
                         os.remove(out)
-                    if shot:
-                        run_pymol(FRAMES.format(path=path, style=commands, out="", view=camera_view(cam), shot=shot,
-                                                fov=cam["fov"][0], width=width, height=height, turns=(), connect=0), folder)
-                        their_share = covered_share(shot) if os.path.exists(shot) else None
             if not ours or not theirs:
                 print("  %-11s %-15s failed" % (name, style))
                 continue
@@ -353,7 +459,7 @@ def window_comparison(km_view_bench, folder, rounds, other=None, only=None):
 
 def fresh_opens(km_view_bench, folder, rounds, other=None):
     """Open and show in fresh processes, ours and PyMOL's in turn: medians of wall and CPU seconds."""
-    water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
+    water = water_path(100000)
     out = os.path.join(folder, "out.txt")
     print("open and show, fresh process, dialog's Return (PyMOL: cmd.load) until the picture is on screen "
           "(medians of %d; load %s)" % (rounds, os.getloadavg()[0]))
@@ -395,6 +501,8 @@ def main():
     parser.add_argument("--multisample", action="store_true", help="PyMOL's window with 4 samples per pixel")
     parser.add_argument("--check-framing", metavar="KM_BENCH",
                         help="compare km_bench's first frames with PyMOL's and exit (1 when they differ)")
+    parser.add_argument("--check-window-framing", metavar="KM_VIEW_BENCH",
+                        help="compare the model window's first frames with PyMOL's on its camera and exit (1 when they differ)")
     parser.add_argument("--window", metavar="KM_VIEW_BENCH",
                         help="the program's model window against PyMOL's window, and fresh opens, interleaved")
     parser.add_argument("--rounds", type=int, default=3, help="interleaved rounds of --window (medians)")
@@ -412,10 +520,14 @@ def main():
             if not options.style:
                 fresh_opens(options.window, folder, max(options.rounds, 5), options.other)
         return
+    if options.check_window_framing:
+        with tempfile.TemporaryDirectory() as folder:
+            sys.exit(0 if check_window_framing(options.check_window_framing, folder) else 1)
     if options.check_framing:
         with tempfile.TemporaryDirectory() as folder:
             sys.exit(0 if check_framing(options.check_framing, folder) else 1)
-    water = os.path.join(os.environ.get("TMPDIR") or "/tmp", "km-bench", "water-100000.pdb")
+    water = water_path(100000)
+    radii = program_radii()
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.txt")
         models = []
@@ -432,7 +544,7 @@ def main():
             view = fit_view(int(name.split()[1])) if name.startswith("lattice") else None
             for style, commands in STYLES.items():
                 run_pymol(FRAMES.format(path=path, style=commands, out=out, view=view, shot="", fov=20, width=800,
-                                        height=600, turns=LATTICE_TURNS, connect=1), folder,
+                                        height=600, turns=LATTICE_TURNS, connect=1, radii=radii, shot_scale=1), folder,
                           options.multisample)
                 if os.path.exists(out):
                     atoms, fps, cpu, samples = open(out).read().split()

@@ -106,6 +106,8 @@ void OpenRMWidget::paintGL() {
 }
 
 void OpenRMWidget::paintEvent(QPaintEvent* event) {
+  // Whatever asked for this paint, the visuals may ask again.
+  if (scene_) scene_->painted();
   if (!settled_) return;  // drawn when the size has settled
   if (!exposed()) return;  // drawn when shown
   if (first_swap_owed_ && context() && context()->isValid()) {

@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -232,6 +233,30 @@ TEST_F(Model_window, a_new_window_is_drawn_once_at_the_size_it_keeps) {
   ASSERT_EQ(drawn.size(), shown.size());
   EXPECT_TRUE(drawn == shown) << "the screen shows another picture than the view draws";
   EXPECT_EQ(1, view.paints()) << "painted again while the screen was looked at";
+}
+
+// Every atom and bond changed asks the view to repaint, and a change after a paint brings the
+// next paint.
+TEST_F(Model_window, changed_atoms_and_bonds_repaint_the_view_again_after_each_paint) {
+  QV::Model& model = new_model("ethane");
+  build_ethane(model);
+  Model_RM_widget& view = *window_of(model).first_view();
+  auto painted_since = [&](int before) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (view.paints() == before && std::chrono::steady_clock::now() < limit)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return view.paints() > before;
+  };
+  ASSERT_TRUE(painted_since(0));
+  settle();
+  for (int round = 1; round <= 3; ++round) {
+    const int before = view.paints();
+    set_style(model, round % 2 ? 2 : 0);
+    EXPECT_TRUE(painted_since(before)) << round;
+  }
+  const int before = view.paints();
+  model.atom(0).kit().visuals().set_colour(255, 0, 0);
+  EXPECT_TRUE(painted_since(before));
 }
 
 TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_atom_colours) {

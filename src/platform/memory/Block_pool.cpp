@@ -21,6 +21,7 @@ Block_pool::Block_pool(std::size_t block_size, std::size_t alignment)
       size_(round_up(std::max(block_size, sizeof(Free_block)), alignment_)) {}
 
 Block_pool::~Block_pool() {
+  if (ahead_) unmap_pages(ahead_, huge_chunk_bytes);
   while (chunks_) {
     Chunk* next = chunks_->next;
     unmap_pages(chunks_, chunks_->bytes);
@@ -42,7 +43,13 @@ void Block_pool::grow() {
   const bool huge = bytes >= huge_chunk_bytes;
   // A block larger than a huge chunk gets a chunk of whole huge pages.
   if (huge) bytes = std::max(bytes, (header + size_ + huge_chunk_bytes - 1) / huge_chunk_bytes * huge_chunk_bytes);
-  void* memory = huge ? map_huge_pages(bytes) : map_pages(bytes);
+  void* memory = nullptr;
+  if (ahead_ && bytes == huge_chunk_bytes) {
+    memory = ahead_;
+    ahead_ = nullptr;
+  } else {
+    memory = huge ? map_huge_pages(bytes) : map_pages(bytes);
+  }
   Chunk* chunk = static_cast<Chunk*>(memory);
   chunk->next = chunks_;
   chunk->bytes = bytes;
@@ -53,6 +60,13 @@ void Block_pool::grow() {
   ++chunk_count_;
   if (huge) ++huge_chunks_;
   next_chunk_bytes_ = std::min(bytes * 2, std::max(bytes, huge_chunk_bytes));
+  // A pool already in huge chunks will most likely want another: it is mapped now and faulted in
+  // on another thread while this one fills, so that filling the pool does not wait for the
+  // system's fresh pages (a pool that stops growing keeps one unused huge chunk).
+  if (huge && !ahead_ && next_chunk_bytes_ == huge_chunk_bytes) {
+    ahead_ = map_huge_pages(huge_chunk_bytes);
+    fault_in_later(ahead_, huge_chunk_bytes);
+  }
 }
 
 void* Block_pool::allocate() {

@@ -54,6 +54,7 @@ class Block_pool {
   char* cursor_ = nullptr;  // the uncut rest of the newest chunk
   char* end_ = nullptr;
   Chunk* chunks_ = nullptr;
+  void* ahead_ = nullptr;  // the next huge chunk, mapped and being faulted in before it is needed
   std::size_t next_chunk_bytes_ = 0;
   std::size_t in_use_ = 0;
   std::size_t reserved_ = 0;

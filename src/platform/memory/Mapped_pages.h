@@ -19,6 +19,12 @@ void* map_pages(std::size_t bytes);
 // and marked for huge pages; where huge pages are off it is the same memory in small pages.
 void* map_huge_pages(std::size_t bytes);
 
+// Has the system fault in the fresh pages of a mapped range now, on a thread of its own, so that
+// their first touch later finds them ready; what they hold is never changed. Their first touch
+// may come at any time: it then waits for the page or makes it itself. unmap_pages of a range
+// waits while its pages are being faulted in.
+void fault_in_later(void* start, std::size_t bytes);
+
 void unmap_pages(void* start, std::size_t bytes);
 
 }  // namespace QV

@@ -59,7 +59,9 @@ TEST(Block_pool, blocks_take_their_size_rounded_to_their_alignment) {
     for (int i = 0; i < 300; ++i) {
       char* b = static_cast<char*>(pool.allocate());
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % std::max<std::size_t>(c.alignment, 8), 0u) << c.size;
-      if (previous && pool.chunk_count() == 1) EXPECT_EQ(b - previous, std::ptrdiff_t(c.block)) << c.size;
+      if (previous && pool.chunk_count() == 1) {
+        EXPECT_EQ(b - previous, std::ptrdiff_t(c.block)) << c.size;
+      }
       previous = b;
     }
   }

@@ -139,7 +139,7 @@ void OpenRM_atom::renew_geometry() {
 }
 
 void OpenRM_atom::update() {
-  if (!widget_.isNull()) widget_->update();
+  OpenRM_scene::ask_repaint(scene_, widget_.data());
 }
 
 void OpenRM_atom::renew() {

@@ -269,7 +269,7 @@ void OpenRM_bond::renew_view() {
 }
 
 void OpenRM_bond::update() {
-  if (!widget_.isNull()) widget_->update();
+  OpenRM_scene::ask_repaint(scene_, widget_.data());
 }
 
 void OpenRM_bond::renew() {

@@ -1,6 +1,7 @@
 #include "Render/OpenRM_scene.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,14 @@ void OpenRM_scene::wake(QWidget* widget) {
     if (s) s->sleeper_slot_ = Sleeper::no_slot;
   for (Sleeper* s : sleepers)
     if (s) s->wake(widget);
+}
+
+void OpenRM_scene::ask_repaint(const std::weak_ptr<OpenRM_scene>& scene, QWidget* widget) {
+  if (!widget) return;
+  const std::shared_ptr<OpenRM_scene> s = scene.lock();
+  if (s && s->repaint_asked_) return;
+  widget->update();
+  if (s) s->repaint_asked_ = true;
 }
 
 void OpenRM_scene::release() {

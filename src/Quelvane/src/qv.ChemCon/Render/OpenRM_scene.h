@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -63,6 +64,13 @@ class OpenRM_scene {
   // Wakes every waiting sleeper in the order they came; the scene stays awake.
   void wake(QWidget* widget);
 
+  // Asks the view's widget (if any) to repaint, once until it paints: a model of a hundred
+  // thousand atoms asks for each atom as it is built and renewed, and asking the widget each time
+  // cost more than building the atoms. The widget calls painted() when its paint comes. Without
+  // its scene the widget is asked directly.
+  static void ask_repaint(const std::weak_ptr<OpenRM_scene>& scene, QWidget* widget);
+  void painted() { repaint_asked_ = false; }
+
   RMnode* root() const { return root_; }
   RMnode* camera_node() const { return camera_; }
   RMnode* scene_node() const { return scene_; }
@@ -112,6 +120,7 @@ class OpenRM_scene {
   RMfog* fog_ = nullptr;
   std::function<void(int)> level_of_detail_;
   bool asleep_ = false;
+  bool repaint_asked_ = false;
   std::vector<Sleeper*> sleepers_;  // holes (null) where sleepers were deleted
   std::size_t sleeper_holes_ = 0;
 };
