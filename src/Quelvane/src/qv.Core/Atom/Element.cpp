@@ -135,6 +135,8 @@ int Element::find(const char* symbol) {
       default: break;
     }
   }
+  // So does the row of no element, which readers compare every atom's element with.
+  if (symbol[0] == 'U' && std::strcmp(symbol, rows_[unknown_row].symbol) == 0) return unknown_row;
   for (int i = 0; i < count; ++i) {
     if (std::strcmp(rows_[i].symbol, symbol) == 0) return i;
   }
