@@ -136,7 +136,7 @@ TEST_F(Allocation_failures, a_run_that_can_not_allocate_at_its_start_fails_or_me
       failed_runs += thrown;
       EXPECT_FALSE(terms.locked()) << method << ", allocation " << n;
       EXPECT_EQ(m->kit().busy, 0) << method << ", allocation " << n;
-      if (!thrown) EXPECT_FALSE(user.reports.empty()) << method << ", allocation " << n;
+      if (!thrown) { EXPECT_FALSE(user.reports.empty()) << method << ", allocation " << n; }
       EXPECT_EQ(state(*m), thrown ? before : after) << method << ", allocation " << n;
       user.reports.clear();
       EXPECT_EQ(terms.energy(), thrown ? energy : energy_after) << method << ", allocation " << n;

@@ -168,8 +168,9 @@ TEST_F(Residue_repository, a_chain_of_the_twenty_types_under_AMBER94_without_a_m
   }
   for (int i = 0; i < model->atom_count(); ++i)
     for (int k = i + 1; k < model->atom_count(); ++k)
-      if (!model->atom(i).is_bound_to(model->atom(k)))
+      if (!model->atom(i).is_bound_to(model->atom(k))) {
         EXPECT_GT(distance(model->atom(i), model->atom(k)), 1.2) << fine(model->atom(i)) << " " << fine(model->atom(k));
+      }
 }
 
 // The conformation's torsions, read as the chain panel reads them.
@@ -262,7 +263,7 @@ TEST_F(Residue_repository, a_residue_inserted_inside_a_chain_joins_both_neighbou
         if (a.element().number() == 1 || b.element().number() == 1 || a.is_bound_to(b)) continue;
         bool common = false;
         for (int n = 0; n < a.bound_count() && !common; ++n) common = a.bound(n).is_bound_to(b);
-        if (!common) EXPECT_GT(distance(a, b), 2.0) << fine(a) << " " << fine(b);
+        if (!common) { EXPECT_GT(distance(a, b), 2.0) << fine(a) << " " << fine(b); }
       }
   }
 }
@@ -388,8 +389,9 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
   }
   for (int i = 0; i < model->atom_count(); ++i)
     for (int k = i + 1; k < model->atom_count(); ++k)
-      if (!model->atom(i).is_bound_to(model->atom(k)))
+      if (!model->atom(i).is_bound_to(model->atom(k))) {
         EXPECT_GT(distance(model->atom(i), model->atom(k)), 1.2) << fine(model->atom(i)) << " " << fine(model->atom(k));
+      }
 
   QV::set_force_field(model->kit(), "AMBER94");
   QV::Force_field ff{QV::Text("AMBER94")};

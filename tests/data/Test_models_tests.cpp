@@ -93,7 +93,10 @@ int connected_to_first(const Hin_molecule& m) {
     stack.pop_back();
     ++reached;
     for (int n : m[static_cast<std::size_t>(a)].neighbours)
-      if (!seen[static_cast<std::size_t>(n)]) seen[static_cast<std::size_t>(n)] = stack.emplace_back(n), true;
+      if (!seen[static_cast<std::size_t>(n)]) {
+        seen[static_cast<std::size_t>(n)] = true;
+        stack.push_back(n);
+      }
   }
   return reached;
 }

@@ -186,7 +186,7 @@ TEST_F(Thermostats, lowe_pairs_only_within_the_cut_off_and_across_the_periodic_b
     for (int k = 0; k < 10; ++k) lowe.apply();
     const bool moved = m->atom(0).kit().velocity().x() != 0;
     EXPECT_EQ(moved, c.collides) << c.x2 << " in " << c.box;
-    if (c.y2 == 0) EXPECT_EQ(m->atom(0).kit().velocity().y(), 0.0);
+    if (c.y2 == 0) { EXPECT_EQ(m->atom(0).kit().velocity().y(), 0.0); }
   }
   // One atom is its own partner; two atoms at one place have no line of centres.
   std::unique_ptr<QV::Model> one = new_model("T");

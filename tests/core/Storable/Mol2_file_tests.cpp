@@ -148,7 +148,7 @@ TEST_F(Mol2_files, sybyl_types_give_their_elements) {
     QV::Element element;
     const bool known = QV::Mol2_file::sybyl_element(c.type, element);
     EXPECT_EQ(known, *c.element != 0) << c.type;
-    if (known) EXPECT_STREQ(element.symbol(), c.element) << c.type;
+    if (known) { EXPECT_STREQ(element.symbol(), c.element) << c.type; }
   }
 }
 

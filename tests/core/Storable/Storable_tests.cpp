@@ -452,10 +452,11 @@ TEST_F(Storables, a_file_that_breaks_off_while_it_is_opened_leaves_the_model_as_
     ASSERT_FALSE(user->reports.empty());
     EXPECT_EQ(user->reports.at(0).rfind("error: File " + p + "\nis broken at line " + std::to_string(c.line) + ":\n", 0), 0u)
         << user->reports.at(0);
-    if (c.line == 13)
+    if (c.line == 13) {
       EXPECT_EQ(user->reports.at(0), "error: File " + p +
                                          "\nis broken at line 13:\n1 2 q\n'q' is no bond order.\nFormat of bond data line "
                                          "should be:\n<ID1> <ID2> [Order] [R-eqv] [Force] [Comment]");
+    }
   }
   // The whole file is taken, with what it names.
   const std::string p = write("Work/whole.qvl", head + "@Table Bonds\nt\nn\n1 2 d\n@End\n");
