@@ -104,31 +104,6 @@ TEST_F(Scene_visuals, wire_frame_takes_the_atom_out_of_the_scene_and_cpk_brings_
   EXPECT_EQ(1, rmNodeGetNumChildren(scene->object()));
 }
 
-TEST_F(Scene_visuals, renewing_or_restyling_keeps_each_node_in_its_place_among_the_views_nodes) {
-  QV::Atom& a = atom("C");
-  QV::Atom& b = atom("O", 1.2);
-  OpenRM_atom& first = drawn(a);
-  OpenRM_atom& second = drawn(b);
-  OpenRM_bond& link = drawn(bond(a, b));
-  link.set_style(Visual_style(2));
-  OpenRM_atom& last = drawn(atom("N", 2.4));
-  const std::vector<RMnode*> order = {first.node(), second.node(), link.attached_node(), last.node()};
-  auto hung = [&] {
-    std::vector<RMnode*> nodes;
-    for (int i = 0; i < rmNodeGetNumChildren(scene->object()); ++i) nodes.push_back(rmNodeGetIthChild(scene->object(), i));
-    return nodes;
-  };
-  ASSERT_EQ(order, hung());
-  first.renew();
-  link.renew();
-  second.set_style(Visual_style(2));
-  link.set_style(Visual_style(2));
-  EXPECT_EQ(order, hung());
-  // A bond drawn another way hangs another node, and that one comes last.
-  link.set_style(Visual_style(1));
-  EXPECT_EQ((std::vector<RMnode*>{first.node(), second.node(), last.node(), link.attached_node()}), hung());
-}
-
 TEST_F(Scene_visuals, hiding_and_showing_restores_the_last_style_even_one_set_while_hidden) {
   OpenRM_atom& visual = drawn(atom("N"));
   visual.set_style(Visual_style(2));
@@ -216,9 +191,7 @@ TEST_F(Scene_visuals, bond_geometry_is_one_segment_or_two_halves_by_style) {
     ASSERT_EQ(c.vertices, n) << c.style;
     EXPECT_FLOAT_EQ(0, v[0].x);
     EXPECT_FLOAT_EQ(2, v[n - 1].x);
-    if (n == 4) {
-      EXPECT_FLOAT_EQ(1, v[1].x);
-    }
+    if (n == 4) { EXPECT_FLOAT_EQ(1, v[1].x); }
   }
 }
 

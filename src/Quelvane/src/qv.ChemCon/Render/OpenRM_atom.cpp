@@ -108,13 +108,10 @@ void OpenRM_atom::detach() {
 void OpenRM_atom::set_style(const Visual_style& style) {
   style_ = style;
   if (!shown_ || !node_) return;
-  // A node that stays keeps its place among the view's nodes: renewing every atom moves none.
-  RMnode* const drawn = style_.style() != Visual_style::Wire_frame ? node_ : nullptr;
-  if (drawn != attached_) {
-    detach();
-    attached_ = drawn;
-  }
+  detach();
+  attached_ = nullptr;
   const float radius = style_.radius(kit_->atom());
+  if (style_.style() != Visual_style::Wire_frame) attached_ = node_;
   rmPrimitiveSetRadii(sphere_, 1, &radius, RM_COPY_DATA, nullptr);
   attach();
   renew_geometry();

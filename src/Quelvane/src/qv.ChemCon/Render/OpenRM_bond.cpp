@@ -207,14 +207,11 @@ void OpenRM_bond::detach() {
 void OpenRM_bond::set_style(const Visual_style& style) {
   style_ = style;
   if (!shown_ || !drawn_ || sleeping_ || !has_two_atoms()) return;
+  detach();
+  attached_ = nullptr;
   if (style_.style() < 0 || style_.style() > 4) QV_FLAW("Unknown visual type    @ OpenRM_bond::set_type");
   const int drawing = drawing_of(style_.style());
-  RMnode* const drawn = drawing < node_count ? made_node(drawing) : nullptr;
-  // A node that stays keeps its place among the view's nodes: renewing every bond moves none.
-  if (drawn != attached_) {
-    detach();
-    attached_ = drawn;
-  }
+  if (drawing < node_count) attached_ = made_node(drawing);
   attach("OpenRM_bond::set_type");
   renew_geometry();
   renew_view();
