@@ -112,7 +112,7 @@ TEST(Monitor_statistics_against_NumPy, running_and_block_figures_agree_on_a_tabl
             << where;
         EXPECT_PRED2(same_deviation, m.rmsd100(i), np.rmsd100) << where;
       }
-      if (k < 10) EXPECT_TRUE(std::isnan(np.average10)) << where;
+      if (k < 10) { EXPECT_TRUE(std::isnan(np.average10)) << where; }
       if (::testing::Test::HasFailure()) return;
     }
   }

@@ -101,12 +101,12 @@ TEST(File_words, line_fields_read_as_a_text_stream_in_the_c_locale_does) {
           std::string expected, got;
           const bool ok = static_cast<bool>(reference >> expected);
           ASSERT_EQ(fields.word(got), ok) << where;
-          if (ok) EXPECT_EQ(got, expected) << where;
+          if (ok) { EXPECT_EQ(got, expected) << where; }
         } else if (order[k] == integer) {
           int expected = 0, got = 0;
           const bool ok = static_cast<bool>(reference >> expected);
           ASSERT_EQ(fields.integer(got), ok) << where;
-          if (ok) EXPECT_EQ(got, expected) << where;
+          if (ok) { EXPECT_EQ(got, expected) << where; }
         } else {
           double expected = 0, got = 0;
           const bool ok = static_cast<bool>(reference >> expected) && std::isfinite(expected);

@@ -107,15 +107,15 @@ TEST_F(Scalar_tables, constant_samples_have_no_deviation_whatever_the_rounding) 
     const std::vector<std::string> lines = table_of(m, 200);
     for (int i = 0; i < 200; ++i) {
       ASSERT_TRUE(nil(m.rmsd(i), x)) << x << " at sample " << i + 1 << ": " << m.rmsd(i);
-      if (i >= 9) ASSERT_TRUE(nil(m.rmsd10(i), x)) << x << " at sample " << i + 1 << ": " << m.rmsd10(i);
-      if (i >= 99) ASSERT_TRUE(nil(m.rmsd100(i), x)) << x << " at sample " << i + 1 << ": " << m.rmsd100(i);
+      if (i >= 9) { ASSERT_TRUE(nil(m.rmsd10(i), x)) << x << " at sample " << i + 1 << ": " << m.rmsd10(i); }
+      if (i >= 99) { ASSERT_TRUE(nil(m.rmsd100(i), x)) << x << " at sample " << i + 1 << ": " << m.rmsd100(i); }
     }
     for (std::size_t k = 1; k < lines.size(); ++k) {
       const std::vector<std::string> f = fields_of(lines[k]);
       for (std::size_t j : {5u, 6u, 7u})
-        if (!f.at(j).empty()) EXPECT_TRUE(nil(std::stod(f[j]), x)) << x << ": " << lines[k];
+        if (!f.at(j).empty()) { EXPECT_TRUE(nil(std::stod(f[j]), x)) << x << ": " << lines[k]; }
     }
-    if (x == 0.1) EXPECT_EQ(fields_of(lines.at(3)).at(5), "0") << "the third sample's radicand is below zero";
+    if (x == 0.1) { EXPECT_EQ(fields_of(lines.at(3)).at(5), "0") << "the third sample's radicand is below zero"; }
   }
 }
 
