@@ -11,6 +11,7 @@
 #include "Qt_interface.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Storable.h"
+#include "support/Shipped_data.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ namespace km_test {
 
 void Chemistry_shell::SetUp() {
   Shell::SetUp();
-  namespace fs = std::filesystem;
-  for (const char* folder : {"ForceField", "Parameters"})
-    fs::copy(fs::path(KM_SOURCE_DIR) / "data" / folder, root() + "data/" + folder,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (const char* folder : {"ForceField", "Parameters"}) copy_shipped_data(folder, root() + "data/" + folder);
   QV::start_chemistry();
 }
 

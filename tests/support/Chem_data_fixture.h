@@ -5,9 +5,8 @@
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "support/Log_capture.h"
+#include "support/Shipped_data.h"
 #include "support/User_tree.h"
-
-#include <filesystem>
 
 namespace km_test {
 
@@ -18,8 +17,7 @@ class Chem_data_fixture : public User_tree {
  protected:
   void SetUp() override {
     User_tree::SetUp();
-    std::filesystem::copy(std::filesystem::path(KM_SOURCE_DIR) / "data" / "ForceField", root() + "data/ForceField",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    copy_shipped_data("ForceField", root() + "data/ForceField");
     Micro_object_type::restart();
     try {
       Micro_object_type::instance();
