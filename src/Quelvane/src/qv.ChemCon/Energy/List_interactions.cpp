@@ -196,6 +196,18 @@ void List_interactions::make_coefficients(Pair_coefficient_table& t) {
       // Plus the zero induction of atoms that are not polarisable (which makes a -0 a 0).
       q.c6 = static_cast<float>(p.b + 0.0);
     }
+  t.few_a.clear();
+  t.few_c6.clear();
+  if (classes <= Pair_coefficient_table::few) {
+    t.few_a.assign(static_cast<std::size_t>(classes) * Pair_coefficient_table::few, 0.0);
+    t.few_c6.assign(t.few_a.size(), 0.0);
+    for (int c = 0; c < classes; ++c)
+      for (int d = 0; d < classes; ++d) {
+        const Pair_coefficients& q = t.pairs[static_cast<std::size_t>(c) * classes + d];
+        t.few_a[static_cast<std::size_t>(c) * Pair_coefficient_table::few + d] = q.a;
+        t.few_c6[static_cast<std::size_t>(c) * Pair_coefficient_table::few + d] = q.c6;
+      }
+  }
 }
 
 list_kernels::Pair_constants List_interactions::search_constants() const {

@@ -266,7 +266,9 @@ QV_AVX2 inline void add_row_in_order(Site* forces, int i, int count, const Energ
     energy = _mm256_set_pd(0, s->induced, s->electrostatic, s->van_der_Waals);
     inter = _mm256_set_pd(0, s->inter_induced, s->inter_electrostatic, s->inter_van_der_Waals);
   }
-  const void* const molecule = with_energies ? e->molecules[i] : nullptr;
+  // In a local: the forces stored below could alias the sites' pointer, to be reloaded per pair.
+  const void* const* const molecules = with_energies ? e->molecules : nullptr;
+  const void* const molecule = with_energies ? molecules[i] : nullptr;
   for (int k = 0; k < count; ++k) {
     const int j = r.partner[k];
     if (with_forces) {
@@ -278,7 +280,7 @@ QV_AVX2 inline void add_row_in_order(Site* forces, int i, int count, const Energ
     if (with_energies) {
       const __m256d pair = _mm256_load_pd(r.pair_energy[k]);
       energy = _mm256_add_pd(energy, pair);
-      if (e->molecules[j] != molecule) inter = _mm256_add_pd(inter, pair);
+      if (molecules[j] != molecule) inter = _mm256_add_pd(inter, pair);
     }
   }
   alignas(32) double out[4];
@@ -440,6 +442,37 @@ QV_AVX512 inline __m512d image8(__m512d d, __m512d period, __m512d inverse) {
   return _mm512_sub_pd(d, _mm512_sub_pd(up, down));
 }
 
+// set_out_row for eight-wide rows of a table of few classes without induction: the coefficients
+// of eight entries at a time by permutations of atom i's row, in place of a load per entry.
+QV_AVX512 inline int few_classes_row(int i, const Pair_entry* entries, const Pair_class* classes, int count,
+                                     const Pair_coefficient_table& t, Rows& r) {
+  static_assert(sizeof(Pair_entry) == 4 && sizeof(Pair_class) == 2, "entries and classes as loaded");
+  const int padded = (count + 7) / 8 * 8;
+  const std::size_t row = static_cast<std::size_t>(t.class_of[i]) * Pair_coefficient_table::few;
+  const double* a = t.few_a.data() + row;
+  const double* c6 = t.few_c6.data() + row;
+  const __m512d a_low = _mm512_loadu_pd(a), a_high = _mm512_loadu_pd(a + 8);
+  const __m512d c6_low = _mm512_loadu_pd(c6), c6_high = _mm512_loadu_pd(c6 + 8);
+  const __m512i none = _mm512_set1_epi64(t.classes - 1);
+  const __m256i own = _mm256_set1_epi32(i);
+  const __m512d one = _mm512_set1_pd(1.0);
+  for (int k = 0; k < padded; k += 8) {
+    const int left = count - k;
+    const __mmask8 real = left >= 8 ? 0xff : static_cast<__mmask8>((1u << left) - 1);
+    // The free places of a padded row: atom i itself, unused. A row's classes run to a whole
+    // eight, whatever its count.
+    const __m256i partner = _mm256_mask_loadu_epi32(own, real, &entries[k].partner);
+    const __m512i kind =
+        _mm512_maskz_cvtepu16_epi64(0xff, _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + k)));
+    const __mmask8 used = real & _mm512_cmpneq_epi64_mask(kind, none);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(r.partner + k), partner);
+    _mm512_store_pd(r.used + k, _mm512_maskz_mov_pd(used, one));
+    _mm512_store_pd(r.a + k, _mm512_maskz_permutex2var_pd(used, a_low, kind, a_high));
+    _mm512_store_pd(r.c6 + k, _mm512_maskz_permutex2var_pd(used, c6_low, kind, c6_high));
+  }
+  return padded;
+}
+
 // The four-wide row eight pairs at a time, operation for operation: the same bits, half the
 // instructions for the arithmetic.
 template <Pass pass>
@@ -450,7 +483,9 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
   constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
   constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
   const bool induction = with_energies && e->polarizability;
-  const int padded = set_out_row(i, entries, classes, count, t, induction ? e : nullptr, 8, r);
+  const int padded = induction || t.induction() || t.few_a.empty()
+                         ? set_out_row(i, entries, classes, count, t, induction ? e : nullptr, 8, r)
+                         : few_classes_row(i, entries, classes, count, t, r);
   const Site& own_site = sites[i];
   const __m512d ax = _mm512_set1_pd(own_site.x), ay = _mm512_set1_pd(own_site.y), az = _mm512_set1_pd(own_site.z);
   const __m512d px = _mm512_set1_pd(c.period[0]), py = _mm512_set1_pd(c.period[1]), pz = _mm512_set1_pd(c.period[2]);

@@ -61,7 +61,8 @@ struct Rows {
 };
 
 // The pairs of atom i with count entries, their coefficients from the table by atom i's class and
-// the entries' classes (an entry of the last class, a spare record's, adds nothing), each pair at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
+// the entries' classes, which are read to a whole eight past count (an entry of the last class, a
+// spare record's, adds nothing), each pair at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
 // atom i's charge. The forces go into forces[i] and forces[partner], the virial and the energies
 // into the sums. The switched forces are scaled by the switch 2P^3 - 3P^2 + 1 between the
 // squared radii and count no virial.

@@ -42,6 +42,10 @@ struct Pair_coefficient_table {
   std::vector<double> polarizability;      // likewise
   double limit2 = 0;                       // an atom's induction counts for its partners below this
   std::int32_t spare = 0;                  // a record of the last class
+  // With at most `few` classes, A and C6 in double, `few` to a class's row (zeros past the last
+  // class): a row of them fits two vector registers, and a pair's look up is a permutation.
+  static constexpr int few = 16;
+  std::vector<double> few_a, few_c6;  // empty with more classes
 
   bool induction() const { return !polarizability.empty(); }
   const Pair_coefficients* row(std::int32_t atom) const {
