@@ -20,6 +20,13 @@ bool use_pair_lists = true;
 
 namespace {
 
+// The entries of a row up to its trailing free places, which add nothing: an atom's last block
+// is half free on average, and its free places would cost a pair each.
+int taken_entries(const Pair_class* classes, int count, Pair_class none) {
+  while (count > 0 && classes[count - 1] == none) --count;
+  return count;
+}
+
 const char* const list_failure_text = "List_interactions: Unknown exception.";
 const char* const list_memory_text = pair_list_memory_text;
 
@@ -76,6 +83,8 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   }
   make_coefficients(list.coefficients());
   const std::int32_t* type_of = entry_types_.data();
+  const std::int32_t* class_of = list.coefficients().class_of.data();
+  const Pair_class spare_class = static_cast<Pair_class>(list.coefficients().classes - 1);
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
@@ -119,10 +128,14 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     for (const std::int32_t j : partners_) {
       if (taken % Pair_block::size == 0) block = &list.append(i);
       block->entries[taken % Pair_block::size] = Pair_entry{j};
+      block->classes[taken % Pair_block::size] = static_cast<Pair_class>(class_of[j]);
       ++taken;
     }
     if (taken > 0)
-      for (int k = taken % Pair_block::size; k != 0 && k < Pair_block::size; ++k) block->entries[k] = Pair_entry{filler};
+      for (int k = taken % Pair_block::size; k != 0 && k < Pair_block::size; ++k) {
+        block->entries[k] = Pair_entry{filler};
+        block->classes[k] = spare_class;
+      }
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
@@ -153,6 +166,7 @@ void List_interactions::make_coefficients(Pair_coefficient_table& t) {
   }
   for (const std::int32_t type : class_types_) class_of_type[type] = -1;
   const int classes = static_cast<int>(class_types_.size()) + 1;
+  static_assert(Micro_object_type::max_count < 65536, "every class fits a list's Pair_class");
   t.classes = classes;
   for (std::size_t i = n; i < slots; ++i) t.class_of[i] = classes - 1;
   t.spare = static_cast<std::int32_t>(slots) - 1;
@@ -182,6 +196,18 @@ void List_interactions::make_coefficients(Pair_coefficient_table& t) {
       // Plus the zero induction of atoms that are not polarisable (which makes a -0 a 0).
       q.c6 = static_cast<float>(p.b + 0.0);
     }
+  t.few_a.clear();
+  t.few_c6.clear();
+  if (classes <= Pair_coefficient_table::few) {
+    t.few_a.assign(static_cast<std::size_t>(classes) * Pair_coefficient_table::few, 0.0);
+    t.few_c6.assign(t.few_a.size(), 0.0);
+    for (int c = 0; c < classes; ++c)
+      for (int d = 0; d < classes; ++d) {
+        const Pair_coefficients& q = t.pairs[static_cast<std::size_t>(c) * classes + d];
+        t.few_a[static_cast<std::size_t>(c) * Pair_coefficient_table::few + d] = q.a;
+        t.few_c6[static_cast<std::size_t>(c) * Pair_coefficient_table::few + d] = q.c6;
+      }
+  }
 }
 
 list_kernels::Pair_constants List_interactions::search_constants() const {
@@ -227,6 +253,7 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   // the radius appended in their order, two to a target block.
   constexpr int row_size = list_kernels::Rows::size;
   Pair_entry row[row_size];
+  Pair_class row_classes[row_size];
   double xs[row_size], ys[row_size], zs[row_size];
   unsigned char inside[row_size];
   const auto* b = source.begin();
@@ -238,12 +265,13 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
     const std::int32_t i = b->atom;
     int count = 0;
     for (; b != end && b->atom == i && count + per_block <= row_size; ++b)
-      for (const Pair_entry& e : b->entries) {
-        const Packed_position& p = packed_[e.partner];
+      for (int k = 0; k < per_block; ++k) {
+        const Packed_position& p = packed_[b->entries[k].partner];
         xs[count] = p.x;
         ys[count] = p.y;
         zs[count] = p.z;
-        row[count++] = e;
+        row_classes[count] = b->classes[k];
+        row[count++] = b->entries[k];
       }
     const Packed_position& a = packed_[i];
     list_kernels::within_reach(a.x, a.y, a.z, xs, ys, zs, count, search, radius2, inside);
@@ -253,9 +281,13 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
       if (!inside[k]) continue;
       if (taken % 2 == 0) block = &target.append(i);
       block->entries[taken % 2] = row[k];
+      block->classes[taken % 2] = row_classes[k];
       ++taken;
     }
-    if (taken % 2 != 0) block->entries[1] = Pair_entry{spare};
+    if (taken % 2 != 0) {
+      block->entries[1] = Pair_entry{spare};
+      block->classes[1] = static_cast<Pair_class>(source.coefficients().classes - 1);
+    }
   }
   end_evaluation();
   profile.step(profile.make_sublist);
@@ -650,9 +682,11 @@ void List_interactions::list_energy() {
     list_kernels::Rows& r = *rows_;
     const list_kernels::Energy_sites e = energy_sites();
     const double coulomb = coulomb_factor();
+    const Pair_class none = static_cast<Pair_class>(energy_pairs_->coefficients().classes - 1);
     for (const Pair_block& b : *energy_pairs_) {
       User::instance().clock();
-      list_kernels::row_energies(sites_.data(), b.atom, b.entries, Pair_block::size, energy_pairs_->coefficients(),
+      list_kernels::row_energies(sites_.data(), b.atom, b.entries, b.classes, taken_entries(b.classes, Pair_block::size, none),
+                                 energy_pairs_->coefficients(),
                                  coulomb * sites_[b.atom].q,
                                  constants_, e, r, sums);
     }
@@ -709,31 +743,39 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
   constexpr int per_block = static_cast<int>(sizeof(list.begin()->entries) / sizeof(list.begin()->entries[0]));
   static_assert(row_size % per_block == 0, "whole blocks fill a row");
   Pair_entry row[row_size];
+  Pair_class row_classes[row_size];
   const Pair_coefficient_table& table = list.coefficients();
+  const Pair_class none = static_cast<Pair_class>(table.classes - 1);
   const auto* b = list.begin();
   const auto* const end = list.end();
   while (b != end) {
     User::instance().clock();
     const std::int32_t i = b->atom;
     const Pair_entry* entries = b->entries;
+    const Pair_class* classes = b->classes;
     int count = per_block;
     if (per_block < row_size) {
       count = 0;
       for (; b != end && b->atom == i && count + per_block <= row_size; ++b)
-        for (const Pair_entry& e : b->entries) row[count++] = e;
+        for (int k = 0; k < per_block; ++k) {
+          row_classes[count] = b->classes[k];
+          row[count++] = b->entries[k];
+        }
       entries = row;
+      classes = row_classes;
     } else {
       ++b;
     }
+    count = taken_entries(classes, count, none);
     const double qq_i = coulomb * sites_[i].q;
     if (!sums)
-      list_kernels::row_switched_forces(sites_.data(), site_forces_.data(), i, entries, count, table, qq_i, constants_, inner2,
+      list_kernels::row_switched_forces(sites_.data(), site_forces_.data(), i, entries, classes, count, table, qq_i, constants_, inner2,
                                         outer2, r);
     else if (energies)
-      list_kernels::row_energies_and_forces(sites_.data(), site_forces_.data(), i, entries, count, table, qq_i, constants_,
+      list_kernels::row_energies_and_forces(sites_.data(), site_forces_.data(), i, entries, classes, count, table, qq_i, constants_,
                                             energy_sites(), r, *sums);
     else
-      list_kernels::row_forces(sites_.data(), site_forces_.data(), i, entries, count, table, qq_i, constants_, r, *sums);
+      list_kernels::row_forces(sites_.data(), site_forces_.data(), i, entries, classes, count, table, qq_i, constants_, r, *sums);
   }
 }
 

@@ -33,14 +33,14 @@ enum class Pass { forces, switched, energies, both };
 
 // The entries of atom i side by side with their coefficients: gathers keep the arithmetic from
 // vectorising. An entry of a spare record is unused: no coefficient, no charge.
-inline void take_entries(int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t, Rows& r) {
+inline void take_entries(int i, const Pair_entry* entries, const Pair_class* classes, int count,
+                         const Pair_coefficient_table& t, Rows& r) {
   const Pair_coefficients* row = t.row(i);
-  const std::int32_t* class_of = t.class_of.data();
   const std::int32_t none = t.classes - 1;
   if (t.induction()) {
     for (int k = 0; k < count; ++k) {
       const std::int32_t j = entries[k].partner;
-      const std::int32_t c = class_of[j];
+      const std::int32_t c = classes[k];
       const Pair_coefficients& p = row[c];
       const double used = static_cast<double>(c != none);
       r.partner[k] = j;
@@ -53,7 +53,7 @@ inline void take_entries(int i, const Pair_entry* entries, int count, const Pair
   // Without induction C6 is the table's: no branch in the loop.
   for (int k = 0; k < count; ++k) {
     const std::int32_t j = entries[k].partner;
-    const std::int32_t c = class_of[j];
+    const std::int32_t c = classes[k];
     const Pair_coefficients& p = row[c];
     const double used = static_cast<double>(c != none);
     r.partner[k] = j;
@@ -65,10 +65,10 @@ inline void take_entries(int i, const Pair_entry* entries, int count, const Pair
 
 // The entries of a row side by side, up to a whole number of `width` with empty entries of
 // atom i itself, and the induction weights where the energies take them; the padded count.
-inline int set_out_row(int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t,
+inline int set_out_row(int i, const Pair_entry* entries, const Pair_class* classes, int count, const Pair_coefficient_table& t,
                        const Energy_sites* induction, int width, Rows& r) {
   const int padded = (count + width - 1) / width * width;
-  take_entries(i, entries, count, t, r);
+  take_entries(i, entries, classes, count, t, r);
   for (int k = count; k < padded; ++k) {
     r.partner[k] = i;
     r.used[k] = r.a[k] = r.c6[k] = 0;
@@ -88,7 +88,7 @@ inline int set_out_row(int i, const Pair_entry* entries, int count, const Pair_c
 
 // One row of any pass on any processor.
 template <Pass pass>
-inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                          const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites* e,
                                                double inner2, double outer2, Rows& r, Pair_sums* s) {
   constexpr bool with_forces = pass != Pass::energies;
@@ -103,7 +103,7 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
   const double inverse_cut3 = c.inverse_cut * c.inverse_cut * c.inverse_cut;
   const double half_inverse_cut3 = 0.5 * inverse_cut3, shift = 1.5 * c.inverse_cut;
   const double inverse_width2 = with_forces && pass == Pass::switched ? 1 / (outer2 - inner2) : 0;
-  take_entries(i, entries, count, t, r);
+  take_entries(i, entries, classes, count, t, r);
   for (int k = 0; k < count; ++k) {
     const Site& b = sites[r.partner[k]];
     r.dx[k] = a.x - b.x;
@@ -266,7 +266,9 @@ QV_AVX2 inline void add_row_in_order(Site* forces, int i, int count, const Energ
     energy = _mm256_set_pd(0, s->induced, s->electrostatic, s->van_der_Waals);
     inter = _mm256_set_pd(0, s->inter_induced, s->inter_electrostatic, s->inter_van_der_Waals);
   }
-  const void* const molecule = with_energies ? e->molecules[i] : nullptr;
+  // In a local: the forces stored below could alias the sites' pointer, to be reloaded per pair.
+  const void* const* const molecules = with_energies ? e->molecules : nullptr;
+  const void* const molecule = with_energies ? molecules[i] : nullptr;
   for (int k = 0; k < count; ++k) {
     const int j = r.partner[k];
     if (with_forces) {
@@ -278,7 +280,7 @@ QV_AVX2 inline void add_row_in_order(Site* forces, int i, int count, const Energ
     if (with_energies) {
       const __m256d pair = _mm256_load_pd(r.pair_energy[k]);
       energy = _mm256_add_pd(energy, pair);
-      if (e->molecules[j] != molecule) inter = _mm256_add_pd(inter, pair);
+      if (molecules[j] != molecule) inter = _mm256_add_pd(inter, pair);
     }
   }
   alignas(32) double out[4];
@@ -310,7 +312,7 @@ QV_AVX2 inline void add_row_in_order(Site* forces, int i, int count, const Energ
 // The row of any pass four pairs at a time: each partner's place and charge is one load, and
 // each pair's force, virial and energies are one vector, added in entry order as in row.
 template <Pass pass>
-QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                       const Pair_coefficient_table& t, double qq_i,
                       const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
                       Pair_sums* s) {
@@ -318,7 +320,7 @@ QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* 
   constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
   constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
   const bool induction = with_energies && e->polarizability;
-  const int padded = set_out_row(i, entries, count, t, induction ? e : nullptr, 4, r);
+  const int padded = set_out_row(i, entries, classes, count, t, induction ? e : nullptr, 4, r);
   const Site& own_site = sites[i];
   const __m256d ax = _mm256_set1_pd(own_site.x), ay = _mm256_set1_pd(own_site.y), az = _mm256_set1_pd(own_site.z);
   const __m256d px = _mm256_set1_pd(c.period[0]), py = _mm256_set1_pd(c.period[1]), pz = _mm256_set1_pd(c.period[2]);
@@ -440,17 +442,50 @@ QV_AVX512 inline __m512d image8(__m512d d, __m512d period, __m512d inverse) {
   return _mm512_sub_pd(d, _mm512_sub_pd(up, down));
 }
 
+// set_out_row for eight-wide rows of a table of few classes without induction: the coefficients
+// of eight entries at a time by permutations of atom i's row, in place of a load per entry.
+QV_AVX512 inline int few_classes_row(int i, const Pair_entry* entries, const Pair_class* classes, int count,
+                                     const Pair_coefficient_table& t, Rows& r) {
+  static_assert(sizeof(Pair_entry) == 4 && sizeof(Pair_class) == 2, "entries and classes as loaded");
+  const int padded = (count + 7) / 8 * 8;
+  const std::size_t row = static_cast<std::size_t>(t.class_of[i]) * Pair_coefficient_table::few;
+  const double* a = t.few_a.data() + row;
+  const double* c6 = t.few_c6.data() + row;
+  const __m512d a_low = _mm512_loadu_pd(a), a_high = _mm512_loadu_pd(a + 8);
+  const __m512d c6_low = _mm512_loadu_pd(c6), c6_high = _mm512_loadu_pd(c6 + 8);
+  const __m512i none = _mm512_set1_epi64(t.classes - 1);
+  const __m256i own = _mm256_set1_epi32(i);
+  const __m512d one = _mm512_set1_pd(1.0);
+  for (int k = 0; k < padded; k += 8) {
+    const int left = count - k;
+    const __mmask8 real = left >= 8 ? 0xff : static_cast<__mmask8>((1u << left) - 1);
+    // The free places of a padded row: atom i itself, unused. A row's classes run to a whole
+    // eight, whatever its count.
+    const __m256i partner = _mm256_mask_loadu_epi32(own, real, &entries[k].partner);
+    const __m512i kind =
+        _mm512_maskz_cvtepu16_epi64(0xff, _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + k)));
+    const __mmask8 used = real & _mm512_cmpneq_epi64_mask(kind, none);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(r.partner + k), partner);
+    _mm512_store_pd(r.used + k, _mm512_maskz_mov_pd(used, one));
+    _mm512_store_pd(r.a + k, _mm512_maskz_permutex2var_pd(used, a_low, kind, a_high));
+    _mm512_store_pd(r.c6 + k, _mm512_maskz_permutex2var_pd(used, c6_low, kind, c6_high));
+  }
+  return padded;
+}
+
 // The four-wide row eight pairs at a time, operation for operation: the same bits, half the
 // instructions for the arithmetic.
 template <Pass pass>
-QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                           const Pair_coefficient_table& t, double qq_i, const Pair_constants& c,
                           const Energy_sites* e, double inner2, double outer2, Rows& r, Pair_sums* s) {
   constexpr bool with_forces = pass != Pass::energies;
   constexpr bool with_energies = pass == Pass::energies || pass == Pass::both;
   constexpr bool with_virial = pass == Pass::forces || pass == Pass::both;
   const bool induction = with_energies && e->polarizability;
-  const int padded = set_out_row(i, entries, count, t, induction ? e : nullptr, 8, r);
+  const int padded = induction || t.induction() || t.few_a.empty()
+                         ? set_out_row(i, entries, classes, count, t, induction ? e : nullptr, 8, r)
+                         : few_classes_row(i, entries, classes, count, t, r);
   const Site& own_site = sites[i];
   const __m512d ax = _mm512_set1_pd(own_site.x), ay = _mm512_set1_pd(own_site.y), az = _mm512_set1_pd(own_site.z);
   const __m512d px = _mm512_set1_pd(c.period[0]), py = _mm512_set1_pd(c.period[1]), pz = _mm512_set1_pd(c.period[2]);
@@ -551,16 +586,16 @@ bool has_avx512() {
 
 // The AVX-512 build where it runs, else the AVX2 build where that runs, else the portable one.
 template <Pass pass>
-inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                     const Pair_coefficient_table& t, double qq_i,
                     const Pair_constants& c, const Energy_sites* e, double inner2, double outer2, Rows& r,
                     Pair_sums* s) {
 #if QV_ROW_AVX2
   if (use_avx512 && use_avx2 && has_avx512())
-    return row_avx512<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
-  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
+    return row_avx512<pass>(sites, forces, i, entries, classes, count, t, qq_i, c, e, inner2, outer2, r, s);
+  if (use_avx2 && has_avx2()) return row_avx2<pass>(sites, forces, i, entries, classes, count, t, qq_i, c, e, inner2, outer2, r, s);
 #endif
-  portable_row<pass>(sites, forces, i, entries, count, t, qq_i, c, e, inner2, outer2, r, s);
+  portable_row<pass>(sites, forces, i, entries, classes, count, t, qq_i, c, e, inner2, outer2, r, s);
 }
 
 }  // namespace
@@ -568,26 +603,26 @@ inline void any_row(const Site* sites, Site* forces, int i, const Pair_entry* en
 bool use_avx2 = true;
 bool use_avx512 = true;
 
-void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                 const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, Rows& r, Pair_sums& s) {
-  any_row<Pass::forces>(sites, forces, i, entries, count, t, qq_i, c, nullptr, 0, 0, r, &s);
+  any_row<Pass::forces>(sites, forces, i, entries, classes, count, t, qq_i, c, nullptr, 0, 0, r, &s);
 }
 
-void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                          const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, double inner2, double outer2, Rows& r) {
-  any_row<Pass::switched>(sites, forces, i, entries, count, t, qq_i, c, nullptr, inner2, outer2, r, nullptr);
+  any_row<Pass::switched>(sites, forces, i, entries, classes, count, t, qq_i, c, nullptr, inner2, outer2, r, nullptr);
 }
 
-void row_energies(const Site* sites, int i, const Pair_entry* entries, int count, const Pair_coefficient_table& t,
+void row_energies(const Site* sites, int i, const Pair_entry* entries, const Pair_class* classes, int count, const Pair_coefficient_table& t,
                   double qq_i,
                                 const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s) {
-  any_row<Pass::energies>(sites, nullptr, i, entries, count, t, qq_i, c, &e, 0, 0, r, &s);
+  any_row<Pass::energies>(sites, nullptr, i, entries, classes, count, t, qq_i, c, &e, 0, 0, r, &s);
 }
 
-void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                              const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites& e,
                                            Rows& r, Pair_sums& s) {
-  any_row<Pass::both>(sites, forces, i, entries, count, t, qq_i, c, &e, 0, 0, r, &s);
+  any_row<Pass::both>(sites, forces, i, entries, classes, count, t, qq_i, c, &e, 0, 0, r, &s);
 }
 
 QV_ROW_CLONES void within_reach(double x, double y, double z, const double* xs, const double* ys, const double* zs,

@@ -60,21 +60,22 @@ struct Rows {
   alignas(64) double s2[size], inverse2[size], inverse[size];
 };
 
-// The pairs of atom i with count entries, their coefficients from the table (an entry of a spare
-// record adds nothing), each pair at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
+// The pairs of atom i with count entries, their coefficients from the table by atom i's class and
+// the entries' classes, which are read to a whole eight past count (an entry of the last class, a
+// spare record's, adds nothing), each pair at its nearest image (the places wrapped into the cell). qq_i is the Coulomb factor times
 // atom i's charge. The forces go into forces[i] and forces[partner], the virial and the energies
 // into the sums. The switched forces are scaled by the switch 2P^3 - 3P^2 + 1 between the
 // squared radii and count no virial.
-void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+void row_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                 const Pair_coefficient_table& t, double qq_i,
                 const Pair_constants& c, Rows& r, Pair_sums& s);
-void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+void row_switched_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                 const Pair_coefficient_table& t, double qq_i,
                          const Pair_constants& c, double inner2, double outer2, Rows& r);
-void row_energies(const Site* sites, int i, const Pair_entry* entries, int count,
+void row_energies(const Site* sites, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                 const Pair_coefficient_table& t, double qq_i, const Pair_constants& c,
                   const Energy_sites& e, Rows& r, Pair_sums& s);
-void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, int count,
+void row_energies_and_forces(const Site* sites, Site* forces, int i, const Pair_entry* entries, const Pair_class* classes, int count,
                              const Pair_coefficient_table& t, double qq_i, const Pair_constants& c, const Energy_sites& e, Rows& r, Pair_sums& s);
 
 // Whether the rows above use AVX2 where the processor has it (else the portable build of each

@@ -13,8 +13,9 @@ constexpr const char* pair_list_memory_text =
     "List_interactions:\nCan not make atoms pair list.\nPossible reason is a lack of memory.";
 
 // A partner of a listed pair: the index of its record. The coefficients of the pair come from
-// the list's table through the classes of both records, so that an entry is a quarter of what it
-// would be with its coefficients beside it, and a list streams and first-touches that much less.
+// the list's table through the classes of both records (the partner's kept beside the entry), so
+// that an entry is half of what it would be with its coefficients beside it, and a list streams
+// and first-touches that much less.
 struct Pair_entry {
   std::int32_t partner;
 };
@@ -41,6 +42,10 @@ struct Pair_coefficient_table {
   std::vector<double> polarizability;      // likewise
   double limit2 = 0;                       // an atom's induction counts for its partners below this
   std::int32_t spare = 0;                  // a record of the last class
+  // With at most `few` classes, A and C6 in double, `few` to a class's row (zeros past the last
+  // class): a row of them fits two vector registers, and a pair's look up is a permutation.
+  static constexpr int few = 16;
+  std::vector<double> few_a, few_c6;  // empty with more classes
 
   bool induction() const { return !polarizability.empty(); }
   const Pair_coefficients* row(std::int32_t atom) const {
@@ -58,12 +63,17 @@ struct Pair_coefficient_table {
   }
 };
 
-// The partners of one atom, 64 at a time; the free places of an atom's last block point at a
-// spare record, so a loop runs over all 64 without a count.
+// The class of an entry's partner in the list's table, kept beside the entry: looking it up
+// through the partner at each evaluation put a load that waits on another before every pair.
+using Pair_class = std::uint16_t;
+
+// The partners of one atom, 64 at a time, and their classes; the free places of an atom's last
+// block point at a spare record (of the last class), so a loop runs over all 64 without a count.
 struct Pair_block {
   static constexpr int size = 64;
   std::int32_t atom = -1;
   Pair_entry entries[size];
+  Pair_class classes[size];
 };
 
 // Blocks in append order; an atom with more than 64 partners owns consecutive blocks. Emptying
@@ -100,6 +110,7 @@ class Pair_list {
 struct Switching_block {
   std::int32_t atom = -1;
   Pair_entry entries[2] = {Pair_entry{-1}, Pair_entry{-1}};
+  Pair_class classes[2] = {0, 0};
 };
 
 class Switching_list {
