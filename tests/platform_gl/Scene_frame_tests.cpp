@@ -903,6 +903,59 @@ TEST_F(Scene_frame, packed_spheres_drawn_in_two_passes_leave_no_background_insid
   EXPECT_EQ(missing, 0) << "of " << inside;
 }
 
+// Spheres that show only through the small gaps of a wall of spheres in front of them are drawn
+// in two passes as in one, while those wholly behind the wall are hidden: the colour pass may leave
+// out a sphere only where nothing of it shows. Red spheres behind the gaps between white ones,
+// unlit on black, the wall turned a little each time; the red pixels and the background pixels of
+// both pictures must agree.
+TEST_F(Scene_frame, spheres_seen_only_through_gaps_are_drawn_in_two_passes_too) {
+  View view(false);
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1}, red{1, 0, 0, 1};
+  rmNodeSetSceneBackgroundColor(view.root, &black);
+  rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+  std::vector<RMvertex3D> wall, behind, hidden;
+  const float step = 1.9f;
+  for (int j = 0; j < 11; ++j)
+    for (int i = 0; i < 11; ++i) {
+      const float x = step * (float(i) - 5), y = step * (float(j) - 5);
+      wall.push_back({x, y, 0});
+      // Behind each wall sphere, one whose rim alone shows through the gap between four of them
+      // (its radius about 0.34 here), and one that can not show.
+      behind.push_back({x + 0.45f + 0.05f * float(i % 3), y + 0.45f - 0.04f * float(j % 4), -2.5f - 0.3f * float((i + j) % 3)});
+      hidden.push_back({x, y, -1.5f});
+    }
+  view.add(RM_SPHERES, wall, {1.0f}, {white});
+  view.add(RM_SPHERES, hidden, {0.3f}, {red});
+  view.add(RM_SPHERES, behind, {0.75f}, {red});
+  int red_pixels = 0;
+  for (int turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE(turn);
+    RMmatrix m;
+    const float x1 = 0, y1 = 0, x2 = 0.01f * float(turn), y2 = 0.007f * float(turn);
+    rmauxArcBall(&x1, &y1, &x2, &y2, &m);
+    rmNodeSetRotateMatrix(view.camera, &m);
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    const QImage one = draw(view);
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    const QImage two = draw(view);
+    ASSERT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+    // Outline pixels blend a little differently in the two; a sphere left out turns wholly red
+    // pixels white or black.
+    auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 40; };
+    auto reddish = [](const QColor& c) { return c.red() > 40 && c.green() < c.red() - 30; };
+    int reds = 0, lost = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
+        reds += red(a);
+        lost += (red(a) && !reddish(b)) || (red(b) && !reddish(a));
+      }
+    red_pixels += reds;
+    EXPECT_EQ(lost, 0) << "of " << reds << " red pixels";
+  }
+  EXPECT_GT(red_pixels, 400);  // the spheres behind do show
+}
+
 // A sphere too large on the window for a point (beyond 255 pixels across) is drawn whole, in one
 // pass and in two (before a dark wall that makes the frame take two): the pixels it covers are
 // those of its outline's disc.

@@ -220,6 +220,17 @@ class Rm_impostors {
   int texture_size_[2] = {0, 0};
   float margin_ = 0;
   int depth_bits_ = 0;
+  // The farthest depth captured in each tile of tile x tile pixels of the viewport (1 where none
+  // was read), for leaving out of the colour pass the spheres wholly behind it.
+  static constexpr int tile = 16;
+  std::vector<float> tile_far_;
+  int tiles_[2] = {0, 0};
+  std::vector<float> depth_read_;
+  std::vector<std::uint32_t> kept_;
+  unsigned int kept_buffer_ = 0;
+  // Lists in kept_ the spheres of a batch (point numbers, or quad corners) whose front may show
+  // against the tiles; false where it can not tell (all are drawn).
+  bool cull_hidden(const Batch& b, std::size_t i, bool points, float scale);
   float point_limit_ = 0;  // the largest point the context draws, in pixels (0: no points)
 };
 
