@@ -570,14 +570,19 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
   const __m512d in2 = _mm512_set1_pd(inner2), out2 = _mm512_set1_pd(outer2),
                 inverse_width2 = _mm512_set1_pd(pass == Pass::switched ? 1 / (outer2 - inner2) : 0);
   for (int k = 0; k < padded; k += 8) {
-    __m256d x0 = _mm256_loadu_pd(&sites[r.partner[k]].x), y0 = _mm256_loadu_pd(&sites[r.partner[k + 1]].x),
-            z0 = _mm256_loadu_pd(&sites[r.partner[k + 2]].x), q0 = _mm256_loadu_pd(&sites[r.partner[k + 3]].x);
-    __m256d x1 = _mm256_loadu_pd(&sites[r.partner[k + 4]].x), y1 = _mm256_loadu_pd(&sites[r.partner[k + 5]].x),
-            z1 = _mm256_loadu_pd(&sites[r.partner[k + 6]].x), q1 = _mm256_loadu_pd(&sites[r.partner[k + 7]].x);
-    transpose(x0, y0, z0, q0);
-    transpose(x1, y1, z1, q1);
-    __m512d dx = _mm512_sub_pd(ax, joined(x0, x1)), dy = _mm512_sub_pd(ay, joined(y0, y1)),
-            dz = _mm512_sub_pd(az, joined(z0, z1));
+    // Partners k and k + 4 side by side, and so on; then each half transposed as a four-wide row's.
+    const auto two = [&](int m) {
+      return _mm512_maskz_insertf64x4(0xff, _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(&sites[r.partner[k + m]].x)),
+                                      _mm256_loadu_pd(&sites[r.partner[k + m + 4]].x), 1);
+    };
+    const __m512d v0 = two(0), v1 = two(1), v2 = two(2), v3 = two(3);
+    const __m512d t0 = _mm512_maskz_unpacklo_pd(0xff, v0, v1), t1 = _mm512_maskz_unpackhi_pd(0xff, v0, v1);
+    const __m512d t2 = _mm512_maskz_unpacklo_pd(0xff, v2, v3), t3 = _mm512_maskz_unpackhi_pd(0xff, v2, v3);
+    const __m512i first = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0), second = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
+    const __m512d bq = _mm512_maskz_permutex2var_pd(0xff, t1, second, t3);
+    __m512d dx = _mm512_sub_pd(ax, _mm512_maskz_permutex2var_pd(0xff, t0, first, t2)),
+            dy = _mm512_sub_pd(ay, _mm512_maskz_permutex2var_pd(0xff, t1, first, t3)),
+            dz = _mm512_sub_pd(az, _mm512_maskz_permutex2var_pd(0xff, t0, second, t2));
     if (c.periodic) {
       dx = image8(dx, px, ix);
       dy = image8(dy, py, iy);
@@ -586,7 +591,7 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
     _mm512_store_pd(r.dx + k, dx);
     _mm512_store_pd(r.dy + k, dy);
     _mm512_store_pd(r.dz + k, dz);
-    _mm512_store_pd(r.qq + k, joined(q0, q1));
+    _mm512_store_pd(r.qq + k, bq);
   }
   for (int k = 0; k < padded; k += 8) {
     const __m512d dx = _mm512_load_pd(r.dx + k), dy = _mm512_load_pd(r.dy + k), dz = _mm512_load_pd(r.dz + k);
