@@ -865,6 +865,85 @@ TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
   EXPECT_GT(image.pixelColor(size / 2, row).green(), 150);
 }
 
+// Spheres packed so that they overlap, as a space-filling model's atoms do, white and unlit on
+// black, drawn in two passes (the colour pass tests each sphere's depth before its shader runs):
+// no pixel inside the block shows the background. Far from the eye, with the near plane at 0.1,
+// a depth step of the buffer is wider than a hundredth of a radius: drawn on a plane that much
+// before each sphere's nearest point, pixels went missing.
+TEST_F(Scene_frame, packed_spheres_drawn_in_two_passes_leave_no_background_inside) {
+  View view(false);
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  rmNodeSetSceneBackgroundColor(view.root, &black);
+  rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+  std::vector<RMvertex3D> block;
+  const float step = 23, radius = 20;
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i)
+        block.push_back({step * (float(i) - 3.5f) + 5.0f * float(k % 2), step * (float(j) - 3.5f) + 4.0f * float(k % 3),
+                         -950.0f - step * float(k)});
+  view.add(RM_SPHERES, block, {radius}, {white});
+  // Turned a little each time: the faults fell on a few pixels of some turns only.
+  int inside = 0, missing = 0;
+  for (int turn = 0; turn < 6; ++turn) {
+    RMmatrix m;
+    const float x1 = 0, y1 = 0, x2 = 0.002f * float(turn), y2 = 0.0015f * float(turn);
+    rmauxArcBall(&x1, &y1, &x2, &y2, &m);
+    rmNodeSetRotateMatrix(view.camera, &m);
+    const QImage image = draw(view);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+    // Well inside the front layer's outline (its half width is 4 steps and a radius at distance
+    // 1000, 63 pixels).
+    for (int y = size / 2 - 45; y < size / 2 + 45; ++y)
+      for (int x = size / 2 - 45; x < size / 2 + 45; ++x) {
+        ++inside;
+        missing += image.pixelColor(x, y).red() < 128;
+      }
+  }
+  EXPECT_EQ(missing, 0) << "of " << inside;
+}
+
+// A sphere too large on the window for a point (beyond 255 pixels across) is drawn whole, in one
+// pass and in two (before a dark wall that makes the frame take two): the pixels it covers are
+// those of its outline's disc.
+TEST_F(Scene_frame, a_sphere_wider_than_a_point_can_be_is_drawn_whole) {
+  constexpr int wide = 600;
+  QOpenGLFramebufferObject large(wide, wide, QOpenGLFramebufferObject::Depth);
+  ASSERT_TRUE(large.bind());
+  rmPipeSetWindowSize(pipe, wide, wide);
+  for (const bool two_passes : {false, true}) {
+    SCOPED_TRACE(two_passes ? "two passes" : "one pass");
+    View view(false);
+    const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    rmNodeSetSceneBackgroundColor(view.root, &black);
+    rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+    const float radius = 6;
+    view.add(RM_SPHERES, {{0, 0, 0}}, {radius}, {white});
+    if (two_passes) {
+      // A dark wall behind it, so that spheres cover the window more than once over.
+      std::vector<RMvertex3D> wall;
+      for (int k = 0; k < 150; ++k)
+        wall.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -10.0f - 3.0f * float(k / 50)});
+      view.add(RM_SPHERES, wall, {2.5f}, {{0.3f, 0.3f, 0.3f, 1}});
+    }
+    rmPipeSetImpostorDepthPass(pipe, two_passes ? RM_TRUE : RM_FALSE);
+    EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), two_passes ? RM_TRUE : RM_FALSE);
+    const QImage image = large.toImage();
+    // The outline's radius on the window: the cone of rays touching the sphere from distance 50.
+    const double pixels = wide / (2 * 50 * std::tan(10 * std::acos(-1.0) / 180));
+    const double outline = radius * 50 / std::sqrt(50.0 * 50 - radius * radius) * pixels;
+    ASSERT_GT(2 * outline, 300.0);
+    int covered = 0;
+    for (int y = 0; y < wide; ++y)
+      for (int x = 0; x < wide; ++x) covered += image.pixelColor(x, y).red() >= 128;
+    const double disc = std::acos(-1.0) * outline * outline;
+    EXPECT_NEAR(covered, disc, 0.01 * disc);
+  }
+  ASSERT_TRUE(fbo->bind());
+  rmPipeSetWindowSize(pipe, size, size);
+}
+
 TEST_F(Scene_frame, a_collapsed_window_draws_and_picks_nothing_without_failing) {
   // A view squeezed to no width by its splitter is set up and painted like any other.
   View view(false);

@@ -171,7 +171,9 @@ bool background() {
 
 // A quad facing the eye through the sphere's centre, large enough for the cone of rays that
 // touches the sphere; each fragment intersects its ray with the sphere. What is the same for the
-// whole sphere is worked out once per corner and not interpolated (FLAT_OUT).
+// whole sphere is worked out once per corner and not interpolated (FLAT_OUT). Where POINTS is
+// set, each sphere is one point instead, a square on the window around that quad's corners (a
+// quarter of the vertices, and one primitive to set up and rasterise where a quad takes two).
 const char* const sphere_vertex = R"(
 attribute vec4 centre;
 attribute vec4 colour;
@@ -179,6 +181,12 @@ attribute vec2 corner;
 uniform float scale;
 #if COVER
 uniform vec3 ray_x, ray_0;
+#endif
+#if POINTS
+uniform vec2 half_pixels;  // half the viewport's width and height in pixels
+#endif
+#if PASS == 2
+uniform float depth_margin;  // a step of the depth buffer
 #endif
 FLAT_OUT vec3 centre_eye;
 FLAT_OUT vec2 sphere;  // the squared radius, 1 / radius
@@ -200,17 +208,49 @@ void main() {
   // (ray_0 lies on the near plane).
   if (h > 0.0) h += 0.75 * d * length(ray_x) / abs(ray_0.z);
 #endif
-  vec3 p = c + h * (corner.x * u + corner.y * v);
   centre_eye = c;
   sphere = vec2(r * r, 1.0 / r);
   material = colour;
+  // The colour pass draws each sphere at one depth, that of its point nearest the eye's plane,
+  // some steps of the depth buffer nearer (far from the eye a step may be wider than the sphere's
+  // hundredth): no pixel of it lies in front of that, so the depth test before the shader keeps
+  // every fragment that may show and drops many that can not.
 #if PASS == 2
-  // Moved along its rays to just before the plane touching the sphere's nearest point: the same
-  // pixels and rays, at a depth never behind the surface (not even where it touches, rounded), so
-  // the depth test before the shader keeps every fragment that may show.
-  if (d > 1.01 * r) p *= (d - 1.01 * r) / d;
+  vec4 front = gl_ProjectionMatrix * vec4(c.xy, c.z + 1.01 * r, 1.0);
+  float nearest = front.z / front.w - 32.0 * depth_margin;
 #endif
-  gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
+#if POINTS
+  // The box on the window around the quad's corners, cut to the viewport; the point is a square
+  // as wide as the box's longer side, centred on what shows of it. None where a corner lies
+  // behind the eye (the caller draws quads where spheres could come that near) or nothing shows.
+  vec2 low = vec2(1.0), high = vec2(-1.0);
+  bool behind = h == 0.0;
+  for (int k = 0; k < 4; ++k) {
+    vec4 at = gl_ProjectionMatrix * vec4(c + h * ((k == 1 || k == 2 ? 1.0 : -1.0) * u + (k > 1 ? 1.0 : -1.0) * v), 1.0);
+    behind = behind || at.w <= 0.0;
+    vec2 window = at.xy / max(at.w, 1e-30);
+    low = k == 0 ? window : min(low, window);
+    high = k == 0 ? window : max(high, window);
+  }
+  low = max(low, vec2(-1.0));
+  high = min(high, vec2(1.0));
+  // A pixel more than the box, for the rounding of its edges.
+  vec2 size = (high - low) * half_pixels;
+  gl_PointSize = max(size.x, size.y) + 1.0;
+#if PASS == 2
+  float z = nearest;
+#else
+  vec4 middle = gl_ProjectionMatrix * vec4(0.0, 0.0, c.z, 1.0);
+  float z = middle.z / middle.w;
+#endif
+  gl_Position = behind || any(greaterThan(low, high)) || c.z >= 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(0.5 * (low + high), z, 1.0);
+#else
+  vec4 at = gl_ProjectionMatrix * vec4(c + h * (corner.x * u + corner.y * v), 1.0);
+#if PASS == 2
+  if (d > 1.01 * r) at.z = nearest * at.w;
+#endif
+  gl_Position = at;
+#endif
 }
 )";
 
@@ -683,6 +723,7 @@ bool Rm_impostors::build_program(Program& program, const std::string& vertex, co
   program.depth_terms = f_->glGetUniformLocation(id, "depth_terms");
   program.far_depth = f_->glGetUniformLocation(id, "far_depth");
   program.edge_alpha = f_->glGetUniformLocation(id, "edge_alpha");
+  program.half_pixels = f_->glGetUniformLocation(id, "half_pixels");
   return true;
 }
 
@@ -717,6 +758,13 @@ bool Rm_impostors::ready() {
   // multisampled buffers.
   if (c->hasExtension("GL_ARB_sample_shading"))
     sample_position_ = reinterpret_cast<Sample_position>(resolve("glGetMultisamplefv", "glGetMultisamplefvNV"));
+  // Spheres drawn as points need the vertex shader to set their size.
+  point_limit_ = 0;
+  if (format.version() >= qMakePair(2, 0)) {
+    GLfloat range[2] = {0, 0};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    if (glGetError() == GL_NO_ERROR) point_limit_ = range[1];
+  }
   // One program compiles now, so that a context whose GLSL fails falls back at once.
   Rm_impostor_lighting usual;
   usual.lit = true;
@@ -811,6 +859,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       const RMvertex3D& c = p.vertices[std::size_t(i)];
       const bool first = b.squared_radii == 0 && b.vertex_count == 0 && i == 0;
       b.squared_radii += double(r) * r;
+      b.largest = std::max(b.largest, r);
       b.centres[0] += c.x, b.centres[1] += c.y, b.centres[2] += c.z;
       for (int k = 0; k < 3; ++k) {
         const float at = (&c.x)[k];
@@ -1086,12 +1135,12 @@ std::string shine_function(float exponent) {
 }
 
 const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess,
-                                                   int placing, bool cover, bool rounded) {
+                                                   int placing, bool cover, bool rounded, bool points) {
   std::uint32_t bits = 0;
   if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
   std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
                       pass << 13 | std::uint64_t(placing & 31) << 15 | (cover ? 1 << 20 : 0) |
-                      (rounded ? 1 << 21 : 0);
+                      (rounded ? 1 << 21 : 0) | (points ? 1 << 22 : 0);
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   key |= std::uint64_t(bits) << 32;
@@ -1101,7 +1150,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   const std::vector<float>* placed = placing ? &sample_placings_[std::size_t(placing - 1)] : nullptr;
   const int samples = placed ? int(placed->size() / 2) : 0;
   std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define SAMPLES " +
-                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define LIT " +
+                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define POINTS " + (points ? "1" : "0") + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
                        "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]");
   std::string lights = "\n#define LIGHTS", ambients = "\n#define AMBIENTS";
@@ -1167,12 +1216,13 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   // In a multisampled buffer the one-pass programs cover samples as a mesh's edges would, where
   // the context tells where its samples lie; else (or should they not build) pixels, as before.
   const int placing = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? place_samples(l.samples) : 0;
-  const Program* made = placing ? program(l, b.kind, 0, shininess, placing, false, b.rounded) : nullptr;
+  const bool points = spheres && !b.listed && points_fit(b, l, scale);
+  const Program* made = placing ? program(l, b.kind, 0, shininess, placing, false, b.rounded, points) : nullptr;
   // In a buffer of one sample a pixel, the pixels beside an outline take their share of it.
   const int own_pass = spheres ? pass : 0;
   const bool cover = !placing && l.samples <= 1 && own_pass != 1 && l.depth_bits > 0;
-  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true, b.rounded);
-  if (!made) made = program(l, b.kind, own_pass, shininess, 0, false, b.rounded);
+  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true, b.rounded, points);
+  if (!made) made = program(l, b.kind, own_pass, shininess, 0, false, b.rounded, points);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);
@@ -1188,6 +1238,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     f_->glUniform3fv(program.ray_0, 1, l.ray[2]);
   }
   if (program.depth_terms >= 0) f_->glUniform4fv(program.depth_terms, 1, l.depth);
+  if (program.half_pixels >= 0) f_->glUniform2f(program.half_pixels, 0.5f * float(l.viewport[2]), 0.5f * float(l.viewport[3]));
   const bool blend = program.far_depth >= 0;
   if (blend) {
     // The farthest depth step short of the clear value (not below a float's step at 1).
@@ -1207,13 +1258,25 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glEnableVertexAttribArray(at_colour);
   f_->glEnableVertexAttribArray(at_corner);
   if (spheres) {
-    f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-    f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    // As points, a sphere's first corner stands for it.
+    const GLsizei step = points ? 4 * stride : stride;
+    f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, step, nullptr);
+    f_->glVertexAttribPointer(at_colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, step,
                               reinterpret_cast<const void*>(offsetof(Sphere_vertex, colour)));
-    f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, stride,
+    f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, step,
                               reinterpret_cast<const void*>(offsetof(Sphere_vertex, corner)));
     glDisable(GL_CULL_FACE);
-    draw_quads(b);
+    if (points) {
+      // Square points of the size the shader sets, whatever the context's point state.
+      glPushAttrib(GL_ENABLE_BIT | GL_POINT_BIT);
+      glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+      glEnable(GL_POINT_SPRITE);
+      glDisable(GL_POINT_SMOOTH);
+      glDrawArrays(GL_POINTS, 0, GLsizei(b.vertex_count / 4));
+      glPopAttrib();
+    } else {
+      draw_quads(b);
+    }
   } else {
     f_->glEnableVertexAttribArray(at_end);
     f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -1239,6 +1302,34 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   f_->glUseProgram(0);
   if (blend) glDisable(GL_BLEND);
   return true;
+}
+
+bool Rm_impostors::points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const {
+  if (point_limit_ <= 0 || !(scale > 0)) return false;
+  // The eye's distance from the sphere around the batch's box, in eye space.
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  double centre[3], eye[3], half_diagonal = 0;
+  for (int k = 0; k < 3; ++k) {
+    centre[k] = 0.5 * (double(b.low[k]) + b.high[k]);
+    half_diagonal += 0.25 * (double(b.high[k]) - b.low[k]) * (double(b.high[k]) - b.low[k]);
+  }
+  for (int k = 0; k < 3; ++k) eye[k] = m[12 + k] + m[k] * centre[0] + m[4 + k] * centre[1] + m[8 + k] * centre[2];
+  const double nearest = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]) - std::sqrt(half_diagonal) * scale;
+  // Far enough that no quad's corner can swing behind the eye.
+  const double r = double(b.largest) * scale;
+  if (!(nearest > 4 * r)) return false;
+  // The quad's corners lie within an angle beta of the centre's ray (tan beta = 1.01 sqrt 2 r / sqrt(d^2 - r^2),
+  // the widest at the nearest centre); on the window, such a cone spans the most pixels at the
+  // window's corner, the farthest it shows from the axis (tan theta: half the diagonal over the focal length).
+  const double pixel = std::sqrt(double(l.ray[0][0]) * l.ray[0][0] + double(l.ray[0][1]) * l.ray[0][1] + double(l.ray[0][2]) * l.ray[0][2]);
+  const double depth = std::fabs(double(l.ray[2][2]));
+  if (!(pixel > 0) || !(depth > 0)) return false;
+  const double focal = depth / pixel;  // pixels per unit at unit distance
+  const double theta = std::atan(0.5 * std::hypot(double(l.viewport[2]), double(l.viewport[3])) / focal);
+  const double beta = std::atan(1.01 * std::sqrt(2.0) * r / std::sqrt(nearest * nearest - r * r)) + 1.0 / focal;
+  const double span = focal * (std::tan(theta) - std::tan(std::max(theta - 2 * beta, -theta)));
+  return span + 4 <= point_limit_;
 }
 
 void Rm_impostors::draw_quads(const Batch& b) {

@@ -58,6 +58,7 @@ class Rm_impostors {
     // the share of the screen they cover.
     double squared_radii = 0, centres[3] = {0, 0, 0};
     double hidden_squared_radii = 0;  // of the spheres left to rounded cylinder ends
+    float largest = 0;  // spheres: the largest radius
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     // Its records lie in this range of the frame's (among those of other batches); they are
@@ -139,15 +140,19 @@ class Rm_impostors {
     int scale = -1, cull_back = -1, light_l = -1, light_h = -1;
     int viewport = -1, depth_first = -1, depth_margin = -1;
     int ray_x = -1, ray_y = -1, ray_0 = -1, depth_terms = -1, far_depth = -1;
-    int edge_alpha = -1;
+    int edge_alpha = -1, half_pixels = -1;
   };
 
   // The program for a lighting, kind, pass and specular exponent, covering the samples of a
   // pixel one by one where they lie as in placing (place_samples; 0: whole pixels), or with
   // cover, whole pixels beside outlines by their share (cylinders: with rounded ends where rounded
   // is set), made on first use; null when it does not build.
+  // Spheres as points where points is set.
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0,
-                         bool cover = false, bool rounded = false);
+                         bool cover = false, bool rounded = false, bool points = false);
+  // Whether a batch's spheres may be drawn as points under the model-view loaded: none so near
+  // the eye, or seen so large, that a point could not hold it.
+  bool points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const;
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass);
   // Reads where the buffer's samples lie: the number of that placing among those known (from 1),
@@ -214,6 +219,7 @@ class Rm_impostors {
   int texture_size_[2] = {0, 0};
   float margin_ = 0;
   int depth_bits_ = 0;
+  float point_limit_ = 0;  // the largest point the context draws, in pixels (0: no points)
 };
 
 #endif
