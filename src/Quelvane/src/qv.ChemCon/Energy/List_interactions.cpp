@@ -21,13 +21,11 @@ bool use_pair_lists = true;
 namespace {
 
 // The entries of a row up to its trailing free places, which add nothing: an atom's last block
-// is half free on average, and its free places would cost a pair each. The free places of a row
-// are all at its end: counted in one branchless pass.
+// is half free on average, and its free places would cost a pair each. (A row of a switching
+// list may hold free places between its pairs too: they stay.)
 int taken_entries(const Pair_class* classes, int count, Pair_class none) {
-  if (count == 0 || classes[count - 1] != none) return count;
-  int taken = 0;
-  for (int k = 0; k < count; ++k) taken += classes[k] != none;
-  return taken;
+  while (count > 0 && classes[count - 1] == none) --count;
+  return count;
 }
 
 const char* const list_failure_text = "List_interactions: Unknown exception.";
