@@ -3,6 +3,7 @@
 #include "memory/Mapped_pages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace QV {
 
@@ -24,7 +25,10 @@ Block_pool::~Block_pool() {
   if (ahead_) unmap_pages(ahead_, huge_chunk_bytes);
   while (chunks_) {
     Chunk* next = chunks_->next;
-    unmap_pages(chunks_, chunks_->bytes);
+    if (chunks_->from_heap)
+      std::free(chunks_);
+    else
+      unmap_pages(chunks_, chunks_->bytes);
     chunks_ = next;
   }
 }
@@ -47,12 +51,16 @@ void Block_pool::grow() {
   if (ahead_ && bytes == huge_chunk_bytes) {
     memory = ahead_;
     ahead_ = nullptr;
+  } else if (huge) {
+    memory = map_huge_pages(bytes);
   } else {
-    memory = huge ? map_huge_pages(bytes) : map_pages(bytes);
+    memory = std::aligned_alloc(page_size(), bytes);
+    if (!memory) throw std::bad_alloc();
   }
   Chunk* chunk = static_cast<Chunk*>(memory);
   chunk->next = chunks_;
   chunk->bytes = bytes;
+  chunk->from_heap = !huge;
   chunks_ = chunk;
   cursor_ = static_cast<char*>(memory) + header;
   end_ = cursor_ + (bytes - header) / size_ * size_;

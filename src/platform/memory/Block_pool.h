@@ -11,8 +11,10 @@ namespace QV {
 // A store of equal blocks for the objects a model or a 3D view holds by the million (atoms, bonds,
 // molecules, identities, their visuals and scene nodes): blocks are cut from large chunks and
 // freed blocks are reused, so an object costs its own size, with no allocator header, rounding or
-// search. Chunks are mapped from the system directly and unmapped when the pool goes; once a pool is large its chunks are huge pages, as
-// the first touch of a fresh page is most of the cost of filling a pool. Not locked: the program
+// search. The first chunks come from the heap and go back to it when the pool goes (the heap
+// lies on huge pages once a 3D view exists, and a pool's own small mappings faulted in a small
+// page at a time); once a pool is large its chunks are huge pages mapped from the system, as the
+// first touch of a fresh page is most of the cost of filling a pool. Not locked: the program
 // makes and deletes its objects on its one thread.
 class Block_pool {
  public:
@@ -45,6 +47,7 @@ class Block_pool {
   struct Chunk {
     Chunk* next;
     std::size_t bytes;
+    bool from_heap;  // else mapped
   };
   void grow();
 

@@ -1,4 +1,5 @@
 #include "memory/Block_pool.h"
+#include "memory/Heap_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,22 @@ std::string mapping_flags(const void* address) {
   return "";
 }
 
+// The name the system gives the mapping that holds the address ("[heap]", a file), empty for an
+// anonymous one.
+std::string mapping_name(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    int name = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &from, &to, &name) >= 2 &&
+        from <= at && at < to)
+      return name > 0 ? line.substr(std::size_t(name)) : std::string();
+  }
+  return "none";
+}
+
 bool is_mapped(const void* address) {
   const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   unsigned char resident = 0;
@@ -106,7 +123,7 @@ TEST(Block_pool, a_small_pool_maps_little) {
 
 // Chunks grow to huge ones as the pool fills: blocks across every chunk boundary are distinct,
 // never overlap and keep what was written; freed blocks serve again before any new chunk, and
-// the pool's end gives every chunk back to the system.
+// the pool's end gives its huge chunks back to the system (the small ones to the heap).
 TEST(Block_pool, a_large_pool_grows_into_huge_chunks_reuses_them_and_unmaps_them_when_it_goes) {
   constexpr std::size_t size = 368;  // an atom's block
   auto pool = std::make_unique<Block_pool>(size);
@@ -140,9 +157,23 @@ TEST(Block_pool, a_large_pool_grows_into_huge_chunks_reuses_them_and_unmaps_them
   EXPECT_EQ(pool->reserved_bytes(), reserved);
   EXPECT_EQ(pool->chunk_count(), chunks);
 
-  ASSERT_TRUE(is_mapped(blocks.front()));
   ASSERT_TRUE(is_mapped(blocks.back()));
   pool.reset();
-  EXPECT_FALSE(is_mapped(blocks.front()));
   EXPECT_FALSE(is_mapped(blocks.back()));
+}
+
+// A pool's first chunks, up to a huge one, come from the heap, and so share its pages: where a
+// 3D view has laid the heap on huge pages, some ten pools filling while a model is read then no
+// longer fault in a small page at a time each. Its huge chunks are mapped apart.
+TEST(Block_pool, small_chunks_come_from_the_heap) {
+  QV::heap_on_huge_pages(std::size_t(64) << 20);  // as a 3D view does: larger blocks come from the heap too
+  Block_pool pool(368);
+  std::vector<char*> small;
+  while (pool.huge_chunk_count() == 0) small.push_back(static_cast<char*>(pool.allocate()));
+  char* huge = small.back();
+  small.pop_back();
+  ASSERT_GT(small.size() * 368, std::size_t(1) << 20);
+  EXPECT_EQ(mapping_name(small.front()), "[heap]");
+  EXPECT_EQ(mapping_name(small.back()), "[heap]");
+  EXPECT_EQ(mapping_name(huge), "");
 }

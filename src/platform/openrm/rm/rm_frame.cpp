@@ -271,10 +271,12 @@ class Drawer : public Rm_visitor {
     // behind one another: in a model window of 984 x 469, CPK of 1tii.pdb at 1.4 and of 10 000
     // waters at 3.3 took a third less processor time a frame); small ones (ball and stick at 0.1
     // to 0.3) are cheaper lit in one. They need the eye well outside
-    // the spheres: the colour pass draws each on a plane before its nearest point, which must lie
+    // the spheres: the colour pass draws each at a depth before its nearest point, which must lie
     // beyond the near plane.
     double cover = 0;
     bool eye_outside = true;
+    // The pixels the spheres may cover (x, y low, then high): the depth is read back there only.
+    std::array<double, 4> shown{double(viewport[2]), double(viewport[3]), 0, 0};
     const double near = projection_.m[3][2] / (projection_.m[2][2] - 1.0);
     for (std::size_t i : batches) {
       if (!impostors_->ray_cast_spheres(i)) continue;
@@ -299,6 +301,7 @@ class Drawer : public Rm_visitor {
       rmPointMatrixTransform(&mean, &m->second, &eye);
       cover += impostors_->cover(i, scale_of(m->second), 0.5 * projection_.m[1][1] * viewport[3],
                                  double(viewport[2]) * viewport[3], -eye.z);
+      widen_to_box(shown, b, m->second, viewport);
     }
     if (cover < 1 || !eye_outside || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
@@ -312,7 +315,14 @@ class Drawer : public Rm_visitor {
       for (std::size_t i : batches)
         if (!impostors_->ray_cast_spheres(i)) draw_batch(i, 0, viewport);
       // The colour pass meets the depth the first pass wrote: equal where a sphere shows.
-      const bool captured = impostors_->capture_depth(viewport.data());
+      std::array<int, 4> region{0, 0, 0, 0};
+      if (shown[2] > shown[0] && shown[3] > shown[1]) {
+        // Two pixels more all round: an outline's share of a pixel reads the depth beside it.
+        const int x0 = std::max(0, int(std::floor(shown[0])) - 2), y0 = std::max(0, int(std::floor(shown[1])) - 2);
+        const int x1 = std::min(viewport[2], int(std::ceil(shown[2])) + 2), y1 = std::min(viewport[3], int(std::ceil(shown[3])) + 2);
+        region = {viewport[0] + x0, viewport[1] + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+      }
+      const bool captured = impostors_->capture_depth(viewport.data(), region.data());
       glDepthFunc(GL_LEQUAL);
       if (captured) glDepthMask(GL_FALSE);
       for (std::size_t i : batches)
@@ -324,6 +334,29 @@ class Drawer : public Rm_visitor {
     // The impostors set culling and vertex arrays of their own: what was applied must be set anew.
     applied_valid_ = false;
     cache_.begin_frame();
+  }
+
+  // Widens a box of pixels (x, y low, then high, from the viewport's corner) to hold a batch's
+  // spheres seen through a model-view: the whole viewport where a corner of their box lies
+  // behind the eye.
+  void widen_to_box(std::array<double, 4>& pixels, const Rm_impostors::Batch& b, const RMmatrix& modelview,
+                    const std::array<int, 4>& viewport) const {
+    for (int corner = 0; corner < 8; ++corner) {
+      const RMvertex3D at{corner & 1 ? b.high[0] : b.low[0], corner & 2 ? b.high[1] : b.low[1],
+                          corner & 4 ? b.high[2] : b.low[2]};
+      RMvertex3D eye;
+      rmPointMatrixTransform(&at, &modelview, &eye);
+      const auto& P = projection_.m;
+      double clip[4];
+      for (int k = 0; k < 4; ++k) clip[k] = eye.x * P[0][k] + eye.y * P[1][k] + eye.z * P[2][k] + P[3][k];
+      if (!(clip[3] > 0)) {
+        pixels = {0, 0, double(viewport[2]), double(viewport[3])};
+        return;
+      }
+      const double x = (clip[0] / clip[3] + 1) * 0.5 * viewport[2], y = (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+      pixels[0] = std::min(pixels[0], x), pixels[1] = std::min(pixels[1], y);
+      pixels[2] = std::max(pixels[2], x), pixels[3] = std::max(pixels[3], y);
+    }
   }
 
   // The eye rays through window points and the depth terms of the projection, for the ray casting.

@@ -1445,7 +1445,7 @@ bool Rm_impostors::depth_pass_possible() {
   return true;
 }
 
-bool Rm_impostors::capture_depth(const int viewport[4]) {
+bool Rm_impostors::capture_depth(const int viewport[4], const int region[4]) {
   if (viewport[2] <= 0 || viewport[3] <= 0) return false;
   f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
   if (!depth_texture_) glGenTextures(1, &depth_texture_);
@@ -1463,7 +1463,9 @@ bool Rm_impostors::capture_depth(const int viewport[4]) {
                  viewport[2], viewport[3], 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     texture_size_[0] = viewport[2], texture_size_[1] = viewport[3];
   }
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (region[2] > 0 && region[3] > 0)
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, region[0] - viewport[0], region[1] - viewport[1], region[0], region[1], region[2],
+                        region[3]);
   const bool ok = glGetError() == GL_NO_ERROR;
   if (!ok) {
     // This context can not read its depth back: one pass from now on.

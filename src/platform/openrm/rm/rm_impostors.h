@@ -112,9 +112,10 @@ class Rm_impostors {
   // seen through a model-view of that length scale, placing its centres at eye distance
   // centre_distance, with focal the projection's pixels per unit of width at unit distance.
   double cover(std::size_t i, double scale, double focal, double pixels, double centre_distance) const;
-  // Copies the depth buffer over the viewport (x, y, width, height) for pass 2 and leaves it bound;
-  // false when the context can not (two passes are then never tried again in it).
-  bool capture_depth(const int viewport[4]);
+  // Copies the depth buffer within region (x, y, width, height, in the viewport) for pass 2 and
+  // leaves it bound, read over the viewport; false when the context can not (two passes are then
+  // never tried again in it).
+  bool capture_depth(const int viewport[4], const int region[4]);
   void release_depth();
   void set_depth_pass(bool on) { depth_pass_on_ = on; }
   // Draws a batch of segments through the fixed-function pipeline, with the state, model-view
