@@ -208,6 +208,52 @@ TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_ha
   }
 }
 
+// A switching list takes an atom's pairs a block of the source at a time, so a free place may
+// stand between two of its pairs: the pairs after it count all the same. Atom 0 has one near
+// partner in its first block of 64 and two in its second; the others lie far away.
+TEST_F(List_terms, a_free_place_between_the_pairs_of_a_switching_list_leaves_out_no_pair) {
+  std::vector<Test_atom> atoms{{"C", CT, 0.3, 0, 0, 0}, {"O", O, -0.4, 2, 0, 0}};
+  for (int k = 2; k < 65; ++k) atoms.push_back({"C", CT, 0.1, 100 + 2.0 * k, 0, 0});
+  atoms.push_back({"N", N, -0.2, 0, 2, 0});
+  atoms.push_back({"O", O, 0.25, 0, -2.5, 0.5});
+  const int near_atoms[] = {0, 1, 65, 66};
+  std::unique_ptr<QV::Model> m = new_model("L");
+  build(*m, atoms, {});
+  QV::List_interactions lists(*m);
+  lists.set_locked(true);
+  QV::Pair_list all;
+  lists.make_list(all, 1000000);
+  QV::Switching_list near;
+  lists.make_long_list(near, 10, all);
+  ASSERT_GE(near.count(), 2);
+  ASSERT_EQ(near.begin()[0].atom, 0);
+  ASSERT_EQ(near.begin()[1].atom, 0);
+  ASSERT_EQ(near.begin()[0].entries[0].partner, 1);
+  ASSERT_GE(near.begin()[0].entries[1].partner, m->atom_count());  // the free place
+  lists.add_switching_force(100, 50, near);  // no pair is switched below 50 A
+
+  // The four near atoms alone, with every pair of them in one list.
+  std::vector<Test_atom> four;
+  for (const int i : near_atoms) four.push_back(atoms[i]);
+  std::unique_ptr<QV::Model> alone = new_model("L");
+  build(*alone, four, {});
+  QV::List_interactions reference(*alone);
+  reference.set_locked(true);
+  QV::Pair_list pairs;
+  reference.make_list(pairs, 1000000);
+  reference.add_long_force(pairs);
+  std::vector<double> got, expected;
+  for (int k = 0; k < 4; ++k) {
+    const QV::Cache_vector &f = lists.records()[near_atoms[k]].multiple_time_step_force,
+                           &g = reference.records()[k].multiple_time_step_force;
+    got.insert(got.end(), {f.x, f.y, f.z});
+    expected.insert(expected.end(), {g.x, g.y, g.z});
+  }
+  EXPECT_LT(relative_error(got, expected), 1e-12);
+  lists.set_locked(false);
+  reference.set_locked(false);
+}
+
 // The bonded forces from the lists equal, part by part, those of the per-atom and per-bond terms
 // that the lists replace; each is counted once.
 TEST_F(List_terms, bonded_forces_from_the_lists_equal_the_conventional_ones_part_by_part) {

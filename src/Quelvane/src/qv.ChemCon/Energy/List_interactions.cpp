@@ -21,7 +21,8 @@ bool use_pair_lists = true;
 namespace {
 
 // The entries of a row up to its trailing free places, which add nothing: an atom's last block
-// is half free on average, and its free places would cost a pair each.
+// is half free on average, and its free places would cost a pair each. (A row of a switching
+// list may hold free places between its pairs too: they stay.)
 int taken_entries(const Pair_class* classes, int count, Pair_class none) {
   while (count > 0 && classes[count - 1] == none) --count;
   return count;
@@ -746,6 +747,7 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
   Pair_class row_classes[row_size];
   const Pair_coefficient_table& table = list.coefficients();
   const Pair_class none = static_cast<Pair_class>(table.classes - 1);
+  const list_kernels::Energy_sites sites = energies ? energy_sites() : list_kernels::Energy_sites{};
   const auto* b = list.begin();
   const auto* const end = list.end();
   while (b != end) {
@@ -773,7 +775,7 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
                                         outer2, r);
     else if (energies)
       list_kernels::row_energies_and_forces(sites_.data(), site_forces_.data(), i, entries, classes, count, table, qq_i, constants_,
-                                            energy_sites(), r, *sums);
+                                            sites, r, *sums);
     else
       list_kernels::row_forces(sites_.data(), site_forces_.data(), i, entries, classes, count, table, qq_i, constants_, r, *sums);
   }

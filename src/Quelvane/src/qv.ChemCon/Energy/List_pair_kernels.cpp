@@ -435,6 +435,76 @@ QV_AVX512 inline void store_per_pair8(double (*out)[4], __m512d a, __m512d b, __
   store_per_pair(out + 4, half(a, 1), half(b, 1), half(c, 1), half(d, 1));
 }
 
+// Per pair k of eight: out[k] = (v0[k], ..., v7[k]).
+QV_AVX512 inline void store_per_pair8x8(double (*out)[8], __m512d v0, __m512d v1, __m512d v2, __m512d v3, __m512d v4,
+                                        __m512d v5, __m512d v6, __m512d v7) {
+  // Pairs of rows side by side: t0 holds pairs 0, 2, 4, 6 of v0 and v1, t1 pairs 1, 3, 5, 7.
+  const __m512d t0 = _mm512_maskz_unpacklo_pd(0xff, v0, v1), t1 = _mm512_maskz_unpackhi_pd(0xff, v0, v1);
+  const __m512d t2 = _mm512_maskz_unpacklo_pd(0xff, v2, v3), t3 = _mm512_maskz_unpackhi_pd(0xff, v2, v3);
+  const __m512d t4 = _mm512_maskz_unpacklo_pd(0xff, v4, v5), t5 = _mm512_maskz_unpackhi_pd(0xff, v4, v5);
+  const __m512d t6 = _mm512_maskz_unpacklo_pd(0xff, v6, v7), t7 = _mm512_maskz_unpackhi_pd(0xff, v6, v7);
+  // Fours of rows: pairs (0, 4) and (2, 6) from the even, (1, 5) and (3, 7) from the odd.
+  const __m512i first = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0), second = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
+  const __m512d s0 = _mm512_maskz_permutex2var_pd(0xff, t0, first, t2), s1 = _mm512_maskz_permutex2var_pd(0xff, t0, second, t2);
+  const __m512d s2 = _mm512_maskz_permutex2var_pd(0xff, t1, first, t3), s3 = _mm512_maskz_permutex2var_pd(0xff, t1, second, t3);
+  const __m512d s4 = _mm512_maskz_permutex2var_pd(0xff, t4, first, t6), s5 = _mm512_maskz_permutex2var_pd(0xff, t4, second, t6);
+  const __m512d s6 = _mm512_maskz_permutex2var_pd(0xff, t5, first, t7), s7 = _mm512_maskz_permutex2var_pd(0xff, t5, second, t7);
+  _mm512_store_pd(out[0], _mm512_maskz_shuffle_f64x2(0xff, s0, s4, 0x44));
+  _mm512_store_pd(out[4], _mm512_maskz_shuffle_f64x2(0xff, s0, s4, 0xee));
+  _mm512_store_pd(out[2], _mm512_maskz_shuffle_f64x2(0xff, s1, s5, 0x44));
+  _mm512_store_pd(out[6], _mm512_maskz_shuffle_f64x2(0xff, s1, s5, 0xee));
+  _mm512_store_pd(out[1], _mm512_maskz_shuffle_f64x2(0xff, s2, s6, 0x44));
+  _mm512_store_pd(out[5], _mm512_maskz_shuffle_f64x2(0xff, s2, s6, 0xee));
+  _mm512_store_pd(out[3], _mm512_maskz_shuffle_f64x2(0xff, s3, s7, 0x44));
+  _mm512_store_pd(out[7], _mm512_maskz_shuffle_f64x2(0xff, s3, s7, 0xee));
+}
+
+// add_row_in_order for the eight-wide rows that have a virial: each pair's force and virial are
+// one vector, its energies (twice, the second half for the intermolecular sums) another. Lane
+// for lane the same additions in the same order as the four-wide rows'.
+template <Pass pass>
+QV_AVX512 inline void add_row_in_order8(Site* forces, int i, int count, const Energy_sites* e, Rows& r, Pair_sums* s) {
+  constexpr bool with_energies = pass == Pass::both;
+  __m512d sums = _mm512_maskz_insertf64x4(
+      0xff, _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(&forces[i].x)),
+      _mm256_set_pd(s->virial_zz, s->virial_yy, s->virial_xx, s->virial), 1);
+  __m512d energy = _mm512_setzero_pd();
+  if (with_energies)
+    energy = _mm512_set_pd(0, s->inter_induced, s->inter_electrostatic, s->inter_van_der_Waals, 0, s->induced,
+                           s->electrostatic, s->van_der_Waals);
+  const void* const* const molecules = with_energies ? e->molecules : nullptr;
+  const void* const molecule = with_energies ? molecules[i] : nullptr;
+  for (int k = 0; k < count; ++k) {
+    const int j = r.partner[k];
+    const __m512d pair = _mm512_load_pd(r.pair_force_virial[k]);
+    const __m256d f = half(pair, 0);
+    _mm256_storeu_pd(&forces[j].x, _mm256_sub_pd(_mm256_loadu_pd(&forces[j].x), f));
+    sums = _mm512_add_pd(sums, pair);
+    if (with_energies) {
+      const __mmask8 taken = molecules[j] != molecule ? 0xff : 0x0f;
+      energy = _mm512_mask_add_pd(energy, taken, energy, _mm512_maskz_broadcast_f64x4(0xff, _mm256_load_pd(r.pair_energy[k])));
+    }
+  }
+  alignas(64) double out[8];
+  _mm512_store_pd(out, sums);
+  forces[i].x = out[0];
+  forces[i].y = out[1];
+  forces[i].z = out[2];
+  s->virial = out[4];
+  s->virial_xx = out[5];
+  s->virial_yy = out[6];
+  s->virial_zz = out[7];
+  if (with_energies) {
+    _mm512_store_pd(out, energy);
+    s->van_der_Waals = out[0];
+    s->electrostatic = out[1];
+    s->induced = out[2];
+    s->inter_van_der_Waals = out[4];
+    s->inter_electrostatic = out[5];
+    s->inter_induced = out[6];
+  }
+}
+
 QV_AVX512 inline __m512d image8(__m512d d, __m512d period, __m512d inverse) {
   const __m512d s = _mm512_mul_pd(d, inverse);
   const __m512d up = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(s, _mm512_set1_pd(0.5), _CMP_GE_OQ), period);
@@ -500,14 +570,19 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
   const __m512d in2 = _mm512_set1_pd(inner2), out2 = _mm512_set1_pd(outer2),
                 inverse_width2 = _mm512_set1_pd(pass == Pass::switched ? 1 / (outer2 - inner2) : 0);
   for (int k = 0; k < padded; k += 8) {
-    __m256d x0 = _mm256_loadu_pd(&sites[r.partner[k]].x), y0 = _mm256_loadu_pd(&sites[r.partner[k + 1]].x),
-            z0 = _mm256_loadu_pd(&sites[r.partner[k + 2]].x), q0 = _mm256_loadu_pd(&sites[r.partner[k + 3]].x);
-    __m256d x1 = _mm256_loadu_pd(&sites[r.partner[k + 4]].x), y1 = _mm256_loadu_pd(&sites[r.partner[k + 5]].x),
-            z1 = _mm256_loadu_pd(&sites[r.partner[k + 6]].x), q1 = _mm256_loadu_pd(&sites[r.partner[k + 7]].x);
-    transpose(x0, y0, z0, q0);
-    transpose(x1, y1, z1, q1);
-    __m512d dx = _mm512_sub_pd(ax, joined(x0, x1)), dy = _mm512_sub_pd(ay, joined(y0, y1)),
-            dz = _mm512_sub_pd(az, joined(z0, z1));
+    // Partners k and k + 4 side by side, and so on; then each half transposed as a four-wide row's.
+    const auto two = [&](int m) {
+      return _mm512_maskz_insertf64x4(0xff, _mm512_maskz_broadcast_f64x4(0xff, _mm256_loadu_pd(&sites[r.partner[k + m]].x)),
+                                      _mm256_loadu_pd(&sites[r.partner[k + m + 4]].x), 1);
+    };
+    const __m512d v0 = two(0), v1 = two(1), v2 = two(2), v3 = two(3);
+    const __m512d t0 = _mm512_maskz_unpacklo_pd(0xff, v0, v1), t1 = _mm512_maskz_unpackhi_pd(0xff, v0, v1);
+    const __m512d t2 = _mm512_maskz_unpacklo_pd(0xff, v2, v3), t3 = _mm512_maskz_unpackhi_pd(0xff, v2, v3);
+    const __m512i first = _mm512_set_epi64(13, 12, 5, 4, 9, 8, 1, 0), second = _mm512_set_epi64(15, 14, 7, 6, 11, 10, 3, 2);
+    const __m512d bq = _mm512_maskz_permutex2var_pd(0xff, t1, second, t3);
+    __m512d dx = _mm512_sub_pd(ax, _mm512_maskz_permutex2var_pd(0xff, t0, first, t2)),
+            dy = _mm512_sub_pd(ay, _mm512_maskz_permutex2var_pd(0xff, t1, first, t3)),
+            dz = _mm512_sub_pd(az, _mm512_maskz_permutex2var_pd(0xff, t0, second, t2));
     if (c.periodic) {
       dx = image8(dx, px, ix);
       dy = image8(dy, py, iy);
@@ -516,7 +591,7 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
     _mm512_store_pd(r.dx + k, dx);
     _mm512_store_pd(r.dy + k, dy);
     _mm512_store_pd(r.dz + k, dz);
-    _mm512_store_pd(r.qq + k, joined(q0, q1));
+    _mm512_store_pd(r.qq + k, bq);
   }
   for (int k = 0; k < padded; k += 8) {
     const __m512d dx = _mm512_load_pd(r.dx + k), dy = _mm512_load_pd(r.dy + k), dz = _mm512_load_pd(r.dz + k);
@@ -554,9 +629,10 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
       }
       const __m512d fx = _mm512_mul_pd(g, dx), fy = _mm512_mul_pd(g, dy), fz = _mm512_mul_pd(g, dz);
       if (with_virial)
-        store_per_pair8(r.pair_virial + k, _mm512_mul_pd(s2, g), _mm512_mul_pd(dx, fx), _mm512_mul_pd(dy, fy),
-                        _mm512_mul_pd(dz, fz));
-      store_per_pair8(r.pair_force + k, fx, fy, fz, zero);
+        store_per_pair8x8(r.pair_force_virial + k, fx, fy, fz, zero, _mm512_mul_pd(s2, g), _mm512_mul_pd(dx, fx),
+                          _mm512_mul_pd(dy, fy), _mm512_mul_pd(dz, fz));
+      else
+        store_per_pair8(r.pair_force + k, fx, fy, fz, zero);
     }
     if (with_energies) {
       __m512d electrostatic = _mm512_maskz_mov_pd(
@@ -572,7 +648,10 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
       store_per_pair8(r.pair_energy + k, van_der_Waals, electrostatic, induced, zero);
     }
   }
-  add_row_in_order<pass>(forces, i, count, e, r, s);
+  if (with_virial)
+    add_row_in_order8<pass>(forces, i, count, e, r, s);
+  else
+    add_row_in_order<pass>(forces, i, count, e, r, s);
 }
 
 // Whether the processor runs the AVX-512 the eight-wide row takes, asked once.

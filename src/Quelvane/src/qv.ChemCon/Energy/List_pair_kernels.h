@@ -53,6 +53,8 @@ struct Rows {
   // Per pair: the force (x, y, z, 0), the virial (r.F, x, y, z parts), the energies (Van der
   // Waals, electrostatic, induced, 0).
   alignas(64) double pair_force[size][4], pair_virial[size][4], pair_energy[size][4];
+  // Per pair: the force and the virial side by side.
+  alignas(64) double pair_force_virial[size][8];
   alignas(64) double fx[size], fy[size], fz[size];
   alignas(64) double w[size], wx[size], wy[size], wz[size];
   alignas(64) double van_der_Waals[size], electrostatic[size], induced[size], inside6[size];
