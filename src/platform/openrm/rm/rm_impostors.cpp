@@ -1494,11 +1494,14 @@ bool Rm_impostors::capture_depth(const int viewport[4], const int region[4]) {
     const int tx = (viewport[2] + tile - 1) / tile, ty = (viewport[3] + tile - 1) / tile;
     tile_far_.assign(std::size_t(tx) * std::size_t(ty), 0.0f);
     depth_read_.resize(std::size_t(region[2]) * std::size_t(region[3]));
-    GLint pack = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    // Rows packed tight into the vector, whatever packing the context was left with.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glReadPixels(region[0], region[1], region[2], region[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth_read_.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    glPopClientAttrib();
     if (glGetError() == GL_NO_ERROR) {
       const int x0 = region[0] - viewport[0], y0 = region[1] - viewport[1];
       for (int y = 0; y < region[3]; ++y) {
@@ -1566,9 +1569,13 @@ bool Rm_impostors::cull_hidden(const Batch& b, std::size_t i, bool points, float
         const double z = c[2] + big;
         const double w = pr[11] * z + pr[15], depth = (pr[2] * c[0] + pr[6] * c[1] + pr[10] * z + pr[14]);
         const double nearest = w > 1e-12 ? d0 + dn * (depth / w) - ahead : -1.0;
-        // Two pixels more all round: the outline's share of a pixel and the rounding.
-        const int x0 = std::max(0, int(std::floor((low[0] + 1) * hw)) - 2), x1 = std::min(vp[2] - 1, int(std::ceil((high[0] + 1) * hw)) + 2);
-        const int y0 = std::max(0, int(std::floor((low[1] + 1) * hh)) - 2), y1 = std::min(vp[3] - 1, int(std::ceil((high[1] + 1) * hh)) + 2);
+        // Two pixels more all round: the outline's share of a pixel and the rounding (clamped
+        // before conversion: a box far off the window must not wrap around).
+        auto pixel = [](double v, int end) { return int(std::max(-4.0, std::min(double(end) + 4.0, v))); };
+        const int x0 = std::max(0, pixel(std::floor((low[0] + 1) * hw), vp[2]) - 2), x1 = std::min(vp[2] - 1, pixel(std::ceil((high[0] + 1) * hw), vp[2]) + 2);
+        const int y0 = std::max(0, pixel(std::floor((low[1] + 1) * hh), vp[3]) - 2), y1 = std::min(vp[3] - 1, pixel(std::ceil((high[1] + 1) * hh), vp[3]) + 2);
+        // Not a number anywhere (a degenerate matrix): drawn.
+        keep = !(low[0] <= high[0] && low[1] <= high[1] && nearest == nearest);
         for (int ty = y0 / tile; ty <= y1 / tile && !keep && x0 <= x1; ++ty) {
           const float* row = &tile_far_[std::size_t(ty) * std::size_t(tiles_[0])];
           for (int tx = x0 / tile; tx <= x1 / tile; ++tx)
