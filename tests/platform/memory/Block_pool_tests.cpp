@@ -166,7 +166,11 @@ TEST(Block_pool, a_large_pool_grows_into_huge_chunks_reuses_them_and_unmaps_them
 // 3D view has laid the heap on huge pages, some ten pools filling while a model is read then no
 // longer fault in a small page at a time each. Its huge chunks are mapped apart.
 TEST(Block_pool, small_chunks_come_from_the_heap) {
-  QV::heap_on_huge_pages(std::size_t(64) << 20);  // as a 3D view does: larger blocks come from the heap too
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitiser's heap is its own, not the C library's";
+#endif
+  // As a 3D view does: larger blocks come from the heap too.
+  if (QV::heap_on_huge_pages(std::size_t(64) << 20) == 0) GTEST_SKIP() << "the system lends no huge pages";
   Block_pool pool(368);
   std::vector<char*> small;
   while (pool.huge_chunk_count() == 0) small.push_back(static_cast<char*>(pool.allocate()));
