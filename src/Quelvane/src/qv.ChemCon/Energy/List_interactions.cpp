@@ -85,7 +85,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   make_coefficients(list.coefficients());
   const std::int32_t* type_of = entry_types_.data();
   const std::int32_t* class_of = list.coefficients().class_of.data();
-  const Pair_class spare_class = static_cast<Pair_class>(list.coefficients().classes - 1);
+  const Pair_class spare_class = list.coefficients().spare_class();
   for (int i = 0; i < n; ++i) {
     User::instance().clock();
     Atom_cache_record& a = rec[i];
@@ -287,7 +287,7 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
     }
     if (taken % 2 != 0) {
       block->entries[1] = Pair_entry{spare};
-      block->classes[1] = static_cast<Pair_class>(source.coefficients().classes - 1);
+      block->classes[1] = source.coefficients().spare_class();
     }
   }
   end_evaluation();
@@ -683,7 +683,7 @@ void List_interactions::list_energy() {
     list_kernels::Rows& r = *rows_;
     const list_kernels::Energy_sites e = energy_sites();
     const double coulomb = coulomb_factor();
-    const Pair_class none = static_cast<Pair_class>(energy_pairs_->coefficients().classes - 1);
+    const Pair_class none = energy_pairs_->coefficients().spare_class();
     for (const Pair_block& b : *energy_pairs_) {
       User::instance().clock();
       list_kernels::row_energies(sites_.data(), b.atom, b.entries, b.classes, taken_entries(b.classes, Pair_block::size, none),
@@ -746,7 +746,7 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
   Pair_entry row[row_size];
   Pair_class row_classes[row_size];
   const Pair_coefficient_table& table = list.coefficients();
-  const Pair_class none = static_cast<Pair_class>(table.classes - 1);
+  const Pair_class none = table.spare_class();
   const list_kernels::Energy_sites sites = energies ? energy_sites() : list_kernels::Energy_sites{};
   const auto* b = list.begin();
   const auto* const end = list.end();

@@ -36,7 +36,7 @@ enum class Pass { forces, switched, energies, both };
 inline void take_entries(int i, const Pair_entry* entries, const Pair_class* classes, int count,
                          const Pair_coefficient_table& t, Rows& r) {
   const Pair_coefficients* row = t.row(i);
-  const std::int32_t none = t.classes - 1;
+  const std::int32_t none = t.spare_class();
   if (t.induction()) {
     for (int k = 0; k < count; ++k) {
       const std::int32_t j = entries[k].partner;
@@ -523,7 +523,7 @@ QV_AVX512 inline int few_classes_row(int i, const Pair_entry* entries, const Pai
   const double* c6 = t.few_c6.data() + row;
   const __m512d a_low = _mm512_loadu_pd(a), a_high = _mm512_loadu_pd(a + 8);
   const __m512d c6_low = _mm512_loadu_pd(c6), c6_high = _mm512_loadu_pd(c6 + 8);
-  const __m512i none = _mm512_set1_epi64(t.classes - 1);
+  const __m512i none = _mm512_set1_epi64(t.spare_class());
   const __m256i own = _mm256_set1_epi32(i);
   const __m512d one = _mm512_set1_pd(1.0);
   for (int k = 0; k < padded; k += 8) {

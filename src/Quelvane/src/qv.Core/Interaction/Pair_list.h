@@ -29,6 +29,10 @@ struct Pair_coefficients {
   double b = 0;
 };
 
+// The class of an entry's partner in the list's table, kept beside the entry: looking it up
+// through the partner at each evaluation put a load that waits on another before every pair.
+using Pair_class = std::uint16_t;
+
 // What a list's entries take their coefficients from. Records of one class (one atom type)
 // pair alike with every other; the last class is that of the spare records, which the free
 // places of a list point at: zero coefficients, and no pair at all. Where an atom is polarisable
@@ -48,11 +52,13 @@ struct Pair_coefficient_table {
   std::vector<double> few_a, few_c6;  // empty with more classes
 
   bool induction() const { return !polarizability.empty(); }
+  // The class of the spare records, the last.
+  Pair_class spare_class() const { return static_cast<Pair_class>(classes - 1); }
   const Pair_coefficients* row(std::int32_t atom) const {
     return pairs.data() + static_cast<std::size_t>(class_of[atom]) * classes;
   }
   // Whether the entry stands for a pair (and not a free place).
-  bool pairs_with(std::int32_t partner) const { return class_of[partner] != classes - 1; }
+  bool pairs_with(std::int32_t partner) const { return class_of[partner] != spare_class(); }
   // C6 of atoms i and j (i's row given) as a list made with the coefficients beside each entry
   // held it: in double, then rounded to single.
   float c6(const Pair_coefficients& p, std::int32_t i, std::int32_t j) const {
@@ -62,10 +68,6 @@ struct Pair_coefficient_table {
                               (mu_j2 < limit2 ? polarizability[j] * mu_i2 : 0));
   }
 };
-
-// The class of an entry's partner in the list's table, kept beside the entry: looking it up
-// through the partner at each evaluation put a load that waits on another before every pair.
-using Pair_class = std::uint16_t;
 
 // The partners of one atom, 64 at a time, and their classes; the free places of an atom's last
 // block point at a spare record (of the last class), so a loop runs over all 64 without a count.
