@@ -136,13 +136,27 @@ std::string file_of(int which) {
 }
 
 // The view's picture as its window shows it (a multisampled buffer resolved).
+struct Swap_access : QGLWidget {
+  using QGLWidget::setAutoBufferSwap;
+};
+
 QImage view_picture(QV::Model_RM_widget& view) {
+  // Drawn again and read before any swap: after a swap the back buffer holds whatever the
+  // driver left there (under load, often an empty or stale frame).
+  void (QGLWidget::*set_swap)(bool) = &Swap_access::setAutoBufferSwap;
+  (view.*set_swap)(false);
+  view.updateGL();
   view.makeCurrent();
-  if (!view.format().sampleBuffers()) return view.grabFrameBuffer();
-  QOpenGLFramebufferObject resolved(view.size() * view.devicePixelRatioF());
-  QOpenGLFramebufferObject::blitFramebuffer(&resolved, nullptr);
-  QImage image = resolved.toImage().convertToFormat(QImage::Format_RGB32);
-  QOpenGLFramebufferObject::bindDefault();
+  QImage image;
+  if (!view.format().sampleBuffers()) {
+    image = view.grabFrameBuffer();
+  } else {
+    QOpenGLFramebufferObject resolved(view.size() * view.devicePixelRatioF());
+    QOpenGLFramebufferObject::blitFramebuffer(&resolved, nullptr);
+    image = resolved.toImage().convertToFormat(QImage::Format_RGB32);
+    QOpenGLFramebufferObject::bindDefault();
+  }
+  (view.*set_swap)(true);
   return image;
 }
 
