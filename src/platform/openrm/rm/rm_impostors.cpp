@@ -803,6 +803,7 @@ void Rm_impostors::clear_batches() {
   ends_.clear();
   rounded_scopes_.clear();
   last_batch_ = std::size_t(-1);
+  ++batches_made_;
 }
 
 bool Rm_impostors::begin(const RMnode* root) {
@@ -1617,25 +1618,39 @@ bool Rm_impostors::begin_occlusion(const int viewport[4], const RMmatrix& projec
 void Rm_impostors::occlude(std::size_t i, const RMmatrix& modelview, float scale) {
   if (!occlusion_.started() || i >= occluded_listed_.size() || !(scale > 0)) return;
   const Batch& b = batches_[i];
-  const auto& m = modelview.m;
-  eye_spheres_.clear();
-  sphere_numbers_.clear();
-  for (std::size_t k = b.first_record; k < b.end_record; ++k) {
-    const Record& r = records_[k];
-    if (r.batch != i) continue;
-    for (int item = 0; item < r.items; ++item) {
-      if (ends_[r.first_end + std::size_t(item)]) continue;  // left to a rounded cylinder end
-      const RMvertex3D& p = r.primitive->vertices[std::size_t(item)];
-      for (int a = 0; a < 3; ++a) eye_spheres_.push_back(m[0][a] * p.x + m[1][a] * p.y + m[2][a] * p.z + m[3][a]);
-      eye_spheres_.push_back(r.primitive->radius_of(item) * scale);
-      sphere_numbers_.push_back(std::uint32_t(r.first_vertex / 4 + std::size_t(item)));
+  // The batch's spheres gathered from its records once while its data stays the same: a turn of
+  // the model then reads them one after another.
+  if (sphere_lists_.size() < batches_.size()) sphere_lists_.resize(batches_.size());
+  Sphere_list& spheres = sphere_lists_[i];
+  if (spheres.batches != batches_made_ || spheres.content != content_) {
+    spheres.batches = batches_made_, spheres.content = content_;
+    spheres.model.clear();
+    spheres.numbers.clear();
+    for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+      const Record& r = records_[k];
+      if (r.batch != i) continue;
+      for (int item = 0; item < r.items; ++item) {
+        if (ends_[r.first_end + std::size_t(item)]) continue;  // left to a rounded cylinder end
+        const RMvertex3D& p = r.primitive->vertices[std::size_t(item)];
+        spheres.model.insert(spheres.model.end(), {p.x, p.y, p.z, r.primitive->radius_of(item)});
+        spheres.numbers.push_back(std::uint32_t(r.first_vertex / 4 + std::size_t(item)));
+      }
     }
   }
+  const auto& m = modelview.m;
+  const std::size_t count = spheres.numbers.size();
+  eye_spheres_.resize(4 * count);
+  const float* in = spheres.model.data();
+  float* out = eye_spheres_.data();
+  for (std::size_t k = 0; k < count; ++k, in += 4, out += 4) {
+    for (int a = 0; a < 3; ++a) out[a] = m[0][a] * in[0] + m[1][a] * in[1] + m[2][a] * in[2] + m[3][a];
+    out[3] = in[3] * scale;
+  }
   found_.clear();
-  occlusion_.cull(eye_spheres_.data(), sphere_numbers_.size(), found_);
+  occlusion_.cull(eye_spheres_.data(), count, found_);
   std::vector<std::uint32_t>& list = occluded_[i];
   list.resize(found_.size());
-  for (std::size_t k = 0; k < found_.size(); ++k) list[k] = sphere_numbers_[found_[k]];
+  for (std::size_t k = 0; k < found_.size(); ++k) list[k] = spheres.numbers[found_[k]];
   occluded_listed_[i] = 1;
 }
 

@@ -246,8 +246,17 @@ class Rm_impostors {
   // The numbers of each batch's spheres that may show (nearest first), where occlude listed them.
   std::vector<std::vector<std::uint32_t>> occluded_;
   std::vector<char> occluded_listed_;
+  // A batch's spheres (centre and radius, four floats each) and their numbers, as gathered when
+  // the batches and their data were as counted.
+  struct Sphere_list {
+    std::uint64_t batches = 0, content = 0;
+    std::vector<float> model;
+    std::vector<std::uint32_t> numbers;
+  };
+  std::vector<Sphere_list> sphere_lists_;
+  std::uint64_t batches_made_ = 1;  // counts the times the batches were made anew
   std::vector<float> eye_spheres_;
-  std::vector<std::uint32_t> sphere_numbers_, found_;
+  std::vector<std::uint32_t> found_;
   const std::vector<std::uint32_t>* occluded(std::size_t i) const {
     return occlusion_.started() && i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
   }
