@@ -184,16 +184,20 @@ void Rm_sphere_occlusion::prepare(const float* s, std::uint32_t number, Prepared
     return;
   }
   out.always = false;
-  // The window box of the cone of rays touching the sphere: t = (c w +- big sqrt(c^2 + w^2 -
-  // big^2)) / (w^2 - big^2) along each axis; two pixels more all round (an outline's share of
-  // a pixel, the rounding).
-  const double a = w * w - big * big, half_w = 0.5 * width_, half_h = 0.5 * height_;
-  const double rx = big * std::sqrt(cx * cx + a), ry = big * std::sqrt(cy * cy + a);
-  const double x_low = ((cx * w - rx) / a * scale_x_ - offset_x_ + 1.0) * half_w;
-  const double x_high = ((cx * w + rx) / a * scale_x_ - offset_x_ + 1.0) * half_w;
-  const double y_low = ((cy * w - ry) / a * scale_y_ - offset_y_ + 1.0) * half_h;
-  const double y_high = ((cy * w + ry) / a * scale_y_ - offset_y_ + 1.0) * half_h;
-  // Wholly off the viewport: nothing of it is drawn.
+  // The window box (x, y low, then high) of the cone of rays touching a sphere of that radius
+  // about the centre: t = (c w +- radius sqrt(c^2 + w^2 - radius^2)) / (w^2 - radius^2) along each axis.
+  auto window_box = [&](double radius, double box[4]) {
+    const double a = w * w - radius * radius, rx = radius * std::sqrt(cx * cx + a), ry = radius * std::sqrt(cy * cy + a);
+    box[0] = ((cx * w - rx) / a * scale_x_ - offset_x_ + 1.0) * 0.5 * width_;
+    box[1] = ((cy * w - ry) / a * scale_y_ - offset_y_ + 1.0) * 0.5 * height_;
+    box[2] = ((cx * w + rx) / a * scale_x_ - offset_x_ + 1.0) * 0.5 * width_;
+    box[3] = ((cy * w + ry) / a * scale_y_ - offset_y_ + 1.0) * 0.5 * height_;
+  };
+  double box[4];
+  window_box(big, box);
+  const double x_low = box[0], y_low = box[1], x_high = box[2], y_high = box[3];
+  // Wholly off the viewport: nothing of it is drawn. Else two pixels more all round (an
+  // outline's share of a pixel, the rounding).
   if (x_high < -2.0 || y_high < -2.0 || x_low > width_ + 2.0 || y_low > height_ + 2.0) return;
   out.x0 = int(std::max(0.0, std::floor(x_low) - 2.0)), out.x1 = int(std::min(width_ - 1.0, std::ceil(x_high) + 2.0));
   const int y0 = int(std::max(0.0, std::floor(y_low) - 2.0)), y1 = int(std::min(height_ - 1.0, std::ceil(y_high) + 2.0));
@@ -215,12 +219,9 @@ void Rm_sphere_occlusion::prepare(const float* s, std::uint32_t number, Prepared
   if (!(rounding < 0.1 * r)) return;
   out.least = float(least);
   out.behind = float(rounding + slack_ * (w + r) * (w + r) / depth_scale_);
-  const double inner = 0.95 * r, b = w * w - inner * inner;
-  const double ix = inner * std::sqrt(cx * cx + b), iy = inner * std::sqrt(cy * cy + b);
-  out.mark_x0 = std::max(out.x0, int(std::floor(((cx * w - ix) / b * scale_x_ - offset_x_ + 1.0) * half_w - 0.5)));
-  out.mark_x1 = std::min(out.x1, int(std::ceil(((cx * w + ix) / b * scale_x_ - offset_x_ + 1.0) * half_w + 0.5)));
-  out.mark_y0 = std::max(y0, int(std::floor(((cy * w - iy) / b * scale_y_ - offset_y_ + 1.0) * half_h - 0.5)));
-  out.mark_y1 = std::min(y1, int(std::ceil(((cy * w + iy) / b * scale_y_ - offset_y_ + 1.0) * half_h + 0.5)));
+  window_box(0.95 * r, box);
+  out.mark_x0 = std::max(out.x0, int(std::floor(box[0] - 0.5))), out.mark_x1 = std::min(out.x1, int(std::ceil(box[2] + 0.5)));
+  out.mark_y0 = std::max(y0, int(std::floor(box[1] - 0.5))), out.mark_y1 = std::min(y1, int(std::ceil(box[3] + 0.5)));
 }
 
 void Rm_sphere_occlusion::cull(const float* spheres, std::size_t count, std::vector<std::uint32_t>& kept) {
