@@ -95,13 +95,12 @@ class Drawer : public Rm_visitor {
       frames_.push_back(&node);
       if (impostors_) frame_modelview_[&node] = s.modelview;
     }
-    // Most nodes (atoms, bonds) set no state of their own: they share their parent's.
+    // Most nodes (atoms, bonds) set no state of their own: they use their parent's, and the stack
+    // grows only at those that do.
     if (node.state) {
       Resolved_state state = states_.back();
       state.merge(*node.state);
       states_.push_back(state);
-    } else {
-      states_.push_back(states_.back());
     }
     const Resolved_state& state = states_.back();
     if (const Rm_scene_parameters* scene = node.scene.get()) {
@@ -129,7 +128,7 @@ class Drawer : public Rm_visitor {
       scopes_.pop_back();
       scope_viewports_.pop_back();
     }
-    states_.pop_back();
+    if (node.state) states_.pop_back();
     const Rm_scene_parameters* scene = node.scene.get();
     if (!scene) return;
     if (scene->fog) {

@@ -61,8 +61,9 @@ float rm_window_depth(const RMmatrix& p, float ze) {
   return float((clip_z / clip_w + 1.0) * 0.5);
 }
 
-static void walk(const RMnode& node, const Rm_view_state& parent, int width, int height, Rm_visitor& visitor) {
-  Rm_view_state s = parent;
+// The view a node with scene parameters or a transform sets up from its parent's.
+static void own_view(const RMnode& node, const Rm_view_state& parent, int width, int height, Rm_view_state& s) {
+  s = parent;
   const Rm_scene_parameters* scene = node.scene.get();
   if (scene && scene->viewport) {
     const auto& vp = *scene->viewport;
@@ -83,9 +84,40 @@ static void walk(const RMnode& node, const Rm_view_state& parent, int width, int
   } else {
     s.modelview = s.incoming;
   }
+}
+
+static void walk(const RMnode& node, const Rm_view_state& s, int width, int height, Rm_visitor& visitor);
+
+static void walk_own_view(const RMnode& node, const Rm_view_state& parent, int width, int height,
+                          Rm_visitor& visitor) {
+  Rm_view_state s;
+  own_view(node, parent, width, height, s);
+  walk(node, s, width, height, visitor);
+}
+
+// A child with neither scene parameters nor a transform (an atom, a bond) sees its parent's view
+// with the parent's model-view as its incoming one: plain, which under a parent without a
+// transform is the parent's view itself, so that a scene's many such nodes copy no matrices.
+static void walk_children(const RMnode& node, const Rm_view_state& s, const Rm_view_state& plain, int width,
+                          int height, Rm_visitor& visitor) {
+  for (const RMnode* child : node.children) {
+    if (!child) continue;
+    if (child->scene || child->transform)
+      walk_own_view(*child, s, width, height, visitor);
+    else
+      walk(*child, plain, width, height, visitor);
+  }
+}
+
+static void walk(const RMnode& node, const Rm_view_state& s, int width, int height, Rm_visitor& visitor) {
   if (!visitor.enter(node, s)) return;
-  for (const RMnode* child : node.children)
-    if (child) walk(*child, s, width, height, visitor);
+  if (node.transform) {
+    Rm_view_state plain = s;
+    plain.incoming = s.modelview;
+    walk_children(node, s, plain, width, height, visitor);
+  } else {
+    walk_children(node, s, s, width, height, visitor);
+  }
   visitor.leave(node);
 }
 
@@ -95,5 +127,5 @@ void rm_walk(const RMnode& root, int width, int height, Rm_visitor& visitor) {
   rmMatrixIdentity(&s.incoming);
   s.projection = rm_projection_matrix(s.camera);
   s.viewport = {0, 0, width, height};
-  walk(root, s, width, height, visitor);
+  walk_own_view(root, s, width, height, visitor);
 }
