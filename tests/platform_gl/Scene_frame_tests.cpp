@@ -956,6 +956,35 @@ TEST_F(Scene_frame, spheres_seen_only_through_gaps_are_drawn_in_two_passes_too) 
   EXPECT_GT(red_pixels, 400);  // the spheres behind do show
 }
 
+// Spheres left out of a frame because others hid them are looked at again when they move: a red
+// sphere behind a white wall, then brought before it, shows red in the next frame of two passes.
+TEST_F(Scene_frame, a_hidden_sphere_moved_before_the_others_shows_in_the_next_frame) {
+  View view(false);
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1}, red{1, 0, 0, 1};
+  rmNodeSetSceneBackgroundColor(view.root, &black);
+  rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+  std::vector<RMvertex3D> wall;
+  // Enough of them for the frame to take two passes.
+  for (int j = 0; j < 13; ++j)
+    for (int i = 0; i < 13; ++i) wall.push_back({1.5f * float(i - 6), 1.5f * float(j - 6), 0});
+  view.add(RM_SPHERES, wall, {1.0f}, {white});
+  RMnode* moving = view.add(RM_SPHERES, {{0, 0, -8}}, {0.7f}, {red});
+  auto reds = [](const QImage& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) n += picture.pixelColor(x, y).red() > 200 && picture.pixelColor(x, y).green() < 40;
+    return n;
+  };
+  rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+  EXPECT_EQ(reds(draw(view)), 0);
+  ASSERT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+  const RMvertex3D before{0, 0, 3};
+  rmPrimitiveSetVertex3D(rmNodeGetPrimitive(moving, 0), 1, &before, RM_COPY_DATA, nullptr);
+  const QImage moved = draw(view);
+  ASSERT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+  EXPECT_GT(reds(moved), 100);
+}
+
 // A sphere too large on the window for a point (beyond 255 pixels across) is drawn whole, in one
 // pass and in two (before a dark wall that makes the frame take two): the pixels it covers are
 // those of its outline's disc.

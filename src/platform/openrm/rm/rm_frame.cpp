@@ -348,6 +348,14 @@ class Drawer : public Rm_visitor {
     if (cover < 1 || !eye_outside || !impostors_->depth_pass_possible()) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
+      // The spheres that may show, found before either pass: both draw those only.
+      const bool occluding = impostors_->begin_occlusion(viewport.data(), projection_);
+      if (occluding)
+        for (std::size_t i : batches) {
+          if (!impostors_->ray_cast_spheres(i)) continue;
+          auto m = frame_modelview_.find(impostors_->batch(i).frame);
+          if (m != frame_modelview_.end()) impostors_->occlude(i, m->second, float(scale_of(m->second)));
+        }
       GLboolean mask[4];
       glGetBooleanv(GL_COLOR_WRITEMASK, mask);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -364,7 +372,7 @@ class Drawer : public Rm_visitor {
         const int x1 = std::min(viewport[2], int(std::ceil(shown[2])) + 2), y1 = std::min(viewport[3], int(std::ceil(shown[3])) + 2);
         region = {viewport[0] + x0, viewport[1] + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
       }
-      const bool captured = impostors_->capture_depth(viewport.data(), region.data());
+      const bool captured = impostors_->capture_depth(viewport.data(), region.data(), !occluding);
       glDepthFunc(GL_LEQUAL);
       if (captured) glDepthMask(GL_FALSE);
       for (std::size_t i : batches)
@@ -372,6 +380,7 @@ class Drawer : public Rm_visitor {
       glDepthMask(GL_TRUE);
       glDepthFunc(GL_LESS);
       impostors_->release_depth();
+      impostors_->end_occlusion();
     }
     // The impostors set culling and vertex arrays of their own: what was applied must be set anew.
     applied_valid_ = false;

@@ -803,6 +803,7 @@ void Rm_impostors::clear_batches() {
   ends_.clear();
   rounded_scopes_.clear();
   last_batch_ = std::size_t(-1);
+  ++batches_made_;
 }
 
 bool Rm_impostors::begin(const RMnode* root) {
@@ -1266,7 +1267,15 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, step,
                               reinterpret_cast<const void*>(offsetof(Sphere_vertex, corner)));
     glDisable(GL_CULL_FACE);
-    const bool culled = pass == 2 && cull_hidden(b, i, points, scale);
+    const std::vector<std::uint32_t>* only = pass != 0 ? occluded(i) : nullptr;
+    if (only && points) {
+      kept_ = *only;
+    } else if (only) {
+      kept_.clear();
+      for (std::uint32_t number : *only)
+        for (std::uint32_t corner = 0; corner < 4; ++corner) kept_.push_back(4 * number + corner);
+    }
+    const bool culled = only || (pass == 2 && cull_hidden(b, i, points, scale));
     if (culled) {
       // Only the spheres that may show.
       if (!kept_buffer_) f_->glGenBuffers(1, &kept_buffer_);
@@ -1459,7 +1468,7 @@ bool Rm_impostors::depth_pass_possible() {
   return true;
 }
 
-bool Rm_impostors::capture_depth(const int viewport[4], const int region[4]) {
+bool Rm_impostors::capture_depth(const int viewport[4], const int region[4], bool read_tiles) {
   if (viewport[2] <= 0 || viewport[3] <= 0) return false;
   f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
   if (!depth_texture_) glGenTextures(1, &depth_texture_);
@@ -1489,7 +1498,7 @@ bool Rm_impostors::capture_depth(const int viewport[4], const int region[4]) {
   f_->glActiveTexture(GL_TEXTURE0);
   depth_pass_used_ = depth_pass_used_ || ok;
   tiles_[0] = tiles_[1] = 0;
-  if (ok && region[2] > 0 && region[3] > 0) {
+  if (ok && read_tiles && region[2] > 0 && region[3] > 0) {
     // The farthest depth of each tile, for the spheres the colour pass need not draw.
     const int tx = (viewport[2] + tile - 1) / tile, ty = (viewport[3] + tile - 1) / tile;
     tile_far_.assign(std::size_t(tx) * std::size_t(ty), 0.0f);
@@ -1595,6 +1604,57 @@ bool Rm_impostors::cull_hidden(const Batch& b, std::size_t i, bool points, float
   }
   return true;
 }
+
+bool Rm_impostors::begin_occlusion(const int viewport[4], const RMmatrix& projection) {
+  occluded_listed_.assign(batches_.size(), 0);
+  if (occluded_.size() < batches_.size()) occluded_.resize(batches_.size());
+  GLfloat range[2] = {0, 1};
+  glGetFloatv(GL_DEPTH_RANGE, range);
+  // A float's rounding near 1 is a step of a 24-bit depth buffer: either pass's shader may place
+  // a depth a few steps off, and the colour pass shows what lies within a step of the first's.
+  return occlusion_.begin(viewport[2], viewport[3], projection, range[0], range[1], 4.0f * margin_);
+}
+
+void Rm_impostors::occlude(std::size_t i, const RMmatrix& modelview, float scale) {
+  if (!occlusion_.started() || i >= occluded_listed_.size() || !(scale > 0)) return;
+  const Batch& b = batches_[i];
+  // The batch's spheres gathered from its records once while its data stays the same: a turn of
+  // the model then reads them one after another.
+  if (sphere_lists_.size() < batches_.size()) sphere_lists_.resize(batches_.size());
+  Sphere_list& spheres = sphere_lists_[i];
+  if (spheres.batches != batches_made_ || spheres.content != content_) {
+    spheres.batches = batches_made_, spheres.content = content_;
+    spheres.model.clear();
+    spheres.numbers.clear();
+    for (std::size_t k = b.first_record; k < b.end_record; ++k) {
+      const Record& r = records_[k];
+      if (r.batch != i) continue;
+      for (int item = 0; item < r.items; ++item) {
+        if (ends_[r.first_end + std::size_t(item)]) continue;  // left to a rounded cylinder end
+        const RMvertex3D& p = r.primitive->vertices[std::size_t(item)];
+        spheres.model.insert(spheres.model.end(), {p.x, p.y, p.z, r.primitive->radius_of(item)});
+        spheres.numbers.push_back(std::uint32_t(r.first_vertex / 4 + std::size_t(item)));
+      }
+    }
+  }
+  const auto& m = modelview.m;
+  const std::size_t count = spheres.numbers.size();
+  eye_spheres_.resize(4 * count);
+  const float* in = spheres.model.data();
+  float* out = eye_spheres_.data();
+  for (std::size_t k = 0; k < count; ++k, in += 4, out += 4) {
+    for (int a = 0; a < 3; ++a) out[a] = m[0][a] * in[0] + m[1][a] * in[1] + m[2][a] * in[2] + m[3][a];
+    out[3] = in[3] * scale;
+  }
+  found_.clear();
+  occlusion_.cull(eye_spheres_.data(), count, found_);
+  std::vector<std::uint32_t>& list = occluded_[i];
+  list.resize(found_.size());
+  for (std::size_t k = 0; k < found_.size(); ++k) list[k] = spheres.numbers[found_[k]];
+  occluded_listed_[i] = 1;
+}
+
+void Rm_impostors::end_occlusion() { occlusion_.end(); }
 
 void Rm_impostors::release_depth() {
   tiles_[0] = tiles_[1] = 0;

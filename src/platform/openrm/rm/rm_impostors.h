@@ -20,6 +20,7 @@
 // changed since the last one.
 
 #include "rm_resolved_state.h"
+#include "rm_sphere_occlusion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -115,7 +116,16 @@ class Rm_impostors {
   // Copies the depth buffer within region (x, y, width, height, in the viewport) for pass 2 and
   // leaves it bound, read over the viewport; false when the context can not (two passes are then
   // never tried again in it).
-  bool capture_depth(const int viewport[4], const int region[4]);
+  // read_tiles: also the farthest depth of each tile, for leaving hidden spheres out of the colour
+  // pass (not needed where the occlusion below has left them out of both).
+  bool capture_depth(const int viewport[4], const int region[4], bool read_tiles = true);
+  // Before a scope's two passes: which spheres of its ray-cast batches may show, found on the
+  // processor, so that both passes draw those only. begin_occlusion takes the viewport (x, y,
+  // width, height) and projection (false where it can not tell: all are drawn); occlude then
+  // lists a batch's spheres seen through its model-view, whose length scale is scale.
+  bool begin_occlusion(const int viewport[4], const RMmatrix& projection);
+  void occlude(std::size_t i, const RMmatrix& modelview, float scale);
+  void end_occlusion();
   void release_depth();
   void set_depth_pass(bool on) { depth_pass_on_ = on; }
   // Draws a batch of segments through the fixed-function pipeline, with the state, model-view
@@ -232,6 +242,24 @@ class Rm_impostors {
   // against the tiles; false where it can not tell (all are drawn).
   bool cull_hidden(const Batch& b, std::size_t i, bool points, float scale);
   float point_limit_ = 0;  // the largest point the context draws, in pixels (0: no points)
+  Rm_sphere_occlusion occlusion_;
+  // The numbers of each batch's spheres that may show (nearest first), where occlude listed them.
+  std::vector<std::vector<std::uint32_t>> occluded_;
+  std::vector<char> occluded_listed_;
+  // A batch's spheres (centre and radius, four floats each) and their numbers, as gathered when
+  // the batches and their data were as counted.
+  struct Sphere_list {
+    std::uint64_t batches = 0, content = 0;
+    std::vector<float> model;
+    std::vector<std::uint32_t> numbers;
+  };
+  std::vector<Sphere_list> sphere_lists_;
+  std::uint64_t batches_made_ = 1;  // counts the times the batches were made anew
+  std::vector<float> eye_spheres_;
+  std::vector<std::uint32_t> found_;
+  const std::vector<std::uint32_t>* occluded(std::size_t i) const {
+    return occlusion_.started() && i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
+  }
 };
 
 #endif
