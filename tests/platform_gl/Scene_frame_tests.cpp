@@ -1040,6 +1040,77 @@ TEST_F(Scene_frame, a_collapsed_window_draws_and_picks_nothing_without_failing) 
   EXPECT_GT(draw(view).pixelColor(size / 2, size / 2).blue(), 200);
 }
 
+// While the batches hold, a frame passes by the nodes whose primitives they hold and that set
+// nothing; what it draws is what a frame entering every node draws. Beside such atoms: a sphere
+// drawn as a mesh (flat shading) under a node with state of its own, itself under a plain node,
+// and a node with a transform among plain ones. The turn of the transform between frames moves
+// no stamp; setting the root's shading again moves the structure stamp, so that the last frame
+// enters every node. Then the same with a node with a camera of its own followed by a plain
+// atom: the last node entered before the scope's batches are drawn, whose projection they take.
+TEST_F(Scene_frame, a_frame_passing_by_the_atoms_in_the_batches_draws_what_entering_every_node_draws) {
+  for (bool other_camera : {false, true}) {
+    SCOPED_TRACE(other_camera);
+    View view(true);
+    view.add(RM_SPHERES, {{-4, 3, 0}}, {2.0f}, {{1, 0, 0, 1}});
+    auto hang = [&](RMnode* n, RMnode* parent) {
+      rmNodeRemoveChild(view.object, n);
+      rmNodeAddChild(parent, n);
+      return n;
+    };
+    RMnode* group = View::node("Group");
+    rmNodeAddChild(view.object, group);
+    RMnode* flat = hang(view.add(RM_SPHERES, {{4, 3, 0}}, {2.0f}, {{0, 1, 0, 1}}), group);
+    rmNodeSetShader(flat, RM_SHADER_FLAT);
+    hang(view.add(RM_SPHERES, {{0, 6, -2}}, {1.5f}, {{1, 0, 1, 1}}), group);
+    RMnode* turned = View::node("Turned");
+    rmNodeAddChild(view.object, turned);
+    const RMvertex3D down{0, -4, 0};
+    rmNodeSetTranslateVector(turned, &down);
+    hang(view.add(RM_CYLINDERS, {{-3, 0, 0}, {3, 0, 0}}, {0.8f}, {{0, 0, 1, 1}}), turned);
+    if (other_camera) {
+      RMnode* other = View::node("Other camera");
+      rmNodeAddChild(view.object, other);
+      RMcamera3D* c = rmCamera3DNew();
+      const RMvertex3D eye{0, 0, 50}, at{0, 0, 0}, up{0, 1, 0};
+      rmCamera3DSetEye(c, &eye);
+      rmCamera3DSetAt(c, &at);
+      rmCamera3DSetUpVector(c, &up);
+      rmCamera3DSetHither(c, 0.1f);
+      rmCamera3DSetYon(c, 10000);
+      rmCamera3DSetFOV(c, 40);
+      rmNodeSetSceneCamera3D(other, c);
+      rmCamera3DDelete(c);
+      hang(view.add(RM_SPHERES, {{-6, -7, 0}}, {1.5f}, {{1, 1, 0, 1}}), other);
+    }
+    view.add(RM_SPHERES, {{5, -6, 1}}, {1.5f}, {{0, 1, 1, 1}});
+
+    const QImage first = draw(view);
+    RMmatrix turn;
+    rmMatrixIdentity(&turn);
+    turn.m[0][0] = turn.m[1][1] = 0.8f, turn.m[0][1] = 0.6f, turn.m[1][0] = -0.6f;
+    rmNodeSetRotateMatrix(turned, &turn);
+    const QImage passing = draw(view);
+    rmNodeSetShader(view.root, RM_SHADER_SMOOTH);
+    const QImage entering = draw(view);
+    const QColor background = entering.pixelColor(0, 0);
+    int differing = 0, drawn = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        drawn += entering.pixelColor(x, y) != background;
+        differing += passing.pixelColor(x, y) != entering.pixelColor(x, y);
+      }
+    EXPECT_GT(drawn, size * size / 50);
+    EXPECT_EQ(differing, 0) << "of " << drawn << " drawn";
+    if (other_camera) continue;
+    EXPECT_NE(passing, first);  // the turn shows
+    // The flat sphere, a mesh, shows in green at its centre (4, 3).
+    const double k = size / 2 / (50 * std::tan(10 * std::acos(-1.0) / 180));
+    const QColor centre = passing.pixelColor(int(size / 2 + 4 * k), int(size / 2 - 3 * k));
+    EXPECT_GT(centre.green(), 100);
+    EXPECT_LT(centre.red(), 60);
+  }
+}
+
 TEST_F(Scene_frame, a_pipe_given_its_context_and_surface_binds_them) {
   RMpipe* own = rmPipeNew(RM_PIPE_GLX);
   rmPipeSetContext(own, &context);

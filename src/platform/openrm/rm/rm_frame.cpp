@@ -82,10 +82,22 @@ class Drawer : public Rm_visitor {
     smooth_edges_ = rm_single_sampled();
   }
 
+  // Notes in plan the nodes a frame must enter while the impostors' batches stay as they are: all
+  // but those whose primitives they hold and that set nothing for others (see leave).
+  void record(std::vector<Rm_walk_entry>& plan) {
+    plan_ = &plan;
+    plan.clear();
+    open_.clear();
+  }
+
   bool enter(const RMnode& node, const Rm_view_state& s) override {
     // Batches group by the node whose lights and fog are in force and the node whose model-view
     // places them (the root is both until a node says otherwise).
     const bool top = scopes_.empty();
+    if (plan_) {
+      open_.push_back(Open{plan_->size(), top || node.scene || node.transform, nullptr});
+      plan_->push_back(Rm_walk_entry{&node, 0});
+    }
     projection_ = s.projection;
     if (top || node.scene) {
       scopes_.push_back(&node);
@@ -95,13 +107,12 @@ class Drawer : public Rm_visitor {
       frames_.push_back(&node);
       if (impostors_) frame_modelview_[&node] = s.modelview;
     }
-    // Most nodes (atoms, bonds) set no state of their own: they share their parent's.
+    // Most nodes (atoms, bonds) set no state of their own: they use their parent's, and the stack
+    // grows only at those that do.
     if (node.state) {
       Resolved_state state = states_.back();
       state.merge(*node.state);
       states_.push_back(state);
-    } else {
-      states_.push_back(states_.back());
     }
     const Resolved_state& state = states_.back();
     if (const Rm_scene_parameters* scene = node.scene.get()) {
@@ -123,13 +134,14 @@ class Drawer : public Rm_visitor {
   }
 
   void leave(const RMnode& node) override {
+    if (plan_) close_entry(node);
     if (!frames_.empty() && frames_.back() == &node) frames_.pop_back();
     if (!scopes_.empty() && scopes_.back() == &node) {
       draw_impostors(node, scope_viewports_.back());
       scopes_.pop_back();
       scope_viewports_.pop_back();
     }
-    states_.pop_back();
+    if (node.state) states_.pop_back();
     const Rm_scene_parameters* scene = node.scene.get();
     if (!scene) return;
     if (scene->fog) {
@@ -145,6 +157,36 @@ class Drawer : public Rm_visitor {
   }
 
  private:
+  // A node is entered again when it draws or sets anything, or holds such a node. So is the last
+  // node of each such node's subtree, so that the last one entered before a scope's batches are
+  // drawn stays the one whose projection they take.
+  void close_entry(const RMnode& node) {
+    const Open o = open_.back();
+    open_.pop_back();
+    auto& plan = *plan_;
+    if (!o.keep) {
+      plan.resize(o.entry);
+      return;
+    }
+    const RMnode* last = last_child(node);
+    if (last && last != o.last_kept) {
+      const std::size_t chain = plan.size();
+      for (const RMnode* n = last; n; n = last_child(*n)) plan.push_back(Rm_walk_entry{n, 0});
+      for (std::size_t i = chain; i < plan.size(); ++i) plan[i].end = plan.size();
+    }
+    plan[o.entry].end = plan.size();
+    if (!open_.empty()) {
+      open_.back().keep = true;
+      open_.back().last_kept = &node;
+    }
+  }
+
+  static const RMnode* last_child(const RMnode& node) {
+    for (auto c = node.children.rbegin(); c != node.children.rend(); ++c)
+      if (*c) return *c;
+    return nullptr;
+  }
+
   void clear(const RMcolor4D& c, const Rm_view_state& s) {
     glClearColor(c.r, c.g, c.b, c.a);
     glClearDepth(1.0);
@@ -446,6 +488,7 @@ class Drawer : public Rm_visitor {
       impostors_->add(p, scopes_.back(), frames_.back(), s);
       return;
     }
+    if (plan_) open_.back().keep = true;
     switch (p.kind) {
       case RM_SPHERES:
       case RM_CYLINDERS:
@@ -576,6 +619,15 @@ class Drawer : public Rm_visitor {
 
   Rm_gl_cache& cache_;
   Rm_impostors* impostors_;
+  // Recording a plan: the entries of the nodes entered and not yet left, whether each is kept
+  // and its last child kept so far.
+  struct Open {
+    std::size_t entry;
+    bool keep;
+    const RMnode* last_kept;
+  };
+  std::vector<Rm_walk_entry>* plan_ = nullptr;
+  std::vector<Open> open_;
   int samples_ = 0;  // of a pixel, where the buffer drawn into is multisampled
   bool smooth_edges_ = false;  // lines and meshes drawn again as smoothed lines (one sample a pixel)
   float alpha_ = 1.0f;  // the colours' alpha times this
@@ -631,17 +683,34 @@ RMenum rmFrame(RMpipe* p, RMnode* root) {
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 
   Rm_impostors* impostors = nullptr;
+  bool building = false;
   if (p->impostors_on) {
     if (!p->impostors) p->impostors = std::make_unique<Rm_impostors>();
     if (p->impostors->ready()) {
       impostors = p->impostors.get();
       impostors->set_depth_pass(p->depth_pass_on);
-      impostors->begin(root);
+      building = impostors->begin(root);
     }
   }
   p->cache->begin_frame();
   Drawer drawer(*p->cache, impostors);
-  rm_walk(*root, p->width, p->height, drawer);
+  // While the batches hold (the same tree, its structure unchanged), a node whose primitives are
+  // all in them and that sets nothing adds nothing to the frame: such nodes, nearly all of a large
+  // model's, are passed by.
+  if (!p->walk_plan) p->walk_plan = std::make_unique<Rm_walk_plan>();
+  Rm_walk_plan& plan = *p->walk_plan;
+  if (impostors && !building && plan.root == root && plan.structure == rm_structure_stamp() &&
+      plan.visitor_tag == impostors) {
+    rm_walk(plan.entries, p->width, p->height, drawer);
+  } else {
+    if (impostors) {
+      drawer.record(plan.entries);
+      plan.root = root;
+      plan.structure = rm_structure_stamp();
+      plan.visitor_tag = impostors;
+    }
+    rm_walk(*root, p->width, p->height, drawer);
+  }
   if (impostors) impostors->end();
   p->cache->end_frame();
 

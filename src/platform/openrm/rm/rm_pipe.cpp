@@ -3,6 +3,7 @@
 #include "rm_gl_cache.h"
 #include "rm_impostors.h"
 #include "rm_pipe_data.h"
+#include "rm_view.h"
 
 #include "memory/Heap_pages.h"
 

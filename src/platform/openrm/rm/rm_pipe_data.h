@@ -12,6 +12,7 @@ class QOpenGLContext;
 class QSurface;
 class Rm_gl_cache;
 class Rm_impostors;
+struct Rm_walk_plan;
 
 struct RMpipe {
   RMenum target = RM_PIPE_NOPLATFORM;
@@ -26,6 +27,9 @@ struct RMpipe {
   bool open = true;
   std::unique_ptr<Rm_gl_cache> cache;     // shared tessellations in the bound context
   std::unique_ptr<Rm_impostors> impostors;  // shaders and batched geometry in the bound context
+  // The nodes a frame enters while the impostors' batches hold, found by the last frame that
+  // entered every node.
+  std::unique_ptr<Rm_walk_plan> walk_plan;
   bool impostors_on = true;
   bool depth_pass_on = true;
   QMetaObject::Connection context_watch;  // forgets the context (and its buffers) when it goes

@@ -61,8 +61,9 @@ float rm_window_depth(const RMmatrix& p, float ze) {
   return float((clip_z / clip_w + 1.0) * 0.5);
 }
 
-static void walk(const RMnode& node, const Rm_view_state& parent, int width, int height, Rm_visitor& visitor) {
-  Rm_view_state s = parent;
+// The view a node with scene parameters or a transform sets up from its parent's.
+static void own_view(const RMnode& node, const Rm_view_state& parent, int width, int height, Rm_view_state& s) {
+  s = parent;
   const Rm_scene_parameters* scene = node.scene.get();
   if (scene && scene->viewport) {
     const auto& vp = *scene->viewport;
@@ -83,17 +84,71 @@ static void walk(const RMnode& node, const Rm_view_state& parent, int width, int
   } else {
     s.modelview = s.incoming;
   }
-  if (!visitor.enter(node, s)) return;
-  for (const RMnode* child : node.children)
-    if (child) walk(*child, s, width, height, visitor);
-  visitor.leave(node);
 }
 
+namespace {
+
+// A walk over a tree's children, or over a plan's entries where one is given.
+struct Walk {
+  int width, height;
+  Rm_visitor& visitor;
+  const Rm_walk_entry* plan;
+};
+
+void walk(const Walk& w, const RMnode& node, std::size_t entry, const Rm_view_state& s);
+
+// A child with neither scene parameters nor a transform (an atom, a bond) sees its parent's view
+// with the parent's model-view as its incoming one: plain, which under a parent without a
+// transform is the parent's view itself, so that a scene's many such nodes copy no matrices.
+void walk_child(const Walk& w, const RMnode& child, std::size_t entry, const Rm_view_state& s,
+                const Rm_view_state& plain) {
+  if (child.scene || child.transform) {
+    Rm_view_state own;
+    own_view(child, s, w.width, w.height, own);
+    walk(w, child, entry, own);
+  } else {
+    walk(w, child, entry, plain);
+  }
+}
+
+void walk_children(const Walk& w, const RMnode& node, std::size_t entry, const Rm_view_state& s,
+                   const Rm_view_state& plain) {
+  if (w.plan) {
+    for (std::size_t i = entry + 1; i < w.plan[entry].end; i = w.plan[i].end) walk_child(w, *w.plan[i].node, i, s, plain);
+  } else {
+    for (const RMnode* child : node.children)
+      if (child) walk_child(w, *child, 0, s, plain);
+  }
+}
+
+void walk(const Walk& w, const RMnode& node, std::size_t entry, const Rm_view_state& s) {
+  if (!w.visitor.enter(node, s)) return;
+  if (node.transform) {
+    Rm_view_state plain = s;
+    plain.incoming = s.modelview;
+    walk_children(w, node, entry, s, plain);
+  } else {
+    walk_children(w, node, entry, s, s);
+  }
+  w.visitor.leave(node);
+}
+
+void walk_from(const Walk& w, const RMnode& root) {
+  Rm_view_state above, s;
+  rmMatrixIdentity(&above.modelview);
+  rmMatrixIdentity(&above.incoming);
+  above.projection = rm_projection_matrix(above.camera);
+  above.viewport = {0, 0, w.width, w.height};
+  own_view(root, above, w.width, w.height, s);
+  walk(w, root, 0, s);
+}
+
+}  // namespace
+
 void rm_walk(const RMnode& root, int width, int height, Rm_visitor& visitor) {
-  Rm_view_state s;
-  rmMatrixIdentity(&s.modelview);
-  rmMatrixIdentity(&s.incoming);
-  s.projection = rm_projection_matrix(s.camera);
-  s.viewport = {0, 0, width, height};
-  walk(root, s, width, height, visitor);
+  walk_from(Walk{width, height, visitor, nullptr}, root);
+}
+
+void rm_walk(const std::vector<Rm_walk_entry>& plan, int width, int height, Rm_visitor& visitor) {
+  if (!plan.empty()) walk_from(Walk{width, height, visitor, plan.data()}, *plan.front().node);
 }

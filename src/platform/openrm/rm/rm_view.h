@@ -7,6 +7,9 @@
 #include "rm_scene_data.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 struct Rm_view_state {
   RMmatrix modelview;       // object -> eye (row vectors), this node's transform included
@@ -27,6 +30,26 @@ class Rm_visitor {
 };
 
 void rm_walk(const RMnode& root, int window_width, int window_height, Rm_visitor& visitor);
+
+// A node among some of a tree's nodes listed in drawing order, the root first and every node's
+// parent before it: with the index just past its subtree's entries.
+struct Rm_walk_entry {
+  const RMnode* node;
+  std::size_t end;
+};
+
+// The nodes a later walk of a tree need enter, as a visitor found them on a walk of every node,
+// and what they were found under: while those hold, the rest may be passed by.
+struct Rm_walk_plan {
+  std::vector<Rm_walk_entry> entries;
+  const RMnode* root = nullptr;
+  std::uint64_t structure = 0;  // the structure stamp
+  const void* visitor_tag = nullptr;  // what else the visitor's choice rested on
+};
+
+// Visits the nodes of a plan's entries as rm_walk visits the tree's: with the same views, in the
+// same order.
+void rm_walk(const std::vector<Rm_walk_entry>& plan, int window_width, int window_height, Rm_visitor& visitor);
 
 // Matrices of a camera (row vectors).
 RMmatrix rm_view_matrix(const RMcamera3D& camera);
