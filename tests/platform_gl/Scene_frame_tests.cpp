@@ -30,6 +30,19 @@ struct View {
   RMnode* scene = nullptr;
   RMnode* object = nullptr;
 
+  // A camera 50 along z looking at the origin, y up, with that field of view (the caller deletes it).
+  static RMcamera3D* looking_down_z(float fov) {
+    RMcamera3D* c = rmCamera3DNew();
+    const RMvertex3D eye{0, 0, 50}, at{0, 0, 0}, up{0, 1, 0};
+    rmCamera3DSetEye(c, &eye);
+    rmCamera3DSetAt(c, &at);
+    rmCamera3DSetUpVector(c, &up);
+    rmCamera3DSetHither(c, 0.1f);
+    rmCamera3DSetYon(c, 10000);
+    rmCamera3DSetFOV(c, fov);
+    return c;
+  }
+
   explicit View(bool fog) {
     root = node("Root");
     camera = node("Camera");
@@ -53,14 +66,7 @@ struct View {
     rmNodeSetLineStyle(root, RM_LINES_SOLID);
     rmNodeSetLineWidth(root, RM_LINEWIDTH_NARROW);
 
-    RMcamera3D* c = rmCamera3DNew();
-    const RMvertex3D eye{0, 0, 50}, at{0, 0, 0}, up{0, 1, 0};
-    rmCamera3DSetEye(c, &eye);
-    rmCamera3DSetAt(c, &at);
-    rmCamera3DSetUpVector(c, &up);
-    rmCamera3DSetHither(c, 0.1f);
-    rmCamera3DSetYon(c, 10000);
-    rmCamera3DSetFOV(c, 20);
+    RMcamera3D* c = looking_down_z(20);
     rmCamera3DSetProjection(c, RM_PROJECTION_PERSPECTIVE);
     rmCamera3DResetAspectRatio(c, vp, size, size);
     rmNodeSetSceneCamera3D(camera, c);
@@ -1070,14 +1076,7 @@ TEST_F(Scene_frame, a_frame_passing_by_the_atoms_in_the_batches_draws_what_enter
     if (other_camera) {
       RMnode* other = View::node("Other camera");
       rmNodeAddChild(view.object, other);
-      RMcamera3D* c = rmCamera3DNew();
-      const RMvertex3D eye{0, 0, 50}, at{0, 0, 0}, up{0, 1, 0};
-      rmCamera3DSetEye(c, &eye);
-      rmCamera3DSetAt(c, &at);
-      rmCamera3DSetUpVector(c, &up);
-      rmCamera3DSetHither(c, 0.1f);
-      rmCamera3DSetYon(c, 10000);
-      rmCamera3DSetFOV(c, 40);
+      RMcamera3D* c = View::looking_down_z(40);
       rmNodeSetSceneCamera3D(other, c);
       rmCamera3DDelete(c);
       hang(view.add(RM_SPHERES, {{-6, -7, 0}}, {1.5f}, {{1, 1, 0, 1}}), other);
