@@ -349,8 +349,7 @@ class Drawer : public Rm_visitor {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
       // The spheres that may show, found before either pass: both draw those only.
-      const bool occluding = impostors_->begin_occlusion(viewport.data(), projection_);
-      if (occluding)
+      if (impostors_->begin_occlusion(viewport.data(), projection_))
         for (std::size_t i : batches) {
           if (!impostors_->ray_cast_spheres(i)) continue;
           auto m = frame_modelview_.find(impostors_->batch(i).frame);
@@ -372,7 +371,7 @@ class Drawer : public Rm_visitor {
         const int x1 = std::min(viewport[2], int(std::ceil(shown[2])) + 2), y1 = std::min(viewport[3], int(std::ceil(shown[3])) + 2);
         region = {viewport[0] + x0, viewport[1] + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
       }
-      const bool captured = impostors_->capture_depth(viewport.data(), region.data(), !occluding);
+      const bool captured = impostors_->capture_depth(viewport.data(), region.data());
       glDepthFunc(GL_LEQUAL);
       if (captured) glDepthMask(GL_FALSE);
       for (std::size_t i : batches)

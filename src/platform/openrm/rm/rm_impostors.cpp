@@ -1267,39 +1267,37 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
     f_->glVertexAttribPointer(at_corner, 2, GL_BYTE, GL_FALSE, step,
                               reinterpret_cast<const void*>(offsetof(Sphere_vertex, corner)));
     glDisable(GL_CULL_FACE);
-    const std::vector<std::uint32_t>* only = pass != 0 ? occluded(i) : nullptr;
-    if (only && points) {
-      kept_ = *only;
-    } else if (only) {
+    // In two passes, only the spheres that may show: as points their numbers, as quads their corners.
+    const std::vector<std::uint32_t>* drawn = pass != 0 ? occluded(i) : nullptr;
+    if (drawn && !points) {
       kept_.clear();
-      for (std::uint32_t number : *only)
+      for (std::uint32_t number : *drawn)
         for (std::uint32_t corner = 0; corner < 4; ++corner) kept_.push_back(4 * number + corner);
+      drawn = &kept_;
     }
-    const bool culled = only || (pass == 2 && cull_hidden(b, i, points, scale));
-    if (culled) {
-      // Only the spheres that may show.
+    if (drawn) {
       if (!kept_buffer_) f_->glGenBuffers(1, &kept_buffer_);
       f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept_buffer_);
-      f_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kept_.size() * sizeof(std::uint32_t)), kept_.data(), GL_STREAM_DRAW);
+      f_->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(drawn->size() * sizeof(std::uint32_t)), drawn->data(), GL_STREAM_DRAW);
     }
-    if (culled && kept_.empty()) {
+    if (drawn && drawn->empty()) {
     } else if (points) {
       // Square points of the size the shader sets, whatever the context's point state.
       glPushAttrib(GL_ENABLE_BIT | GL_POINT_BIT);
       glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
       glEnable(GL_POINT_SPRITE);
       glDisable(GL_POINT_SMOOTH);
-      if (culled)
-        glDrawElements(GL_POINTS, GLsizei(kept_.size()), GL_UNSIGNED_INT, nullptr);
+      if (drawn)
+        glDrawElements(GL_POINTS, GLsizei(drawn->size()), GL_UNSIGNED_INT, nullptr);
       else
         glDrawArrays(GL_POINTS, 0, GLsizei(b.vertex_count / 4));
       glPopAttrib();
-    } else if (culled) {
-      glDrawElements(GL_QUADS, GLsizei(kept_.size()), GL_UNSIGNED_INT, nullptr);
+    } else if (drawn) {
+      glDrawElements(GL_QUADS, GLsizei(drawn->size()), GL_UNSIGNED_INT, nullptr);
     } else {
       draw_quads(b);
     }
-    if (culled) f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    if (drawn) f_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   } else {
     f_->glEnableVertexAttribArray(at_end);
     f_->glVertexAttribPointer(at_centre, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -1468,7 +1466,7 @@ bool Rm_impostors::depth_pass_possible() {
   return true;
 }
 
-bool Rm_impostors::capture_depth(const int viewport[4], const int region[4], bool read_tiles) {
+bool Rm_impostors::capture_depth(const int viewport[4], const int region[4]) {
   if (viewport[2] <= 0 || viewport[3] <= 0) return false;
   f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
   if (!depth_texture_) glGenTextures(1, &depth_texture_);
@@ -1497,112 +1495,7 @@ bool Rm_impostors::capture_depth(const int viewport[4], const int region[4], boo
   }
   f_->glActiveTexture(GL_TEXTURE0);
   depth_pass_used_ = depth_pass_used_ || ok;
-  tiles_[0] = tiles_[1] = 0;
-  if (ok && read_tiles && region[2] > 0 && region[3] > 0) {
-    // The farthest depth of each tile, for the spheres the colour pass need not draw.
-    const int tx = (viewport[2] + tile - 1) / tile, ty = (viewport[3] + tile - 1) / tile;
-    tile_far_.assign(std::size_t(tx) * std::size_t(ty), 0.0f);
-    depth_read_.resize(std::size_t(region[2]) * std::size_t(region[3]));
-    // Rows packed tight into the vector, whatever packing the context was left with.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadPixels(region[0], region[1], region[2], region[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth_read_.data());
-    glPopClientAttrib();
-    if (glGetError() == GL_NO_ERROR) {
-      const int x0 = region[0] - viewport[0], y0 = region[1] - viewport[1];
-      for (int y = 0; y < region[3]; ++y) {
-        const float* row = &depth_read_[std::size_t(y) * std::size_t(region[2])];
-        float* tiles = &tile_far_[std::size_t((y0 + y) / tile) * std::size_t(tx)];
-        for (int x = 0; x < region[2]; ++x) {
-          float& t = tiles[(x0 + x) / tile];
-          t = std::max(t, row[x]);
-        }
-      }
-      // A tile with pixels of the viewport outside the region was not read whole: anything may show there.
-      for (int y = 0; y < ty; ++y)
-        for (int x = 0; x < tx; ++x) {
-          const int px1 = std::min((x + 1) * tile, viewport[2]), py1 = std::min((y + 1) * tile, viewport[3]);
-          if (x * tile < x0 || px1 > x0 + region[2] || y * tile < y0 || py1 > y0 + region[3])
-            tile_far_[std::size_t(y) * std::size_t(tx) + std::size_t(x)] = 1.0f;
-        }
-      tiles_[0] = tx, tiles_[1] = ty;
-    }
-  }
   return ok;
-}
-
-bool Rm_impostors::cull_hidden(const Batch& b, std::size_t i, bool points, float scale) {
-  if (tiles_[0] <= 0 || !(scale > 0)) return false;
-  GLfloat mv[16], pr[16], range[2] = {0, 1};
-  GLint vp[4];
-  glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-  glGetFloatv(GL_PROJECTION_MATRIX, pr);
-  glGetFloatv(GL_DEPTH_RANGE, range);
-  glGetIntegerv(GL_VIEWPORT, vp);
-  if (vp[2] <= 0 || vp[3] <= 0 || (vp[2] + tile - 1) / tile != tiles_[0] || (vp[3] + tile - 1) / tile != tiles_[1]) return false;
-  kept_.clear();
-  const double hw = 0.5 * vp[2], hh = 0.5 * vp[3], dn = 0.5 * (double(range[1]) - range[0]), d0 = 0.5 * (double(range[1]) + range[0]);
-  // The colour pass draws a sphere 32 steps in front of its nearest point (in normalised depth,
-  // 16 in the window's); some more here for the shader's rounding.
-  const double ahead = 64.0 * margin_;
-  for (std::size_t k = b.first_record; k < b.end_record; ++k) {
-    const Record& r = records_[k];
-    if (r.batch != i) continue;
-    for (int item = 0; item < r.items; ++item) {
-      if (ends_[r.first_end + std::size_t(item)]) continue;
-      const std::uint32_t number = std::uint32_t(r.first_vertex / 4 + std::size_t(item));
-      const RMvertex3D& p = r.primitive->vertices[std::size_t(item)];
-      double c[3];
-      for (int a = 0; a < 3; ++a) c[a] = double(mv[12 + a]) + mv[a] * p.x + mv[4 + a] * p.y + mv[8 + a] * p.z;
-      const double radius = double(r.primitive->radius_of(item)) * scale, big = 1.05 * radius;
-      // The box on the window around a cube holding the sphere (its projection holds the
-      // sphere's), and the depth of the cube's front face.
-      bool keep = false;
-      double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
-      for (int corner = 0; corner < 8 && !keep; ++corner) {
-        const double e[3] = {c[0] + (corner & 1 ? big : -big), c[1] + (corner & 2 ? big : -big), c[2] + (corner & 4 ? big : -big)};
-        const double w = pr[3] * e[0] + pr[7] * e[1] + pr[11] * e[2] + pr[15];
-        if (!(w > 1e-12)) {
-          keep = true;
-          break;
-        }
-        const double x = (pr[0] * e[0] + pr[4] * e[1] + pr[8] * e[2] + pr[12]) / w;
-        const double y = (pr[1] * e[0] + pr[5] * e[1] + pr[9] * e[2] + pr[13]) / w;
-        low[0] = std::min(low[0], x), high[0] = std::max(high[0], x);
-        low[1] = std::min(low[1], y), high[1] = std::max(high[1], y);
-      }
-      if (!keep) {
-        const double z = c[2] + big;
-        const double w = pr[11] * z + pr[15], depth = (pr[2] * c[0] + pr[6] * c[1] + pr[10] * z + pr[14]);
-        const double nearest = w > 1e-12 ? d0 + dn * (depth / w) - ahead : -1.0;
-        // Two pixels more all round: the outline's share of a pixel and the rounding (clamped
-        // before conversion: a box far off the window must not wrap around).
-        auto pixel = [](double v, int end) { return int(std::max(-4.0, std::min(double(end) + 4.0, v))); };
-        const int x0 = std::max(0, pixel(std::floor((low[0] + 1) * hw), vp[2]) - 2), x1 = std::min(vp[2] - 1, pixel(std::ceil((high[0] + 1) * hw), vp[2]) + 2);
-        const int y0 = std::max(0, pixel(std::floor((low[1] + 1) * hh), vp[3]) - 2), y1 = std::min(vp[3] - 1, pixel(std::ceil((high[1] + 1) * hh), vp[3]) + 2);
-        // Not a number anywhere (a degenerate matrix): drawn.
-        keep = !(low[0] <= high[0] && low[1] <= high[1] && nearest == nearest);
-        for (int ty = y0 / tile; ty <= y1 / tile && !keep && x0 <= x1; ++ty) {
-          const float* row = &tile_far_[std::size_t(ty) * std::size_t(tiles_[0])];
-          for (int tx = x0 / tile; tx <= x1 / tile; ++tx)
-            if (nearest <= double(row[tx])) {
-              keep = true;
-              break;
-            }
-        }
-      }
-      if (!keep) continue;
-      if (points) {
-        kept_.push_back(number);
-      } else {
-        for (std::uint32_t corner = 0; corner < 4; ++corner) kept_.push_back(4 * number + corner);
-      }
-    }
-  }
-  return true;
 }
 
 bool Rm_impostors::begin_occlusion(const int viewport[4], const RMmatrix& projection) {
@@ -1657,7 +1550,6 @@ void Rm_impostors::occlude(std::size_t i, const RMmatrix& modelview, float scale
 void Rm_impostors::end_occlusion() { occlusion_.end(); }
 
 void Rm_impostors::release_depth() {
-  tiles_[0] = tiles_[1] = 0;
   f_->glActiveTexture(GL_TEXTURE0 + depth_unit);
   glBindTexture(GL_TEXTURE_2D, 0);
   f_->glActiveTexture(GL_TEXTURE0);
@@ -1685,7 +1577,6 @@ void Rm_impostors::release() {
   depth_texture_ = 0;
   if (kept_buffer_) f_->glDeleteBuffers(1, &kept_buffer_);
   kept_buffer_ = 0;
-  tiles_[0] = tiles_[1] = 0;
   for (Mesh& m : meshes_) {
     if (m.vertices) f_->glDeleteBuffers(1, &m.vertices);
     if (m.indices) f_->glDeleteBuffers(1, &m.indices);

@@ -116,9 +116,7 @@ class Rm_impostors {
   // Copies the depth buffer within region (x, y, width, height, in the viewport) for pass 2 and
   // leaves it bound, read over the viewport; false when the context can not (two passes are then
   // never tried again in it).
-  // read_tiles: also the farthest depth of each tile, for leaving hidden spheres out of the colour
-  // pass (not needed where the occlusion below has left them out of both).
-  bool capture_depth(const int viewport[4], const int region[4], bool read_tiles = true);
+  bool capture_depth(const int viewport[4], const int region[4]);
   // Before a scope's two passes: which spheres of its ray-cast batches may show, found on the
   // processor, so that both passes draw those only. begin_occlusion takes the viewport (x, y,
   // width, height) and projection (false where it can not tell: all are drawn); occlude then
@@ -230,17 +228,9 @@ class Rm_impostors {
   int texture_size_[2] = {0, 0};
   float margin_ = 0;
   int depth_bits_ = 0;
-  // The farthest depth captured in each tile of tile x tile pixels of the viewport (1 where none
-  // was read), for leaving out of the colour pass the spheres wholly behind it.
-  static constexpr int tile = 16;
-  std::vector<float> tile_far_;
-  int tiles_[2] = {0, 0};
-  std::vector<float> depth_read_;
+  // The quad corners of a batch's spheres a pass draws, where occlude listed them.
   std::vector<std::uint32_t> kept_;
   unsigned int kept_buffer_ = 0;
-  // Lists in kept_ the spheres of a batch (point numbers, or quad corners) whose front may show
-  // against the tiles; false where it can not tell (all are drawn).
-  bool cull_hidden(const Batch& b, std::size_t i, bool points, float scale);
   float point_limit_ = 0;  // the largest point the context draws, in pixels (0: no points)
   Rm_sphere_occlusion occlusion_;
   // The numbers of each batch's spheres that may show (nearest first), where occlude listed them.
