@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -38,6 +39,9 @@ Text failure_in_hand() {
     return Text("Exception: ") + t;
   } catch (const char* s) {
     return Text("Exception: ") + (s ? s : "");
+  } catch (const std::bad_alloc&) {
+    // Said as the user can act on it; the library's class name tells them nothing.
+    return Text("There is not enough memory to do it.");
   } catch (const std::exception& e) {
     return Text("std::exception: ") + type_name(typeid(e)) + "\n" + e.what();
   } catch (...) {
