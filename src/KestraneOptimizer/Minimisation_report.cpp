@@ -2,6 +2,7 @@
 
 #include "IO/User.h"
 #include "Minimizer.h"
+#include "Model_adapter.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Util/DbC.h"
@@ -12,8 +13,23 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace QV {
+
+namespace {
+
+const char* const memory_text = "There is not enough memory to go on with the minimisation.";
+
+}  // namespace
+
+void put_back_checkpoint(Model_adapter& adapter) noexcept {
+  try {
+    adapter.retrieve();
+  } catch (...) {
+    // The atoms the adapter serves are gone: there is nothing to put back.
+  }
+}
 
 void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& model) {
   const double energy = minimizer.func_val();
@@ -53,6 +69,8 @@ Text minimisation_failure_text() noexcept {
       return violation.message();
     } catch (const char* text) {
       return text ? text : "";
+    } catch (const std::bad_alloc&) {
+      return memory_text;
     } catch (const std::exception& e) {
       return e.what();
     } catch (...) {
@@ -75,6 +93,8 @@ void report_minimisation_failure() noexcept {
       User::instance().error(violation.message());
     } catch (const char* text) {
       User::instance().error(text ? text : "");
+    } catch (const std::bad_alloc&) {
+      User::instance().error(memory_text);
     } catch (const std::exception& e) {
       User::instance().error(e.what());
     } catch (...) {

@@ -62,6 +62,7 @@ void Module_min::remove_clashes() {
     } catch (...) {
       report_minimisation_failure();
       failure = minimisation_failure_text();
+      put_back_checkpoint(adapter);
     }
     adapter.show_last();
     model.kit().views().renew_visuals();

@@ -173,6 +173,7 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     } catch (...) {
       report_minimisation_failure();
       failure = minimisation_failure_text();
+      put_back_checkpoint(adapter);
     }
     // The model the run started on, whichever window is active by now, in its last positions.
     adapter.show_last();
