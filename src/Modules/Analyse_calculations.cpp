@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Energy_reports.h"
 #include "Energy/Pressure.h"
 #include "Interaction/Composite_interaction.h"
 #include "Measures/AKMA_System_of_Units.h"
@@ -105,6 +106,7 @@ Text temperature_text(Model& model) {
 }
 
 Text pressure_text(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit(), "A pressure calculation");
   model.kit().interactions().compute();

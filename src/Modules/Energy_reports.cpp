@@ -8,6 +8,7 @@
 #include "Interaction/Phase_profile.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Util/Flaw.h"
 #include "Util/Performance_timer.h"
 
 #include <cmath>
@@ -26,6 +27,11 @@ Text energy_in_units(double e) {
          Text(e * 503.222717) + " K           ";
 }
 
+void refuse_energy_while_running(const Model& model) {
+  const Model_kit& kit = model.kit();
+  if (kit.busy > 0) QV_FLAW(kit.running() + " is running on the model: its energy can not be computed until it ends.");
+}
+
 int untyped_atom_count(const Model& model) {
   int n = 0;
   for (int i = 0; i < model.atom_count(); ++i)
@@ -34,6 +40,7 @@ int untyped_atom_count(const Model& model) {
 }
 
 Energy_report energy_report(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit(), "An energy calculation");
   Composite_interaction& all = model.kit().interactions();
@@ -54,6 +61,7 @@ Energy_report energy_report(Model& model) {
 }
 
 Energy_report intermolecular_energy_report(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit(), "An intermolecular energy calculation");
   auto* common = dynamic_cast<Common_interactions*>(model.kit().interactions().member());
@@ -73,6 +81,7 @@ Energy_report intermolecular_energy_report(Model& model) {
 }
 
 Text gradient_text(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const int n = model.atom_count();
   if (n == 0) return "There are no atoms in the model.";

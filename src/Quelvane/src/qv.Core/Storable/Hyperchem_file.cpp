@@ -121,6 +121,9 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   }
   Molecule* molecule = nullptr;
   std::vector<std::string_view> w;  // the words of the line, kept from line to line
+  // Assigned once the atoms are read: their types (given by name) then take the force field's
+  // parameters; assigned before them, the atoms would stay without a type.
+  Text force_field;
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
@@ -138,7 +141,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         if (w.size() < 2) continue;
         for (const Force_field_name& n : read_names)
           if (w[1] == n.in_file) {
-            Chemistry_link::installed().set_force_field(model(), n.in_model);
+            force_field = n.in_model;
             break;
           }
       } else if (record == "atom") {
@@ -163,6 +166,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     report_broken(file_name, lines, broken);
     return false;
   }
+  if (!force_field.is_blank()) assign_force_field(force_field);
   return true;
 }
 
