@@ -57,6 +57,16 @@ int thousandths(double v) {
   return static_cast<int>(t);
 }
 
+// True once when the user has typed into the box since it last showed a value: leaving a box
+// by focus alone (Tab, a click elsewhere) sets nothing, since what it shows is rounded.
+bool typed_into(QLineEdit* edit) {
+  if (!edit || !edit->isModified()) return false;
+  edit->setModified(false);
+  return true;
+}
+
+bool typed_into(QDoubleSpinBox* box) { return typed_into(box->findChild<QLineEdit*>()); }
+
 }  // namespace
 
 Panel_geometry::Panel_geometry() : Panel("Geometry", "right"), atom_listener_(nullptr) {
@@ -199,6 +209,12 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
     types[k]->setCurrentIndex(
         types[k]->findText(g.point_type(k).to_QString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     ids[k]->setValue(g.point_number(k));
+    // Rows of points the measure does not use show no position: theirs may belong to a model
+    // that is no longer the current one.
+    if (k < 4 - required) {
+      positions[k]->setText("0 0 0");
+      continue;
+    }
     Point_3D_impl p(0, 0, 0);
     g.point_position(k, p);
     positions[k]->setText(QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
@@ -285,6 +301,7 @@ bool Panel_geometry::read_point(const QLineEdit& edit, Point_3D& out) {
 void Panel_geometry::set_space_position(int point) {
   guarded("The point could not be moved.", [&] {
     QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
+    if (!typed_into(positions[point])) return;
     if (read_point(*positions[point], space_position_buffer)) tool().move_point(point, space_position_buffer);
   });
 }
@@ -346,10 +363,14 @@ void Panel_geometry::add_value(double delta) {
   renew();
 }
 
-void Panel_geometry::set_distance() { set_value(doubleSpinBox_Distance->value()); }
+void Panel_geometry::set_distance() {
+  if (typed_into(doubleSpinBox_Distance)) set_value(doubleSpinBox_Distance->value());
+}
 void Panel_geometry::increment_distance() { add_value(doubleSpinBox_Distance_increment->value()); }
 void Panel_geometry::decrement_distance() { add_value(-doubleSpinBox_Distance_increment->value()); }
-void Panel_geometry::set_angle() { set_value(doubleSpinBox_Angle->value()); }
+void Panel_geometry::set_angle() {
+  if (typed_into(doubleSpinBox_Angle)) set_value(doubleSpinBox_Angle->value());
+}
 void Panel_geometry::increment_angle() { add_value(doubleSpinBox_Angle_increment->value()); }
 void Panel_geometry::decrement_angle() { add_value(-doubleSpinBox_Angle_increment->value()); }
 
