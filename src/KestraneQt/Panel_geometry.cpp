@@ -57,15 +57,27 @@ int thousandths(double v) {
   return static_cast<int>(t);
 }
 
-// True once when the user has typed into the box since it last showed a value: leaving a box
-// by focus alone (Tab, a click elsewhere) sets nothing, since what it shows is rounded.
-bool typed_into(QLineEdit* edit) {
-  if (!edit || !edit->isModified()) return false;
-  edit->setModified(false);
-  return true;
+// Each box remembers what it last showed. Leaving a box (Tab, a click elsewhere, Return) whose
+// text the user did not change sets nothing: what it shows is rounded, and a refused value must
+// not be tried again each time the focus leaves.
+const char* const shown_property = "km_shown";
+
+void show_text(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setProperty(shown_property, text);
 }
 
-bool typed_into(QDoubleSpinBox* box) { return typed_into(box->findChild<QLineEdit*>()); }
+void show_value(QDoubleSpinBox* box, double value) {
+  box->setValue(value);
+  box->setProperty(shown_property, box->value());
+}
+
+bool changed_by_user(const QLineEdit* edit) { return edit->text() != edit->property(shown_property).toString(); }
+
+bool changed_by_user(const QDoubleSpinBox* box) {
+  const QVariant shown = box->property(shown_property);
+  return !shown.isValid() || box->value() != shown.toDouble();
+}
 
 }  // namespace
 
@@ -187,7 +199,7 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
   QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
   const int required = required_points();
   if (Project::instance().model_count() == 0 || g.valid_point_count() != required) {
-    for (QLineEdit* edit : positions) edit->setText("0 0 0");
+    for (QLineEdit* edit : positions) show_text(edit, "0 0 0");
     stackedWidget->setEnabled(false);
     horizontalSlider->setEnabled(false);
     Text label;
@@ -212,12 +224,12 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
     // Rows of points the measure does not use show no position: theirs may belong to a model
     // that is no longer the current one.
     if (k < 4 - required) {
-      positions[k]->setText("0 0 0");
+      show_text(positions[k], "0 0 0");
       continue;
     }
     Point_3D_impl p(0, 0, 0);
     g.point_position(k, p);
-    positions[k]->setText(QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
+    show_text(positions[k], QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
   }
 
   Unit& u = g.measure();
@@ -225,7 +237,7 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
   QDoubleSpinBox* value_box = required == 2 ? doubleSpinBox_Distance : doubleSpinBox_Angle;
   {
     const QSignalBlocker quiet(value_box);
-    value_box->setValue(v);
+    show_value(value_box, v);
   }
   {
     const QSignalBlocker quiet(horizontalSlider);
@@ -301,7 +313,7 @@ bool Panel_geometry::read_point(const QLineEdit& edit, Point_3D& out) {
 void Panel_geometry::set_space_position(int point) {
   guarded("The point could not be moved.", [&] {
     QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
-    if (!typed_into(positions[point])) return;
+    if (!changed_by_user(positions[point])) return;
     if (read_point(*positions[point], space_position_buffer)) tool().move_point(point, space_position_buffer);
   });
 }
@@ -364,12 +376,12 @@ void Panel_geometry::add_value(double delta) {
 }
 
 void Panel_geometry::set_distance() {
-  if (typed_into(doubleSpinBox_Distance)) set_value(doubleSpinBox_Distance->value());
+  if (changed_by_user(doubleSpinBox_Distance)) set_value(doubleSpinBox_Distance->value());
 }
 void Panel_geometry::increment_distance() { add_value(doubleSpinBox_Distance_increment->value()); }
 void Panel_geometry::decrement_distance() { add_value(-doubleSpinBox_Distance_increment->value()); }
 void Panel_geometry::set_angle() {
-  if (typed_into(doubleSpinBox_Angle)) set_value(doubleSpinBox_Angle->value());
+  if (changed_by_user(doubleSpinBox_Angle)) set_value(doubleSpinBox_Angle->value());
 }
 void Panel_geometry::increment_angle() { add_value(doubleSpinBox_Angle_increment->value()); }
 void Panel_geometry::decrement_angle() { add_value(-doubleSpinBox_Angle_increment->value()); }
@@ -401,7 +413,7 @@ Qt_unit::Qt_unit(QDoubleSpinBox* box, Unit& unit, const Text& name)
 
 void Qt_unit::select_unit() {
   unit_->set_display_unit(name_);
-  box_->setValue(unit_->value_in(name_));
+  show_value(box_, unit_->value_in(name_));
   box_->setSuffix(QString(" ") + name_.to_QString());
 }
 
