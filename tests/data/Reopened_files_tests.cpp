@@ -1,6 +1,9 @@
 #include "Add_builder_impl.h"
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Hyperchem_attributes.h"
+#include "Atom/Pdb_attributes.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Energy/AMBER_energy.h"
@@ -143,7 +146,7 @@ TEST_F(Typed_reopen, the_shipped_hyperchem_files_keep_every_atom_name_through_pd
       if (given == "-") continue;
       ++named;
       EXPECT_EQ(back->atom(i).kit().pdb().name().c_str(), given.substr(0, 4)) << i;
-      EXPECT_EQ(back->atom(i).element(), hin->atom(i).element()) << i;
+      EXPECT_STREQ(back->atom(i).element().symbol(), hin->atom(i).element().symbol()) << i;
     }
     EXPECT_EQ(named, hin->atom_count());
   }

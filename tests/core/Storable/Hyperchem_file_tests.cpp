@@ -338,7 +338,9 @@ TEST_F(Hyperchem_files, a_model_the_reader_could_not_take_back_is_refused_with_t
   QV::Atom& d = atom("C", 0, 0, 0);
   for (int k = 0; k < 12; ++k) bond(d, atom("H", std::cos(k * 0.5), std::sin(k * 0.5), 0.1 * k));
   ASSERT_TRUE(model->save(out.c_str(), "auto detect")) << user->reports.back();
-  EXPECT_EQ(read_back().bond_count(), 12);
+  QV::Model& back = other_model();
+  back.load_replacing(out.c_str(), "auto detect");
+  EXPECT_EQ(back.bond_count(), 12);
 
   // A bond without order: which one, and why.
   user->reports.clear();

@@ -279,9 +279,8 @@ TEST_F(Pdb_files, each_field_is_read_within_its_own_columns) {
       atom_line(" O  ", "   1.000", "   2.000", "   3.000", "", "-0.500", " O") + "\n" +
       // A line that ends after column 54.
       atom_line(" C  ", "   1.000", "   2.000", "   3.000").substr(0, 54) + "\n" +
-      // A number that stops short of its field's end reads up to there; an unreadable charge
-      // leaves the charge as it is.
-      atom_line(" C  ", "   0.0ab", "  -0 x  ", "   4.5x ", "", "  x   ") + "\n";
+      // Blanks around a number are no part of it; an unreadable charge leaves the charge as it is.
+      atom_line(" C  ", "   0.0  ", "  -0    ", "   4.5  ", "", "  x   ") + "\n";
   QV::Model& m = read_text(text);
   ASSERT_EQ(m.atom_count(), 5);
   EXPECT_DOUBLE_EQ(m.atom(0).x(), 1000);

@@ -32,6 +32,22 @@ namespace {
 
 using km_test::flaw_description;
 
+// A water molecule in every format read, by extension.
+std::vector<std::pair<const char*, std::string>> water_files() {
+  return {
+      {"pdb", "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n"
+              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H\n"
+              "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H\n"},
+      {"xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"},
+      {"hin", "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
+              "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n"},
+      {"mol2", "@<TRIPOS>MOLECULE\nwater\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3\n2 H1 0.96 0 0 H\n"
+               "3 H2 -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n"},
+      {"qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n"
+              "@Table Bonds\nt\nn\n1 2 s\n1 3 s\n@End\n"},
+  };
+}
+
 class Storables : public km_test::Storable_fixture {
  protected:
   QV::Storable& storable() { return model->kit().storable(); }
@@ -341,18 +357,7 @@ TEST_F(Storables, a_file_that_gives_no_atom_is_reported_and_leaves_the_model) {
 // A file with CR line ends (as old Macintosh programs write them) reads as the same file with LF
 // line ends does.
 TEST_F(Storables, cr_line_ends_are_line_ends_in_every_format) {
-  const std::pair<const char*, std::string> files[] = {
-      {"pdb", "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n"
-              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H\n"
-              "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H\n"},
-      {"xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"},
-      {"hin", "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
-              "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n"},
-      {"mol2", "@<TRIPOS>MOLECULE\nwater\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3\n2 H1 0.96 0 0 H\n"
-               "3 H2 -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n"},
-      {"qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n"
-              "@Table Bonds\nt\nn\n1 2 s\n1 3 s\n@End\n"},
-  };
+  const auto files = water_files();
   for (const auto& f : files) {
     SCOPED_TRACE(f.first);
     std::string cr = f.second;
@@ -375,18 +380,7 @@ TEST_F(Storables, cr_line_ends_are_line_ends_in_every_format) {
 // Editors on Windows start UTF-8 text with a byte-order mark; it hid the first record's first
 // word (a PDB file lost its first atom without a word).
 TEST_F(Storables, a_utf8_byte_order_mark_is_skipped_in_every_format) {
-  const std::pair<const char*, std::string> files[] = {
-      {"pdb", "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n"
-              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H\n"
-              "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H\n"},
-      {"xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"},
-      {"hin", "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
-              "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n"},
-      {"mol2", "@<TRIPOS>MOLECULE\nwater\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3\n2 H1 0.96 0 0 H\n"
-               "3 H2 -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n"},
-      {"qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n"
-              "@Table Bonds\nt\nn\n1 2 s\n1 3 s\n@End\n"},
-  };
+  const auto files = water_files();
   for (const auto& f : files) {
     SCOPED_TRACE(f.first);
     user->reports.clear();
