@@ -7,6 +7,7 @@
 #include "Model/Model_kit.h"
 #include "Util/DbC.h"
 #include "Util/Flaw.h"
+#include "Util/Flaw_description.h"
 #include "Util/Log_entry.h"
 #include "Util/Stopwatch.h"
 #include "Util/Text.h"
@@ -64,7 +65,8 @@ Text minimisation_failure_text() noexcept {
     } catch (const Text& text) {
       return text;
     } catch (const Flaw& flaw) {
-      return flaw.message();
+      // The source place is in the log already, where the flaw wrote itself.
+      return flaw_description(flaw);
     } catch (const DbC::Contract_violation& violation) {
       return violation.message();
     } catch (const char* text) {
@@ -88,7 +90,7 @@ void report_minimisation_failure() noexcept {
     } catch (const Text& text) {
       User::instance().error(text);
     } catch (const Flaw& flaw) {
-      User::instance().error(flaw.message());
+      User::instance().error(flaw_description(flaw));
     } catch (const DbC::Contract_violation& violation) {
       User::instance().error(violation.message());
     } catch (const char* text) {

@@ -3,6 +3,7 @@
 #include "IO/User.h"
 #include "Util/DbC.h"
 #include "Util/Flaw.h"
+#include "Util/Flaw_description.h"
 #include "Util/Log_entry.h"
 #include "Util/Text.h"
 #include "Util/Type_name.h"
@@ -14,19 +15,6 @@
 #include <typeinfo>
 
 namespace QV {
-
-namespace {
-
-// A flaw's description without the source place and time that its raising site adds to it
-// (description + " in " + file + ", line " + number + ", " + time).
-Text flaw_sentence(const Flaw& flaw) {
-  const std::string message = flaw.message().c_str();
-  const std::size_t line = message.rfind(", line ");
-  const std::size_t in = line == std::string::npos ? std::string::npos : message.rfind(" in ", line);
-  return in == std::string::npos ? flaw.message() : Text(message.substr(0, in).c_str());
-}
-
-}  // namespace
 
 Text failure_in_hand() {
   try {
@@ -58,7 +46,7 @@ void report_failure_to_user(const char* doing) noexcept {
     try {
       throw;
     } catch (const Flaw& f) {
-      shown = Text(doing) + "\n" + flaw_sentence(f);
+      shown = Text(doing) + "\n" + flaw_description(f);
     } catch (...) {
     }
     User::instance().error(shown);

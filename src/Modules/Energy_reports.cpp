@@ -5,6 +5,7 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "Interaction/Common_interactions.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Finite_energy.h"
 #include "Interaction/Phase_profile.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -46,7 +47,7 @@ Energy_report energy_report(Model& model) {
   Composite_interaction& all = model.kit().interactions();
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
-  const double e = all.energy();
+  const double e = require_finite_energy(all.energy());
   const double t = timer.now_seconds() - start;
   Energy_report out;
   out.terms = "Full\n";
@@ -68,7 +69,7 @@ Energy_report intermolecular_energy_report(Model& model) {
   if (!common) throw Text("The model has no force-field interaction.");
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
-  common->energy();
+  require_finite_energy(common->energy());
   const double t = timer.now_seconds() - start;
   Energy_report out;
   out.terms = Text("   ") + seconds(t) + " sec   \n" + "intermolecular Van der Waals " +
@@ -95,6 +96,7 @@ Text gradient_text(Model& model) {
   profile.take_mark();
   ++profile.count;
   model.kit().interactions().compute();
+  require_finite_forces(model);
   if (profile.enabled) {
     profile.other += profile.elapsed_seconds();
     profile.take_mark();

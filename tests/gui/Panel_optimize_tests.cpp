@@ -486,6 +486,25 @@ TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
 }
 
+// An energy or forces that are no numbers end the run with their cause, not a source file, and
+// leave every atom where it was.
+TEST_F(Optimise_panel, an_evaluation_that_is_not_a_finite_number_ends_the_run_with_its_cause_and_moves_no_atom) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  QV::force_field(model.kit()).dielectric = 0;
+  const std::vector<double> start = positions(model);
+  open_panel();
+  window().toolButton_Run->click();
+  const std::string w = warnings();
+  EXPECT_NE(w.find("not a finite number"), std::string::npos) << w;
+  EXPECT_EQ(w.find(".cpp"), std::string::npos) << w;
+  EXPECT_EQ(w.find(", line "), std::string::npos) << w;
+  EXPECT_EQ(status().find("nan"), std::string::npos) << "no result: " << status();
+  EXPECT_EQ(status().find("E = "), std::string::npos) << "no result: " << status();
+  EXPECT_EQ(positions(model), start);
+  EXPECT_EQ(model.kit().busy, 0);
+}
+
 TEST_F(Optimise_panel, settings_that_change_the_force_field_or_the_energy_are_refused_during_a_run) {
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   QV::Model& model = peptide_model();

@@ -650,6 +650,10 @@ void List_interactions::pack_sites(bool energies) {
   c.inverse_cut = electrostatic ? 1 / cut_.electrostatic : 0;
   c.softening = softening;
   c.pair2 = cut_.pair2;
+  const double follow = electrostatic && cut_.electrostatic_follows_box ? 1.5 : 0;
+  c.follow_cut3 = follow * c.inverse_cut * c.inverse_cut * c.inverse_cut;
+  c.follow_cut = follow * c.inverse_cut;
+  for (int k = 0; k < 3; ++k) c.follow_share[k] = cut_.follow_share[k];
   const std::vector<Atom_cache_record>& rec = records();
   const std::size_t n = rec.size();
   sites_.resize(n);
