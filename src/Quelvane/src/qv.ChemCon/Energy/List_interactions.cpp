@@ -44,6 +44,20 @@ void List_interactions::make_own_list(double skin) {
   if (use_pair_lists) own_skin_ = skin;
 }
 
+void List_interactions::set_run_list(Pair_list* list) {
+  run_list_ = list;
+  run_skin_ = -1;
+  run_source_ = List_source();
+  energy_pairs_ = &own_list_;
+  if (list || own_skin_ < 0) return;
+  // The run is over: the list made with its skin and timing is given back, and a command's
+  // evaluation makes its own again, as before the run.
+  own_list_ = Pair_list();
+  own_source_ = List_source();
+  own_skin_ = -1;
+  pair_energies_ = Pair_energies();
+}
+
 void List_interactions::make_list(Pair_list& list, double skin) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
@@ -51,10 +65,10 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   begin_evaluation();
   cut_ = cut_offs();
   if (&list == &own_list_) ++own_list_builds_;
-  if (&list == &energy_list_) ++energy_list_builds_;
+  if (&list == run_list_) run_skin_ = skin;
   // Until it is whole, the list stands for nothing: one left half made (memory ran out) must not
   // be kept.
-  if (&list == &own_list_ || &list == &energy_list_) source_of(list).skin = -1;
+  if (&list == &own_list_ || &list == run_list_) source_of(list).skin = -1;
   list.clear();
   const double rho = std::sqrt(cut_.pair2) + skin;
   const double rho2 = rho * rho;
@@ -140,7 +154,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
-  if (&list == &own_list_ || &list == &energy_list_) remember_source(source_of(list), skin);
+  if (&list == &own_list_ || &list == run_list_) remember_source(source_of(list), skin);
   end_evaluation();
   profile.step(profile.make_list);
 }
@@ -490,8 +504,12 @@ bool List_interactions::prepare_lists(Pair_list& list) {
   try {
     begin_evaluation();
     keep = true;
-    if (!source_current(source_of(list)))
-      make_list(list, &list == &own_list_ && locked_ && own_skin_ >= 0 ? own_skin_ : kept_list_skin);
+    if (!source_current(source_of(list))) {
+      if (&list == run_list_) ++run_list_builds_;
+      make_list(list, &list == run_list_ && run_skin_ >= 0                  ? run_skin_
+                      : &list == &own_list_ && locked_ && own_skin_ >= 0 ? own_skin_
+                                                                          : kept_list_skin);
+    }
     keep = kept;
   } catch (...) {
     keep = kept;
@@ -502,7 +520,7 @@ bool List_interactions::prepare_lists(Pair_list& list) {
 }
 
 List_interactions::List_source& List_interactions::source_of(const Pair_list& list) {
-  return &list == &own_list_ ? own_source_ : energy_source_;
+  return &list == run_list_ ? run_source_ : own_source_;
 }
 
 void List_interactions::remember_source(List_source& s, double skin) const {
@@ -585,9 +603,9 @@ double List_interactions::energy() {
   if (mark_failed_) return 0;
   const bool kept = keep;
   // The forces' list, so that a command's energy and forces (and the minimiser's) keep one list
-  // between them; but a list of its own under a run that keeps the forces' list with its own skin
-  // and timing, so that sampling the energy leaves that alone. Any list gives the same energy.
-  Pair_list& list = locked_ && own_skin_ >= 0 ? energy_list_ : own_list_;
+  // between them; under a run, the run's own full list, so that sampling the energy makes no
+  // second one. Any list that holds the pairs within the cut-off gives the same energy.
+  Pair_list& list = locked_ && run_list_ ? *run_list_ : own_list_;
   energy_pairs_ = &list;
   if (!prepare_lists(list)) return 0;
   keep = true;
