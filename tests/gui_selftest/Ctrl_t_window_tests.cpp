@@ -6,6 +6,7 @@
 #include "support/Log_capture.h"
 
 #include "Model/Model.h"
+#include "Module_base.h"
 #include "Model/Model_kit.h"
 #include "Project/Project.h"
 
@@ -50,6 +51,7 @@ class Shipped_data_shell : public km_test::Chemistry_shell {
 TEST_F(Shipped_data_shell, a_passing_ctrl_t_leaves_the_users_models_and_the_warn_tab_as_they_were) {
   QV::Main_window& w = window();
   w.show();
+  QV::Module_base::instance().install();
   trigger("&New");
   trigger("&New");
   const QList<QMdiSubWindow*> windows = w.MDI_panel->subWindowList(QMdiArea::CreationOrder);
