@@ -46,7 +46,6 @@ void List_interactions::make_own_list(double skin) {
 
 void List_interactions::set_run_list(Pair_list* list) {
   run_list_ = list;
-  run_skin_ = -1;
   run_source_ = List_source();
   energy_pairs_ = &own_list_;
   if (list || own_skin_ < 0) return;
@@ -54,6 +53,8 @@ void List_interactions::set_run_list(Pair_list* list) {
   // evaluation makes its own again, as before the run.
   own_list_ = Pair_list();
   own_source_ = List_source();
+  energy_list_ = Pair_list();
+  energy_source_ = List_source();
   own_skin_ = -1;
   pair_energies_ = Pair_energies();
 }
@@ -65,10 +66,9 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   begin_evaluation();
   cut_ = cut_offs();
   if (&list == &own_list_) ++own_list_builds_;
-  if (&list == run_list_) run_skin_ = skin;
   // Until it is whole, the list stands for nothing: one left half made (memory ran out) must not
   // be kept.
-  if (&list == &own_list_ || &list == run_list_) source_of(list).skin = -1;
+  if (&list == &own_list_ || &list == &energy_list_ || &list == run_list_) source_of(list).skin = -1;
   list.clear();
   const double rho = std::sqrt(cut_.pair2) + skin;
   const double rho2 = rho * rho;
@@ -154,7 +154,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
-  if (&list == &own_list_ || &list == run_list_) remember_source(source_of(list), skin);
+  if (&list == &own_list_ || &list == &energy_list_ || &list == run_list_) remember_source(source_of(list), skin);
   end_evaluation();
   profile.step(profile.make_list);
 }
@@ -504,12 +504,8 @@ bool List_interactions::prepare_lists(Pair_list& list) {
   try {
     begin_evaluation();
     keep = true;
-    if (!source_current(source_of(list))) {
-      if (&list == run_list_) ++run_list_builds_;
-      make_list(list, &list == run_list_ && run_skin_ >= 0                  ? run_skin_
-                      : &list == &own_list_ && locked_ && own_skin_ >= 0 ? own_skin_
-                                                                          : kept_list_skin);
-    }
+    if (!source_current(source_of(list)))
+      make_list(list, &list == &own_list_ && locked_ && own_skin_ >= 0 ? own_skin_ : kept_list_skin);
     keep = kept;
   } catch (...) {
     keep = kept;
@@ -520,7 +516,7 @@ bool List_interactions::prepare_lists(Pair_list& list) {
 }
 
 List_interactions::List_source& List_interactions::source_of(const Pair_list& list) {
-  return &list == run_list_ ? run_source_ : own_source_;
+  return &list == run_list_ ? run_source_ : &list == &energy_list_ ? energy_source_ : own_source_;
 }
 
 void List_interactions::remember_source(List_source& s, double skin) const {
@@ -557,7 +553,7 @@ void List_interactions::remember_source(List_source& s, double skin) const {
   s.skin = skin;
 }
 
-bool List_interactions::source_current(const List_source& s) {
+bool List_interactions::source_current(const List_source& s, bool tell) {
   if (s.skin < 0 || !use_pair_lists) return false;
   const std::vector<Atom_cache_record>& rec = records();
   const int n = record_count();
@@ -588,7 +584,8 @@ bool List_interactions::source_current(const List_source& s) {
     }
   if (ad_hoc != s.ad_hoc) return false;
   // Told again, as a fresh list would tell them.
-  for (const Text& w : s.warnings) User::instance().warning(w);
+  if (tell)
+    for (const Text& w : s.warnings) User::instance().warning(w);
   return true;
 }
 
@@ -605,7 +602,12 @@ double List_interactions::energy() {
   // The forces' list, so that a command's energy and forces (and the minimiser's) keep one list
   // between them; under a run, the run's own full list, so that sampling the energy makes no
   // second one. Any list that holds the pairs within the cut-off gives the same energy.
-  Pair_list& list = locked_ && run_list_ ? *run_list_ : own_list_;
+  // The run's list is renewed by the run alone: a stale one (or a failure while making it) must
+  // never change the list the run's forces walk. The energy then makes its own.
+  // Under a single-step run, whose own list has the run's skin and timing, a list of its own.
+  Pair_list& list = locked_ && run_list_ && source_current(run_source_, false) ? *run_list_
+                    : locked_ && own_skin_ >= 0                               ? energy_list_
+                                                                              : own_list_;
   energy_pairs_ = &list;
   if (!prepare_lists(list)) return 0;
   keep = true;

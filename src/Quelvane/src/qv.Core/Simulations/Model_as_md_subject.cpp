@@ -151,6 +151,9 @@ double Model_as_md_subject::K() {
 }
 
 double Model_as_md_subject::U() {
+  // During a run the energy walks the run's full list: renewed here if it has gone stale, as the
+  // forces would renew it.
+  if (running_ && full_list_lent_) listing("Model_as_md_subject::U", [&] { renew_full(); });
   return reported("Model_as_md_subject::U", [&] { return interactions().energy(); });
 }
 
