@@ -13,6 +13,7 @@
 #include "Energy/Pair_terms.h"
 #include "Interaction/Composite_interaction.h"
 #include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "IO/User.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
@@ -24,6 +25,7 @@
 #include "Simulations/MD_method.h"
 #include "Simulations/Maxwell_boltzmann.h"
 #include "Simulations/Model_as_md_subject.h"
+#include "Simulations/Thermostat.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 #include "Silent_user.h"
@@ -301,12 +303,21 @@ BENCHMARK(BM_command_first_energy)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(bench
     ->MeasureProcessCPUTime()->Iterations(3);
 
 // Molecular dynamics as the simulator runs it by default: rRESPA_4 with 5 fs steps and its
-// list settings, from velocities of 300 K, one thread, no monitors. Each iteration is one run of
-// 32 steps (two periods of the long list); the counter gives steps per second of processor time.
-// lammps_md.py runs LAMMPS on the same boxes.
+// list settings, from velocities of 300 K, one thread, no monitors. After 1 ps under the
+// Berendsen thermostat that settles the lattice at 300 K, the state is written for LAMMPS (KM_LAMMPS_DIR: "waterN.start", each
+// atom's position in A and velocity in A/fs), and one run of KM_MD_STEPS steps (200 by default)
+// is timed: without a thermostat (the second argument 0), or with the Berendsen thermostat at
+// 300 K and a coupling time of 0.1 ps (1). Counters: steps per second of processor time, the
+// list builds of the run (full, medium, short), the temperature at the start and the end, and
+// without a thermostat the change of the total energy over the run in kT per ns per degree of
+// freedom (kT at 300 K). lammps_md.py runs LAMMPS from the same state.
 void BM_md_steps(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
-  if (std::getenv("KM_LAMMPS_DIR")) liquid(atoms);  // writes the box and its tables for LAMMPS
+  const bool thermostat = state.range(1) != 0;
+  const char* lammps_dir = std::getenv("KM_LAMMPS_DIR");
+  if (lammps_dir) liquid(atoms);  // writes the box and its tables for LAMMPS
+  const char* steps_text = std::getenv("KM_MD_STEPS");
+  const int steps = steps_text ? std::atoi(steps_text) : 200;
   std::string root;
   program_tree(root);
   double edge = 0;
@@ -316,21 +327,63 @@ void BM_md_steps(benchmark::State& state) {
   t.value = 300;
   QV::set_maxwell_boltzmann_velocities(*model, t);
   QV::Chemistry_link_impl::install();  // names an atom's type when its force is cut
+  const double gas_constant = 0.001987191;
+  const double dof = 3.0 * model->atom_count();
   {
     QV::Model_as_md_subject subject(*model);
     std::unique_ptr<QV::MD_method> method(QV::create_md_method("rRESPA_4"));
     QV::MD md(subject, *method);
     md.set_time_step(md.time_step() * 5);
-    const int steps = 32;
+    // The lattice, strained, would heat the run far above 300 K: 1 ps under the thermostat
+    // settles it at 300 K first.
+    QV::Berendsen_thermostat settle(*model, md);
+    settle.T0 = 300;
+    settle.set_parameter(0.1);
+    md.set_thermostat(settle);
+    md.set_requested_steps(200);
+    md.execute();
+    md.set_thermostat(QV::no_thermostat());
+    if (lammps_dir) {
+      std::ofstream start(std::string(lammps_dir) + "/water" + std::to_string(atoms) + ".start");
+      const double akma_fs = 48.88821;  // fs per AKMA time unit
+      for (int i = 0; i < model->atom_count(); ++i) {
+        const QV::Atom& a = model->atom(i);
+        const QV::Vector_3D_impl& v = a.kit().velocity();
+        start << number(a.x()) << " " << number(a.y()) << " " << number(a.z()) << " " << number(v.x() / akma_fs) << " "
+              << number(v.y() / akma_fs) << " " << number(v.z() / akma_fs) << "\n";
+      }
+    }
+    QV::Berendsen_thermostat berendsen(*model, md);
+    berendsen.T0 = 300;
+    berendsen.set_parameter(0.1);
+    if (thermostat) md.set_thermostat(berendsen);
+    const int builds[3] = {subject.list_builds(3), subject.list_builds(2), subject.list_builds(1)};
+    const double t0 = 2 * subject.K() / (dof * gas_constant);
+    const double h0 = subject.H();
     md.set_requested_steps(steps);
-    md.execute();  // settles the lattice a little before timing
     for (auto _ : state) md.execute();
+    const double h1 = subject.H();
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["full_builds"] = subject.list_builds(3) - builds[0];
+    state.counters["medium_builds"] = subject.list_builds(2) - builds[1];
+    state.counters["short_builds"] = subject.list_builds(1) - builds[2];
+    state.counters["T_start"] = t0;
+    state.counters["T_end"] = 2 * subject.K() / (dof * gas_constant);
+    const double ns = steps * 5e-6;
+    state.counters["drift_kT_per_ns_dof"] = thermostat ? 0 : (h1 - h0) / ns / (gas_constant * 300 * dof);
   }
   state.counters["atoms"] = atoms;
   model.reset();
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_md_steps)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_md_steps)
+    ->Args({3000, 0})
+    ->Args({3000, 1})
+    ->Args({8232, 0})
+    ->Args({8232, 1})
+    ->Args({31944, 0})
+    ->Args({31944, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

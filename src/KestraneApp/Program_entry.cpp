@@ -75,13 +75,17 @@ Switch_kind kind_of(const char* argument) {
   return argument[0] == '-' ? unknown_switch : not_a_switch;
 }
 
-// The first mode switch decides; later ones are ignored.
+// The first mode switch decides; later ones are ignored. Without one, a demo or self-test
+// switch asks for the console mode, the only one that runs them (and one that needs no
+// display); otherwise the start is graphic.
 Switch_kind mode_of(int argument_count, char** arguments) {
+  bool extra = false;
   for (int i = 1; i < argument_count; ++i) {
     const Switch_kind kind = kind_of(arguments[i]);
     if (kind == console_switch || kind == consecutive_switch || kind == graphic_switch) return kind;
+    extra = extra || kind == extra_switch;
   }
-  return graphic_switch;
+  return extra ? console_switch : graphic_switch;
 }
 
 void say_and_log(const Text& text) {
@@ -234,6 +238,44 @@ namespace {
 // Once the window shows, quits the event loop when the test switch asks for it.
 const char* const quit_when_shown = "KESTRANE_TEST_QUIT_WHEN_SHOWN";
 
+const char* const console_hint = "The console modes (-cs, -ct) and the self-test switches run without one.\n";
+
+// Why the graphic mode can not open its window, or empty: Qt's X11 platform, the default here,
+// needs DISPLAY, its Wayland one WAYLAND_DISPLAY; another platform named in QT_QPA_PLATFORM
+// (offscreen, say) is Qt's to judge.
+Text missing_display() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  const bool x11 = platform == nullptr || *platform == '\0' || std::strncmp(platform, "xcb", 3) == 0;
+  const bool wayland = platform != nullptr && std::strncmp(platform, "wayland", 7) == 0;
+  if (x11 && !set("DISPLAY")) return "The graphic mode needs a display, and DISPLAY is not set.\n";
+  if (wayland && !set("WAYLAND_DISPLAY")) return "The graphic mode needs a display, and WAYLAND_DISPLAY is not set.\n";
+  return Text();
+}
+
+void say_no_display(const Text& why) {
+  const Text text = why + console_hint;
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  log_record(text);
+}
+
+QtMessageHandler qt_handler = nullptr;
+
+// While the Qt application is made: a platform that can not start (no display to connect to)
+// is fatal to Qt, which would abort; the program says why and ends instead.
+void display_failure_handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (qt_handler) qt_handler(type, context, message);
+    return;
+  }
+  say_no_display(Text("The graphic mode can not open its window: ") + Text(message.toLocal8Bit().constData()) + "\n");
+  std::_Exit(exit_failed);
+}
+
 void report_start_failure() {
   const Text text = Text("The program could not start:\n") + failure_in_hand() + "\n";
   std::fputs(text.c_str(), stderr);
@@ -242,8 +284,15 @@ void report_start_failure() {
 }
 
 int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration>& configurations) {
+  const Text no_display = missing_display();
+  if (!no_display.is_blank()) {
+    say_no_display(no_display);
+    return exit_failed;
+  }
   int qt_count = argument_count;
+  qt_handler = qInstallMessageHandler(display_failure_handler);
   Guarded_application application(qt_count, arguments);
+  qInstallMessageHandler(qt_handler);
   // Qt sets the locale from the environment; numbers are read and written the "C" way.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setPalette(QPalette(QColor(231, 231, 220, 255)));

@@ -40,7 +40,8 @@ Text refusal(int argument_count, char** arguments);
 Text needs_console_mode(const char* argument);
 
 // Makes the mode configuration that the first mode switch names ("-cs"/"-console",
-// "-ct"/"-consecutive", "-g"/"-graphic"; the graphic one when none is named) and puts it on
+// "-ct"/"-consecutive", "-g"/"-graphic"; when none is named, the console one if a demo or
+// self-test switch is given, else the graphic one) and puts it on
 // the list; then, in a console mode, one configuration per demo or self-test switch in
 // command-line order, each queueing its run on the registered application. In the graphic mode
 // those switches are reported (needs_console_mode) and the start goes on.
@@ -66,7 +67,8 @@ int run_registered_application();
 // otherwise the configurations and the chemistry library's start, the modules and the registered
 // application's run. Then the repository is shut down and the configurations go. Every start-up
 // failure is reported (standard error in the graphic mode, standard output otherwise) and in the
-// log, and ends the run with exit_failed.
+// log, and ends the run with exit_failed. The graphic mode without a display to open its window
+// on says so (standard error and log) and ends with exit_failed.
 int run_program(int argument_count, char** arguments);
 
 }  // namespace QV

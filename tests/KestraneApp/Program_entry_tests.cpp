@@ -121,6 +121,19 @@ TEST_F(Program_entry, the_first_mode_switch_chooses_the_configuration) {
   EXPECT_NE(dynamic_cast<QV::Consecutive_configuration*>(&configurations.at(0)), nullptr);
 }
 
+// The demo and self-test switches run in a console mode only: without a mode switch they ask
+// for the console one, which needs no display.
+TEST_F(Program_entry, a_self_test_switch_without_a_mode_switch_starts_the_console_mode) {
+  for (const char* test : {"-ta", "-tc", "-d"}) {
+    configurations.clear();
+    reset();
+    Arguments a({"x.qvl", test});
+    QV::make_configurations(a.count(), a.vector(), configurations);
+    ASSERT_EQ(configurations.size(), 2) << test;
+    EXPECT_NE(dynamic_cast<QV::Console_configuration*>(&configurations.at(0)), nullptr) << test;
+  }
+}
+
 TEST_F(Program_entry, the_standard_stream_module_is_part_of_the_program) {
   Arguments a({"-ct"});
   QV::make_configurations(a.count(), a.vector(), configurations);
@@ -169,9 +182,8 @@ TEST_F(Program_entry, demo_and_self_test_switches_queue_their_runs_in_command_li
   const std::regex step("            Test suite \"([a-z]+)\"\n|sorted\n");
   for (auto it = std::sregex_iterator(all.begin(), all.end(), step); it != std::sregex_iterator(); ++it)
     runs.push_back((*it)[1].matched ? (*it)[1].str() : "sorted");
-  const std::vector<std::string> expected = {"correctness", "sorted",      "correctness", "correctness",
-                                             "performance", "demo",        "temporary",   "demo",
-                                             "correctness", "sorted",      "correctness"};
+  const std::vector<std::string> expected = {"correctness", "sorted", "correctness", "performance", "demo",
+                                             "temporary",   "demo",   "correctness", "sorted"};
   EXPECT_EQ(runs, expected);
   // Each suite run closes with its line to the console user.
   EXPECT_NE(out.find("Info:  ====>   0 failures  (temporary)\n"), std::string::npos) << out;
@@ -207,7 +219,7 @@ TEST_F(Program_entry, the_test_module_adds_one_command_reached_by_ctrl_t_alone) 
   ASSERT_NE(test_module, nullptr);
   EXPECT_EQ(test_module, &QV::Test_module::instance());
   ASSERT_EQ(test_module->commands().size(), commands_before + 1);
-  // The command runs correctness, sorts it and runs it again.
+  // The command runs correctness once (the log holds it once) and sorts it.
   log.clear();
   CaptureStdout();
   const_cast<QV::Command&>(test_module->commands().last()).execute();
@@ -217,7 +229,7 @@ TEST_F(Program_entry, the_test_module_adds_one_command_reached_by_ctrl_t_alone) 
     banners += record == "            Test suite " ? 1 : 0;
     sorts += record == "sorted\n" ? 1 : 0;
   }
-  EXPECT_EQ(banners, 2);
+  EXPECT_EQ(banners, 1);
   EXPECT_EQ(sorts, 1);
 }
 

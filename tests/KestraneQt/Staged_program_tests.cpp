@@ -77,7 +77,9 @@ TEST(Staged_program_in_place, a_console_run_without_input_ends_normally_with_its
   const km_test::Child_run run = run_child(staged_program, {"-cs"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string start_folder = fs::canonical(fs::path(staged_program).parent_path()).string();
-  EXPECT_TRUE(std::regex_match(run.out, std::regex("Start at " + literally(start_folder) + "\n\n" + duration))) << run.out;
+  // The last line ends, so that the shell's prompt starts a line of its own.
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("Start at " + literally(start_folder) + "\n\n" + duration + "\n")))
+      << run.out;
   EXPECT_EQ(run.err, "");
   km_test::remove_tree(settings);
 }
@@ -97,6 +99,26 @@ TEST_F(Staged_program, the_console_reads_its_input_up_to_a_quit_word) {
   const km_test::Child_run run = run_child(program, {"-cs"}, "hello\n\nQuit\nquit\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Duration "), std::string::npos);
+}
+
+// Without a display: a bare self-test switch runs in the console mode, which needs none, and
+// the graphic mode says that it needs one and ends with a failed status, never an abort.
+TEST_F(Staged_program, without_a_display_the_self_tests_run_and_the_graphic_mode_says_why_it_can_not) {
+  const km_test::Environment_changes no_display{
+      {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+  const km_test::Child_run tests = run_child(program, {"-tt"}, "", no_display);
+  EXPECT_EQ(tests.status, 0) << tests.out << tests.err;
+  EXPECT_NE(tests.out.find("====>   0 failures  (temporary)"), std::string::npos) << tests.out << tests.err;
+  for (const std::vector<std::string>& graphic : {std::vector<std::string>{}, {"-g", "-tt"}}) {
+    const km_test::Child_run run = run_child(program, graphic, "", no_display);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("The graphic mode needs a display, and DISPLAY is not set."), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("The console modes (-cs, -ct)"), std::string::npos) << run.err;
+  }
+  // A display named but not there: Qt can not connect, and the program says so instead.
+  const km_test::Child_run absent = run_child(program, {}, "", {{"DISPLAY", ":97531"}, {"QT_QPA_PLATFORM", std::nullopt}});
+  EXPECT_EQ(absent.status, 1) << absent.err;
+  EXPECT_NE(absent.err.find("The graphic mode can not open its window"), std::string::npos) << absent.err;
 }
 
 TEST_F(Staged_program, refuses_an_unknown_switch_before_starting_anything) {
@@ -124,11 +146,11 @@ TEST_F(Staged_program, a_self_test_run_without_its_data_names_the_tests_that_cra
   EXPECT_NE(log().find("Test crash:\nflaw - Can not open file " + root + "bin/../data/Tests/sample_file.txt."),
             std::string::npos)
       << log();
-  // The other self-tests still ran, twice: before and after the sort.
+  // The other self-tests still ran, once.
   const std::string line = "Failed 0  Passed 26   class QV::Text_test ";
   const std::size_t first = log().find(line);
   ASSERT_NE(first, std::string::npos) << log();
-  EXPECT_NE(log().find(line, first + 1), std::string::npos);
+  EXPECT_EQ(log().find(line, first + 1), std::string::npos);
 }
 
 // The staged program over the staged data, with a scratch folder of its own for the self-tests.

@@ -28,6 +28,7 @@
 #include "Storable/Storable.h"
 #include "allocation/Failing_allocation.h"
 #include "support/Hint_action.h"
+#include "support/Installed.h"
 #include "support/Log_capture.h"
 
 #include <QAction>
@@ -463,7 +464,7 @@ TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_
 }
 
 TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so_in_the_status_line_and_the_log) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   open_panel();
   // The parameters the PDB file leaves open stop being filled in while the run is going: its next
@@ -506,7 +507,7 @@ TEST_F(Optimise_panel, an_evaluation_that_is_not_a_finite_number_ends_the_run_wi
 }
 
 TEST_F(Optimise_panel, settings_that_change_the_force_field_or_the_energy_are_refused_during_a_run) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   QV::Panel_preset& preset = QV::Panel_preset::instance();
   preset.toolButton_Liquid->setChecked(true);
@@ -551,7 +552,7 @@ TEST_F(Optimise_panel, settings_that_change_the_force_field_or_the_energy_are_re
 }
 
 TEST_F(Optimise_panel, the_views_follow_a_run_at_the_display_pace_and_end_on_its_last_positions) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   QV::Panel_optimize& panel = open_panel();
   panel.doubleSpinBox_Gradient->setValue(0);

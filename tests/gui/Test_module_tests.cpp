@@ -13,7 +13,7 @@
 
 using km_test::Shell;
 
-TEST_F(Shell, ctrl_t_runs_the_correctness_suite_sorts_it_and_runs_it_again_from_the_main_window) {
+TEST_F(Shell, ctrl_t_runs_the_correctness_suite_once_and_sorts_it_from_the_main_window) {
   const int before = window().actions().size();
   QV::Test_module::instance().install();
   QAction* ctrl_t = nullptr;
@@ -33,9 +33,8 @@ TEST_F(Shell, ctrl_t_runs_the_correctness_suite_sorts_it_and_runs_it_again_from_
   const std::string banner = "            Test suite \"correctness\"\n";
   const std::size_t first = all.find(banner);
   const std::size_t sorted = all.find("sorted\n");
-  const std::size_t second = all.rfind(banner);
   ASSERT_NE(first, std::string::npos) << all;
   EXPECT_LT(first, sorted);
-  EXPECT_LT(sorted, second);
-  EXPECT_NE(second, std::string::npos);
+  EXPECT_NE(sorted, std::string::npos) << all;
+  EXPECT_EQ(all.find(banner, first + 1), std::string::npos) << "the suite is logged once\n" << all;
 }

@@ -5,7 +5,15 @@
 #include "Test/Test_module.h"
 #include "support/Log_capture.h"
 
+#include "Model/Model.h"
+#include "Module_base.h"
+#include "Model/Model_kit.h"
+#include "Project/Project.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QKeySequence>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -36,10 +44,25 @@ class Shipped_data_shell : public km_test::Chemistry_shell {
   }
 };
 
-// Ctrl+T over the shipped data: every self-test passes, and a passing run leaves nothing on the
+// Ctrl+T over the shipped data, with the user's models open (a peptide in the current window,
+// an empty model in another): every self-test passes, the suite is run and logged once, the
+// user's models and current window stay as they were, and a passing run leaves nothing on the
 // Warn tab, neither a message nor the mark of unseen ones.
-TEST_F(Shipped_data_shell, a_passing_ctrl_t_leaves_the_warn_tab_unmarked) {
+TEST_F(Shipped_data_shell, a_passing_ctrl_t_leaves_the_users_models_and_the_warn_tab_as_they_were) {
   QV::Main_window& w = window();
+  w.show();
+  QV::Module_base::instance().install();
+  trigger("&New");
+  trigger("&New");
+  const QList<QMdiSubWindow*> windows = w.MDI_panel->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(windows.size(), 2);
+  w.MDI_panel->setActiveSubWindow(windows[0]);
+  QV::Project& project = QV::Project::instance();
+  QV::Model& users = project.current_model();
+  ASSERT_EQ(&users, &project.model(0));
+  if (std::filesystem::exists("/usr/share/pymol/data/demo/pept.pdb")) peptide_model();
+  const int atoms = users.atom_count();
+  const int models = project.model_count();
   w.tabWidget_middle->setCurrentWidget(w.tab_Log);
   QV::Test_module::instance().install();
   QAction* ctrl_t = nullptr;
@@ -48,11 +71,21 @@ TEST_F(Shipped_data_shell, a_passing_ctrl_t_leaves_the_warn_tab_unmarked) {
   ASSERT_NE(ctrl_t, nullptr);
   km_test::Log_capture log;
   ctrl_t->trigger();
-  // Both runs, before and after the sort, pass (the Info tab shows the blanks collapsed).
+  // One run, which passes (the Info tab shows the blanks collapsed).
   const std::string info = plain(w.info->toPlainText());
   const std::regex passed("====> +0 failures +\\(correctness\\)");
-  EXPECT_EQ(std::distance(std::sregex_iterator(info.begin(), info.end(), passed), std::sregex_iterator()), 2)
+  EXPECT_EQ(std::distance(std::sregex_iterator(info.begin(), info.end(), passed), std::sregex_iterator()), 1)
       << info << log.all();
+  const std::string logged = log.all();
+  const std::regex banner("Test suite \"correctness\"");
+  EXPECT_EQ(std::distance(std::sregex_iterator(logged.begin(), logged.end(), banner), std::sregex_iterator()), 1)
+      << logged;
+  QCoreApplication::processEvents();
+  EXPECT_EQ(project.model_count(), models);
+  EXPECT_EQ(&project.current_model(), &users);
+  EXPECT_EQ(w.MDI_panel->activeSubWindow(), windows[0]);
+  EXPECT_EQ(w.MDI_panel->subWindowList(QMdiArea::CreationOrder), windows);
+  EXPECT_EQ(users.atom_count(), atoms);
   EXPECT_EQ(info.find("failure:"), std::string::npos) << info;
   const std::string all = log.all();
   EXPECT_TRUE(std::regex_search(all, std::regex("Failed 0  Passed [1-9][0-9]* +class QV::OPLS_interactions_test"))) << all;

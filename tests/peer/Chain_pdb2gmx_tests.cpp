@@ -9,6 +9,7 @@
 #include "Model/Sequence_editor.h"
 #include "support/Child_program.h"
 #include "support/Gromacs_peptide.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ class Chain_pdb2gmx : public km_test::Peptide_fixture {
   void SetUp() override {
     Peptide_fixture::SetUp();
     if (km_test::run_child("/usr/bin/env", {"gmx", "-quiet", "--version"}).status != 0)
-      GTEST_SKIP() << "GROMACS (gmx) is not installed";
+      KM_SKIP_MISSING("GROMACS (gmx) is not installed");
     QV::install_build_prototypes();
   }
 

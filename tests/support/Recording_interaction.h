@@ -85,6 +85,8 @@ class Recording_interaction : public QV::Interaction_frame {
     virial_zz_ = zz;
   }
   double stored_energy() const { return energy_; }
+  // What energy returns from now on.
+  void set_energy(double e) { energy_value_ = e; }
 
   bool own_mark = false;
   bool mark = false;

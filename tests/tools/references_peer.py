@@ -77,6 +77,20 @@ class Self_test_references(unittest.TestCase):
             for axis, u, v in zip("xyz", a, b):
                 self.assertAlmostEqual(u, v, delta=1e-12, msg="atom %d %s" % (atom, axis))
 
+    def test_the_fragment_list_terms_file_is_what_openmm_gives_now(self):
+        def numbers(text):
+            return [[float(x) for x in line.split()[1:]] for line in text.splitlines()
+                    if line.strip() and not line.startswith("#")]
+        out = run(os.path.join(support.TOOLS, "list_terms_reference.py"))
+        with open(os.path.join(TESTS, "HNCCO_list_terms.txt")) as f:
+            committed = f.read()
+        names = [line.split()[0] for line in committed.splitlines() if line.strip() and not line.startswith("#")]
+        self.assertEqual(names, [line.split()[0] for line in out.splitlines() if line.strip() and not line.startswith("#")])
+        self.assertEqual(names.count("force"), 9)
+        for name, a, b in zip(names, numbers(committed), numbers(out)):
+            for u, v in zip(a, b):
+                self.assertAlmostEqual(u, v, delta=1e-12, msg=name)
+
     def test_the_box_energies_and_force_are_what_openmm_gives_now(self):
         text = source("Nonbonded_interactions_test.cpp")
         out = run(os.path.join(support.TOOLS, "nonbonded_reference.py"), os.path.join(TESTS, "I512.hin"), "--forces")

@@ -231,7 +231,7 @@ TEST_F(List_terms, a_list_to_the_cut_off_gives_the_cut_off_terms_in_a_periodic_c
   EXPECT_NEAR(lists.energy(), expected, 1e-5 * std::fabs(expected));
 }
 
-TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_halves_at_the_midpoint) {
+TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_is_a_smooth_step) {
   std::unique_ptr<QV::Model> m = new_model("L");
   build_mixture(*m);
   QV::List_interactions lists(*m);
@@ -260,9 +260,14 @@ TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_ha
   EXPECT_LT(relative_error(sum, full), 1e-12);
   lists.set_locked(false);
 
-  // Two atoms: full force at 4 A, none at 8.1 A, half where s^2 is midway between 4.5^2 and 8^2.
-  const double mid = std::sqrt((4.5 * 4.5 + 8.0 * 8.0) / 2 - QV::List_interactions::softening);
-  for (const double r : {4.0, mid, 8.1}) {
+  // Two atoms: full force at 4 A, none at 8.1 A, half where s^2 is midway between 4.5^2 and 8^2,
+  // and inside the window the smooth step 1 - 3p^2 + 2p^3 of p = (s^2 - 4.5^2)/(8^2 - 4.5^2):
+  // 0.84375 at p = 1/4, where a linear ramp would give 0.75.
+  const auto at = [](double p) {
+    return std::sqrt(4.5 * 4.5 + p * (8.0 * 8.0 - 4.5 * 4.5) - QV::List_interactions::softening);
+  };
+  const double mid = at(0.5), quarter = at(0.25);
+  for (const double r : {4.0, quarter, mid, 8.1}) {
     std::unique_ptr<QV::Model> pair = new_model("L");
     build(*pair, {{"C", CT, 0.5, 0, 0, 0}, {"O", O, -0.4, r, 0, 0}}, {});
     QV::List_interactions two(*pair);
@@ -276,7 +281,7 @@ TEST_F(List_terms, short_and_long_forces_sum_to_the_full_force_and_the_switch_ha
     ASSERT_EQ(near.count(), 1);
     two.add_switching_force(8, 3.5, near);
     const double factor = two.records()[0].multiple_time_step_force.x / unswitched;
-    EXPECT_NEAR(factor, r == 4.0 ? 1.0 : r == mid ? 0.5 : 0.0, 1e-12) << r;
+    EXPECT_NEAR(factor, r == 4.0 ? 1.0 : r == quarter ? 0.84375 : r == mid ? 0.5 : 0.0, 1e-12) << r;
     EXPECT_EQ(two.records()[1].force.x, 0.0);
     two.set_locked(false);
   }

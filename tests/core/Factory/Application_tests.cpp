@@ -56,7 +56,8 @@ struct Input {
   std::FILE* file;
 };
 
-const std::regex duration_report("Duration [0-9.e+-]+ sec\\.");
+// The output ends its line; the log keeps the report and then two line ends.
+const std::regex duration_report("Duration [0-9.e+-]+ sec\\.\n");
 
 bool no_counter(std::int64_t&) { return false; }
 
@@ -81,9 +82,9 @@ TEST_F(Applications, the_consecutive_run_empties_the_queue_in_order_and_reports_
   EXPECT_EQ(journal, (std::vector<std::string>{"run A", "delete A", "run B", "delete B", "run C", "delete C",
                                                "run late", "delete late"}));
   EXPECT_EQ(application.queued_count(), 0);
-  EXPECT_TRUE(std::regex_match(out, duration_report)) << out;  // no line end
+  EXPECT_TRUE(std::regex_match(out, duration_report)) << out;
   ASSERT_EQ(log.records().size(), 2u);
-  EXPECT_EQ(log.records()[0], out);
+  EXPECT_EQ(log.records()[0] + "\n", out);
   EXPECT_EQ(log.records()[1], "\n\n");
 }
 

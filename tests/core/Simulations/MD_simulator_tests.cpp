@@ -15,7 +15,11 @@
 #include "Storable/Chemistry_link.h"
 #include "Util/Text.h"
 #include "core/Simulations/Dynamics_fixture.h"
+#include "Energy/List_interactions.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "support/Flaw_description.h"
+#include "support/Recording_interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +199,153 @@ TEST_F(MD_simulators, a_run_that_leaves_physical_ground_stops_says_so_and_restor
     set_state(*m, before);
   }
   QV::Chemistry_link::install(nullptr);
+}
+
+// A thermostat that holds the temperature hides a blow-up from the temperature: the energy
+// tells it. With each thermostat, and with the barostat on in a periodic box, a step far too long
+// stops the run, says so once and leaves the model as it was.
+TEST_F(MD_simulators, a_run_that_leaves_physical_ground_stops_whatever_the_thermostat_and_barostat) {
+  QV::cut_large_forces_on = true;
+  QV::Chemistry_link_impl::install();  // names the atom's type in the log of the first cut
+  for (const bool periodic : {false, true})
+    for (const char* thermostat : {"Isokinetic", "Berendsen", "Andersen", "Lowe"}) {
+      const std::string label = std::string(thermostat) + (periodic ? " with the barostat" : "");
+      std::unique_ptr<QV::Model> m = water();
+      if (periodic) {
+        m->kit().boundary_conditions().use_model_box();
+        ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(6.2, 6.2, 6.2));
+      }
+      QV::MD_simulator& s = m->kit().first_simulator();
+      s.set_thermostat(thermostat);
+      s.set_barostat_on(periodic);
+      QV::Temperature_unit t;
+      t.value = 300;
+      QV::set_maxwell_boltzmann_velocities(*m, t);
+      const std::vector<double> before = state(*m);
+      QV::Duration_unit d;
+      d.value = 3;
+      d.time_step = 0.05;
+      s.set_duration(d);
+      user.reports.clear();
+      EXPECT_ANY_THROW(s.start()) << label;
+      int told = 0;
+      for (const std::string& r : user.reports) told += r.find("left physical ground") != std::string::npos;
+      EXPECT_EQ(told, 1) << label;
+      EXPECT_FALSE(m->kit().interactions().locked()) << label;
+      EXPECT_EQ(state(*m), before) << label;
+    }
+  QV::Chemistry_link::install(nullptr);
+}
+
+// An energy that is not a number ends the run as one that left physical ground, even under a
+// thermostat that keeps the temperature, and the model is put back.
+TEST_F(MD_simulators, a_run_whose_energy_is_not_a_number_stops_and_restores_the_start) {
+  std::unique_ptr<QV::Model> m = water();
+  std::vector<std::string> journal;
+  auto* term = new km_test::Recording_interaction(journal, "term", 0);
+  m->kit().interactions().add(term);
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_method("Velocity_verlet");
+  s.set_thermostat("Isokinetic");
+  s.set_steps(25);
+  const std::vector<double> before = state(*m);
+  int step = 0;
+  s.add_step_finished(new km_test::Call([&] {
+    if (++step == 3) term->set_energy(std::nan(""));
+  }));
+  user.reports.clear();
+  EXPECT_ANY_THROW(s.start());
+  EXPECT_LE(step, 10) << "the energy is looked at every tenth step";
+  int told = 0;
+  for (const std::string& r : user.reports) told += r.find("left physical ground") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(state(*m), before);
+}
+
+// An energy that can not be evaluated during a run (here an added term's) ends the run as a
+// failure that carries the reason, with the model put back; the monitors' samples alone would
+// have let it end as a success.
+TEST_F(MD_simulators, a_run_whose_energy_fails_fails_with_the_reason_and_restores_the_start) {
+  for (const char* method : {"Velocity_verlet", "rRESPA_4"}) {
+    std::unique_ptr<QV::Model> m = water();
+    std::vector<std::string> journal;
+    auto* term = new km_test::Recording_interaction(journal, "term", 0);
+    m->kit().interactions().add(term);
+    QV::MD_simulator& s = m->kit().first_simulator();
+    s.set_method(method);
+    s.set_steps(12);
+    QV::Temperature_unit t;
+    t.value = 300;
+    QV::set_maxwell_boltzmann_velocities(*m, t);
+    const std::vector<double> before = state(*m);
+    int step = 0;
+    s.add_step_finished(new km_test::Call([&] {
+      if (++step == 4) term->fail_in = "energy";
+    }));
+    std::string failure;
+    try {
+      s.start();
+    } catch (const QV::Text& text) {
+      failure = text.c_str();
+    }
+    EXPECT_EQ(failure, "term failed in energy") << method;
+    EXPECT_EQ(m->kit().busy, 0) << method;
+    EXPECT_FALSE(m->kit().interactions().locked()) << method;
+    EXPECT_EQ(state(*m), before) << method;
+  }
+}
+
+// The energy sampled during a run walks the run's own full list: no second list is made for it
+// (the rRESPA run's full list is its subject's; the single-step run's is the interactions' own).
+// When the run ends, the lists it made for itself are given back.
+TEST_F(MD_simulators, sampling_uses_the_runs_own_lists_and_a_finished_run_gives_them_back) {
+  for (const char* method : {"rRESPA_4", "Velocity_verlet"}) {
+    std::unique_ptr<QV::Model> m = smooth_water_cube(4);
+    m->kit().boundary_conditions().use_model_box();
+    ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(12.4, 12.4, 12.4));
+    auto& lists = dynamic_cast<QV::List_interactions&>(*m->kit().interactions().member());
+    QV::MD_simulator& s = m->kit().first_simulator();
+    s.set_method(method);
+    QV::Duration_unit d;
+    d.value = 0.02;
+    d.time_step = 0.001;
+    s.set_duration(d);
+    for (int i = 0; i < s.monitor_count(); ++i) s.monitor(i).set_period(1);
+    std::size_t held_during = 0;
+    s.add_step_finished(new km_test::Call([&] {
+      held_during = dynamic_cast<QV::Model_as_md_subject&>(*s.subject()).held_bytes();
+    }));
+    const std::uint64_t builds = lists.list_builds();
+    EXPECT_EQ(s.start(), 0) << method;
+    if (std::string(method) == "rRESPA_4") {
+      EXPECT_EQ(lists.list_builds(), builds) << "the energy made a list of its own";
+    }
+    EXPECT_GT(held_during, 0u) << method;
+    EXPECT_EQ(dynamic_cast<QV::Model_as_md_subject&>(*s.subject()).held_bytes(), 0u) << method;
+    EXPECT_EQ(lists.own_list().capacity(), 0) << method;
+    // The profiler still shows what the lists held at the end.
+    if (std::string(method) == "rRESPA_4") {
+      EXPECT_GT(dynamic_cast<QV::Model_as_md_subject&>(*s.subject()).pair_list_entries(3), 0);
+    }
+  }
+}
+
+// A run that runs out of memory gives the model its run name back, as every other failure does.
+TEST_F(MD_simulators, a_run_out_of_memory_gives_the_run_name_back) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::MD_simulator& s = m->kit().first_simulator();
+  s.set_steps(3);
+  const char* const name = "the user's command";
+  m->kit().run_name = name;
+  const char* during = nullptr;
+  s.add_step_finished(new km_test::Call([&] {
+    during = m->kit().run_name;
+    throw std::bad_alloc();
+  }));
+  EXPECT_THROW(s.start(), QV::Text);
+  EXPECT_STREQ(during, "A simulation");
+  EXPECT_EQ(m->kit().run_name, name);
+  EXPECT_EQ(m->kit().busy, 0);
 }
 
 // The cap on large forces holds at every level that kicks: two atoms 0.8 A apart push each other

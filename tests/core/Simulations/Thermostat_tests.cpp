@@ -112,6 +112,46 @@ TEST_F(Thermostats, isokinetic_reaches_the_target_in_one_step) {
   EXPECT_EQ(std::string(iso.name()), "Isokinetic");
 }
 
+// What each thermostat produces: a gas of hydrogen atoms (whose dynamics mass, 10 amu, is not
+// their mass) is held at the target temperature, measured over many applications. A thermostat
+// that drew with the plain mass, or at another kT, would hold it several times off.
+TEST_F(Thermostats, each_holds_a_hydrogen_gas_at_its_target_temperature) {
+  const double dt = run->time_step();
+  struct Case {
+    const char* name;
+    double target, parameter;  // K; the thermostat's parameter (0: its default)
+    double start;              // K
+  };
+  for (const Case c : {Case{"Andersen", 300, 1 / dt, 0}, Case{"Lowe", 900, 0.5 / dt, 0},
+                       Case{"Berendsen", 600, 5 * dt * QV::AKMA_time_in_ps, 150}, Case{"Isokinetic", 450, 0, 150}}) {
+    SCOPED_TRACE(c.name);
+    model = new_model("T");
+    // Within the Lowe cut-off of one another, in three dimensions.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(0, 15);
+    std::vector<km_test::Test_atom> atoms;
+    for (int i = 0; i < 300; ++i) atoms.push_back({"H", CT, 0, place(random), place(random), place(random)});
+    build(*model, atoms, {});
+    ASSERT_EQ(model->atom(0).dynamics_mass(), 10);
+    if (c.start > 0) {
+      QV::Temperature_unit t;
+      t.value = c.start;
+      QV::set_maxwell_boltzmann_velocities(*model, t);
+    }
+    std::unique_ptr<QV::Thermostat> thermostat(QV::new_thermostat(c.name, *model, *run));
+    thermostat->T0 = c.target;
+    if (c.parameter > 0) thermostat->set_parameter(c.parameter);
+    for (int k = 0; k < 300; ++k) thermostat->apply();  // settles
+    double sum = 0;
+    const int samples = 300;
+    for (int k = 0; k < samples; ++k) {
+      thermostat->apply();
+      sum += temperature();
+    }
+    EXPECT_NEAR(sum / samples, c.target, 0.03 * c.target);
+  }
+}
+
 TEST_F(Thermostats, andersen_collides_a_fraction_dt_nu_of_the_atoms) {
   const int n = 20000;
   gas(n, 300);

@@ -47,14 +47,14 @@ class Call : public QV::Command {
 
 // 1000 flexible TIP3P waters (3000 atoms) of the shipped AMBER94 in the periodic cube of their
 // lattice (3.104 A, 1 g/cm3), in random orientations.
-std::unique_ptr<QV::Model> water_box(int side) {
+std::unique_ptr<QV::Model> water_box(int side, unsigned seed) {
   QV::register_default_prototypes();
   std::unique_ptr<QV::Model> m(QV::prototype<QV::Model>().clone());
   m->kit().replica().replace(new QV::Force_field(QV::Text("AMBER94")), [](QV::Force_field* f) { delete f; });
   m->kit().interactions().set_member(new QV::List_interactions(*m));
   const int ow = ::Micro_object_type::instance().index_of("OW"), hw = ::Micro_object_type::instance().index_of("HW");
   const double spacing = 3.104, oh = 0.9572, half = 104.52 / 2 * M_PI / 180;
-  std::mt19937 random(12345);
+  std::mt19937 random(seed);
   std::normal_distribution<double> gauss(0, 1);
   QV::Default_builder builder;
   for (int n = 0; n < side * side * side; ++n) {
@@ -97,7 +97,9 @@ class Water_box_drift : public km_test::Chem_data_fixture {
 // potential of the model's interactions plus the kinetic energy of the atoms. The 10 ps keep the
 // test suite within its time; KM_DRIFT_PS=100 gives the longer look by hand.
 TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_water_box) {
-  std::unique_ptr<QV::Model> m = water_box(10);
+  // KM_DRIFT_SEED: another box (other orientations) by hand, to see the spread of the drift.
+  const char* seed = std::getenv("KM_DRIFT_SEED");
+  std::unique_ptr<QV::Model> m = water_box(10, seed ? static_cast<unsigned>(std::atoi(seed)) : 12345u);
   ASSERT_EQ(m->atom_count(), 3000);
   QV::MD_simulator& s = m->kit().first_simulator();
   for (int i = 0; i < s.monitor_count(); ++i) s.monitor(i).set_period(1000000);  // no tables needed

@@ -44,6 +44,21 @@ void List_interactions::make_own_list(double skin) {
   if (use_pair_lists) own_skin_ = skin;
 }
 
+void List_interactions::set_run_list(Pair_list* list) {
+  run_list_ = list;
+  run_source_ = List_source();
+  energy_pairs_ = &own_list_;
+  if (list || own_skin_ < 0) return;
+  // The run is over: the list made with its skin and timing is given back, and a command's
+  // evaluation makes its own again, as before the run.
+  own_list_ = Pair_list();
+  own_source_ = List_source();
+  energy_list_ = Pair_list();
+  energy_source_ = List_source();
+  own_skin_ = -1;
+  pair_energies_ = Pair_energies();
+}
+
 void List_interactions::make_list(Pair_list& list, double skin) {
   Phase_profile& profile = Phase_profile::instance();
   profile.step(profile.other);
@@ -51,10 +66,9 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   begin_evaluation();
   cut_ = cut_offs();
   if (&list == &own_list_) ++own_list_builds_;
-  if (&list == &energy_list_) ++energy_list_builds_;
   // Until it is whole, the list stands for nothing: one left half made (memory ran out) must not
   // be kept.
-  if (&list == &own_list_ || &list == &energy_list_) source_of(list).skin = -1;
+  if (&list == &own_list_ || &list == &energy_list_ || &list == run_list_) source_of(list).skin = -1;
   list.clear();
   const double rho = std::sqrt(cut_.pair2) + skin;
   const double rho2 = rho * rho;
@@ -140,7 +154,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
     visit_1_4_pairs(a, 0);
     restore_exclusions();
   }
-  if (&list == &own_list_ || &list == &energy_list_) remember_source(source_of(list), skin);
+  if (&list == &own_list_ || &list == &energy_list_ || &list == run_list_) remember_source(source_of(list), skin);
   end_evaluation();
   profile.step(profile.make_list);
 }
@@ -498,7 +512,7 @@ void List_interactions::prepare_lists(Pair_list& list) {
 }
 
 List_interactions::List_source& List_interactions::source_of(const Pair_list& list) {
-  return &list == &own_list_ ? own_source_ : energy_source_;
+  return &list == run_list_ ? run_source_ : &list == &energy_list_ ? energy_source_ : own_source_;
 }
 
 void List_interactions::remember_source(List_source& s, double skin) const {
@@ -535,7 +549,7 @@ void List_interactions::remember_source(List_source& s, double skin) const {
   s.skin = skin;
 }
 
-bool List_interactions::source_current(const List_source& s) {
+bool List_interactions::source_current(const List_source& s, bool tell) {
   if (s.skin < 0 || !use_pair_lists) return false;
   const std::vector<Atom_cache_record>& rec = records();
   const int n = record_count();
@@ -566,7 +580,8 @@ bool List_interactions::source_current(const List_source& s) {
     }
   if (ad_hoc != s.ad_hoc) return false;
   // Told again, as a fresh list would tell them.
-  for (const Text& w : s.warnings) User::instance().warning(w);
+  if (tell)
+    for (const Text& w : s.warnings) User::instance().warning(w);
   return true;
 }
 
@@ -591,9 +606,14 @@ double List_interactions::energy() {
   if (mark_failed_) throw Text(list_memory_text);
   const bool kept = keep;
   // The forces' list, so that a command's energy and forces (and the minimiser's) keep one list
-  // between them; but a list of its own under a run that keeps the forces' list with its own skin
-  // and timing, so that sampling the energy leaves that alone. Any list gives the same energy.
-  Pair_list& list = locked_ && own_skin_ >= 0 ? energy_list_ : own_list_;
+  // between them; under a run, the run's own full list, so that sampling the energy makes no
+  // second one. Any list that holds the pairs within the cut-off gives the same energy.
+  // The run's list is renewed by the run alone: a stale one (or a failure while making it) must
+  // never change the list the run's forces walk. The energy then makes its own.
+  // Under a single-step run, whose own list has the run's skin and timing, a list of its own.
+  Pair_list& list = locked_ && run_list_ && source_current(run_source_, false) ? *run_list_
+                    : locked_ && own_skin_ >= 0                               ? energy_list_
+                                                                              : own_list_;
   energy_pairs_ = &list;
   prepare_lists(list);
   keep = true;

@@ -56,6 +56,10 @@ class List_interactions : public Yakub_Ronchi_interactions {
   void make_long_list(Switching_list& target, double radius, const Pair_list& source) override;
   void make_list(Pair_list& list, double skin) override;
   void make_own_list(double skin) override;
+  // While set and under the busy mark, the energy walks the run's full list while it holds every
+  // pair within reach (no atom has moved more than half its skin), instead of a list of its own;
+  // null ends the run's use and gives back the own list the run made with its skin.
+  void set_run_list(Pair_list* list) override;
   bool locked() const override { return locked_; }
   // As the conventional terms'; the bonded lists are then out of date until built anew.
   int rebuild() override;
@@ -92,7 +96,7 @@ class List_interactions : public Yakub_Ronchi_interactions {
 
   const Pair_list& own_list() const { return own_list_; }
   // How many pair lists the energy and the forces have made for themselves.
-  std::uint64_t list_builds() const { return own_list_builds_ + energy_list_builds_; }
+  std::uint64_t list_builds() const { return own_list_builds_; }
   const std::vector<std::int32_t>& water_oxygen_list() const { return water_oxygens_; }
   const std::vector<Angle_record>& angle_list() const { return angles_; }
   const std::vector<Torsion_record>& torsion_list() const { return torsions_; }
@@ -128,7 +132,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
     std::vector<Text> warnings;
   };
   void remember_source(List_source& source, double skin) const;
-  bool source_current(const List_source& source);
+  // With tell, the warnings of the list's making are told again when it is current.
+  bool source_current(const List_source& source, bool tell = true);
   List_source& source_of(const Pair_list& list);
   // Rebuilds the records unless kept, and the list unless it is current (above): the own list
   // with its skin while locked, else both with the kept-list skin. A failure throws the list's
@@ -194,18 +199,21 @@ class List_interactions : public Yakub_Ronchi_interactions {
   Pair_energies pair_energies_;
   // No forces were evaluated since the busy mark was set.
   bool first_forces_of_mark_ = false;
-  // Count the builds of the own list and of the energy's.
-  std::uint64_t own_list_builds_ = 0, energy_list_builds_ = 0;
+  // Count the builds of the own list.
+  std::uint64_t own_list_builds_ = 0;
   Pair_list own_list_;
+  // The energy's own under a single-step run, which keeps the own list with its skin and timing.
   Pair_list energy_list_;
+  // The full list of the run in progress (not owned).
+  Pair_list* run_list_ = nullptr;
   // The skin a run gave the own list (negative before it gave one).
   double own_skin_ = -1;
-  List_source own_source_, energy_source_;
+  List_source own_source_, energy_source_, run_source_;
   // What the last make_list warned of (unknown types and pairs): a kept list tells it again.
   std::vector<Text> list_warnings_;
-  // The list that list_energy walks: the energy list under a run that keeps the own list, the
-  // own list otherwise.
-  const Pair_list* energy_pairs_ = &energy_list_;
+  // The list that list_energy walks: the run's under a run that keeps one, the own list
+  // otherwise.
+  const Pair_list* energy_pairs_ = &own_list_;
   std::vector<std::int32_t> water_oxygens_;
   std::vector<Angle_record> angles_;
   std::vector<Torsion_record> torsions_;

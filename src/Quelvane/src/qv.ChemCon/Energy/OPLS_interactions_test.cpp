@@ -1,12 +1,16 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "ChemTools/Fine_type.h"
+#include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Energy/Conventional_interactions.h"
+#include "Energy/List_interactions.h"
+#include "Interaction/Composite_interaction.h"
 #include "Energy/Residue_terms.h"
 #include "Factory/Prototype_repository.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Replica.h"
 #include "Test/Test.h"
 #include "Util/Own.h"
 #include "Util/Program_folders.h"
@@ -14,6 +18,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace QV {
 
@@ -46,6 +55,35 @@ const double hnccO_force[hnccO_atoms][3] = {
     {0.36399650378062509, -1.9393295752305895, 1.7273044190023881},
     {2.4800613345379339, 13.584326716703137, 0.29763572935236893}};
 
+// The fragment's energy terms and forces under the model's own term, by OpenMM with that term's
+// cut-off and reaction field (Tests/HNCCO_list_terms.txt, written by
+// tools/list_terms_reference.py): "name value" lines and "force i x y z" lines.
+struct List_reference {
+  std::map<std::string, double> terms;
+  std::vector<std::vector<double>> forces;
+};
+
+bool read_list_reference(List_reference& out) {
+  std::ifstream in((Program_folders::tests() + "HNCCO_list_terms.txt").c_str());
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    if (name == "force") {
+      int i = 0;
+      std::vector<double> f(3);
+      words >> i >> f[0] >> f[1] >> f[2];
+      if (words && i == static_cast<int>(out.forces.size())) out.forces.push_back(f);
+    } else {
+      double value = 0;
+      if (words >> value) out.terms[name] = value;
+    }
+  }
+  return out.forces.size() == static_cast<std::size_t>(hnccO_atoms) && out.terms.count("total") != 0;
+}
+
 }  // namespace
 
 // The energy terms of the amino-acid files under OPLS against OpenMM's on GROMACS's typing of
@@ -60,6 +98,8 @@ class OPLS_interactions_test : public Test {
     amino_acids();
     mark_if_untested();
     force();
+    mark_if_untested();
+    model_term();
     mark_if_untested();
   }
 
@@ -112,6 +152,38 @@ class OPLS_interactions_test : public Test {
     const double e1 = interaction.energy();
     model().atom(0).set_x(x0);
     QV_CHECK_EQUAL(hnccO_force[0][0], (e0 - e1) / h, 1e-4);
+  }
+
+  // The same fragment through the model's own energy term, the one its commands, minimiser and
+  // dynamics use: the pair-list terms, with their own torsion loop and pair kernels, the force
+  // field's cut-off and the reaction field. Energy terms and forces against OpenMM's.
+  void model_term() {
+    List_reference reference;
+    QV_CHECK("The reference Tests/HNCCO_list_terms.txt is there and whole.", read_list_reference(reference));
+    if (reference.forces.size() != static_cast<std::size_t>(hnccO_atoms)) return;
+    Own<Model> model(prototype<Model>().clone());
+    model().load_replacing(Program_folders::tests() + "HNCCO.hin", "auto detect");
+    set_force_field(model().kit(), "OPLS");
+    Composite_interaction& terms = model().kit().interactions();
+    List_interactions* lists = dynamic_cast<List_interactions*>(terms.member());
+    QV_CHECK("The model's energy term is the pair-list terms.", lists != nullptr);
+    if (!lists || model().atom_count() != hnccO_atoms) return;
+    QV_CHECK_EQUAL_OF("cut-off", model().kit().replica().force_field().nonbonded_cut_off(), reference.terms["cut_off"], 1e-12);
+    QV_CHECK_EQUAL_OF("energy", terms.energy(), reference.terms["total"], 1e-6);
+    QV_CHECK_EQUAL_OF("bond", lists->bond_energy(), reference.terms["bond"], 1e-6);
+    QV_CHECK_EQUAL_OF("angle", lists->angle_energy(), reference.terms["angle"], 1e-6);
+    QV_CHECK_EQUAL_OF("torsion", lists->torsion_energy(), reference.terms["torsion"], 1e-6);
+    QV_CHECK_EQUAL_OF("improper", lists->improper_energy(), reference.terms["improper"], 1e-6);
+    QV_CHECK_EQUAL_OF("van der Waals", lists->van_der_Waals_energy(), reference.terms["van_der_Waals"], 1e-6);
+    QV_CHECK_EQUAL_OF("electrostatic", lists->electrostatic_energy(), reference.terms["electrostatic"], 1e-6);
+    terms.compute();
+    for (int i = 0; i < hnccO_atoms; ++i) {
+      const auto& f = model().atom(i).kit().force();
+      const Text atom = Text("model term, force on atom ") + Text(i);
+      QV_CHECK_EQUAL_OF(atom + ", x", f.x(), reference.forces[i][0], 1e-5);
+      QV_CHECK_EQUAL_OF(atom + ", y", f.y(), reference.forces[i][1], 1e-5);
+      QV_CHECK_EQUAL_OF(atom + ", z", f.z(), reference.forces[i][2], 1e-5);
+    }
   }
 };
 

@@ -51,7 +51,8 @@ void Application::report_duration() {
   platform::query_performance_counter(now);
   const double seconds = static_cast<double>(now - start_) / static_cast<double>(frequency_);
   const Text report = Text("Duration ") + Text(seconds) + " sec.";
-  std::fputs(report.c_str(), stdout);
+  // The output ends its last line, so that the shell's prompt does not follow it.
+  std::fputs((report + "\n").c_str(), stdout);
   std::fflush(stdout);
   log_record(report);
   log_record("\n\n");

@@ -136,6 +136,11 @@ void Composite_interaction::make_own_list(double skin) {
   for_each_used(*this, [&](Interaction& i) { i.make_own_list(skin); });
 }
 
+void Composite_interaction::set_run_list(Pair_list* list) {
+  for (int i = 0; i < terms_.size(); ++i) terms_.at(i).set_run_list(list);
+  if (member_) member_->set_run_list(list);
+}
+
 Text Composite_interaction::name() const { return "Composite_interaction"; }
 
 void Composite_interaction::report(Text& out, int option) const {

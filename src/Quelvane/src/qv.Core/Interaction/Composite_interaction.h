@@ -61,6 +61,8 @@ class Composite_interaction : public Interaction {
   void make_long_list(Switching_list& target, double radius, const Pair_list& source) override;
   void make_list(Pair_list& list, double skin) override;
   void make_own_list(double skin) override;
+  // To the member and every term, whatever the use flags say.
+  void set_run_list(Pair_list* list) override;
 
   Text name() const override;
   // The added terms' reports first, then the member's.

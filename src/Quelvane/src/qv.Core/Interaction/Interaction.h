@@ -46,6 +46,9 @@ class Interaction {
   virtual void make_long_list(Switching_list& /*target*/, double /*radius*/, const Pair_list& /*source*/) {}
   virtual void make_list(Pair_list& /*list*/, double /*skin*/) {}
   virtual void make_own_list(double /*skin*/) {}
+  // The full list a run makes with make_list and keeps (not owned), for the term's energy to walk
+  // under the busy mark; null when the run is over, which gives back what the term kept for it.
+  virtual void set_run_list(Pair_list* /*list*/) {}
 
   // The display name of the class.
   virtual Text name() const = 0;

@@ -88,6 +88,8 @@ class Pair_list {
   int capacity() const { return static_cast<int>(blocks_.capacity()); }
   // Room for that many blocks, so that the list grows to them without moving a block.
   void reserve(int blocks) { blocks_.reserve(static_cast<std::size_t>(blocks)); }
+  // The bytes the blocks take, the room included.
+  std::size_t bytes() const { return blocks_.capacity() * sizeof(Pair_block); }
   const Pair_block* begin() const { return blocks_.data(); }
   const Pair_block* end() const { return blocks_.data() + count_; }
   const Pair_block& block(int i) const { return blocks_[i]; }
@@ -119,6 +121,7 @@ class Switching_list {
  public:
   void clear() { blocks_.clear(); }
   int count() const { return static_cast<int>(blocks_.size()); }
+  std::size_t bytes() const { return blocks_.capacity() * sizeof(Switching_block); }
   const Switching_block* begin() const { return blocks_.data(); }
   const Switching_block* end() const { return blocks_.data() + blocks_.size(); }
   Switching_block& append(std::int32_t atom) {

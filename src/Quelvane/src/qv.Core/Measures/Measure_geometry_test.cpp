@@ -5,7 +5,6 @@
 #include "Measures/Measure_geometry_impl.h"
 #include "Measures/Unit.h"
 #include "Model/Model.h"
-#include "Project/Project.h"
 #include "Test/Test.h"
 #include "Util/Own.h"
 #include "Util/Program_folders.h"
@@ -43,8 +42,15 @@ class Measure_geometry_test : public Test {
   }
 
  private:
+  // The tool measures a model of the test's own: the user's models and current window stay as
+  // they are, and what the user has picked does not enter the reports.
+  static Measure_geometry_impl tool_on(Model& model) {
+    return Measure_geometry_impl([&model]() -> Model& { return model; });
+  }
+
   void space_points() {
-    Measure_geometry_impl tool(Project::instance());
+    Own<Model> model(prototype<Model>().clone());
+    Measure_geometry_impl tool = tool_on(model());
     Text result;
     tool.report(result);
     QV_CHECK("No info.", result == "");
@@ -78,9 +84,8 @@ class Measure_geometry_test : public Test {
   void atoms() {
     Own<Model> model(prototype<Model>().clone());
     model().load_replacing(Program_folders::tests() + "CONH-0.hin", "auto detect");
-    Project::instance().add_model(&model());
     {
-      Measure_geometry_impl tool(Project::instance());
+      Measure_geometry_impl tool = tool_on(model());
       tool.set_atom_point(0, 1);
       tool.set_atom_point(1, 0);
       tool.set_atom_point(2, 2);
@@ -107,22 +112,19 @@ class Measure_geometry_test : public Test {
       tool.set_measure(angle);
       QV_CHECK_EQUAL(110, tool.measure().value_in("deg"), 1e-5);
     }
-    Project::instance().remove_model(model());
   }
 
   void mass_centres() {
     Own<Model> model(prototype<Model>().clone());
     model().load_replacing(Program_folders::tests() + "mc-mc.hin", "auto detect");
-    Project::instance().add_model(&model());
     {
-      Measure_geometry_impl tool(Project::instance());
+      Measure_geometry_impl tool = tool_on(model());
       tool.set_mass_center_point(0, 0);
       tool.set_mass_center_point(1, 1);
       Text result;
       tool.report(result);
       QV_CHECK_EQUAL(std::sqrt(2.0), tool.length_unit().value * metre_to_angstrom, 0.001);
     }
-    Project::instance().remove_model(model());
   }
 };
 

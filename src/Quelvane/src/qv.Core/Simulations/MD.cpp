@@ -14,6 +14,7 @@
 #include "timer/Platform_timer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace QV {
@@ -104,13 +105,18 @@ void MD::start() {
   // handful of atoms, which has no temperature to speak of: a strained pair set free from rest,
   // say, turns all its strain into the motion of a few degrees of freedom.
   double freedom = 0;
+  watch_energy_ = true;
   try {
     freedom = subject().degrees_of_freedom();
   } catch (const Flaw&) {
+    watch_energy_ = false;
   }
+  runaway_limit_ = energy_limit_ = -1;
+  if (freedom < min_freedom) return;
   const double room = 300;
-  runaway_limit_ =
-      freedom >= min_freedom ? runaway_factor * std::max({thermostat_->target(), kinetic_temperature(), room}) : -1;
+  const double reference = std::max({thermostat_->target(), kinetic_temperature(), room});
+  runaway_limit_ = runaway_factor * reference;
+  energy_limit_ = runaway_factor * 0.5 * freedom * AKMA_System_of_Units::instance().gas_constant() * reference;
 }
 
 double MD::kinetic_temperature() {
@@ -120,16 +126,34 @@ double MD::kinetic_temperature() {
   return 2 * real.K() / (freedom * AKMA_System_of_Units::instance().gas_constant());
 }
 
-void MD::check_runaway(int step) {
-  if (runaway_limit_ < 0) return;
-  const double t = kinetic_temperature();
-  if (t <= runaway_limit_) return;
-  const Text message = Text("The run has left physical ground: at step ") + Text(step + 1) + " the temperature is " +
-                       Text(t) + " K, more than " + Text(runaway_factor) + " times " +
-                       Text(runaway_limit_ / runaway_factor) +
-                       " K. It is stopped and the atoms are put back where it started.\nA shorter step may help.";
+void MD::start_watch() {
+  if (!watch_energy_) return;
+  start_energy_ = subject().H();
+  // A start that is no physical state gives no ground to measure from.
+  watch_energy_ = std::isfinite(start_energy_);
+}
+
+void MD::stop_runaway(int step, const Text& what) {
+  const Text message = Text("The run has left physical ground: at step ") + Text(step + 1) + " " + what +
+                       ". It is stopped and the atoms are put back where it started.\nA shorter step may help.";
   User::instance().fatal_error(message);
   throw message;
+}
+
+void MD::check_runaway(int step, bool last) {
+  if (runaway_limit_ >= 0) {
+    const double t = kinetic_temperature();
+    if (t > runaway_limit_)
+      stop_runaway(step, Text("the temperature is ") + Text(t) + " K, more than " + Text(runaway_factor) + " times " +
+                             Text(runaway_limit_ / runaway_factor) + " K");
+  }
+  if (!watch_energy_ || (!last && (step + 1) % energy_check_period != 0)) return;
+  double energy = 0;
+  in_phase(" in energy", [&] { energy = subject().H(); });
+  if (!std::isfinite(energy)) stop_runaway(step, Text("the energy is ") + Text(energy) + " kcal/mol");
+  if (energy_limit_ >= 0 && energy - start_energy_ > energy_limit_)
+    stop_runaway(step, Text("the energy is ") + Text(energy) + " kcal/mol, " + Text(energy - start_energy_) +
+                           " kcal/mol above its start (" + Text(start_energy_) + " kcal/mol)");
 }
 
 void MD::cycle() {
@@ -144,6 +168,7 @@ void MD::cycle() {
   Phase_profile& profile = Phase_profile::instance();
   real.lock(true);
   try {
+    if (n > 0) in_phase(" in energy", [&] { start_watch(); });
     for (int step = 0; step < n && !stop_requested; ++step) {
       describe = step < 2;
       if (describe) {
@@ -159,7 +184,7 @@ void MD::cycle() {
       in_phase(" in step", [&] { integrator.step(); });
       in_phase(" in thermostat", [&] { thermostat_->apply(); });
       in_phase(" in barostat", [&] { barostat_->apply(); });
-      check_runaway(step);
+      check_runaway(step, step + 1 == n);
       // A command added while the list runs runs too. The monitors read the atoms, not the
       // records where the run keeps the positions meanwhile.
       in_phase(" in step_finished", [&] {

@@ -92,15 +92,28 @@ class MD : public Simulation, public MD_subject {
   void release_after_failure() noexcept;
   // The subject's kinetic temperature (K); 0 without degrees of freedom.
   double kinetic_temperature();
-  // Fails, once reported, when the temperature has passed the run's limit.
-  void check_runaway(int step);
+  // The energy at the cycle's start, under the busy mark, from which check_runaway measures.
+  void start_watch();
+  // Fails, once reported, when the temperature has passed the run's limit, or, at every
+  // energy_check_period-th step and the last, when the total energy is not finite or has grown
+  // past its limit.
+  void check_runaway(int step, bool last);
+  [[noreturn]] void stop_runaway(int step, const Text& what);
 
   // A run whose temperature passes this many times its reference (the larger of the target,
-  // the temperature at the start and room temperature) has left physical ground: the force cap
-  // keeps such a run finite, but nothing it gives means anything.
+  // the temperature at the start and room temperature), or whose total energy rises above its
+  // start by more than this many times the kinetic energy at that reference, has left physical
+  // ground: the force cap keeps such a run finite, but nothing it gives means anything. A
+  // thermostat that holds the temperature (the isokinetic one) hides a blow-up from the first
+  // test, never from the second.
   static constexpr double runaway_factor = 10;
   static constexpr double min_freedom = 30;  // ten atoms
+  // An energy costs about one pass over the pairs: taken every so many steps, and after the last.
+  static constexpr int energy_check_period = 10;
   double runaway_limit_ = -1;  // K; negative: not checked
+  bool watch_energy_ = false;
+  double start_energy_ = 0;        // kcal/mol
+  double energy_limit_ = -1;       // kcal/mol above the start; negative: only finiteness checked
 
   double time_step_;
   MD_subject* subject_;

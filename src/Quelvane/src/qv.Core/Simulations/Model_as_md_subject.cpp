@@ -84,7 +84,10 @@ const char* const wrong_force_hint = "Model_as_md_subject::F - Wrong hint";
 Model_as_md_subject::Model_as_md_subject(Model& model)
     : model_(&model), masses_(new Mass(model)), report_cut_(true), inverse_force_cap_(1.0 / force_cap) {}
 
-Model_as_md_subject::~Model_as_md_subject() = default;
+Model_as_md_subject::~Model_as_md_subject() {
+  // A run that ended in its finish commands may leave the full list lent out.
+  if (full_list_lent_ && model_->kit().has_interactions()) interactions().set_run_list(nullptr);
+}
 
 Composite_interaction& Model_as_md_subject::interactions() const { return model_->kit().interactions(); }
 
@@ -115,10 +118,19 @@ void Model_as_md_subject::abandon() {
     }
   running_ = false;
   if (is_locked()) lock(false);
+  release_run_storage();
 }
+
 void Model_as_md_subject::finish() {
   running_ = false;
   interactions().finish();
+  release_run_storage();
+}
+
+void Model_as_md_subject::release_run_storage() {
+  release_lists();
+  start_state_ = std::vector<double>();
+  saved_configuration_ = std::vector<double>();
 }
 void Model_as_md_subject::zero_virial() { interactions().clear(); }
 bool Model_as_md_subject::is_locked() { return interactions().locked(); }
@@ -145,6 +157,9 @@ double Model_as_md_subject::K() {
 }
 
 double Model_as_md_subject::U() {
+  // During a run the energy walks the run's full list: renewed here if it has gone stale, as the
+  // forces would renew it.
+  if (running_ && full_list_lent_) listing("Model_as_md_subject::U", [&] { renew_full(); });
   return reported("Model_as_md_subject::U", [&] { return interactions().energy(); });
 }
 
@@ -199,17 +214,24 @@ bool Model_as_md_subject::stale(const List_origin& origin) const {
 }
 
 void Model_as_md_subject::build_full(double skin) {
+  // Lent before it is made, so that the interactions know the list and its skin: the energy
+  // sampled during the run walks it rather than making a second full list.
+  if (!full_list_lent_) interactions().set_run_list(&full_list_);
+  full_list_lent_ = true;
+  ++builds_[2];
   interactions().make_list(full_list_, skin);
   remember(full_origin_, 0, skin);
 }
 
 void Model_as_md_subject::build_medium(double R, double skin) {
   renew_full();
+  ++builds_[1];
   interactions().make_long_list(list_1_, R + skin, full_list_);
   remember(list_1_origin_, R, skin);
 }
 
 void Model_as_md_subject::build_short(double R, double skin, bool from_full) {
+  ++builds_[0];
   if (from_full) {
     renew_full();
     interactions().make_long_list(list_0_, R + skin, full_list_);
@@ -249,6 +271,15 @@ void Model_as_md_subject::listing(const Text& where, Op op) {
 }
 
 void Model_as_md_subject::release_lists() {
+  const int atoms = model_->atom_count();
+  if (full_list_.count() > 0 || list_1_.count() > 0 || list_0_.count() > 0) {
+    released_entries_[0] = pair_count(list_0_, atoms);
+    released_entries_[1] = pair_count(list_1_, atoms);
+    released_entries_[2] = pair_count(full_list_, atoms);
+  }
+  // Also ends a single-step run's use of the interactions' own list, made with the run's skin.
+  interactions().set_run_list(nullptr);
+  full_list_lent_ = false;
   full_list_ = Pair_list();
   list_0_ = Switching_list();
   list_1_ = Switching_list();
@@ -371,16 +402,26 @@ void Model_as_md_subject::extract_long(int level) {
 
 int Model_as_md_subject::pair_list_entries(int list) const {
   const int atoms = model_->atom_count();
+  const bool made = full_list_.count() > 0 || list_1_.count() > 0 || list_0_.count() > 0;
   switch (list) {
     case 1:
-      return pair_count(list_0_, atoms);
+      return made ? pair_count(list_0_, atoms) : released_entries_[0];
     case 2:
-      return pair_count(list_1_, atoms);
+      return made ? pair_count(list_1_, atoms) : released_entries_[1];
     case 3:
-      return pair_count(full_list_, atoms);
+      return made ? pair_count(full_list_, atoms) : released_entries_[2];
     default:
       return 0;
   }
+}
+
+std::size_t Model_as_md_subject::held_bytes() const {
+  std::size_t bytes = full_list_.bytes() + list_0_.bytes() + list_1_.bytes();
+  for (const Stored_forces* s : {&moment_, &level_2_forces_, &level_3_forces_, &long_forces_})
+    bytes += 3 * s->x.capacity() * sizeof(double);
+  for (const List_origin* o : {&full_origin_, &list_1_origin_, &list_0_origin_})
+    bytes += o->positions.capacity() * sizeof(double);
+  return bytes + (start_state_.capacity() + saved_configuration_.capacity()) * sizeof(double);
 }
 
 double Model_as_md_subject::cut_factor(int i, Atom& atom, const Cache_vector& f) {

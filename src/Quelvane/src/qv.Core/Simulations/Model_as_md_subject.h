@@ -62,8 +62,16 @@ class Model_as_md_subject : public MD_subject {
   void abandon() override;
 
   // The pairs in the pair list of level 2 (1, renewed most often), of level 3 (2) or of the
-  // long level (3); 0 for another number.
+  // long level (3), as the run in progress has it or the last run had it at its end; 0 for
+  // another number.
   int pair_list_entries(int list) const;
+
+  // How many times the full (3), medium (2) and short (1) lists were made since construction.
+  int list_builds(int list) const { return list >= 1 && list <= 3 ? builds_[list - 1] : 0; }
+
+  // The bytes the pair lists, the stored forces and the run's kept states hold: 0 once a run
+  // has ended.
+  std::size_t held_bytes() const;
 
   // Copies each atom's level force into the stored forces of the level (2, 3, or 1 and 4).
   void extract_long(int level);
@@ -115,8 +123,12 @@ class Model_as_md_subject : public MD_subject {
   // list's and after the lists are let go; either is passed on.
   template <class Op>
   void listing(const Text& where, Op op);
-  // Frees the lists and the stored forces; a list is made anew where it is next used.
+  // Frees the lists and the stored forces, and ends the interactions' use of the full list; a
+  // list is made anew where it is next used. A run gives back all it made for itself this way.
   void release_lists();
+  // At a run's end: the lists and all else the run kept for itself (the start state, the kept
+  // configuration).
+  void release_run_storage();
   bool stale(const List_origin& origin) const;
   // Make the full, medium (level 3) or short (level 2) list; the sublists first renew the list
   // they are taken from when it has gone stale.
@@ -142,6 +154,11 @@ class Model_as_md_subject : public MD_subject {
   List_origin full_origin_, list_1_origin_, list_0_origin_;
   bool list_0_from_full_ = false;
   bool running_ = false;
+  // The interactions' energy walks the full list (see build_full).
+  bool full_list_lent_ = false;
+  int builds_[3] = {0, 0, 0};
+  // The pairs of the lists 1, 2 and 3 when they were last released.
+  int released_entries_[3] = {0, 0, 0};
   std::vector<double> saved_configuration_;
   // Positions and velocities at the run's start, six per atom: a failed run goes back to them.
   std::vector<double> start_state_;

@@ -49,6 +49,7 @@ int Simulator_frame::run() {
     simulate();
   } catch (const std::bad_alloc&) {
     --kit.busy;
+    kit.run_name = previous;
     report_run_failure(memory_text);
     throw Text(memory_text);
   } catch (...) {

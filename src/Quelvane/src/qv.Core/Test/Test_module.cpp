@@ -18,10 +18,10 @@ void Test_module::install() {
   handle.shortcut = "Ctrl+t";
 }
 
+// One run, so that the Log holds the suite once; the sort then gives later runs its order.
 void Test_module::run_correctness() {
   Test_suite::get("correctness").run();
   Test_suite::get("correctness").sort();
-  Test_suite::get("correctness").run();
 }
 
 void Test_module::run_performance() { Test_suite::get("performance").run(); }

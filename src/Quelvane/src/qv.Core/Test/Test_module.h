@@ -16,7 +16,7 @@ class Test_module : public Module {
   // The program's static instance; calling it links the module in.
   static Test_module& instance();
 
-  void run_correctness();  // run, sort, run again
+  void run_correctness();  // run once, then sort
   void run_performance();
   void run_demo();
   void run_temporary();
