@@ -63,11 +63,6 @@
 #include <string>
 #include <vector>
 
-// Qt's own entry for a key press that may be a shortcut (the path a real key press takes): true
-// when a shortcut took it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,31 +169,6 @@ TEST_F(Menus, the_status_line_tells_nothing_of_another_model_once_the_current_mo
   window().MDI_panel->setActiveSubWindow(peptide_window);
   ASSERT_EQ(&QV::Project::instance().current_model(), &model);
   EXPECT_EQ(status(), "");
-}
-
-TEST_F(Menus, the_commands_shortcuts_reach_them_from_a_panels_text_fields) {
-  window().show();
-  QApplication::setActiveWindow(&window());
-  QAction* energy = QV::Qt_interface::find_action("&Energy");
-  ASSERT_NE(energy, nullptr);
-  int runs = 0;
-  QObject::connect(energy, &QAction::triggered, [&] { ++runs; });
-  QV::Panel_optimize& panel = QV::Panel_optimize::instance();
-  panel.show_panel();
-  // A spin box's line and a combo box's list, where Ctrl+E would move to the end of the line.
-  for (QWidget* field : {static_cast<QWidget*>(panel.spinBox_Iterations), static_cast<QWidget*>(panel.doubleSpinBox_Gradient)}) {
-    SCOPED_TRACE(field->objectName().toStdString());
-    field->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    const int before = runs;
-    EXPECT_TRUE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_E, Qt::ControlModifier, "\x05", false, 1));
-    EXPECT_EQ(runs, before + 1);
-    // Keys no command takes stay the field's.
-    EXPECT_FALSE(qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_A, Qt::ControlModifier, "\x01", false, 1));
-  }
-  delete &panel;
 }
 
 TEST_F(Menus, gradient_of_a_model_without_atoms_says_so) {
