@@ -600,7 +600,7 @@ TEST_F(Storables, no_writer_writes_a_negative_zero) {
   atom("O", -0.0, -1e-9, 0.5).set_charge(-0.0);
   atom("H", -4e-7, 1.0, -0.0).set_charge(-1e-5);
   atom("C", -1.25, 0, 0).set_charge(-0.25);
-  const std::regex negative_zero("^-0*\\.?0*$");
+  const std::regex negative_zero("^-(0+\\.?0*|\\.0+)$");
   for (const char* extension : {"hin", "pdb", "xyz", "qvl"}) {
     SCOPED_TRACE(extension);
     const std::string p = path(std::string("Work/zeros.") + extension);
