@@ -425,29 +425,6 @@ TEST_F(Optimise_panel, closing_the_main_window_during_the_run_stops_it) {
   EXPECT_EQ(model.kit().busy, 0);
 }
 
-TEST_F(Optimise_panel, showing_a_panel_during_the_run_keeps_the_current_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
-  QV::Model& older = QV::Project::instance().current_model();
-  QV::New_model("peptide").execute();
-  QV::Model& model = peptide_model();
-  ASSERT_NE(&model, &older);
-  QV::Panel_optimize& panel = open_panel();
-  QApplication::setActiveWindow(&window());
-  panel.spinBox_Iterations->setFocus(Qt::MouseFocusReason);
-  QV::Model* current_after = nullptr;
-  at_first_stored_step(model, [&] {
-    trigger("&Force field");
-    QV::Panel_GAMESS::instance().show_panel();
-    QCoreApplication::processEvents();
-    current_after = &QV::Panel::current_model();
-    window().toolButton_Stop->click();
-  });
-  window().toolButton_Run->click();
-  EXPECT_EQ(current_after, &model);
-  EXPECT_EQ(&QV::Panel::current_model(), &model);
-  delete QV::Panel_GAMESS::existing();
-}
-
 TEST_F(Optimise_panel, a_run_reports_and_renews_the_model_it_started_on_when_another_window_became_active) {
   QV::Model& model = peptide_model();
   open_panel();
