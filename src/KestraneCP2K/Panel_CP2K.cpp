@@ -12,6 +12,7 @@ namespace {
 Quantum_program cp2k_program() {
   Quantum_program p;
   p.name = "CP2K";
+  p.job = "A CP2K job";
   p.program_folder = Program_folders::cp2k();
   p.program_files = QStringList{"cp2k"};
   p.output_copy = "CP2K-output";

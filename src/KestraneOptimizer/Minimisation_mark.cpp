@@ -8,7 +8,7 @@ namespace QV {
 
 int Minimisation_mark::running_ = 0;
 
-Minimisation_mark::Minimisation_mark(Model& model) : guard_(model.kit(), "A minimisation") { ++running_; }
+Minimisation_mark::Minimisation_mark(Model& model) : hold_(model.kit(), "A minimisation") { ++running_; }
 
 Minimisation_mark::~Minimisation_mark() { --running_; }
 

@@ -1,15 +1,15 @@
 #ifndef KESTRANE_OPTIMIZER_MINIMISATION_MARK_H
 #define KESTRANE_OPTIMIZER_MINIMISATION_MARK_H
 
-#include "Model/Run_count_guard.h"
+#include "Model/Model_kit.h"
 
 namespace QV {
 
 class Model;
 class Text;
 
-// Marks a minimisation started from the window for its length: the model's run count is raised
-// (its atoms and its window stay) and the process knows that a minimisation runs. A minimisation
+// Marks a minimisation started from the window for its length: the model is held, as by any
+// run (its atoms and its window stay), and the process knows that a minimisation runs. A minimisation
 // processes window events between its steps, so the user can ask for another one meanwhile;
 // refusal says why that one may not start.
 class Minimisation_mark {
@@ -25,7 +25,7 @@ class Minimisation_mark {
   static bool running() { return running_ > 0; }
 
  private:
-  Run_count_guard guard_;
+  Model_kit::Run_hold hold_;
   static int running_;
 };
 

@@ -3,6 +3,7 @@
 #include "Event/Command.h"
 #include "IO/User.h"
 #include "Minimisation_mark.h"
+#include "Panel.h"
 #include "Minimisation_report.h"
 #include "Minimizer.h"
 #include "Model/Model.h"
@@ -43,7 +44,7 @@ void Module_min::remove_clashes() {
     Model& model = Project::instance().current_model();
     const Text refusal = Minimisation_mark::refusal(model);
     if (!refusal.is_blank()) {
-      User::instance().error(refusal);
+      Panel::refuse(refusal);
       return;
     }
     Model_adapter adapter(model);

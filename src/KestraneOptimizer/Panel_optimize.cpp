@@ -75,7 +75,8 @@ void Panel_optimize::activate(bool on) {
 }
 
 void Panel_optimize::set_idle() {
-  main_window_.calculation_running = false;
+  main_window_.release_calculation(*this);
+  if (!owns_player_buttons()) return;
   main_window_.toolButton_Stop->setEnabled(false);
   main_window_.toolButton_Run->setEnabled(true);
   // A panel hidden during its run gives the buttons up now.
@@ -83,7 +84,9 @@ void Panel_optimize::set_idle() {
 }
 
 void Panel_optimize::set_running() {
-  main_window_.calculation_running = true;
+  if (!owns_player_buttons()) activate(true);
+  main_window_.hold_calculation(*this, "A minimisation");
+  if (!owns_player_buttons()) return;
   main_window_.toolButton_Stop->setEnabled(true);
   main_window_.toolButton_Run->setEnabled(false);
 }
@@ -106,6 +109,8 @@ double Panel_optimize::display_frame_seconds() {
 void Panel_optimize::stop() {
   if (running_) running_->user_break();
 }
+
+void Panel_optimize::stop_run() { stop(); }
 
 int Panel_optimize::method_type() const {
   const QString text = method->currentText();
@@ -146,9 +151,10 @@ void Panel_optimize::run() {
 void Panel_optimize::minimise(const Stopwatch& watch) {
   running_ = nullptr;
   Model& model = current_model();
-  const Text refusal = Minimisation_mark::refusal(model);
+  Text refusal = main_window_.calculation_refusal(*this, "a minimisation");
+  if (refusal.is_blank()) refusal = Minimisation_mark::refusal(model);
   if (!refusal.is_blank()) {
-    User::instance().error(refusal);
+    refuse(refusal);
     return;
   }
   Model_adapter adapter(model);
@@ -184,7 +190,6 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     model.kit().views().renew_visuals();
     running_state = false;
     if (self) set_idle();
-    else if (Main_window* window = Main_window::existing()) window->calculation_running = false;
     if (failure.is_blank()) report_minimisation(*made, watch, model);
     else report_minimisation_error(failure, watch, model);
     if (self) running_ = nullptr;

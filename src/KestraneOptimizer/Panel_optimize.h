@@ -40,6 +40,9 @@ class Panel_optimize : public Panel, public Ui_Panel_optimize, public Dynamic_si
   // Ends the run in progress at its next stop test.
   void stop();
 
+ public:
+  void stop_run() override;
+
  protected:
   // Refused while a run is in progress; otherwise a plain close, which deletes the panel.
   void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "Failure_report.h"
 #include "Main_window_log.h"
 #include "Message_view.h"
+#include "Panel.h"
 #include "IO/Logger.h"
 #include "Model/Model_view.h"
 #include "Project/Project.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +121,19 @@ Main_window::Main_window() {
   }
   trajectory_slider->setEnabled(false);
   trajectory_slider->hide();
+  qApp->installEventFilter(this);
+}
+
+bool Main_window::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !isAncestorOf(static_cast<QWidget*>(watched)))
+    return false;
+  const QKeySequence pressed(int(key->modifiers()) | key->key());
+  for (QAction* action : findChildren<QAction*>())
+    // Left unaccepted, the override lets the shortcut run its command.
+    if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) return true;
+  return false;
 }
 
 // The sub-windows still open die with the MDI area after this body, when this window is no
@@ -168,6 +183,10 @@ void Main_window::add_window(QWidget* window, const Text& title) {
     MDI_panel->repaint();
   }
   QMdiSubWindow* sub = MDI_panel->addSubWindow(window);
+  // Focus that reaches a model window makes its model the current one: Tab (and the focus a
+  // hidden panel hands on) must pass model windows by, so that moving between a panel's fields
+  // never changes the model the panel works on. A click still activates the window.
+  sub->setFocusPolicy(Qt::ClickFocus);
   sub->setWindowTitle(title.to_QString());
   sub->setWindowIcon(QIcon(from_folder(Program_folders::icon(), "none-16.png")));
   connect(sub, &QObject::destroyed, this, &Main_window::remove_tab);
@@ -223,6 +242,9 @@ void Main_window::tab_bar_activated(int index) {
 void Main_window::sub_window_activated(QMdiSubWindow* sub) {
   if (!sub) return;
   try {
+    // The status line told of the window that was active: it is no news about this one.
+    if (sub != last_active_) status_label->setText("");
+    last_active_ = sub;
     if (Model_view* view = dynamic_cast<Model_view*>(sub->widget())) Project::instance().set_current_model(view->model());
   } catch (...) {
     report_failure_to_user("Can not make the window's model the current model.");
@@ -316,8 +338,31 @@ void Main_window::showEvent(QShowEvent* event) {
     if (action->menu() && action->menu()->actions().isEmpty()) menuBar()->removeAction(action);
 }
 
+Panel* Main_window::calculation_holder() const { return calculation_holder_.data(); }
+
+void Main_window::hold_calculation(Panel& panel, const Text& run_name) {
+  calculation_holder_ = &panel;
+  calculation_name_ = run_name;
+}
+
+void Main_window::release_calculation(const Panel& panel) {
+  if (calculation_holder_ != &panel) return;
+  calculation_holder_ = nullptr;
+  calculation_name_ = "";
+}
+
+Text Main_window::calculation_refusal(const Panel& panel, const Text& what) const {
+  if (!calculation_running() || calculation_holder_ == &panel) return "";
+  return calculation_name_ + " is running: " + what + " can not start until it ends (Stop on the Run tab ends it).";
+}
+
+// The run would go on with no window to show it or to stop it: it is stopped first.
 void Main_window::closeEvent(QCloseEvent* event) {
-  if (calculation_running) toolButton_Stop->click();
+  try {
+    if (Panel* holder = calculation_holder()) holder->stop_run();
+  } catch (...) {
+    report_failure_to_user("Stopping the run before the window closes");
+  }
   QMainWindow::closeEvent(event);
 }
 

@@ -4,9 +4,12 @@
 #include "Dynamic_singleton.h"
 #include "ui_Main_window.h"
 
+#include "Util/Text.h"
+
 #include <QMainWindow>
 #include <QMap>
 #include <QList>
+#include <QPointer>
 
 class QLabel;
 class QMdiSubWindow;
@@ -16,7 +19,7 @@ class QToolButton;
 
 namespace QV {
 
-class Text;
+class Panel;
 
 // The application title, a new text on each call.
 Text application_title();
@@ -51,8 +54,20 @@ class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_si
   // tabs) come from the form.
   QLabel* start_picture = nullptr;
   QLabel* status_label = nullptr;
-  bool calculation_running = false;
   QList<QToolBar*> tool_bars;
+
+  // The run of a calculation panel holds the Run tab from its start to its end: meanwhile no
+  // other panel takes the player buttons and no other job starts. The holder names its run for
+  // the refusals ("A minimisation").
+  bool calculation_running() const { return !calculation_holder_.isNull(); }
+  Panel* calculation_holder() const;
+  void hold_calculation(Panel& panel, const Text& run_name);
+  // Only the holder lets go; a panel that holds nothing changes nothing.
+  void release_calculation(const Panel& panel);
+  // Blank when the panel may start a run now; else why not, and what to press.
+  Text calculation_refusal(const Panel& panel, const Text& what) const;
+  // The panel whose slots the player buttons are connected to, or null.
+  QPointer<Panel> player_owner;
 
   // The seven player buttons, in their order on the Run tab.
   QList<QToolButton*> player_buttons() const;
@@ -76,6 +91,9 @@ class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_si
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The commands' shortcuts reach their commands also from a panel's text field, which would
+  // take some of them as editing keys (Ctrl+E moves to the end of a line).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void build_tool_bars();
@@ -83,6 +101,9 @@ class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_si
 
   QMap<QObject*, int> window_numbers;
   QMap<int, QMdiSubWindow*> windows;
+  QPointer<QMdiSubWindow> last_active_;
+  QPointer<Panel> calculation_holder_;
+  Text calculation_name_;
 };
 
 }  // namespace QV

@@ -1,5 +1,6 @@
 #include "Panel.h"
 
+#include "IO/User.h"
 #include "Main_window.h"
 #include "Model/Model_view.h"
 #include "Model_RM_window.h"
@@ -53,9 +54,19 @@ Model_RM_widget* Panel::active_view_widget() {
   return window ? window->current_widget() : nullptr;
 }
 
+void Panel::refuse(const Text& why) {
+  User::instance().error(why);
+  // The status line shows one line: the first of a longer message.
+  const int end = why.to_QString().indexOf('\n');
+  User::instance().status(end < 0 ? why : Text(why.to_QString().left(end)));
+}
+
+bool Panel::owns_player_buttons() const { return Main_window::instance().player_owner == this; }
+
 bool Panel::take_player_buttons(bool on) {
   Main_window& window = Main_window::instance();
-  if (window.calculation_running) return false;
+  if (window.calculation_running()) return false;
+  if (!on && window.player_owner != this) return false;
   for (QToolButton* button : window.player_buttons()) {
     QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::disconnect(button, &QAbstractButton::pressed, nullptr, nullptr);
@@ -63,9 +74,11 @@ bool Panel::take_player_buttons(bool on) {
     QObject::disconnect(button, &QAbstractButton::toggled, nullptr, nullptr);
   }
   if (on) {
+    window.player_owner = this;
     window.tabWidget_bottom->setCurrentWidget(window.tab_Run);
     return true;
   }
+  window.player_owner = nullptr;
   for (QToolButton* button : window.player_buttons()) button->setEnabled(false);
   return false;
 }

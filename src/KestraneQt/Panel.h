@@ -38,12 +38,22 @@ class Panel : public QWidget, public DbC {
   // model window is active.
   static Model_RM_widget* active_view_widget();
 
+  // Ends the panel's run in progress (the main window closes meanwhile); nothing in the base.
+  virtual void stop_run() {}
+
+  // Tells the user why a request was refused or failed, in the messages and in the status line
+  // (which would otherwise still show what came before).
+  static void refuse(const Text& why);
+
  protected:
   // The player-button protocol of a calculation panel, called from its activate: false while a
-  // calculation runs (the buttons stay with the panel that runs it); otherwise every connection
-  // of the seven buttons goes and, on true, the Run tab comes forward and the caller connects the
-  // buttons it serves and sets their states (true is returned); on false all seven are disabled.
-  static bool take_player_buttons(bool on);
+  // calculation runs (the buttons stay with the panel that runs it), and on false when another
+  // panel holds the buttons; otherwise every connection of the seven buttons goes and, on true,
+  // the panel holds the buttons, the Run tab comes forward and the caller connects the buttons it
+  // serves and sets their states (true is returned); on false all seven are disabled.
+  bool take_player_buttons(bool on);
+  // True while the player buttons are connected to this panel: only then does it set their states.
+  bool owns_player_buttons() const;
 
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -52,8 +53,9 @@ Quantum_panel::~Quantum_panel() {
     if (process_->state() != QProcess::NotRunning) {
       process_->kill();
       process_->waitForFinished(3000);
-      main_window_.calculation_running = false;
     }
+    release_model();
+    main_window_.release_calculation(*this);
     if (output_copy_.isOpen()) output_copy_.close();
     Project::instance().attach_removed_model_listener(removed_listener_, false);
   } catch (...) {
@@ -66,12 +68,19 @@ Text Quantum_panel::job_folder() const { return Program_folders::work() + progra
 void Quantum_panel::model_removed(Model& model) {
   if (input_model_ == &model) input_model_ = nullptr;
   if (target_.model() != &model) return;
+  // Closed all the same (not through its window): the hold goes before the model does.
+  release_model();
   target_.forget(model);
   if (running()) User::instance().info(program_.name + ": the model of the running job was closed; its results are not kept.");
 }
 
 void Quantum_panel::activate(bool on) {
   if (!take_player_buttons(on)) return;
+  connect_player_buttons();
+  set_idle();
+}
+
+void Quantum_panel::connect_player_buttons() {
   connect(main_window_.toolButton_Stop, &QToolButton::clicked, this, &Quantum_panel::stop);
   connect(main_window_.toolButton_Tune, &QToolButton::clicked, this, [this] {
     try {
@@ -82,26 +91,35 @@ void Quantum_panel::activate(bool on) {
   });
   connect(main_window_.toolButton_Run, &QToolButton::clicked, this, &Quantum_panel::run);
   connect(main_window_.toolButton_Start, &QToolButton::clicked, this, &Quantum_panel::start);
-  set_idle();
 }
 
+void Quantum_panel::stop_run() {
+  if (running()) stop();
+}
+
+void Quantum_panel::release_model() { hold_.reset(); }
+
 void Quantum_panel::set_idle() {
-  main_window_.calculation_running = false;
+  main_window_.release_calculation(*this);
+  set_own_buttons(false);
+  if (!owns_player_buttons()) return;
   main_window_.toolButton_Stop->setEnabled(false);
   main_window_.toolButton_Tune->setEnabled(true);
   main_window_.toolButton_Run->setEnabled(true);
   main_window_.toolButton_Start->setEnabled(true);
-  set_own_buttons(false);
-  if (isHidden()) Panel::take_player_buttons(false);
+  if (isHidden()) take_player_buttons(false);
 }
 
 void Quantum_panel::set_running() {
-  main_window_.calculation_running = true;
+  // The job's panel is the one the user works in: the buttons come to it for the job's length.
+  if (!owns_player_buttons() && take_player_buttons(true)) connect_player_buttons();
+  main_window_.hold_calculation(*this, program_.job);
+  set_own_buttons(true);
+  if (!owns_player_buttons()) return;
   main_window_.toolButton_Stop->setEnabled(true);
   main_window_.toolButton_Tune->setEnabled(false);
   main_window_.toolButton_Run->setEnabled(false);
   main_window_.toolButton_Start->setEnabled(false);
-  set_own_buttons(true);
 }
 
 void Quantum_panel::closeEvent(QCloseEvent* event) {
@@ -125,15 +143,22 @@ void Quantum_panel::run() {
       stop();
       return;
     }
+    const Text refusal = start_refusal(current_model());
+    if (!refusal.is_blank()) {
+      refuse(refusal);
+      return;
+    }
     if (tune()) start();
   } catch (...) {
     report_failure_to_user("running a quantum job");
   }
 }
 
-void Quantum_panel::refuse(const Text& why) {
-  User::instance().error(why);
-  User::instance().status(why);
+Text Quantum_panel::start_refusal(const Model& model) const {
+  const Text refusal = main_window_.calculation_refusal(*this, program_.name);
+  if (!refusal.is_blank()) return refusal;
+  if (model.kit().busy > 0) return model.kit().running() + " is running on the model: " + program_.name + " can not start on it until it ends.";
+  return "";
 }
 
 bool Quantum_panel::tune() {
@@ -141,7 +166,7 @@ bool Quantum_panel::tune() {
     refuse(program_.name + " is running: its input is written again once it has ended.");
     return false;
   }
-  input_model_ = nullptr;
+  // An input refused before it was written leaves the last one, and what it was written for.
   target_.start(&current_model());
   if (!QDir().mkpath(job_folder().to_QString())) {
     refuse(Text("Can not make the job folder ") + job_folder());
@@ -150,14 +175,21 @@ bool Quantum_panel::tune() {
   normal_end = false;
   if (!write_input()) return false;
   input_model_ = target_.model();
+  input_state_ = Model_state(*input_model_);
   User::instance().status(program_.input_generated);
   return true;
 }
 
-bool Quantum_panel::input_written_for(const Model& model) const {
-  if (input_model_ != &model) return false;
-  QFile file((job_folder() + program_.input_file).to_QString());
-  return file.open(QIODevice::ReadOnly) && file.readAll() == input_text_;
+Text Quantum_panel::input_refusal(const Model& model) const {
+  const Text again = Text(": press Run to write it for the model as it is and run it (or Tune, then Start).");
+  if (!input_model_) return Text("No ") + program_.name + " input was written for this model" + again;
+  if (input_model_ != &model)
+    return Text("The ") + program_.name + " input was written for the model of another window, not for this one" + again;
+  const Text path = job_folder() + program_.input_file;
+  if (!QFileInfo(path.to_QString()).isFile()) return Text("The ") + program_.name + " input " + path + " is gone" + again;
+  if (Model_state(model) != input_state_)
+    return Text("The model changed since its ") + program_.name + " input was written" + again;
+  return "";
 }
 
 bool Quantum_panel::write_job_file(const Text& name, const Text& text) {
@@ -174,7 +206,7 @@ bool Quantum_panel::write_job_file(const Text& name, const Text& text) {
     QFile::remove(path);
     refuse(Text("Can not write the ") + program_.name + " input file " + Text(path) + ".");
   }
-  if (name == program_.input_file) input_text_ = written ? QByteArray(text.c_str()) : QByteArray();
+  if (name == program_.input_file && !written) input_model_ = nullptr;
   return written;
 }
 
@@ -185,12 +217,16 @@ void Quantum_panel::start() {
       stop();
       return;
     }
-    // Only what this panel wrote for the model now shown runs, and its results go into that model.
-    if (!input_written_for(current_model())) {
-      refuse(Text("No ") + program_.name + " input was written here for this model: press Run first.");
+    // Only an input this panel wrote for the model now shown, unchanged since, runs (the user may
+    // have edited the file), and its results go into that model.
+    Model& model = current_model();
+    Text refusal = start_refusal(model);
+    if (refusal.is_blank()) refusal = input_refusal(model);
+    if (!refusal.is_blank()) {
+      refuse(refusal);
       return;
     }
-    target_.start(input_model_);
+    target_.start(&model);
     User::instance().info(Text("\n") + Text(QString(43, '_')));
     if (output_copy_.isOpen()) output_copy_.close();
     QDir().mkpath(job_folder().to_QString());
@@ -215,9 +251,14 @@ void Quantum_panel::start() {
     const QStringList arguments_list = arguments();
     for (const QString& file : program_.program_files) {
       process_->start(program_.program_folder.to_QString() + file, arguments_list, QIODevice::ReadWrite);
-      if (process_->waitForStarted(3000)) return;
+      if (process_->waitForStarted(3000)) {
+        hold_ = std::make_unique<Model_kit::Run_hold>(model.kit(), program_.job.c_str());
+        return;
+      }
     }
     output_copy_.close();
+    const QString failure = program_.start_failure.to_QString();
+    User::instance().status(failure.left(failure.indexOf('\n')));
     User::instance().fatal_error(program_.start_failure);
     set_idle();
   } catch (...) {
@@ -228,7 +269,6 @@ void Quantum_panel::start() {
 void Quantum_panel::stop() {
   try {
     stopped_by_user = true;
-    main_window_.calculation_running = false;
     process_->kill();
     if (program_.reports_stop) User::instance().info("Simulation was stopped by the user.");
   } catch (...) {
@@ -285,6 +325,7 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
   } catch (...) {
     report_failure_to_user("ending a quantum job");
   }
+  release_model();
   set_idle();
 }
 

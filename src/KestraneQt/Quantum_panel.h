@@ -2,12 +2,16 @@
 #define KESTRANE_QUANTUM_PANEL_H
 
 #include "Job_target.h"
+#include "Model/Model_kit.h"
+#include "Model_state.h"
 #include "Output_lines.h"
 #include "Panel.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+
+#include <memory>
 
 class QStackedWidget;
 
@@ -20,6 +24,7 @@ class Command_1;
 // What a quantum job panel needs to know of its program.
 struct Quantum_program {
   Text name;               // "CP2K": started, crashed and finished texts, the job folder below Work
+  Text job;                // "A CP2K job": what holds the model while it runs, in refusals
   Text program_folder;     // where the program files are
   QStringList program_files;  // tried in turn until one starts
   Text output_copy;        // the copy of the program's output, in the job folder
@@ -36,6 +41,8 @@ struct Quantum_program {
 // with an argument list, never through a shell. Output is cut into lines as it arrives; each line
 // is copied into the output copy and handed to the program's reader once, in order: the pump
 // never runs inside itself, and the end of the process is reported only after its last line.
+// A running job holds its model, as a minimisation does (no edit, minimisation or closing
+// meanwhile), and the Run tab; no job starts while another run holds either.
 class Quantum_panel : public Panel {
   Q_OBJECT
 
@@ -52,20 +59,24 @@ class Quantum_panel : public Panel {
   // panel wrote none (or its model was closed).
   Model* input_model() const { return input_model_; }
   bool running() const { return process_->state() != QProcess::NotRunning; }
+  // Blank when a job of this panel may start on the model now; else why not.
+  Text start_refusal(const Model& model) const;
 
   bool normal_end = false;
   bool stopped_by_user = false;
   int optimisation_step = 0;
 
   void activate(bool on) override;
+  void stop_run() override;
 
  public slots:
   void show_options(const QString& text);
   void run();
   // Writes the input for the current model; false (reported) when it could not be written.
   bool tune();
-  // Runs the input this panel wrote for the current model; any other input (none, another
-  // model's, or one changed since) is refused: Run writes it first.
+  // Runs the input in the job folder, as written by this panel for the current model or as the
+  // user edited it since; refused (with the reason) when this panel wrote none for that model,
+  // when the file is gone, or when the model changed since it was written: Run writes it anew.
   void start();
   void stop();
 
@@ -101,18 +112,18 @@ class Quantum_panel : public Panel {
   void set_options_stack(QStackedWidget* stack) { options_stack_ = stack; }
   Job_target& target() { return target_; }
   void set_idle();
-  // Tells the user why a request was refused, in the messages and in the status line (which
-  // would otherwise still show the last job's end).
-  void refuse(const Text& why);
 
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void set_running();
+  void connect_player_buttons();
   void model_removed(Model& model);
   void hand_on(const QByteArray& line);
   void report_end(int exit_code, QProcess::ExitStatus exit_status);
-  bool input_written_for(const Model& model) const;
+  // Blank when the input in the job folder may run for the model; else why not.
+  Text input_refusal(const Model& model) const;
+  void release_model();
 
   Quantum_program program_;
   QProcess* process_;
@@ -121,7 +132,8 @@ class Quantum_panel : public Panel {
   QStackedWidget* options_stack_ = nullptr;
   Job_target target_;
   Model* input_model_ = nullptr;
-  QByteArray input_text_;
+  Model_state input_state_;
+  std::unique_ptr<Model_kit::Run_hold> hold_;
   Output_lines lines_;
   Command_1<Model&>* removed_listener_ = nullptr;
   bool pumping_ = false;

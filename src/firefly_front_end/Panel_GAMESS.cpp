@@ -35,6 +35,7 @@ Text firefly_folder() {
 Quantum_program firefly_program() {
   Quantum_program p;
   p.name = "Firefly";
+  p.job = "A Firefly job";
   p.program_folder = firefly_folder();
   p.program_files = QStringList{"firefly", "pcgamess"};
   p.output_copy = "output";
@@ -138,6 +139,13 @@ void Panel_GAMESS::check() {
   try {
     if (!pushButton_Check->isChecked()) {
       stop();
+      return;
+    }
+    // A check is a job like any other: it waits while another run holds the model or the Run tab.
+    const Text refusal = start_refusal(current_model());
+    if (!refusal.is_blank()) {
+      pushButton_Check->setChecked(false);
+      refuse(refusal);
       return;
     }
     first_line_ = check_line;

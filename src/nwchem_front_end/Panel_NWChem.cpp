@@ -15,6 +15,7 @@ namespace {
 Quantum_program nwchem_program() {
   Quantum_program p;
   p.name = "NWChem";
+  p.job = "An NWChem job";
   p.program_folder = Program_folders::nwchem_bin();
   p.program_files = QStringList{"nwchem"};
   p.output_copy = "NWChem-output";

@@ -163,7 +163,8 @@ TEST_F(CP2K_panel, after_a_refused_run_start_does_not_run_the_last_models_input)
   window().toolButton_Start->click();
   ASSERT_TRUE(wait_for_end(panel, 10));
   EXPECT_EQ(km_test::whole_file(root() + "Work/ran"), "");
-  EXPECT_EQ(status(), "No CP2K input was written here for this model: press Run first.");
+  EXPECT_EQ(status(), "The CP2K input was written for the model of another window, not for this one: press Run to "
+                      "write it for the model as it is and run it (or Tune, then Start).");
   EXPECT_EQ(hcl.atom(0).charge(), 0);
   EXPECT_EQ(hcl.atom(1).charge(), 0);
 }

@@ -25,6 +25,8 @@
 #include "Main_window.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
+#include "Panel_optimize.h"
+#include "Model/New_model.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Model/Visual_bond_composite.h"
@@ -41,6 +43,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -147,6 +150,25 @@ TEST_F(Menus, energy_and_gradient_of_a_real_peptide_reach_the_info_tab_and_the_s
   EXPECT_NE(status().find("   time "), std::string::npos);
   EXPECT_NE(info().find("gradient "), std::string::npos);
   EXPECT_EQ(model.atom_count(), 107) << "nothing to strip in a PDB file";
+}
+
+TEST_F(Menus, the_status_line_tells_nothing_of_another_model_once_the_current_model_changes) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  window().show();
+  QV::Model& model = peptide_model();
+  trigger("&Ad hoc");
+  trigger("&Gradient");
+  ASSERT_EQ(status().rfind("gradient ", 0), 0u) << status();
+  QMdiSubWindow* peptide_window = window().MDI_panel->activeSubWindow();
+  ASSERT_NE(peptide_window, nullptr);
+  QV::New_model("other").execute();
+  ASSERT_NE(&QV::Project::instance().current_model(), &model);
+  EXPECT_EQ(status(), "");
+  // Back to the peptide: the line may not show what was said of the other model meanwhile.
+  QV::User::instance().status("said of the other model");
+  window().MDI_panel->setActiveSubWindow(peptide_window);
+  ASSERT_EQ(&QV::Project::instance().current_model(), &model);
+  EXPECT_EQ(status(), "");
 }
 
 TEST_F(Menus, gradient_of_a_model_without_atoms_says_so) {

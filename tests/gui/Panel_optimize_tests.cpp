@@ -21,6 +21,7 @@
 #include "Module_energy.h"
 #include "Module_min.h"
 #include "Panel_force_field.h"
+#include "Panel_GAMESS.h"
 #include "Panel_optimize.h"
 #include "Panel_preset.h"
 #include "Project/Project.h"
@@ -32,6 +33,7 @@
 #include "support/Log_capture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -195,7 +197,7 @@ class Optimise_panel : public km_test::Chemistry_shell {
     QV::Model* m = &model;
     QV::Main_window* w = &window();
     model.kit().attach(new Hint_action([=](QV::Model_event::Hint hint) {
-                         const bool running = panel_run ? w->calculation_running : m->kit().busy > 0;
+                         const bool running = panel_run ? w->calculation_running() : m->kit().busy > 0;
                          if (hint != QV::Model_event::moved || *done || !running) return;
                          *done = true;
                          QTimer::singleShot(0, f);
@@ -323,7 +325,7 @@ TEST_F(Optimise_panel, two_methods_reach_the_energy_the_engine_minimiser_reaches
     EXPECT_NE(all.find("Call: "), std::string::npos) << all;
     EXPECT_TRUE(window().toolButton_Run->isEnabled());
     EXPECT_FALSE(window().toolButton_Stop->isEnabled());
-    EXPECT_FALSE(window().calculation_running);
+    EXPECT_FALSE(window().calculation_running());
     EXPECT_EQ(model.kit().busy, 0);
     model.kit().attach(follower, false);
   }
@@ -334,7 +336,7 @@ TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at
   QV::Panel_optimize& panel = open_panel();
   std::vector<double> stored;
   model.kit().attach(new Hint_action([&](QV::Model_event::Hint h) {
-                       if (h == QV::Model_event::moved && window().calculation_running) stored = positions(model);
+                       if (h == QV::Model_event::moved && window().calculation_running()) stored = positions(model);
                      }),
                      true);
   at_first_stored_step(model, [&] { window().toolButton_Stop->click(); });
@@ -392,6 +394,57 @@ TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_r
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(QV::Panel_optimize::existing(), nullptr);
   for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_F(Optimise_panel, a_job_start_during_the_run_is_refused_and_the_run_keeps_its_buttons) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  open_panel();
+  struct Seen {
+    bool stop_enabled = false, run_enabled = true, running = false, checked = true;
+    std::string warnings, status;
+  };
+  auto seen = std::make_shared<Seen>();
+  at_first_stored_step(model, [&, seen] {
+    // Firefly is not installed: a check that started would fail with a box, which fails the test.
+    QV::Panel_GAMESS& firefly = QV::Panel_GAMESS::instance();
+    firefly.show_panel();
+    firefly.pushButton_Check->click();
+    QCoreApplication::processEvents();
+    seen->checked = firefly.pushButton_Check->isChecked();
+    seen->stop_enabled = window().toolButton_Stop->isEnabled();
+    seen->run_enabled = window().toolButton_Run->isEnabled();
+    seen->running = window().calculation_running();
+    seen->warnings = warnings();
+    seen->status = status();
+    window().toolButton_Stop->click();
+  });
+  km_test::Log_capture log;
+  window().toolButton_Run->click();
+  const std::string refusal =
+      "A minimisation is running: Firefly can not start until it ends (Stop on the Run tab ends it).";
+  EXPECT_NE(seen->warnings.find(refusal), std::string::npos) << seen->warnings;
+  EXPECT_EQ(seen->status, refusal);
+  EXPECT_FALSE(seen->checked);
+  EXPECT_TRUE(seen->stop_enabled);
+  EXPECT_FALSE(seen->run_enabled);
+  EXPECT_TRUE(seen->running);
+  // Stop reached the minimisation.
+  EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
+  delete QV::Panel_GAMESS::existing();
+}
+
+TEST_F(Optimise_panel, closing_the_main_window_during_the_run_stops_it) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  open_panel();
+  at_first_stored_step(model, [&] { window().close(); });
+  km_test::Log_capture log;
+  window().toolButton_Run->click();
+  EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_FALSE(window().calculation_running());
+  EXPECT_EQ(model.kit().busy, 0);
 }
 
 TEST_F(Optimise_panel, a_run_reports_and_renews_the_model_it_started_on_when_another_window_became_active) {
@@ -483,7 +536,7 @@ TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so
       << all;
   EXPECT_EQ(all.find("User break."), std::string::npos) << all;
   EXPECT_EQ(model.kit().busy, 0);
-  EXPECT_FALSE(window().calculation_running);
+  EXPECT_FALSE(window().calculation_running());
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
 }
 

@@ -32,8 +32,10 @@ class Calculation_panel : public QV::Panel, public QV::Dynamic_singleton<Calcula
     connect(w.toolButton_Run, &QToolButton::clicked, this, [this] { ++runs; });
     w.toolButton_Run->setEnabled(true);
   }
+  void stop_run() override { ++stops; }
   std::vector<bool> activations;
   int runs = 0;
+  int stops = 0;
 };
 
 class Other_calculation_panel : public QV::Panel, public QV::Dynamic_singleton<Other_calculation_panel> {
@@ -44,7 +46,9 @@ class Other_calculation_panel : public QV::Panel, public QV::Dynamic_singleton<O
     connect(QV::Main_window::instance().toolButton_Run, &QToolButton::clicked, this, [this] { ++runs; });
     QV::Main_window::instance().toolButton_Run->setEnabled(true);
   }
+  void stop_run() override { ++stops; }
   int runs = 0;
+  int stops = 0;
 };
 
 class Plain_panel : public QV::Panel {
@@ -120,7 +124,7 @@ TEST_F(Shell, while_a_calculation_runs_the_player_buttons_stay_with_its_panel) {
   w.show();
   Calculation_panel& running = Calculation_panel::instance();
   running.show_panel();
-  w.calculation_running = true;
+  w.hold_calculation(running, "A minimisation");
   Other_calculation_panel& other = Other_calculation_panel::instance();
   other.show_panel();
   w.toolButton_Run->setEnabled(true);
@@ -128,13 +132,11 @@ TEST_F(Shell, while_a_calculation_runs_the_player_buttons_stay_with_its_panel) {
   EXPECT_EQ(running.runs, 1);
   EXPECT_EQ(other.runs, 0);
 
-  // Closing the main window while it runs clicks Stop first.
-  int stops = 0;
-  QObject::connect(w.toolButton_Stop, &QToolButton::clicked, [&] { ++stops; });
-  w.toolButton_Stop->setEnabled(true);
+  // Closing the main window while it runs stops the run first.
   w.close();
-  EXPECT_EQ(stops, 1);
-  w.calculation_running = false;
+  EXPECT_EQ(running.stops, 1);
+  EXPECT_EQ(other.stops, 0);
+  w.release_calculation(running);
   delete &other;
   delete &running;
 }

@@ -14,11 +14,23 @@
 #include "Module_GAMESS.h"
 #include "Module_NWChem.h"
 #include "Panel_CP2K.h"
+#include "Panel_GAMESS.h"
 #include "Panel_NWChem.h"
+#include "Panel_optimize.h"
+#include "Model/Model_kit.h"
+#include "Model/Selection.h"
+#include "Module_edit.h"
+#include "Module_energy.h"
+#include "Module_min.h"
+#include "Qt_interface.h"
+#include "ChemTools/Force_field.h"
 #include "Project/Project.h"
 #include "Util/Program_folders.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,12 +44,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
 using QV::Panel_NWChem;
+
+// Runs the menu entry of that text, as a click on it would.
+void trigger(const char* item) {
+  QAction* action = QV::Qt_interface::find_action(item);
+  ASSERT_NE(action, nullptr) << item;
+  action->trigger();
+}
 
 const char* const program = "nwchem/bin/nwchem";
 
@@ -68,12 +88,17 @@ class Quantum_job : public km_test::Quantum_shell {
     return wait_for_end(panel, seconds);
   }
   void expect_idle() const {
-    EXPECT_FALSE(window().calculation_running);
+    EXPECT_FALSE(window().calculation_running());
     EXPECT_FALSE(window().toolButton_Stop->isEnabled());
     for (QToolButton* b : {window().toolButton_Tune, window().toolButton_Run, window().toolButton_Start})
       EXPECT_TRUE(b->isEnabled());
   }
   std::string job_file(const char* name) const { return km_test::whole_file(root() + "Work/NWChem/" + name); }
+  static QMdiSubWindow* sub_window_of(QV::Model& model) {
+    for (QMdiSubWindow* sub : QV::Main_window::instance().MDI_panel->subWindowList())
+      if (auto* view = dynamic_cast<QV::Model_view*>(sub->widget()); view && &view->model() == &model) return sub;
+    return nullptr;
+  }
   // Makes the model's window the active one, so that the panels work on it.
   void show_model(QV::Model& model) const {
     for (QMdiSubWindow* sub : window().MDI_panel->subWindowList())
@@ -130,7 +155,7 @@ TEST_F(Quantum_job, stop_ends_the_run_as_finished_without_crash_report) {
   Panel_NWChem& panel = open();
   window().toolButton_Run->click();
   ASSERT_TRUE(panel.running());
-  EXPECT_TRUE(window().calculation_running);
+  EXPECT_TRUE(window().calculation_running());
   EXPECT_TRUE(window().toolButton_Stop->isEnabled());
   EXPECT_FALSE(window().toolButton_Start->isEnabled());
   window().toolButton_Stop->click();
@@ -288,10 +313,10 @@ TEST_F(Quantum_job, results_for_other_atoms_are_refused_and_change_nothing) {
   }
 }
 
-TEST_F(Quantum_job, start_runs_only_the_input_this_panel_wrote_for_the_model_shown) {
+TEST_F(Quantum_job, start_runs_the_input_written_for_the_unchanged_model_shown_also_edited_by_hand) {
   output_file("esp.txt", esp_table);
-  install_script(program, "echo ran >> ../ran\ncat ../esp.txt\n");
-  const std::string refusal = "No NWChem input was written here for this model: press Run first.";
+  // The program keeps the input it was given.
+  install_script(program, "cat nwchem.nw > ../ran\ncat ../esp.txt\n");
   Panel_NWChem& panel = open();
   panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
   QV::Model& water_model = water();
@@ -300,36 +325,177 @@ TEST_F(Quantum_job, start_runs_only_the_input_this_panel_wrote_for_the_model_sho
   QV::Model& second = QV::Project::instance().current_model();
   QV::Default_builder builder;
   for (const char* e : {"O", "H", "H"}) builder.add_atom(second, QV::Element(e)).set_charge(0.5);
-  const auto start_is_refused = [&](const char* why) {
-    SCOPED_TRACE(why);
+  const std::string again = ": press Run to write it for the model as it is and run it (or Tune, then Start).";
+  const auto start_is_refused = [&](const std::string& refusal) {
+    SCOPED_TRACE(refusal);
+    double charges[3];
+    for (int i = 0; i < 3; ++i) charges[i] = water_model.atom(i).charge();
     window().warn->clear();
     window().toolButton_Start->click();
     ASSERT_TRUE(wait_for_end(panel, 20));
-    EXPECT_NE(warnings().find(refusal), std::string::npos) << warnings();
-    EXPECT_EQ(status(), refusal);
-    EXPECT_EQ(job_file("../ran"), "");
+    EXPECT_NE(warnings().find(refusal + again), std::string::npos) << warnings();
+    EXPECT_EQ(status(), refusal + again);
+    EXPECT_FALSE(std::ifstream(root() + "Work/ran").good());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(second.atom(i).charge(), 0.5) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(water_model.atom(i).charge(), charges[i]) << i;
   };
   // An input left in the job folder, not written by this panel.
   write_file("Work/NWChem/nwchem.nw", "title \"water\"\n");
-  start_is_refused("an input this panel did not write");
+  start_is_refused("No NWChem input was written for this model");
   // The input written for the water model runs for the water model only.
   show_model(water_model);
   window().toolButton_Tune->click();
   show_model(second);
-  start_is_refused("an input written for another model");
+  start_is_refused("The NWChem input was written for the model of another window, not for this one");
   show_model(water_model);
   const std::string written = job_file("nwchem.nw");
-  write_file("Work/NWChem/nwchem.nw", written + "task esp\n");
-  start_is_refused("an input changed since it was written");
+  std::filesystem::remove(root() + "Work/NWChem/nwchem.nw");
+  start_is_refused("The NWChem input " + root() + "Work/NWChem/nwchem.nw is gone");
   write_file("Work/NWChem/nwchem.nw", written);
+  // Whatever changes the model (here a move no listener hears of) makes the input stale; the
+  // model as it was makes it good again.
+  water_model.atom(1).set_x(1.0);
+  start_is_refused("The model changed since its NWChem input was written");
+  water_model.atom(2).set_charge(0.1);
+  water_model.atom(1).set_x(0.757);
+  start_is_refused("The model changed since its NWChem input was written");
+  water_model.atom(2).set_charge(0);
+  // The user's own edit of the input runs.
+  const std::string edited = written + "# edited by hand\n";
+  write_file("Work/NWChem/nwchem.nw", edited);
   window().toolButton_Start->click();
   ASSERT_TRUE(wait_for_end(panel, 20));
-  EXPECT_EQ(job_file("../ran"), "ran\n");
+  EXPECT_EQ(job_file("../ran"), edited);
   const double expected[] = {-0.851226, 0.425228, 0.425998};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(water_model.atom(i).charge(), expected[i]) << i;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(second.atom(i).charge(), 0.5) << i;
   EXPECT_EQ(status(), "NWChem finished ");
+}
+
+TEST_F(Quantum_job, a_running_job_holds_its_model_as_a_minimisation_does) {
+  QV::Module_edit::instance().install();
+  QV::Module_min::instance().install();
+  QV::Module_energy::instance().install();
+  install_script(program, "while [ ! -f go ]; do sleep 0.05; done\necho ' Total times  cpu:        0.6s'\n");
+  Panel_NWChem& panel = open();
+  QV::Model& model = water();
+  QMdiSubWindow* model_window = sub_window_of(model);
+  ASSERT_NE(model_window, nullptr);
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  model.kit().selection().select_atom(model.atom(0), true);
+  const bool ad_hoc = QV::ad_hoc;
+  trigger("&Delete atoms");
+  trigger("&Remove clashes");
+  trigger("&Ad hoc");
+  QV::Panel_optimize::instance().run();
+  model_window->close();
+  QApplication::processEvents();
+  const std::string w = warnings();
+  for (const char* message : {"An NWChem job is running on the model: its atoms can not be changed until it ends.",
+                              "An NWChem job is running on the model: it can not be minimised until it ends.",
+                              "An NWChem job is running: the Ad hoc switch can not be changed until it ends.",
+                              "An NWChem job is running on the model: its window can not be closed until it ends.",
+                              "An NWChem job is running: a minimisation can not start until it ends (Stop on the Run tab ends it)."})
+    EXPECT_NE(w.find(message), std::string::npos) << message << "\n" << w;
+  EXPECT_EQ(model.atom_count(), 3);
+  EXPECT_EQ(QV::ad_hoc, ad_hoc);
+  EXPECT_EQ(sub_window_of(model), model_window);
+  EXPECT_FALSE(model_window->isHidden());
+  // The job's end lets the model go.
+  write_file("Work/NWChem/go", "");
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  EXPECT_EQ(model.kit().busy, 0);
+  trigger("&Delete atoms");
+  EXPECT_EQ(model.atom_count(), 2);
+  delete QV::Panel_optimize::existing();
+}
+
+TEST_F(Quantum_job, no_job_starts_while_another_run_holds_the_run_tab_and_the_run_keeps_its_buttons) {
+  install_script(program, "echo 'working'\nexec sleep 60\n");
+  Panel_NWChem& panel = open();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  // The Firefly panel's Check, with no Firefly installed, and CP2K's Run on another model.
+  QV::Panel_GAMESS& firefly = QV::Panel_GAMESS::instance();
+  firefly.show_panel();
+  firefly.pushButton_Check->click();
+  EXPECT_FALSE(firefly.pushButton_Check->isChecked());
+  QV::New_model("Second").execute();
+  QV::Default_builder builder;
+  builder.add_atom(QV::Project::instance().current_model(), QV::Element("He"));
+  QV::Panel_CP2K& cp2k = QV::Panel_CP2K::instance();
+  cp2k.show_panel();
+  cp2k.run();
+  EXPECT_TRUE(error_boxes.empty());
+  const std::string w = warnings();
+  for (const char* program_name : {"Firefly", "CP2K"}) {
+    const std::string refusal = std::string("An NWChem job is running: ") + program_name +
+                                " can not start until it ends (Stop on the Run tab ends it).";
+    EXPECT_NE(w.find(refusal), std::string::npos) << refusal << "\n" << w;
+  }
+  EXPECT_FALSE(firefly.running());
+  EXPECT_FALSE(cp2k.running());
+  // The running job keeps its buttons, and Stop reaches it.
+  EXPECT_TRUE(window().calculation_running());
+  EXPECT_TRUE(window().toolButton_Stop->isEnabled());
+  EXPECT_FALSE(window().toolButton_Run->isEnabled());
+  window().toolButton_Stop->click();
+  QElapsedTimer clock;
+  clock.start();
+  while (panel.running() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(panel.running());
+  EXPECT_FALSE(window().calculation_running());
+}
+
+TEST_F(Quantum_job, closing_the_main_window_stops_the_running_job) {
+  install_script(program, "echo 'working'\nexec sleep 60\n");
+  Panel_NWChem& panel = open();
+  window().show();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  window().close();
+  QElapsedTimer clock;
+  clock.start();
+  while (panel.running() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(panel.running());
+  EXPECT_EQ(status(), "NWChem finished ");
+}
+
+TEST_F(Quantum_job, a_failed_start_replaces_the_status_line) {
+  Panel_NWChem& panel = open();
+  window().toolButton_Tune->click();
+  ASSERT_EQ(status(), "NWChem input generated.");
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  ASSERT_EQ(error_boxes.size(), 1u);
+  EXPECT_EQ(status(), "Can not start NWChem.");
+}
+
+TEST_F(Quantum_job, moving_between_a_panels_fields_keeps_the_current_model) {
+  window().resize(1200, 900);
+  window().show();
+  QV::Model& older = water();
+  QV::New_model("Second").execute();
+  QV::Model& second = QV::Project::instance().current_model();
+  ASSERT_NE(&second, &older);
+  show_model(second);
+  Panel_NWChem& panel = open();
+  QApplication::setActiveWindow(&window());
+  panel.spinBox_Charge->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(panel.spinBox_Charge->hasFocus());
+  // Round the whole tab chain, and back.
+  for (int key : {Qt::Key_Tab, Qt::Key_Backtab})
+    for (int i = 0; i < 60; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      QApplication::sendEvent(focus, &press);
+      QApplication::processEvents();
+      ASSERT_EQ(&QV::Panel::current_model(), &second) << i << " after " << focus->objectName().toStdString();
+      ASSERT_EQ(&QV::Project::instance().current_model(), &second) << i;
+    }
 }
 
 TEST_F(Quantum_job, a_running_job_keeps_the_player_buttons_and_its_panel) {
@@ -350,7 +516,7 @@ TEST_F(Quantum_job, a_running_job_keeps_the_player_buttons_and_its_panel) {
   while ((panel.running() || status() != "NWChem finished ") && clock.elapsed() < 20000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(status(), "NWChem finished ");
-  EXPECT_FALSE(window().calculation_running);
+  EXPECT_FALSE(window().calculation_running());
   // The job ended while its panel was hidden: no panel holds the buttons.
   for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled());
 }

@@ -45,7 +45,7 @@ bool Quantum_shell::wait_for_end(QV::Quantum_panel& panel, double seconds) const
   clock.start();
   while (clock.elapsed() < seconds * 1000) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!panel.running() && !window().calculation_running && window().toolButton_Start->isEnabled()) return true;
+    if (!panel.running() && !window().calculation_running() && window().toolButton_Start->isEnabled()) return true;
   }
   return false;
 }

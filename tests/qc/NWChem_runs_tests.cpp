@@ -8,10 +8,15 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Panel_NWChem.h"
+#include "Model/Selection.h"
+#include "Module_edit.h"
+#include "Module_min.h"
+#include "Qt_interface.h"
 #include <QStandardPaths>
 #include "support/Program_tree.h"
 #include "support/Installed.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTextBrowser>
@@ -128,6 +133,102 @@ TEST_F(NWChem_run, optimisation_moves_the_atoms_to_NWChems_last_geometry) {
   // The geometry changed: the O-H bond of the optimised water is not the 0.9579 Å it started with.
   const double dx = water().atom(1).x() - water().atom(0).x(), dy = water().atom(1).y() - water().atom(0).y();
   EXPECT_GT(std::fabs(std::sqrt(dx * dx + dy * dy) - 0.95788), 1e-3);
+}
+
+// The ESP charges of the run's output, in atom order.
+std::vector<double> esp_charges(const std::vector<std::string>& lines) {
+  std::vector<double> charges;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("  ESP  ") != std::string::npos)
+      for (size_t k = i + 3; k < i + 6 && k < lines.size(); ++k)
+      {
+        std::istringstream words(lines[k]);
+        std::string w;
+        for (int n = 0; n < 6 && words >> w; ++n) {
+        }
+        charges.push_back(std::stod(w));
+      }
+  return charges;
+}
+
+TEST_F(NWChem_run, start_after_the_model_moved_is_refused_and_an_input_edited_by_hand_runs) {
+  run("Electrostatics", 3, "scf", "Fast");
+  const std::vector<std::string> first = output();
+  const std::vector<double> before = esp_charges(first);
+  ASSERT_EQ(before.size(), 3u);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(water().atom(i).charge(), before[i]);
+  // The hydrogens move out; Start would run the old geometry's input.
+  water().atom(1).set_x(0.8);
+  water().atom(2).set_x(-0.8);
+  window().toolButton_Start->click();
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  ASSERT_TRUE(wait_for_end(panel, 60));
+  const std::string refusal = "The model changed since its NWChem input was written: press Run";
+  EXPECT_NE(warnings().find(refusal), std::string::npos) << warnings();
+  EXPECT_EQ(status().rfind(refusal, 0), 0u) << status();
+  EXPECT_EQ(output(), first);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), before[i]);
+  // Run writes the input for the model as it is: NWChem's charges at the new geometry.
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 300));
+  const std::vector<double> moved = esp_charges(output());
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_GT(std::fabs(moved[0] - before[0]), 1e-3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), moved[i]);
+  // The input written, then edited by hand (a smaller basis), runs as edited on Start.
+  window().toolButton_Tune->click();
+  const std::string input_path = root() + "Work/NWChem/nwchem.nw";
+  std::string input = km_test::whole_file(input_path);
+  const size_t basis = input.find(" * library 6-31+G*");
+  ASSERT_NE(basis, std::string::npos) << input;
+  input.replace(basis, std::string(" * library 6-31+G*").size(), " * library 3-21G");
+  write_file("Work/NWChem/nwchem.nw", input);
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 300));
+  EXPECT_EQ(status(), "NWChem finished NORMALLY") << warnings();
+  const std::vector<std::string> edited_run = output();
+  bool small_basis = false;
+  for (const std::string& line : edited_run) small_basis = small_basis || line.find("3-21G") != std::string::npos;
+  EXPECT_TRUE(small_basis);
+  const std::vector<double> edited = esp_charges(edited_run);
+  ASSERT_EQ(edited.size(), 3u);
+  EXPECT_GT(std::fabs(edited[0] - moved[0]), 1e-3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), edited[i]);
+}
+
+TEST_F(NWChem_run, an_optimisation_holds_its_model_until_it_ends) {
+  QV::Module_min::instance().install();
+  QV::Module_edit::instance().install();
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  panel.show_panel();
+  panel.comboBox_RUNTYP->setCurrentText("Optimize");
+  panel.listWidget_Basis->setCurrentRow(2);
+  panel.comboBox_Task->setCurrentText("scf");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  // Meanwhile the clash removal and an edit of the same model are refused, naming the job.
+  water().kit().selection().select_atom(water().atom(2), true);
+  for (const char* item : {"&Remove clashes", "&Delete atoms"}) {
+    QAction* action = QV::Qt_interface::find_action(item);
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  EXPECT_EQ(water().atom_count(), 3);
+  EXPECT_EQ(water().atom(1).x(), 0.757);
+  const std::string w = warnings();
+  for (const char* message : {"An NWChem job is running on the model: it can not be minimised until it ends.",
+                              "An NWChem job is running on the model: its atoms can not be changed until it ends."})
+    EXPECT_NE(w.find(message), std::string::npos) << message << "\n" << w;
+  ASSERT_TRUE(wait_for_end(panel, 300));
+  EXPECT_EQ(status(), "NWChem finished NORMALLY");
+  EXPECT_EQ(water().kit().busy, 0);
+  // The model holds NWChem's last geometry.
+  const std::vector<std::string> lines = output();
+  size_t last = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("Output coordinates") != std::string::npos) last = i;
+  ASSERT_GT(last, 0u);
+  for (int atom = 0; atom < 3; ++atom) EXPECT_EQ(water().atom(atom).x(), std::stod(words_of(lines[last + 4 + atom])[3]));
 }
 
 TEST_F(NWChem_run, a_failure_is_reported_with_NWChems_own_cause) {

@@ -29,6 +29,8 @@
 #include <sys/stat.h>
 #include <set>
 #include <regex>
+#include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -635,6 +637,37 @@ TEST_F(Storables, a_pull_on_takes_the_restraints_of_its_file) {
   EXPECT_EQ(added->second(), &model->atom(0));
   EXPECT_EQ(added->r_eqv(), 2.5);
   EXPECT_DOUBLE_EQ(model->atom(2).x(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates and charges that are zero, or round to zero, on the negative side (as a program's
+// "-0.00000000" reads) are written as zero by every writer; real negatives keep their sign.
+TEST_F(Storables, no_writer_writes_a_negative_zero) {
+  atom("O", -0.0, -1e-9, 0.5).set_charge(-0.0);
+  atom("H", -4e-7, 1.0, -0.0).set_charge(-1e-5);
+  atom("C", -1.25, 0, 0).set_charge(-0.25);
+  const std::regex negative_zero("^-(0+\\.?0*|\\.0+)$");
+  for (const char* extension : {"hin", "pdb", "xyz", "qvl"}) {
+    SCOPED_TRACE(extension);
+    const std::string p = path(std::string("Work/zeros.") + extension);
+    ASSERT_TRUE(storable().save(p.c_str(), "auto detect"));
+    const std::string text = read(p);
+    for (const std::string& line : lines_of(text)) {
+      std::istringstream words(line);
+      for (std::string w; words >> w;) EXPECT_FALSE(std::regex_match(w, negative_zero)) << line;
+    }
+    QV::Model& back = other_model();
+    back.kit().storable().open(p.c_str(), "auto detect");
+    ASSERT_EQ(elements(back), "OHC") << text;
+    for (int i = 0; i < 3; ++i)
+      for (double v : {back.atom(i).x(), back.atom(i).y(), back.atom(i).z()})
+        if (v == 0) EXPECT_FALSE(std::signbit(v)) << i << "\n" << text;
+    EXPECT_DOUBLE_EQ(back.atom(2).x(), -1.25);
+    EXPECT_DOUBLE_EQ(back.atom(0).z(), 0.5);
+  }
 }
 
 }  // namespace

@@ -33,11 +33,17 @@ std::vector<std::string> line_words(const std::string& line) {
 std::string fixed_decimals(double value, int decimals) {
   char buffer[400];  // the widest double in fixed notation has 309 digits before the point
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("nan");
+  if (r.ec != std::errc()) return "nan";
+  // A negative value that rounds to zero is written as zero: "-0.000" is no number anyone wrote.
+  const char* first = buffer;
+  if (*first == '-' && std::all_of(first + 1, static_cast<const char*>(r.ptr), [](char c) { return c == '0' || c == '.'; }))
+    ++first;
+  return std::string(first, static_cast<const char*>(r.ptr));
 }
 
 std::string shortest_number(double value) {
   char buffer[64];
+  if (value == 0) value = 0;  // -0 is written as 0
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
   return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("nan");
 }

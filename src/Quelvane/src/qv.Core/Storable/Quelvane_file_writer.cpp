@@ -8,6 +8,7 @@
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
+#include "IO/File_words.h"
 #include "IO/Text_output.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Distance_restraint.h"
@@ -31,16 +32,12 @@ namespace QV {
 namespace {
 
 // Numbers always use "." whatever the user's locale.
-std::string fixed(double v, int decimals) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  s << std::fixed << std::setprecision(decimals) << v;
-  return s.str();
-}
+std::string fixed(double v, int decimals) { return fixed_decimals(v, decimals); }
 
 std::string general(double v) {
   std::ostringstream s;
   s.imbue(std::locale::classic());
+  if (v == 0) v = 0;  // -0 is written as 0
   s << std::setprecision(15) << v;
   return s.str();
 }
