@@ -2,6 +2,8 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Model/Boundary_conditions.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <set>
 #include <regex>
@@ -586,6 +589,67 @@ TEST_F(Storables, a_file_with_restraints_can_not_be_pulled_on) {
                               "@Table Restraints\nt\nn\n1 2 D 1.5 10\n@End\n");
   build_sample();
   EXPECT_EQ(flaw_description([&] { model->pull_on(p.c_str(), "Quelvane"); }), "Fix me");
+}
+
+}  // namespace
+
+namespace {
+
+// Saving takes a format's extension in any case, as opening does: a file opened as UP.PDB is
+// saved back under its name, and again with a plain write (Ctrl+S).
+TEST_F(Storables, a_name_with_an_upper_case_extension_is_saved_and_written_again) {
+  build_sample();
+  for (const char* name : {"UP.PDB", "UP.ENT", "UP.XYZ", "UP.XMOL", "UP.QVL", "UP.HIN", "Mixed.Pdb"}) {
+    SCOPED_TRACE(name);
+    const std::string p = path(std::string("Work/") + name);
+    ASSERT_TRUE(storable().save(p.c_str(), "auto detect")) << (user->reports.empty() ? "" : user->reports.back());
+    std::filesystem::remove(p);
+    QV::Text failure;
+    EXPECT_TRUE(storable().write(false, &failure)) << failure.c_str();
+    EXPECT_GT(std::filesystem::file_size(p), 0u);
+  }
+}
+
+// A model counts as changed from its first change after a read or a save until the next one:
+// the change to a place, a charge, an element, a type, a bond, the atoms, the cell or the texts.
+TEST_F(Storables, a_model_is_changed_from_its_first_change_until_it_is_read_or_saved_again) {
+  EXPECT_FALSE(storable().changed_since_saved()) << "a new empty model";
+  const std::string p = saved_sample();
+  EXPECT_FALSE(storable().changed_since_saved());
+  struct Change {
+    const char* what;
+    std::function<void(QV::Model&)> make;
+  };
+  const Change changes[] = {
+      {"place", [](QV::Model& m) { m.atom(2).set_position(m.atom(2).x() + 1e-6, m.atom(2).y(), m.atom(2).z()); }},
+      {"charge", [](QV::Model& m) { m.atom(0).set_charge(0.25); }},
+      {"element", [](QV::Model& m) { m.atom(0).set_element(QV::Element("S")); }},
+      {"type", [](QV::Model& m) { m.atom(0).kit().set_fine_type_id(m.atom(0).kit().fine_type_id() + 1); }},
+      {"bond order", [](QV::Model& m) { m.bond(0).set_order(QV::Order(QV::Order::Double)); }},
+      {"atom removed", [](QV::Model& m) { m.remove_atom(m.atom(10)); }},
+      {"comment", [](QV::Model& m) { m.kit().comment_line = "changed"; }},
+      {"cell",
+       [](QV::Model& m) {
+         m.kit().box().set_lattice_parameters(20, 20, 20, 90, 90, 90);
+         m.kit().boundary_conditions().use_model_box();
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    model->load_replacing(p.c_str(), "auto detect");
+    ASSERT_FALSE(storable().changed_since_saved());
+    change.make(*model);
+    EXPECT_TRUE(storable().changed_since_saved());
+    if (std::string(change.what) == "place") {
+      ASSERT_TRUE(storable().write(false));
+      EXPECT_FALSE(storable().changed_since_saved()) << "written";
+    }
+  }
+  // A failed save leaves the change standing.
+  model->load_replacing(p.c_str(), "auto detect");
+  model->atom(0).set_charge(-1);
+  EXPECT_FALSE(storable().save(path("No/such/folder/x.qvl").c_str(), "auto detect"));
+  EXPECT_TRUE(storable().changed_since_saved());
 }
 
 }  // namespace
