@@ -3,6 +3,8 @@
 #include "Failure_report.h"
 #include "Main_window_log.h"
 #include "Message_view.h"
+#include "Model_RM_window.h"
+#include "Unsaved_work.h"
 #include "IO/Logger.h"
 #include "Model/Model_view.h"
 #include "Project/Project.h"
@@ -189,7 +191,15 @@ QWidget* Main_window::current_window_widget() const {
 }
 
 void Main_window::close_all() {
-  for (QMdiSubWindow* sub : MDI_panel->subWindowList(QMdiArea::CreationOrder)) sub->close();
+  for (QMdiSubWindow* sub : MDI_panel->subWindowList(QMdiArea::CreationOrder)) {
+    auto* window = dynamic_cast<Model_RM_window*>(sub->widget());
+    if (!window) {
+      sub->close();
+      continue;
+    }
+    // Cancelled at the question about a changed model: that window and the later ones stay.
+    if (!window->close_asking()) return;
+  }
 }
 
 QMenu* Main_window::menu(const Text& title) {
@@ -317,6 +327,17 @@ void Main_window::showEvent(QShowEvent* event) {
 }
 
 void Main_window::closeEvent(QCloseEvent* event) {
+  // Leaving the program throws no changed model away unasked; a cancel keeps it running.
+  bool may = false;
+  try {
+    may = may_close_all();
+  } catch (...) {
+    report_failure_to_user("Asking about the models' unsaved changes");
+  }
+  if (!may) {
+    event->ignore();
+    return;
+  }
   if (calculation_running) toolButton_Stop->click();
   QMainWindow::closeEvent(event);
 }
