@@ -197,16 +197,16 @@ TEST_F(File_commands, a_typed_suffix_of_a_written_format_decides_the_format_else
     const char* typed;
     const char* filter;   // title of the selected filter
     const char* file;     // what is written
-    const char* first;    // how the written file begins
+    const char* first;    // how the written file begins (the peptide's ATOM records stay ATOM records)
   };
   const Case cases[] = {
-      {"a.pdb", "Quelvane", "a.pdb", "HETATM"},
+      {"a.pdb", "Quelvane", "a.pdb", "ATOM  "},
       {"b.xyz", "Quelvane", "b.xyz", "107"},
       {"c.qvl", "Protein Data Bank", "c.qvl", "# Quelvane"},
-      {"d", "Protein Data Bank", "d.pdb", "HETATM"},
+      {"d", "Protein Data Bank", "d.pdb", "ATOM  "},
       {"e", "Quelvane", "e.qvl", "# Quelvane"},
       // Mol2 is read only: its suffix decides nothing.
-      {"f.mol2", "Protein Data Bank", "f.pdb", "HETATM"},
+      {"f.mol2", "Protein Data Bank", "f.pdb", "ATOM  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

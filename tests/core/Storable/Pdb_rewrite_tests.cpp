@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,9 +40,11 @@ class Pdb_rewrite : public km_test::Storable_fixture {
   // The lines of the file whose record name (columns 1-6) is one of the given.
   static std::vector<std::string> records(const std::string& text, const std::vector<std::string>& names) {
     std::vector<std::string> out;
-    for (const std::string& line : lines_of(text))
+    for (std::string line : lines_of(text)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // the entry has CR LF ends
       for (const std::string& name : names)
         if (line.compare(0, 6, name) == 0) out.push_back(line);
+    }
     return out;
   }
 };
@@ -103,7 +106,7 @@ TEST_F(Pdb_rewrite, record_kinds_and_occupancies_go_back_as_read_and_charges_whe
   const std::string text =
       "HETATM    1  O   HOH A   1       1.000   2.000   3.000  0.50 20.25           O\n"
       "ATOM      2  C   XYZ A   2       4.000   5.000   6.000  1.00 -3.10           C\n"
-      "HETATM    3  N   GLY A   3       7.000   8.000   9.000       -0.420          N\n";
+      "HETATM    3  N   GLY A   3       7.000   8.000   9.000      -0.420           N\n";
   const std::string p = write("Work/kinds.pdb", text);
   model->load_replacing(p.c_str(), "auto detect");
   ASSERT_EQ(model->atom_count(), 3);
@@ -149,7 +152,9 @@ TEST_F(Pdb_rewrite, the_cell_record_read_goes_back_unless_the_model_changed_its_
     ASSERT_TRUE(m.kit().storable().write(false));
     const std::vector<std::string> lines = lines_of(read(p));
     ASSERT_EQ(lines.size(), c.written.empty() ? 1u : 2u);
-    if (!c.written.empty()) EXPECT_EQ(lines[0], c.written);
+    if (!c.written.empty()) {
+      EXPECT_EQ(lines[0], c.written);
+    }
   }
 }
 
@@ -161,8 +166,15 @@ TEST_F(Pdb_rewrite, what_a_save_over_a_file_would_drop_is_named_with_its_counts)
   for (const char* named : {"HEADER (1)", "TITLE (2)", "REMARK (224)", "SEQRES (4)", "HELIX (2)", "SHEET (2)",
                             "SSBOND (3)", "ORIGX1 (1)", "SCALE3 (1)", "CONECT (6)", "MASTER (1)"})
     EXPECT_NE(lost.find(named), std::string::npos) << named << " in " << lost;
-  for (const char* kept : {"ATOM", "HETATM", "CRYST1", "TER", "END ("})
-    EXPECT_EQ(lost.find(kept), std::string::npos) << kept << " in " << lost;
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < lost.size();) {
+    const std::size_t end = lost.find(" (", at);
+    names.push_back(lost.substr(at, end - at));
+    const std::size_t next = lost.find(", ", end);
+    at = next == std::string::npos ? lost.size() : next + 2;
+  }
+  for (const char* kept : {"ATOM", "HETATM", "CRYST1", "TER", "END"})
+    EXPECT_EQ(std::count(names.begin(), names.end(), kept), 0) << kept << " in " << lost;
   EXPECT_EQ(lost.find("HEADER (1), "), 0u) << "in the order of the file: " << lost;
 
   const std::string file = open_crambin();

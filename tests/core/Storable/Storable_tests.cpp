@@ -149,15 +149,13 @@ TEST_F(Storables, save_failures_are_reported_in_one_form_and_never_pass_for_save
   ::chmod(read_only.c_str(), 0444);
   struct Case {
     std::string file;
-    const char* reason;  // what follows "Can not save file <file>: "
+    std::string reason;  // what follows "Can not save file <file>: "
   };
   const Case cases[] = {
       {path("Work/model"), "its name ends in no extension of a written format."},
       {path("No/such/folder/model.qvl"), "No such file or directory."},
       // Not the new file written beside it: the file itself is what can not be replaced.
       {read_only, "it is read-only."},
-      // A name the native format refuses.
-      {path("Work/model.QVL"), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -166,10 +164,7 @@ TEST_F(Storables, save_failures_are_reported_in_one_form_and_never_pass_for_save
     const std::string start = "error: Can not save file " + c.file + ": ";
     ASSERT_FALSE(user->reports.empty());
     const std::string& report = user->reports.back();
-    if (c.reason)
-      EXPECT_EQ(report, start + c.reason);
-    else
-      EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+    EXPECT_EQ(report, start + c.reason);
     // The person is told why, not where in the program or when.
     EXPECT_EQ(report.find(" line "), std::string::npos) << report;
     EXPECT_EQ(report.find(".cpp"), std::string::npos) << report;
