@@ -18,6 +18,8 @@
 #include "Storable/Storable.h"
 #include "Model/Box.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
+#include "Model/Default_builder.h"
 #include "Util/Flaw.h"
 #include "support/Flaw_description.h"
 
@@ -561,7 +563,9 @@ TEST_F(Storables, a_pull_on_with_an_atom_that_does_not_fit_moves_nothing) {
   model->pull_on(wrong.c_str(), "auto detect");
   EXPECT_DOUBLE_EQ(model->atom(1).x(), x1);
   EXPECT_DOUBLE_EQ(model->atom(2).x(), x2);
-  EXPECT_EQ(user->reports.at(0), "error: File " + wrong + "\nis broken at line 6:\nPull on diffetent elements.");
+  EXPECT_EQ(user->reports.at(0), "error: File " + wrong +
+                                     "\nis broken at line 6:\nPull on diffetent elements. The file's atom 3 is O, the "
+                                     "model's atom 3 is C.");
   model->pull_on(fewer.c_str(), "auto detect");
   EXPECT_DOUBLE_EQ(model->atom(2).x(), 7);
   EXPECT_EQ(model->atom_count(), 11);
@@ -574,16 +578,33 @@ TEST_F(Storables, a_pull_on_with_an_atom_that_does_not_fit_moves_nothing) {
   user->reports.clear();
   const double small_x = small.atom(0).x();
   small.pull_on(path("Work/sample.qvl").c_str(), "auto detect");
-  EXPECT_NE(user->reports.at(0).find("Pull on more atoms than number of atoms in model."), std::string::npos);
+  EXPECT_NE(user->reports.at(0).find("Pull on more atoms than number of atoms in model. The file's atom 4 has no atom of "
+                                     "the model (it has 3)."),
+            std::string::npos)
+      << user->reports.at(0);
   EXPECT_DOUBLE_EQ(small.atom(0).x(), small_x);
 }
 
-TEST_F(Storables, a_file_with_restraints_can_not_be_pulled_on) {
+// A pull-on takes a file's restraints as it takes its bond orders: one the model holds on the same
+// two atoms takes the file's values, any other is added.
+TEST_F(Storables, a_pull_on_takes_the_restraints_of_its_file) {
   const std::string p = write("Work/r.qvl",
-                              "@Table Atoms\nt\nn\n1 N 5 5 5 0 - 0\n2 C 6 6 6 0 - 0\n"
-                              "@Table Restraints\nt\nn\n1 2 D 1.5 10\n@End\n");
+                              "@Table Atoms\nt\nn\n1 N 5 5 5 0 - 0\n2 C 6 6 6 0 - 0\n3 C 7 7 7 0 - 0\n"
+                              "@Table Restraints\nt\nn\n1 2 D 1.5 10\n3 1 D 2.5 20\n@End\n");
   build_sample();
-  EXPECT_EQ(flaw_description([&] { model->pull_on(p.c_str(), "Quelvane"); }), "Fix me");
+  QV::Default_builder().add_restraint(*model, model->atom(1), model->atom(0), "held", 9, 9);
+  model->pull_on(p.c_str(), "Quelvane");
+  QV::Composite_interaction& terms = model->kit().interactions();
+  ASSERT_EQ(terms.term_count(), 2);
+  const auto* held = dynamic_cast<const QV::Distance_restraint*>(&terms.term(0));
+  const auto* added = dynamic_cast<const QV::Distance_restraint*>(&terms.term(1));
+  ASSERT_TRUE(held && added);
+  EXPECT_EQ(held->r_eqv(), 1.5);
+  EXPECT_EQ(held->k(), 10);
+  EXPECT_EQ(added->first(), &model->atom(2));
+  EXPECT_EQ(added->second(), &model->atom(0));
+  EXPECT_EQ(added->r_eqv(), 2.5);
+  EXPECT_DOUBLE_EQ(model->atom(2).x(), 7);
 }
 
 }  // namespace
