@@ -20,6 +20,7 @@
 #include "Qt_interface.h"
 #include "Qt_model_movement.h"
 #include "Qt_show_panel.h"
+#include "Unsaved_work.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
@@ -55,7 +56,10 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Show_protocol>(new Qt_show_protocol);
 }
 
-void Graphic_configuration::Qt_exit::execute() { QCoreApplication::quit(); }
+// Changed models are asked about first; a cancel keeps the program running.
+void Graphic_configuration::Qt_exit::execute() {
+  if (may_close_all()) QCoreApplication::quit();
+}
 
 void Graphic_configuration::Qt_contents::execute() {
   const QString page = QFileInfo((Program_folders::doc() + "Documents.html").to_QString()).absoluteFilePath();

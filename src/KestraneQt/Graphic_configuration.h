@@ -15,7 +15,7 @@ class Graphic_configuration : public Configuration {
  public:
   Graphic_configuration(int argument_count, char** arguments);
 
-  // Leaves the event loop.
+  // Leaves the event loop, once every changed model was saved or its changes discarded.
   class Qt_exit : public Exit {
    public:
     void execute() override;

@@ -3,7 +3,9 @@
 #include "Failure_report.h"
 #include "Main_window_log.h"
 #include "Message_view.h"
+#include "Model_RM_window.h"
 #include "Panel.h"
+#include "Unsaved_work.h"
 #include "IO/Logger.h"
 #include "Model/Model_view.h"
 #include "Project/Project.h"
@@ -208,7 +210,15 @@ QWidget* Main_window::current_window_widget() const {
 }
 
 void Main_window::close_all() {
-  for (QMdiSubWindow* sub : MDI_panel->subWindowList(QMdiArea::CreationOrder)) sub->close();
+  for (QMdiSubWindow* sub : MDI_panel->subWindowList(QMdiArea::CreationOrder)) {
+    auto* window = dynamic_cast<Model_RM_window*>(sub->widget());
+    if (!window) {
+      sub->close();
+      continue;
+    }
+    // Cancelled at the question about a changed model: that window and the later ones stay.
+    if (!window->close_asking()) return;
+  }
 }
 
 QMenu* Main_window::menu(const Text& title) {
@@ -358,6 +368,17 @@ Text Main_window::calculation_refusal(const Panel& panel, const Text& what) cons
 
 // The run would go on with no window to show it or to stop it: it is stopped first.
 void Main_window::closeEvent(QCloseEvent* event) {
+  // Leaving the program throws no changed model away unasked; a cancel keeps it running.
+  bool may = false;
+  try {
+    may = may_close_all();
+  } catch (...) {
+    report_failure_to_user("Asking about the models' unsaved changes");
+  }
+  if (!may) {
+    event->ignore();
+    return;
+  }
   try {
     if (Panel* holder = calculation_holder()) holder->stop_run();
   } catch (...) {

@@ -41,7 +41,8 @@ class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_si
   void add_window(QWidget* window, const Text& title);
   // The widget of the current sub-window, or null.
   QWidget* current_window_widget() const;
-  // Closes every sub-window, in creation order.
+  // Closes every sub-window, in creation order; a model changed since it was read or saved is
+  // asked about first, and a cancel there stops the closing.
   void close_all();
   // The menu-bar menu titled exactly so, else a new one at the end of the menu bar.
   QMenu* menu(const Text& title);

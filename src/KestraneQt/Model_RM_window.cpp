@@ -6,6 +6,7 @@
 #include "Model/Model_kit.h"
 #include "Model_RM_widget.h"
 #include "Render/OpenRM_scene.h"
+#include "Unsaved_work.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -108,6 +109,15 @@ void Model_RM_window::showEvent(QShowEvent* event) {
   first_show_ = false;
 }
 
+bool Model_RM_window::close_asking() {
+  if (model_->kit().busy == 0 && !closing_ && !may_close(*model_)) return false;
+  asked_ = true;
+  QWidget* window = parentWidget() ? parentWidget() : this;
+  window->close();
+  asked_ = false;
+  return true;
+}
+
 void Model_RM_window::closeEvent(QCloseEvent* event) {
   // The window stays while it waits for its model to close, and while a calculation runs.
   event->ignore();
@@ -121,6 +131,15 @@ void Model_RM_window::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  bool may = asked_;
+  if (!may) {
+    try {
+      may = may_close(*model_);
+    } catch (...) {
+      report_failure_to_user("Asking about the model's unsaved changes");
+    }
+  }
+  if (!may) return;
   closing_ = true;
   QPointer<Model_RM_window> me(this);
   QTimer::singleShot(0, [me] {

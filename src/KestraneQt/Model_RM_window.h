@@ -25,7 +25,8 @@ class OpenRM_scene;
 // scene follows fits and the Z viewpoint like a view would.
 //
 // Closing the window closes its model (unless a calculation holds the model busy, then the
-// window stays). The model is closed just after the close event, from the event loop, because
+// window stays). A model changed since it was read or saved is first asked about: save, discard
+// or cancel, which keeps the window. The model is closed just after the close event, from the event loop, because
 // closing the model deletes this window, which must not happen inside its own event handler.
 class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_view {
   Q_OBJECT
@@ -34,6 +35,10 @@ class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_
   explicit Model_RM_window(Model& model);
   // Deleted by the model's kit, or by Qt with the MDI area: then the kit forgets it.
   ~Model_RM_window() override;
+
+  // Closes the window as its close button does; false when the user cancelled at the question
+  // about unsaved changes (the window stays).
+  bool close_asking();
 
   // The view with the keyboard focus, else the first view.
   Model_RM_widget* current_widget() const;
@@ -70,6 +75,7 @@ class Model_RM_window : public QWidget, public Ui_Model_RM_window, public Model_
   Model_view_composite* views_;
   bool first_show_ = true;
   bool closing_ = false;
+  bool asked_ = false;  // the question about unsaved changes was answered already
   Model_RM_widget* first_view_ = nullptr;
   Model_RM_widget* second_view_ = nullptr;
   std::shared_ptr<OpenRM_scene> sleeping_scene_;  // the second view's, until the view is made

@@ -161,57 +161,101 @@ void Qt_pull_on::execute() {
 
 namespace {
 
-// Writes a named model under its name in its own format, telling the user how it went; false
-// when the model must go through Save as (never saved, or read from a format not written).
-bool write_named(Model& model) {
+// Whether writing over the file may drop what the model did not read from it: when the file
+// holds records the format neither reads nor writes, the user is asked first, told what would
+// be lost. True when the file may be written.
+bool may_replace(const Model_file& format, const Text& file_name) {
+  if (!QFileInfo::exists(file_name.to_QString())) return true;
+  const Text lost = format.lost_by_rewriting(file_name);
+  if (lost.is_blank()) return true;
+  QMessageBox box(QMessageBox::Question, "Replace file?",
+                  (Text("Saving over ") + file_name + " drops what this program does not read from it: " + lost +
+                   ".\n\nReplace the file? (Save as keeps it and writes a new one.)")
+                      .to_QString(),
+                  QMessageBox::Save | QMessageBox::Cancel, &Main_window::instance());
+  box.setDefaultButton(QMessageBox::Cancel);
+  return run_modal(box) == QMessageBox::Save;
+}
+
+// How a save of a model under its own name went.
+enum class Written { saved, failed, kept, unnamed };
+
+// Writes a named model under its name in its own format, telling the user how it went; unnamed
+// when the model must go through Save as (never saved, or read from a format not written), kept
+// when the user chose to keep the file as it is. A failure's message goes to failure.
+Written write_named(Model& model, Text& failure) {
   Storable& storage = model.kit().storable();
-  if (!storage.is_named() || !storage.file_type().can_write()) return false;
+  if (!storage.is_named() || !storage.file_type().can_write()) return Written::unnamed;
   const Text name = storage.file_name();
-  Text failure;
+  if (!may_replace(storage.file_type(), name)) {
+    User::instance().status(Text("File ") + name + " was not saved: it is kept as it was.");
+    return Written::kept;
+  }
   if (storage.write(Current_folder::with_comments, &failure)) {
     User::instance().status(Text("File ") + name + " saved.");
-  } else {
-    User::instance().status(failure);
-    User::instance().error(failure);
+    return Written::saved;
   }
-  return true;
+  User::instance().status(failure);
+  User::instance().error(failure);
+  return Written::failed;
+}
+
+// Makes the model's window the current one, so that Save as saves this model.
+void make_window_current(Model& model) {
+  model.kit().views().set_focus();
+  Main_window& main = Main_window::instance();
+  for (QMdiSubWindow* sub : main.MDI_panel->subWindowList())
+    if (auto* window = dynamic_cast<Model_RM_window*>(sub->widget()))
+      if (&window->model() == &model) main.MDI_panel->setActiveSubWindow(sub);
 }
 
 }  // namespace
 
+bool save_model(Model& model) {
+  Text failure;
+  const Written written = write_named(model, failure);
+  if (written != Written::unnamed) return written == Written::saved;
+  make_window_current(model);
+  Qt_save_as save_as;
+  save_as.execute();
+  return save_as.saved;
+}
+
 void Qt_save_all::execute() {
   Project& project = Project::instance();
+  // The saves that did not happen, for the status line: a failure shown only on the Warn tab
+  // would leave "saved" there.
+  QStringList not_saved;
   for (int i = 0; i < project.model_count(); ++i) {
     Model& model = project.model(i);
-    if (write_named(model)) continue;
-    model.kit().views().set_focus();
-    Main_window& main = Main_window::instance();
-    // The model's window becomes the current one, so Save as saves this model.
-    for (QMdiSubWindow* sub : main.MDI_panel->subWindowList())
-      if (auto* window = dynamic_cast<Model_RM_window*>(sub->widget()))
-        if (&window->model() == &model) main.MDI_panel->setActiveSubWindow(sub);
-    Qt_save_as().execute();
+    Text failure;
+    const Written written = write_named(model, failure);
+    if (written == Written::failed) not_saved << failure.to_QString();
+    if (written == Written::kept) not_saved << (Text("File ") + model.kit().storable().file_name() + " was kept as it was.").to_QString();
+    if (written != Written::unnamed) continue;
+    make_window_current(model);
+    Qt_save_as save_as;
+    save_as.execute();
+    if (!save_as.failure.isEmpty()) not_saved << save_as.failure;
   }
+  if (not_saved.size() == 1) User::instance().status(Text(not_saved.front()));
+  if (not_saved.size() > 1)
+    User::instance().status(Text(QString("%1 saves did not happen. ").arg(not_saved.size()) + not_saved.join(" ")));
 }
 
 namespace {
 
-// Whether the file name ends in the extension of a format that is written.
+// Whether the file name ends in the extension of a format that is written, in any case.
 bool names_written_format(const QString& file) {
-  const QString suffix = QFileInfo(file).suffix();
-  if (suffix.isEmpty()) return false;
-  for (int i = 0; i < Model_file::count(); ++i) {
-    const Model_file& format = Model_file::at(i);
-    if (!format.can_write()) continue;
-    for (int e = 0; e < format.extension_count(); ++e)
-      if (suffix == format.extension(e).to_QString()) return true;
-  }
-  return false;
+  const Text format = Storable::detect_format(Text(file));
+  return format != "unknown" && Model_file::by_title(format).can_write();
 }
 
 }  // namespace
 
 void Qt_save_as::execute() {
+  saved = false;
+  failure.clear();
   // Without a model window there is nothing to save: no dialog either.
   Model* model = active_window_model();
   if (!model) return;
@@ -224,14 +268,21 @@ void Qt_save_as::execute() {
   const QStringList files = choose("Save file as ...", true, false, 1, offered);
   if (files.isEmpty()) return;
   take_folder(QFileInfo(files.front()).absoluteFilePath());
-  Text saved;
-  // A failed save is reported by the storage part; the window keeps its title.
   // A suffix the user typed that names a written format decides the format, whatever filter is
   // selected: "x.pdb" is saved as PDB.
   const Text format = names_written_format(files.front()) ? Text("auto detect") : Text(last_filter);
-  if (!model->kit().storable().save(files.front(), format, &saved, with_comments)) return;
+  // Over an existing file the file dialog has asked; not what the writer would drop of it.
+  const Text chosen_type = Storable::detect_format(Text(files.front()));
+  if (chosen_type != "unknown" && !may_replace(Model_file::by_title(chosen_type), Text(files.front()))) return;
+  // A failed save is reported by the storage part; the window keeps its title.
+  Text written, why;
+  if (!model->kit().storable().save(files.front(), format, &written, with_comments, &why)) {
+    failure = why.to_QString();
+    return;
+  }
+  saved = true;
   Main_window& main = Main_window::instance();
-  const QString name = saved.to_QString();
+  const QString name = written.to_QString();
   main.window_tab_bar->setTabText(main.window_tab_bar->currentIndex(), QFileInfo(name).fileName());
   if (QMdiSubWindow* sub = main.MDI_panel->currentSubWindow()) sub->setWindowTitle(name);
   if (QWidget* widget = main.current_window_widget()) widget->setWindowTitle(name);
@@ -241,7 +292,8 @@ void Qt_save::execute() {
   Model* model = active_window_model();
   if (!model) return;
   // A model read from a format we can not write is never written back to its file as if saved.
-  if (!write_named(*model)) Qt_save_as().execute();
+  Text failure;
+  if (write_named(*model, failure) == Written::unnamed) Qt_save_as().execute();
 }
 
 }  // namespace QV

@@ -72,7 +72,7 @@ class Qt_pull_on : public Cloneable_command, public Qt_choose_file {
 };
 
 // Writes every named model under its name; each other one gets its window focused and the
-// Save-as dialog.
+// Save-as dialog. The status line names every save that did not happen, and why.
 class Qt_save_all : public Cloneable_command, public Qt_choose_file {
  public:
   void execute() override;
@@ -85,15 +85,25 @@ class Qt_save_as : public Cloneable_command, public Qt_choose_file {
  public:
   void execute() override;
   Qt_save_as* clone() const override { return new Qt_save_as; }
+
+  // How the last execute went: whether the model was saved, and the message of a save that failed.
+  bool saved = false;
+  QString failure;
 };
 
 // Writes the model of the current model window under its name; a model never saved, or read
-// from a format that can not be written, goes to Save as.
+// from a format that can not be written, goes to Save as. Writing over a file that holds records
+// the format neither reads nor writes asks first, saying what would be lost.
 class Qt_save : public Cloneable_command, public Qt_choose_file {
  public:
   void execute() override;
   Qt_save* clone() const override { return new Qt_save; }
 };
+
+// Saves the model as Save does: under its name, or through Save as with its window current.
+// True when it was saved; a failure has been reported, a cancel or a refusal to replace says
+// nothing more.
+bool save_model(Model& model);
 
 // The model of the current model window, or null when there is none.
 Model* active_window_model();

@@ -20,6 +20,8 @@
 #include "Module_project.h"
 #include "Module_Qt.h"
 #include "Module_energy.h"
+#include "Model_RM_window.h"
+#include "Panel_add_model.h"
 #include "Project/Project.h"
 #include "Qt_file_commands.h"
 #include "Qt_interface.h"
@@ -42,6 +44,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -64,7 +67,10 @@ class File_commands : public km_test::Chemistry_shell {
     answer_dialogs([this](QDialog& d) {
       if (auto* box = qobject_cast<QMessageBox*>(&d)) {
         boxes.push_back(plain(box->windowTitle()) + ": " + plain(box->text()));
-        return int(QMessageBox::Ok);
+        if (box_answers.empty()) return int(QMessageBox::Ok);
+        const int answer = box_answers.front();
+        box_answers.erase(box_answers.begin());
+        return answer;
       }
       auto* dialog = qobject_cast<QFileDialog*>(&d);
       if (!dialog) {
@@ -107,6 +113,7 @@ class File_commands : public km_test::Chemistry_shell {
   std::vector<QStringList> filters;
   std::vector<std::string> offered;  // the file each dialog had selected when it came up
   std::vector<std::string> boxes;    // message boxes shown: "title: text"
+  std::vector<int> box_answers;      // the buttons that answer the next boxes; Ok when none is left
 };
 
 TEST_F(File_commands, the_filters_come_from_the_registry_with_the_last_one_first) {
@@ -193,16 +200,16 @@ TEST_F(File_commands, a_typed_suffix_of_a_written_format_decides_the_format_else
     const char* typed;
     const char* filter;   // title of the selected filter
     const char* file;     // what is written
-    const char* first;    // how the written file begins
+    const char* first;    // how the written file begins (the peptide's ATOM records stay ATOM records)
   };
   const Case cases[] = {
-      {"a.pdb", "Quelvane", "a.pdb", "HETATM"},
+      {"a.pdb", "Quelvane", "a.pdb", "ATOM  "},
       {"b.xyz", "Quelvane", "b.xyz", "107"},
       {"c.qvl", "Protein Data Bank", "c.qvl", "# Quelvane"},
-      {"d", "Protein Data Bank", "d.pdb", "HETATM"},
+      {"d", "Protein Data Bank", "d.pdb", "ATOM  "},
       {"e", "Quelvane", "e.qvl", "# Quelvane"},
       // Mol2 is read only: its suffix decides nothing.
-      {"f.mol2", "Protein Data Bank", "f.pdb", "HETATM"},
+      {"f.mol2", "Protein Data Bank", "f.pdb", "ATOM  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -540,6 +547,236 @@ TEST_F(File_commands, a_typed_hyperchem_file_opens_typed_and_keeps_its_energy_th
                       "named, now under AMBER94."),
             std::string::npos)
       << plain(window().info->toPlainText());
+const std::string crambin = std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb";
+
+// Ctrl+S over an opened protein entry: the records the program does not read are named before
+// the file is replaced, and a cancel keeps the file; replaced, it keeps every atom field and the
+// cell record. A file the program wrote, or a new file, is saved without a question.
+TEST_F(File_commands, saving_over_a_pdb_file_names_the_records_it_drops_and_asks_first) {
+  const std::string file = root() + "Work/1crn.pdb";
+  fs::copy_file(crambin, file);
+  const std::string original = Program_tree::read_file(file);
+  choices.push_back({file, "Any files           (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 327);
+
+  box_answers = {int(QMessageBox::Cancel)};
+  trigger("&Save");
+  ASSERT_EQ(boxes.size(), 1u);
+  for (const char* named : {"Replace file?", "HEADER (1)", "REMARK (224)", "SEQRES (4)", "HELIX (2)", "SHEET (2)",
+                            "SSBOND (3)", "ORIGX1 (1)", "SCALE1 (1)", "CONECT (6)"})
+    EXPECT_NE(boxes[0].find(named), std::string::npos) << named << " in " << boxes[0];
+  EXPECT_EQ(Program_tree::read_file(file), original);
+  EXPECT_EQ(status().find(" saved."), std::string::npos) << status();
+
+  box_answers = {int(QMessageBox::Save)};
+  trigger("&Save");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(status(), "File " + file + " saved.");
+  const std::string written = Program_tree::read_file(file);
+  std::size_t atoms = 0, same = 0;
+  std::istringstream before(original), after(written);
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(before, line);)
+    if (line.rfind("ATOM  ", 0) == 0 || line.rfind("HETATM", 0) == 0 || line.rfind("CRYST1", 0) == 0) kept.push_back(line);
+  for (std::string line; std::getline(after, line); ++atoms)
+    if (atoms < kept.size() && line.substr(0, 66) == kept[atoms].substr(0, 66)) ++same;
+  EXPECT_EQ(atoms, kept.size()) << "one cell record and 327 atom records";
+  EXPECT_EQ(same, kept.size());
+
+  trigger("&Save");  // the file holds nothing more now
+  EXPECT_EQ(boxes.size(), 2u);
+  choices.push_back({root() + "Work/copy.pdb", filter_of(QV::Qt_open().list_filters(1), "Protein Data Bank")});
+  trigger("Sa&ve as...");
+  EXPECT_EQ(boxes.size(), 2u) << "a new file asks nothing";
+  EXPECT_TRUE(fs::exists(root() + "Work/copy.pdb"));
+}
+
+// A file opened under an upper-case extension is saved back under its name.
+TEST_F(File_commands, a_file_with_an_upper_case_extension_is_saved_back) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  std::unique_ptr<QV::Model> source(QV::prototype<QV::Model>().clone());
+  source->kit().storable().open(peptide_copy().c_str(), "auto detect");
+  ASSERT_EQ(source->atom_count(), 107);
+  for (const char* name : {"UP.PDB", "UP.ENT", "UP.XYZ", "UP.QVL"}) {
+    SCOPED_TRACE(name);
+    const std::string file = root() + "Work/" + name;
+    ASSERT_TRUE(source->kit().storable().save(file.c_str(), "auto detect"));
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    QV::Model& model = QV::Project::instance().current_model();
+    ASSERT_EQ(model.atom_count(), 107);
+    const std::string before = Program_tree::read_file(file);
+    model.atom(0).set_position(model.atom(0).x() + 1, model.atom(0).y(), model.atom(0).z());
+    trigger("&Save");
+    EXPECT_EQ(status(), "File " + file + " saved.");
+    EXPECT_NE(Program_tree::read_file(file), before);
+  }
+}
+
+// Save All's status line names the saves that failed, not only the Warn tab.
+TEST_F(File_commands, save_all_names_the_saves_that_failed_on_the_status_line) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  const std::string first = peptide_copy();
+  const std::string second = root() + "Work/other.pdb";
+  fs::copy_file(peptide, second);
+  for (const std::string& file : {first, second}) {
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+  }
+  ASSERT_EQ(QV::Project::instance().model_count(), 2);
+  ::chmod(first.c_str(), 0444);
+  trigger("Save A&ll");
+  const std::string refused = "Can not save file " + first + ": it is read-only.";
+  EXPECT_NE(status().find(refused), std::string::npos) << status();
+  EXPECT_EQ(status().find("saved."), std::string::npos) << status();
+  ::chmod(second.c_str(), 0444);
+  trigger("Save A&ll");
+  EXPECT_NE(status().find("2 saves did not happen"), std::string::npos) << status();
+  EXPECT_NE(status().find(refused), std::string::npos) << status();
+  EXPECT_NE(status().find("Can not save file " + second + ": it is read-only."), std::string::npos) << status();
+}
+
+// A failed read adds nothing: no Add panel opens, and the error is said once.
+TEST_F(File_commands, adding_a_broken_file_opens_no_add_panel_and_says_the_error_once) {
+  QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+  trigger("&New");
+  write_file("Work/broken.mol2",
+             "@<TRIPOS>MOLECULE\nwater\n 3 2 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n"
+             "1 O 0 0 0 O.3\n2 H 1 0 0 H\n3 H 0 1 0 H\n@<TRIPOS>BOND\n1 1 2 zz\n");
+  write_file("Work/notes.txt", "not a model\n");
+  for (const char* file : {"broken.mol2", "notes.txt"}) {
+    SCOPED_TRACE(file);
+    const std::size_t warned = plain(window().warn->toPlainText()).size();
+    choices.push_back({root() + "Work/" + file, "Any files           (*.*)"});
+    trigger("&Add");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QV::Panel_add_model::existing(), nullptr);
+    EXPECT_FALSE(QV::Project::instance().current_model().kit().add_builder().has_atoms());
+    const std::string later = plain(window().warn->toPlainText()).substr(warned);
+    ASSERT_NE(later.find(file), std::string::npos) << later;
+    EXPECT_EQ(later.find(file), later.rfind(file)) << later;
+  }
+}
+
+// A cut-short Mol2 file pulled on changes nothing, not even the comment line, and says so once.
+TEST_F(File_commands, pulling_on_a_cut_short_mol2_file_changes_nothing_and_says_it_once) {
+  const std::string water = "@<TRIPOS>MOLECULE\nwater\n 3 2 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n"
+                            "1 O 0 0 0 O.3\n2 H 0.96 0 0 H\n3 H -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n";
+  write_file("Work/water.mol2", water);
+  choices.push_back({root() + "Work/water.mol2", "Any files           (*.*)"});
+  trigger("&Open");
+  QV::Model& model = QV::Project::instance().current_model();
+  ASSERT_EQ(model.atom_count(), 3);
+  const std::string comment = model.kit().comment_line.c_str();
+  std::string cut = water;
+  cut.replace(cut.find("water\n"), 6, "moved water\n");
+  cut.replace(cut.find("2 H 0.96"), 8, "2 H 1.50");
+  cut.erase(cut.find("2 1 3 1\n"));
+  write_file("Work/cut.mol2", cut);
+  const std::size_t warned = plain(window().warn->toPlainText()).size();
+  choices.push_back({root() + "Work/cut.mol2", "Any files           (*.*)"});
+  trigger("&Pull on");
+  EXPECT_DOUBLE_EQ(model.atom(1).x(), 0.96);
+  EXPECT_EQ(std::string(model.kit().comment_line.c_str()), comment);
+  const std::string later = plain(window().warn->toPlainText()).substr(warned);
+  ASSERT_NE(later.find("cut short"), std::string::npos) << later;
+  EXPECT_EQ(later.find("cut short"), later.rfind("cut short")) << later;
+}
+
+}  // namespace
+
+namespace {
+
+// Close, Close All and leaving the program ask about every model changed since it was read or
+// saved (save, discard or cancel); an unchanged model closes unasked, and so does a model that
+// the program closes itself, as scripts do.
+TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Project& project = QV::Project::instance();
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  const auto open_moved = [&](const std::string& file) -> QV::Model& {
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    QV::Model& model = project.current_model();
+    model.atom(0).set_position(model.atom(0).x() + 1, model.atom(0).y(), model.atom(0).z());
+    return model;
+  };
+  const std::string file = peptide_copy();
+  const std::string original = Program_tree::read_file(file);
+
+  // Cancel keeps the window and the model.
+  open_moved(file);
+  box_answers = {int(QMessageBox::Cancel)};
+  trigger("&Close All");
+  settle();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Unsaved changes: The model " + file, 0), 0u) << boxes[0];
+  EXPECT_EQ(project.model_count(), 1);
+  EXPECT_EQ(window().MDI_panel->subWindowList().size(), 1);
+
+  // The window's own close button asks too; Save writes the file, then the window closes.
+  box_answers = {int(QMessageBox::Save)};
+  window().MDI_panel->subWindowList().front()->close();
+  settle();
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(project.model_count(), 0);
+  const std::string saved = Program_tree::read_file(file);
+  EXPECT_NE(saved, original);
+
+  // Unchanged since it was opened: no question.
+  choices.push_back({file, "Any files           (*.*)"});
+  trigger("&Open");
+  trigger("&Close All");
+  settle();
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(project.model_count(), 0);
+
+  // Discard closes without writing; a cancel at the second changed model stops Close All there.
+  const std::string other = root() + "Work/other.pdb";
+  fs::copy_file(peptide, other);
+  open_moved(file);
+  QV::Model& second = open_moved(other);
+  box_answers = {int(QMessageBox::Discard), int(QMessageBox::Cancel)};
+  trigger("&Close All");
+  settle();
+  EXPECT_EQ(boxes.size(), 4u);
+  ASSERT_EQ(project.model_count(), 1);
+  EXPECT_EQ(&project.model(0), &second);
+  EXPECT_EQ(Program_tree::read_file(file), saved);
+
+  // Leaving the program: the main window's close and Exit ask; a cancel keeps everything.
+  box_answers = {int(QMessageBox::Cancel)};
+  EXPECT_FALSE(window().close());
+  box_answers = {int(QMessageBox::Cancel)};
+  trigger("E&xit");
+  EXPECT_EQ(boxes.size(), 6u);
+  EXPECT_NE(boxes.back().find(other), std::string::npos) << boxes.back();
+  EXPECT_EQ(project.model_count(), 1);
+
+  // A model never saved: Save goes through Save as.
+  trigger("&New");
+  QV::Model& fresh = project.current_model();
+  fresh.load(file.c_str(), "auto detect");
+  ASSERT_EQ(fresh.atom_count(), 107);
+  const std::string named = root() + "Work/fresh.qvl";
+  choices.push_back({named, "Quelvane      (*.qvl)"});
+  box_answers = {int(QMessageBox::Discard), int(QMessageBox::Save)};
+  trigger("&Close All");
+  settle();
+  EXPECT_EQ(boxes.size(), 8u);
+  EXPECT_NE(boxes.back().find("has never been saved"), std::string::npos) << boxes.back();
+  EXPECT_EQ(captions.back(), "Save file as ...");
+  EXPECT_TRUE(fs::exists(named));
+  EXPECT_EQ(project.model_count(), 0);
+
+  // Closed by the program itself (a script's close): no question.
+  open_moved(file).close();
+  settle();
+  EXPECT_EQ(boxes.size(), 8u);
+  EXPECT_EQ(project.model_count(), 0);
 }
 
 }  // namespace

@@ -93,8 +93,9 @@ TEST_F(Mol2_files, a_file_opens_with_its_atoms_charges_and_bonds_and_keeps_its_f
 }
 
 // A pull-on of a file that breaks off changes nothing, not even the comment line read before
-// the break; the same file whole moves the atoms.
-TEST_F(Mol2_files, a_pull_on_of_a_broken_file_changes_nothing) {
+// the break; so does one cut short (fewer atoms or bonds than its header gives), which would move
+// some atoms only. The user hears of it once. The same file whole moves the atoms.
+TEST_F(Mol2_files, a_pull_on_of_a_broken_or_cut_short_file_changes_nothing) {
   const std::string p = write("Work/ethanol.mol2", ethanol);
   model->load_replacing(p.c_str(), "auto detect");
   ASSERT_EQ(model->atom_count(), 3);
@@ -110,6 +111,21 @@ TEST_F(Mol2_files, a_pull_on_of_a_broken_file_changes_nothing) {
   EXPECT_STREQ(model->kit().comment_line.c_str(), "ethanol, trial 2");
   ASSERT_FALSE(user->reports.empty());
   EXPECT_EQ(user->reports.back().rfind(broken_at(15, "  2 2 3 zz"), 0), 0u) << user->reports.back();
+
+  const char* const cuts[] = {"  2 2 3 1\n", "\n  3 O1  2.0500"};  // a bond; an atom and the bonds
+  for (const char* cut : cuts) {
+    SCOPED_TRACE(cut);
+    write("Work/in.mol2", moved.substr(0, moved.find(cut)));
+    user->reports.clear();
+    model->pull_on(where.c_str(), "auto detect");
+    EXPECT_DOUBLE_EQ(model->atom(1).x(), 1.52);
+    EXPECT_STREQ(model->kit().comment_line.c_str(), "ethanol, trial 2");
+    std::vector<std::string> errors;
+    for (const std::string& r : user->reports)
+      if (r.rfind("error: ", 0) == 0) errors.push_back(r);
+    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.back());
+    EXPECT_NE(errors[0].find("cut short"), std::string::npos) << errors[0];
+  }
 
   write("Work/in.mol2", moved);
   model->pull_on(where.c_str(), "auto detect");

@@ -514,9 +514,9 @@ TEST_F(Pdb_files, an_unopenable_file_fails_and_a_wrong_or_unopenable_output_fail
             "Can not open file " + path("Work/absent.pdb") + ".");
 
   atom("C");
-  model->kit().file_name = "model.PDB";
+  model->kit().file_name = "model.txt";
   std::unique_ptr<QV::Model_file> writer(QV::Model_file::by_title("Protein Data Bank").create(*model));
-  EXPECT_EQ(flaw_description([&] { writer->write(false); }), "model.PDB is a wrong file name.\nCheck file name extension.");
+  EXPECT_EQ(flaw_description([&] { writer->write(false); }), "model.txt is a wrong file name.\nCheck file name extension.");
   const std::string missing = path("No/such/folder/model.pdb");
   EXPECT_FALSE(model->save(missing.c_str(), "auto detect"));
   EXPECT_EQ(user->reports.back(), "error: Can not save file " + missing + ": No such file or directory.");

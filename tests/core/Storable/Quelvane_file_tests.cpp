@@ -577,11 +577,11 @@ TEST_F(Quelvane_files, torsions_of_the_file_are_set_on_the_model_it_reads) {
 }
 
 TEST_F(Quelvane_files, a_wrong_file_name_fails_before_anything_is_written) {
-  model->kit().file_name = path("Work/model.QVL").c_str();
+  model->kit().file_name = path("Work/model.txt").c_str();
   std::unique_ptr<QV::Model_file> file(QV::Model_file::by_title("Quelvane").create(*model));
   EXPECT_EQ(flaw_description([&] { file->write(false); }),
-            path("Work/model.QVL") + " is a wrong file name.\nCheck file name extension.");
-  EXPECT_FALSE(std::ifstream(path("Work/model.QVL")).good());
+            path("Work/model.txt") + " is a wrong file name.\nCheck file name extension.");
+  EXPECT_FALSE(std::ifstream(path("Work/model.txt")).good());
 }
 
 }  // namespace

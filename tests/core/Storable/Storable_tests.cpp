@@ -2,6 +2,8 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Model/Boundary_conditions.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <set>
 #include <regex>
@@ -166,15 +169,13 @@ TEST_F(Storables, save_failures_are_reported_in_one_form_and_never_pass_for_save
   ::chmod(read_only.c_str(), 0444);
   struct Case {
     std::string file;
-    const char* reason;  // what follows "Can not save file <file>: "
+    std::string reason;  // what follows "Can not save file <file>: "
   };
   const Case cases[] = {
       {path("Work/model"), "its name ends in no extension of a written format."},
       {path("No/such/folder/model.qvl"), "No such file or directory."},
       // Not the new file written beside it: the file itself is what can not be replaced.
       {read_only, "it is read-only."},
-      // A name the native format refuses.
-      {path("Work/model.QVL"), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -183,10 +184,7 @@ TEST_F(Storables, save_failures_are_reported_in_one_form_and_never_pass_for_save
     const std::string start = "error: Can not save file " + c.file + ": ";
     ASSERT_FALSE(user->reports.empty());
     const std::string& report = user->reports.back();
-    if (c.reason)
-      EXPECT_EQ(report, start + c.reason);
-    else
-      EXPECT_EQ(report.rfind(start, 0), 0u) << report;
+    EXPECT_EQ(report, start + c.reason);
     // The person is told why, not where in the program or when.
     EXPECT_EQ(report.find(" line "), std::string::npos) << report;
     EXPECT_EQ(report.find(".cpp"), std::string::npos) << report;
@@ -668,6 +666,63 @@ TEST_F(Storables, no_writer_writes_a_negative_zero) {
     EXPECT_DOUBLE_EQ(back.atom(2).x(), -1.25);
     EXPECT_DOUBLE_EQ(back.atom(0).z(), 0.5);
   }
+}
+
+// Saving takes a format's extension in any case, as opening does: a file opened as UP.PDB is
+// saved back under its name, and again with a plain write (Ctrl+S).
+TEST_F(Storables, a_name_with_an_upper_case_extension_is_saved_and_written_again) {
+  build_sample();
+  for (const char* name : {"UP.PDB", "UP.ENT", "UP.XYZ", "UP.XMOL", "UP.QVL", "UP.HIN", "Mixed.Pdb"}) {
+    SCOPED_TRACE(name);
+    const std::string p = path(std::string("Work/") + name);
+    ASSERT_TRUE(storable().save(p.c_str(), "auto detect")) << (user->reports.empty() ? "" : user->reports.back());
+    std::filesystem::remove(p);
+    QV::Text failure;
+    EXPECT_TRUE(storable().write(false, &failure)) << failure.c_str();
+    EXPECT_GT(std::filesystem::file_size(p), 0u);
+  }
+}
+
+// A model counts as changed from its first change after a read or a save until the next one:
+// the change to a place, a charge, an element, a type, a bond, the atoms, the cell or the texts.
+TEST_F(Storables, a_model_is_changed_from_its_first_change_until_it_is_read_or_saved_again) {
+  EXPECT_FALSE(storable().changed_since_saved()) << "a new empty model";
+  const std::string p = saved_sample();
+  EXPECT_FALSE(storable().changed_since_saved());
+  struct Change {
+    const char* what;
+    std::function<void(QV::Model&)> make;
+  };
+  const Change changes[] = {
+      {"place", [](QV::Model& m) { m.atom(2).set_position(m.atom(2).x() + 1e-6, m.atom(2).y(), m.atom(2).z()); }},
+      {"charge", [](QV::Model& m) { m.atom(0).set_charge(0.25); }},
+      {"element", [](QV::Model& m) { m.atom(0).set_element(QV::Element("S")); }},
+      {"type", [](QV::Model& m) { m.atom(0).kit().set_fine_type_id(m.atom(0).kit().fine_type_id() + 1); }},
+      {"bond order", [](QV::Model& m) { m.bond(0).set_order(QV::Order(QV::Order::Double)); }},
+      {"atom removed", [](QV::Model& m) { m.remove_atom(m.atom(10)); }},
+      {"comment", [](QV::Model& m) { m.kit().comment_line = "changed"; }},
+      {"cell",
+       [](QV::Model& m) {
+         m.kit().box().set_lattice_parameters(20, 20, 20, 90, 90, 90);
+         m.kit().boundary_conditions().use_model_box();
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    model->load_replacing(p.c_str(), "auto detect");
+    ASSERT_FALSE(storable().changed_since_saved());
+    change.make(*model);
+    EXPECT_TRUE(storable().changed_since_saved());
+    if (std::string(change.what) == "place") {
+      ASSERT_TRUE(storable().write(false));
+      EXPECT_FALSE(storable().changed_since_saved()) << "written";
+    }
+  }
+  // A failed save leaves the change standing.
+  model->load_replacing(p.c_str(), "auto detect");
+  model->atom(0).set_charge(-1);
+  EXPECT_FALSE(storable().save(path("No/such/folder/x.qvl").c_str(), "auto detect"));
+  EXPECT_TRUE(storable().changed_since_saved());
 }
 
 }  // namespace

@@ -215,10 +215,10 @@ TEST_F(Xyz_files, an_unopenable_file_is_reported_and_a_wrong_output_name_fails_b
   EXPECT_EQ(user->reports, (std::vector<std::string>{"error: Cannot open file " + path("Work/absent.xyz")}));
   EXPECT_EQ(m.atom_count(), 0);
 
-  model->kit().file_name = path("Work/out.XYZ").c_str();
+  model->kit().file_name = path("Work/out.txt").c_str();
   std::unique_ptr<QV::Model_file> writer(QV::Model_file::by_title("XYZ").create(*model));
   EXPECT_EQ(flaw_description([&] { writer->write(false); }),
-            path("Work/out.XYZ") + " is a wrong file name.\nCheck file name extension.");
+            path("Work/out.txt") + " is a wrong file name.\nCheck file name extension.");
 }
 
 }  // namespace

@@ -107,6 +107,11 @@ void Add_builder_impl::add_file(const char* file_name, const char* format) {
   addition.set_bond_prototype(bond);
 
   addition.load_replacing(file_name, format);
+  // A file that gave nothing to add has been reported by the read: no addition is open.
+  if (addition.atom_count() == 0) {
+    stop();
+    return;
+  }
 
   for (int i = 0; i < addition.atom_count(); ++i) {
     Atom_kit& kit = addition.atom(i).kit();

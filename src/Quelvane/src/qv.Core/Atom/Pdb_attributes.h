@@ -33,6 +33,24 @@ class Pdb_attributes {
   void set_insertion_code(int insertion_code) { insertion_code_ = insertion_code; }
   void set_number(int number) { number_ = number; }
 
+  // What else the record held, written back as read: whether it was a HETATM record (ATOM
+  // otherwise), its occupancy and temperature factor when it gave them.
+  enum Record : signed char { no_record = -1, atom_record = 0, hetero_record = 1 };
+  Record record() const { return record_; }
+  void set_record(Record record) { record_ = record; }
+  bool has_occupancy() const { return has_occupancy_; }
+  double occupancy() const { return occupancy_; }
+  void set_occupancy(double occupancy) {
+    occupancy_ = occupancy;
+    has_occupancy_ = true;
+  }
+  bool has_temperature_factor() const { return has_temperature_factor_; }
+  double temperature_factor() const { return temperature_factor_; }
+  void set_temperature_factor(double factor) {
+    temperature_factor_ = factor;
+    has_temperature_factor_ = true;
+  }
+
  private:
   int number_ = -1;
   Text name_;
@@ -40,6 +58,11 @@ class Pdb_attributes {
   int residue_number_ = -1;
   int chain_id_ = -1;
   int insertion_code_ = -1;
+  double occupancy_ = 0;
+  double temperature_factor_ = 0;
+  Record record_ = no_record;
+  bool has_occupancy_ = false;
+  bool has_temperature_factor_ = false;
 };
 
 }  // namespace QV

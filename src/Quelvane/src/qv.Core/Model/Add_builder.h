@@ -18,6 +18,7 @@ class Add_builder : public DbC {
   // A new builder for the model; the caller owns it.
   virtual Add_builder* create(Model& model) const = 0;
   // Starts an addition of the file, read with the format ("auto detect" or a registered title).
+  // A file that gives no atom (one the read refused) starts nothing: the read has said why.
   virtual void add_file(const char* file_name, const char* format) = 0;
   virtual void cancel() = 0;
   virtual void finish() = 0;

@@ -115,6 +115,9 @@ class Model_kit : public DbC {
   Text comment_line;
   // "New.qvl" until the model is saved or read.
   Text file_name;
+  // The CRYST1 record of the PDB file the model was read from, as read (whatever its space
+  // group); empty when the file gave none.
+  Text crystal_record;
 
  private:
   Model* model_;

@@ -140,12 +140,7 @@ void check_writable(Model& m) {
 
 }  // namespace
 
-void Hyperchem_file::check_file_name() const {
-  std::string name = file_name().c_str();
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (name.find(".hin") == std::string::npos)
-    QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
-}
+void Hyperchem_file::check_file_name() const { check_extension(); }
 
 void Hyperchem_file::read(const Text& file_name) {
   molecules_.clear();

@@ -7,6 +7,9 @@
 #include "Storable/Chemistry_link.h"
 #include "Util/Flaw.h"
 
+#include <cctype>
+#include <string>
+
 namespace QV {
 
 Model_file::Model_file(Model& model) : model_(&model) {}
@@ -21,6 +24,14 @@ void Model_file::write(bool comments) {
   File_replacement file(name);
   write(file.output(), comments);
   file.commit();
+}
+
+void Model_file::check_extension() const {
+  std::string name = file_name().c_str();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Text& extension : extensions_)
+    if (name.find(std::string(".") + extension.c_str()) != std::string::npos) return;
+  QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
 }
 
 Builder& Model_file::builder() const {

@@ -59,6 +59,12 @@ class Model_file : public DbC {
   virtual bool read_empty_model() const { return false; }
   // Fails with a Flaw when the model's file name does not suit the format.
   virtual void check_file_name() const = 0;
+  // What writing the model over the named file would lose of that file: the records this format
+  // neither reads nor writes, said for a person ("HEADER (1), REMARK (12)"); empty when nothing
+  // would be lost or the file can not be read.
+  virtual Text lost_by_rewriting(const Text& /*file_name*/) const { return Text(); }
+  // False when the last read met a file cut short or damaged, though what it held was read.
+  bool read_intact() const { return read_intact_; }
 
   Atom& new_atom(const Element& element);
   Bond& new_bond(Atom& a, Atom& b, const Order& order);
@@ -116,8 +122,16 @@ class Model_file : public DbC {
   explicit Model_file(Model& model);
   Model_file();  // the prototype form
 
-  // Readers set it true when they start and false when they stop short.
-  void set_read_whole(bool whole) { read_whole_ = whole; }
+  // Readers set it true when they start and false when they stop short; starting also counts
+  // the file intact until the reader says otherwise.
+  void set_read_whole(bool whole) {
+    read_whole_ = whole;
+    if (whole) read_intact_ = true;
+  }
+  void set_read_damaged() { read_intact_ = false; }
+  // Fails with the format's "wrong file name" Flaw unless the model's file name holds one of the
+  // format's extensions after a dot, in any case: "UP.PDB" is a PDB file name as "up.pdb" is.
+  void check_extension() const;
 
  private:
   Builder& builder() const;
@@ -129,6 +143,7 @@ class Model_file : public DbC {
   Model* read_for_ = nullptr;
   Text force_field_to_assign_;
   bool read_whole_ = true;
+  bool read_intact_ = true;
 };
 
 }  // namespace QV

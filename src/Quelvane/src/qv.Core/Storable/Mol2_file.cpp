@@ -338,6 +338,7 @@ void Mol2_file::check_counts(const Text& file_name) {
   }
   const bool atoms_short = atoms_read_ < header_atoms_;
   const bool bonds_short = bonds_read_ < header_bonds_;
+  if (atoms_short || bonds_short) set_read_damaged();
   if (atoms_short || bonds_short)
     User::instance().error(where + "the file holds " + Text(static_cast<long>(atoms_read_)) + " atoms and " +
                            Text(static_cast<long>(bonds_read_)) + " bonds where its header gives " +

@@ -166,6 +166,61 @@ std::string fitted(double value, int width, int decimals) {
   QV_FLAW(Text("The number ") + Text(value) + " does not fit its " + Text(width) + " PDB columns.");
 }
 
+// The record kind, occupancy and temperature factor of an atom record, kept so that a save
+// writes them back. Columns 61-66 are a temperature factor only beside an occupancy: this
+// program's own files leave the occupancy blank and hold the charge there.
+void keep_record_fields(std::string_view line, Pdb_attributes& attributes) {
+  attributes.set_record(first_word(columns(line, 1, 6)) == "ATOM" ? Pdb_attributes::atom_record
+                                                                  : Pdb_attributes::hetero_record);
+  double occupancy = 0, factor = 0;
+  if (!leading_number(columns(line, 55, 60), occupancy) || !fits_columns(occupancy, 6)) return;
+  attributes.set_occupancy(occupancy);
+  if (leading_number(columns(line, 61, 66), factor) && fits_columns(factor, 6)) attributes.set_temperature_factor(factor);
+}
+
+// The six cell parameters of a CRYST1 record; false when one is missing. periodic becomes
+// whether the record makes a periodic box: only a cell of space group P 1 holds the file's atoms
+// as they repeat (in any other group the file holds the asymmetric unit), and the unit cube is
+// the format's mark of a structure that was not determined in a crystal.
+bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic) {
+  const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
+  for (int i = 0; i < 6; ++i)
+    if (!leading_number(columns(line, first[i], last[i]), p[i])) return false;
+  std::string_view group = columns(line, 56, 66);
+  while (!group.empty() && (group.back() == ' ' || group.back() == '\t')) group.remove_suffix(1);
+  while (!group.empty() && (group.front() == ' ' || group.front() == '\t')) group.remove_prefix(1);
+  periodic = group == "P 1" && !(p[0] == 1 && p[1] == 1 && p[2] == 1 && p[3] == 90 && p[4] == 90 && p[5] == 90);
+  return true;
+}
+
+// The CRYST1 record a save writes: the one read, while it still says what the model is (no
+// periodic box where it gave none, the same box where it gave one), else the model's box as a
+// cell of space group P 1, else none.
+std::string crystal_line(const Model& m) {
+  const Model_kit& kit = m.kit();
+  const std::string_view kept = kit.crystal_record.c_str();
+  double p[6] = {};
+  bool kept_periodic = false;
+  const bool kept_cell = !kept.empty() && crystal_cell(kept, p, kept_periodic);
+  if (!kit.boundary_conditions().is_periodic()) return kept_cell && !kept_periodic ? std::string(kept) : std::string();
+  const Box& box = kit.boundary_conditions().current_box();
+  const double now[6] = {box.a_length(), box.b_length(), box.c_length(), box.alpha(), box.beta(), box.gamma()};
+  bool same = kept_cell && kept_periodic;
+  for (int i = 0; i < 6 && same; ++i) same = std::fabs(now[i] - p[i]) < (i < 3 ? 5e-4 : 5e-3);
+  if (same) return std::string(kept);
+  std::string line(70, ' ');
+  put_from(line, "CRYST1", 1);
+  put_ending(line, fitted(now[0], 9, 3), 15);
+  put_ending(line, fitted(now[1], 9, 3), 24);
+  put_ending(line, fitted(now[2], 9, 3), 33);
+  put_ending(line, fitted(now[3], 7, 2), 40);
+  put_ending(line, fitted(now[4], 7, 2), 47);
+  put_ending(line, fitted(now[5], 7, 2), 54);
+  put_from(line, "P 1", 56);
+  put_ending(line, "1", 70);
+  return line;
+}
+
 }  // namespace
 
 Element Pdb_file::element_from_name(std::string_view name_field) {
@@ -219,7 +274,10 @@ void Pdb_file::read(const Text& file_name) {
       const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
         if (record == "REMARK") remark(line);
-        else if (record == "CRYST1") cell(line);
+        else if (record == "CRYST1") {
+          cell(line);
+          model().kit().crystal_record = std::string(line).c_str();
+        }
         continue;
       }
       atoms_begun = true;
@@ -254,10 +312,12 @@ void Pdb_file::read(const Text& file_name) {
       if (!joint_requests_.empty()) read_atoms.push_back(&atom);
       const std::string_view chain = columns(line, 22, 22);
       const std::string_view insertion = columns(line, 27, 27);
-      atom.kit().set_pdb_attributes(new Pdb_attributes(
+      auto* attributes = new Pdb_attributes(
           leading_integer(columns(line, 7, 11)), Short_word(name_field).chars, Short_word(columns(line, 18, 20)).chars,
           leading_integer(columns(line, 23, 26)), blank(chain) ? -1 : static_cast<unsigned char>(chain[0]),
-          blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0])));
+          blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
+      atom.kit().set_pdb_attributes(attributes);
+      keep_record_fields(line, *attributes);
       atom.set_position(xyz[0], xyz[1], xyz[2]);
       // Columns 61-66 hold the B-factor in files from elsewhere; this program's writer leaves
       // the occupancy blank and puts the charge there.
@@ -271,17 +331,8 @@ void Pdb_file::read(const Text& file_name) {
 
 void Pdb_file::cell(std::string_view line) {
   double p[6] = {};
-  const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
-  for (int i = 0; i < 6; ++i)
-    if (!leading_number(columns(line, first[i], last[i]), p[i])) return;
-  // Only a cell of space group P 1 holds the file's atoms as they repeat; in any other group the
-  // file holds the asymmetric unit, which is no periodic box. The unit cube is the format's mark
-  // of a structure that was not determined in a crystal.
-  std::string_view group = columns(line, 56, 66);
-  while (!group.empty() && (group.back() == ' ' || group.back() == '\t')) group.remove_suffix(1);
-  while (!group.empty() && (group.front() == ' ' || group.front() == '\t')) group.remove_prefix(1);
-  if (group != "P 1") return;
-  if (p[0] == 1 && p[1] == 1 && p[2] == 1 && p[3] == 90 && p[4] == 90 && p[5] == 90) return;
+  bool periodic = false;
+  if (!crystal_cell(line, p, periodic) || !periodic) return;
   Model_kit& kit = model().kit();
   if (kit.box().set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5])) kit.boundary_conditions().use_model_box();
 }
@@ -339,10 +390,49 @@ void Pdb_file::make_joints_from(const std::vector<Atom*>& atoms) {
   joint_requests_.clear();
 }
 
-void Pdb_file::check_file_name() const {
-  const std::string name = file_name().c_str();
-  if (name.find(".pdb") == std::string::npos && name.find(".ent") == std::string::npos)
-    QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
+void Pdb_file::check_file_name() const { check_extension(); }
+
+Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
+  File_lines file(file_name);
+  if (!file.is_open()) return Text();
+  // Record names in the order they first come, with their counts.
+  std::vector<std::pair<std::string, long>> records;
+  long later_models = 0, other_locations = 0;
+  bool atoms_begun = false, first_model_ended = false;
+  std::unordered_set<std::string> located;
+  while (file.next()) {
+    std::string_view line = file.line();
+    if (file.number() == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    const std::string_view record = first_word(columns(line, 1, 6));
+    if (record.empty()) continue;
+    if (record == "ATOM" || record == "HETATM") {
+      atoms_begun = true;
+      if (first_model_ended)
+        ++later_models;
+      else if (!blank(columns(line, 17, 17)) &&
+               !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second)
+        ++other_locations;
+      continue;
+    }
+    if (record == "ENDMDL" && atoms_begun) first_model_ended = true;
+    if (record == "CRYST1" || record == "TER" || record == "END") continue;
+    auto found = records.begin();
+    while (found != records.end() && found->first != record) ++found;
+    if (found == records.end())
+      records.emplace_back(std::string(record), 1);
+    else
+      ++found->second;
+  }
+  std::string lost;
+  const auto add = [&lost](const std::string& what, long count) {
+    if (count == 0) return;
+    lost += (lost.empty() ? "" : ", ") + what + " (" + std::to_string(count) + ")";
+  };
+  for (const auto& [name, count] : records) add(name, count);
+  add("atoms of the models after the first", later_models);
+  add("atoms of alternate locations after the first", other_locations);
+  return lost.c_str();
 }
 
 void Pdb_file::write(Text_output& out, bool) {
@@ -351,21 +441,8 @@ void Pdb_file::write(Text_output& out, bool) {
   for (int i = 0; i < m.residue_count(); ++i) m.residue(i).set_ID(Text(i + 1));
   for (int i = 0; i < m.molecule_count(); ++i) m.molecule(i).set_ID(Text(i));
 
-  if (m.kit().boundary_conditions().is_periodic()) {
-    // The periodic box as the unit cell of space group P 1, one molecule of the file per cell.
-    const Box& box = m.kit().boundary_conditions().current_box();
-    std::string line(70, ' ');
-    put_from(line, "CRYST1", 1);
-    put_ending(line, fitted(box.a_length(), 9, 3), 15);
-    put_ending(line, fitted(box.b_length(), 9, 3), 24);
-    put_ending(line, fitted(box.c_length(), 9, 3), 33);
-    put_ending(line, fitted(box.alpha(), 7, 2), 40);
-    put_ending(line, fitted(box.beta(), 7, 2), 47);
-    put_ending(line, fitted(box.gamma(), 7, 2), 54);
-    put_from(line, "P 1", 56);
-    put_ending(line, "1", 70);
-    out.print_line(line.c_str());
-  }
+  const std::string cell = crystal_line(m);
+  if (!cell.empty()) out.print_line(cell.c_str());
 
   for (int i = 0; i < m.atom_count(); ++i) {
     const Atom& atom = m.atom(i);
@@ -396,7 +473,10 @@ void Pdb_file::write(Text_output& out, bool) {
     // A name another format gave the atom (HyperChem's) is its name here too.
     const Text given = attributes->name().is_blank() ? kit.file_atom_name() : attributes->name();
     const std::string name = std::string(given.c_str()).substr(0, 4);
-    put_from(line, name.empty() || !recognised ? "HETATM" : "ATOM", 1);
+    // A record read from a file keeps its kind; others are ATOM records of known residues.
+    const Pdb_attributes::Record kind = kit.has_pdb_attributes() ? kit.pdb().record() : Pdb_attributes::no_record;
+    const bool hetero = kind == Pdb_attributes::no_record ? name.empty() || !recognised : kind == Pdb_attributes::hetero_record;
+    put_from(line, hetero ? "HETATM" : "ATOM", 1);
     // Five columns hold the serial number and four the residue number: larger ones wrap.
     put_ending(line, std::to_string((i + 1) % 100000), 11);
     const std::string symbol = Text(atom.element().symbol()).upper().c_str();
@@ -433,7 +513,14 @@ void Pdb_file::write(Text_output& out, bool) {
     put_ending(line, fitted(atom.x(), 8, 3), 38);
     put_ending(line, fitted(atom.y(), 8, 3), 46);
     put_ending(line, fitted(atom.z(), 8, 3), 54);
-    if (atom.charge() != 0) put_ending(line, fitted(atom.charge(), 6, 3), 66);
+    // A file's occupancy and temperature factor go back to their columns; without them the
+    // temperature-factor columns hold the charge.
+    if (kit.has_pdb_attributes() && kit.pdb().has_occupancy()) {
+      put_ending(line, fitted(kit.pdb().occupancy(), 6, 2), 60);
+      if (kit.pdb().has_temperature_factor()) put_ending(line, fitted(kit.pdb().temperature_factor(), 6, 2), 66);
+    } else if (atom.charge() != 0) {
+      put_ending(line, fitted(atom.charge(), 6, 3), 66);
+    }
     put_ending(line, element_text, 78);
     out.print_line(line.c_str());
   }

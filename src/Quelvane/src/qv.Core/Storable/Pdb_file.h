@@ -34,8 +34,11 @@ class Pdb_file : public Model_file {
   void write(Text_output& out, bool comments) override;
   // A file that can not be opened fails with a Flaw.
   void read(const Text& file_name) override;
-  // The name must hold ".pdb" or ".ent" (case-sensitive).
+  // The name must hold ".pdb" or ".ent" in any case; otherwise a Flaw.
   void check_file_name() const override;
+  // Every record but ATOM, HETATM, CRYST1, TER and END, by name and count, then the atom records
+  // of models after the first and of alternate locations after the first: none is read.
+  Text lost_by_rewriting(const Text& file_name) const override;
 
   // The element an atom-name field (columns 13-16, blanks kept) stands for: a blank first column
   // names a one-letter element, a letter there starts a two-letter symbol ("CA" is calcium), a

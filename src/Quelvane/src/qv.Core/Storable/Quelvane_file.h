@@ -29,7 +29,7 @@ class Quelvane_file : public Model_file {
   using Model_file::write;
   void write(Text_output& out, bool comments) override;
   void read(const Text& file_name) override;
-  // The name must hold ".qvl" (case-sensitive).
+  // The name must hold ".qvl" in any case; otherwise a Flaw.
   void check_file_name() const override;
   // A file that reached its "@End" is a model file also without atoms.
   bool read_empty_model() const override { return end_seen_; }

@@ -119,11 +119,7 @@ std::vector<std::string> lines_of(const Text& text) {
 
 }  // namespace
 
-void Quelvane_file::check_file_name() const {
-  const Text name = file_name();
-  if (std::string(name.c_str()).find(".qvl") == std::string::npos)
-    QV_FLAW(name + " is a wrong file name.\nCheck file name extension.");
-}
+void Quelvane_file::check_file_name() const { check_extension(); }
 
 void Quelvane_file::write(Text_output& out, bool comments) {
   Model& m = model();

@@ -29,6 +29,7 @@
 #include "Util/Stopwatch.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -172,6 +173,73 @@ void write_timings(const Text& record) {
   }
 }
 
+// A digest of what a save writes: every atom's element, place, charge and type, every bond's
+// atoms and order, the counts of molecules and residues, the cell and the header texts. Equal
+// digests mean no change worth saving was made; one pass over plain numbers, so that asking
+// costs little even for large models.
+class Digest {
+ public:
+  void add(std::uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+      value_ ^= (word >> (8 * i)) & 0xff;
+      value_ *= 1099511628211ull;
+    }
+  }
+  void add(double number) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    add(bits);
+  }
+  void add(const void* pointer) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
+  void add(const Text& text) {
+    const std::string_view chars(text.c_str());
+    add(static_cast<std::uint64_t>(chars.size()));
+    for (char c : chars) add(static_cast<std::uint64_t>(static_cast<unsigned char>(c)));
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+std::uint64_t content_digest(Model& model) {
+  Digest d;
+  const int atoms = model.atom_count();
+  d.add(static_cast<std::uint64_t>(atoms));
+  for (int i = 0; i < atoms; ++i) {
+    const Atom& atom = model.atom(i);
+    d.add(static_cast<const void*>(&atom));
+    d.add(static_cast<std::uint64_t>(atom.element().number()));
+    d.add(atom.x());
+    d.add(atom.y());
+    d.add(atom.z());
+    d.add(atom.charge());
+    d.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(atom.kit().fine_type_id())));
+  }
+  const int bonds = model.bond_count();
+  d.add(static_cast<std::uint64_t>(bonds));
+  Order order;
+  for (int i = 0; i < bonds; ++i) {
+    const Bond& bond = model.bond(i);
+    d.add(static_cast<const void*>(&bond.atom(0)));
+    d.add(static_cast<const void*>(&bond.atom(1)));
+    d.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(bond.order(order).value())));
+  }
+  d.add(static_cast<std::uint64_t>(model.molecule_count()));
+  d.add(static_cast<std::uint64_t>(model.residue_count()));
+  Model_kit& kit = model.kit();
+  d.add(static_cast<std::uint64_t>(kit.boundary_conditions().is_periodic()));
+  if (kit.boundary_conditions().is_periodic()) {
+    const Box& box = kit.boundary_conditions().current_box();
+    for (double value : {box.a_length(), box.b_length(), box.c_length(), box.alpha(), box.beta(), box.gamma()})
+      d.add(value);
+  }
+  d.add(kit.alias);
+  d.add(kit.short_alias);
+  d.add(kit.comment_line);
+  return d.value();
+}
+
 }  // namespace
 
 Storable::Storable(Model& model) : model_(&model), type_(new Quelvane_file(model)) {}
@@ -181,6 +249,16 @@ Storable::~Storable() { delete type_; }
 bool Storable::is_named() const { return model_->kit().file_name != "New.qvl"; }
 
 Text Storable::file_name() const { return model_->kit().file_name; }
+
+bool Storable::changed_since_saved() const {
+  if (!marked_) return model_->atom_count() > 0;
+  return content_digest(*model_) != saved_content_;
+}
+
+void Storable::mark_saved() {
+  saved_content_ = content_digest(*model_);
+  marked_ = true;
+}
 
 void Storable::set_file_type(const Text& title) {
   Model_file* made = Model_file::by_title(title).create(*model_);
@@ -239,6 +317,7 @@ Text Storable::save_failure(const Text& file_name) {
 bool Storable::write(bool comments, Text* failure) {
   try {
     type_->write(comments);
+    mark_saved();
     return true;
   } catch (...) {
     if (failure != nullptr) *failure = save_failure(file_name());
@@ -251,7 +330,7 @@ bool Storable::write(Text_output& out, bool comments) {
   return true;
 }
 
-bool Storable::save(const Text& file_name, const Text& format, Text* name_written, bool comments) {
+bool Storable::save(const Text& file_name, const Text& format, Text* name_written, bool comments, Text* failure) {
   Text type = format;
   Text name = file_name;
   if (format == "auto detect") {
@@ -271,7 +350,9 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     }
   }
   if (type == "unknown") {
-    User::instance().error(Text("Can not save file ") + file_name + ": its name ends in no extension of a written format.");
+    const Text why = Text("Can not save file ") + file_name + ": its name ends in no extension of a written format.";
+    User::instance().error(why);
+    if (failure != nullptr) *failure = why;
     return false;
   }
   // The model takes the new name and type only once the file is written: after a failed save a
@@ -284,10 +365,13 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     made->write(comments);
     delete type_;
     type_ = made.release();
+    mark_saved();
   } catch (...) {
     // Whatever the failure, the save is reported as failed, never as done.
     model_name = previous_name;
-    User::instance().error(save_failure(file_name));
+    const Text why = save_failure(file_name);
+    User::instance().error(why);
+    if (failure != nullptr) *failure = why;
     return false;
   }
   if (name_written != nullptr) *name_written = name;
@@ -337,6 +421,7 @@ void Storable::open(const Text& file_name, const Text& format) {
   to.alias = from.alias;
   to.comment_line = from.comment_line;
   to.file_name = from.file_name;
+  to.crystal_record = from.crystal_record;
   if (from.boundary_conditions().is_periodic()) {
     const Box& read = from.box();
     to.box().set_origin(read.origin());
@@ -349,6 +434,7 @@ void Storable::open(const Text& file_name, const Text& format) {
     Chemistry_link::installed().set_force_field_keeping_charges(*model_, used->force_field_to_assign());
   fit_cell_around_atoms(*model_);
   to.views().renew_visuals();
+  mark_saved();
 }
 
 std::unique_ptr<Model_file> Storable::read_file(Model& target, const Text& file_name, const Text& title, bool& whole) {
@@ -413,6 +499,11 @@ void Storable::pull_on(const Text& file_name, const Text& format) {
       return;
     }
     if (!trial->read_whole()) return;  // the reader has said why
+    // A file cut short would move some atoms only: the reader has said so, nothing moves.
+    if (!trial->read_intact()) {
+      User::instance().status(Text("Nothing was pulled on from ") + file_name + ".");
+      return;
+    }
   }
   std::unique_ptr<Model_file> reader(Model_file::by_title(detected).create(*model_));
   reader->set_builder(new Pull_on_builder);

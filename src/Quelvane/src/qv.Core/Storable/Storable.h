@@ -4,6 +4,7 @@
 #include "Util/DbC.h"
 #include "Util/Text.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace QV {
@@ -32,8 +33,10 @@ class Storable : public DbC {
   // Writes the model to the stream with the current type.
   virtual bool write(Text_output& out, bool comments = false);
   // Writes the model under the name with the type the format names; the name written goes to
-  // name_written when given. Every failure is reported to the user and gives false.
-  virtual bool save(const Text& file_name, const Text& format, Text* name_written = nullptr, bool comments = false);
+  // name_written when given. Every failure is reported to the user and gives false; its message
+  // also goes to failure when given.
+  virtual bool save(const Text& file_name, const Text& format, Text* name_written = nullptr, bool comments = false,
+                    Text* failure = nullptr);
   // Reads the file as the model's new content. The model takes it only when the whole file was
   // read: a file whose format can not be determined, that can not be opened, that breaks off
   // or that gives no atom leaves the model as it was, reported; so does a failure that passes
@@ -43,11 +46,18 @@ class Storable : public DbC {
   // adds no atom is reported.
   virtual void load(const Text& file_name, const Text& format, bool keep_type);
   // Moves the model's atoms to the coordinates of the file (same atoms in the same order). A file
-  // that does not read whole onto this model's atoms is reported and changes nothing.
+  // that does not read whole onto this model's atoms, or that its reader finds cut short, is
+  // reported once and changes nothing.
   virtual void pull_on(const Text& file_name, const Text& format);
 
   bool is_named() const;
   Text file_name() const;
+  // Whether the model changed since it was last read whole or saved: its atoms, their places,
+  // elements, charges or types, its bonds and their orders, its molecules, residues, cell or
+  // header texts. A model never read nor saved has changed once it holds an atom.
+  bool changed_since_saved() const;
+  // What the model holds now counts as read or saved.
+  void mark_saved();
   const Model_file& file_type() const { return *type_; }
   // The title of the type the file name's last suffix names, or "unknown"; the extension found
   // (with its dot) goes to extension when given. Dotted folder names never decide the format,
@@ -71,6 +81,8 @@ class Storable : public DbC {
 
   Model* model_;
   Model_file* type_;
+  std::uint64_t saved_content_ = 0;
+  bool marked_ = false;
 };
 
 }  // namespace QV

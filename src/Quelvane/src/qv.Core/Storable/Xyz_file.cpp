@@ -54,11 +54,7 @@ std::string column(double value, int decimals, std::size_t width) {
 
 }  // namespace
 
-void Xyz_file::check_file_name() const {
-  const std::string name = file_name().c_str();
-  if (name.find(".xyz") == std::string::npos && name.find(".xmol") == std::string::npos)
-    QV_FLAW(file_name() + " is a wrong file name.\nCheck file name extension.");
-}
+void Xyz_file::check_file_name() const { check_extension(); }
 
 void Xyz_file::read(const Text& file_name) {
   set_read_whole(true);

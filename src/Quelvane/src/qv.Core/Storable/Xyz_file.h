@@ -26,7 +26,7 @@ class Xyz_file : public Model_file {
   // An unopenable file and a broken line are reported through the user; reading stops at the
   // broken line and keeps the atoms before it.
   void read(const Text& file_name) override;
-  // The name must hold ".xyz" or ".xmol" (case-sensitive).
+  // The name must hold ".xyz" or ".xmol" in any case; otherwise a Flaw.
   void check_file_name() const override;
 
  private:
