@@ -32,7 +32,8 @@ struct Rm_sphere_occlusion::Grid {
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The loader picks a clone before the thread sanitizer has started, which that does not survive.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define RM_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define RM_CLONES
