@@ -1,10 +1,12 @@
 // Nodes, primitives and scene parameters of the scene-graph kit: plain data, no OpenGL.
 #include <rm/rm.h>
+#include "memory/Freed_memory.h"
 
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <cmath>
@@ -368,7 +370,8 @@ TEST(Scene_node, pipe_without_a_current_context_neither_binds_nor_draws) {
   EXPECT_EQ(rmPipeNew(12345), nullptr);
 }
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)  // the sanitiser's heap is its own
+// Not under the address or thread sanitizer: its heap is its own, not the C library's.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A software renderer allocates and frees large blocks every frame: freed at the top of the heap,
 // their pages must stay rather than go back to the system and fault in again next frame.
 TEST(Scene_node, once_a_pipe_exists_freed_blocks_come_back_without_page_faults) {
@@ -393,38 +396,33 @@ TEST(Scene_node, once_a_pipe_exists_freed_blocks_come_back_without_page_faults) 
   EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
 }
 
-bool system_lends_huge_pages() {
-  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string modes;
-  std::getline(setting, modes);
-  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+// Resident pages of the process, in bytes.
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The first frame of a large model fills a hundred megabytes and more of fresh heap: once a pipe
-// exists, that heap comes in huge pages, a fault for each 2 MB rather than each 4 kB.
-TEST(Scene_node, once_a_pipe_exists_fresh_heap_blocks_fault_in_huge_pages) {
-  if (!system_lends_huge_pages()) GTEST_SKIP() << "the system lends no huge pages";
+// The heap a pipe keeps for the frames goes back to the system when freed memory is released (as
+// after a model closes): 80 MB of blocks freed stay resident until then.
+TEST(Scene_node, the_heap_kept_for_frames_goes_back_when_freed_memory_is_released) {
   RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
   ASSERT_NE(pipe, nullptr);
-  // Blocks of Mesa's sizes, from small bins to whole vertex buffers; 96 MB in all, fresh.
-  const std::size_t sizes[] = {64 << 10, 1 << 20, 10 << 20};
-  rusage before{}, after{};
-  getrusage(RUSAGE_SELF, &before);
+  const std::size_t block = 100000, count = 800;
   std::vector<char*> blocks;
-  std::size_t bytes = 0;
-  for (std::size_t size : sizes)
-    for (std::size_t taken = 0; taken < (32u << 20); taken += size) {
-      blocks.push_back(static_cast<char*>(std::malloc(size)));
-      ASSERT_NE(blocks.back(), nullptr);
-      std::memset(blocks.back(), 1, size);
-      bytes += size;
-    }
-  getrusage(RUSAGE_SELF, &after);
-  for (char* b : blocks) std::free(b);
-  // In small pages about 24 000 faults; in huge ones about 50.
-  EXPECT_LT(after.ru_minflt - before.ru_minflt, long(bytes / 4096 / 10));
+  for (std::size_t i = 0; i < count; ++i) {
+    blocks.push_back(static_cast<char*>(std::malloc(block)));
+    ASSERT_NE(blocks.back(), nullptr);
+    std::memset(blocks.back(), int(i), block);
+  }
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+  const std::size_t kept = resident_bytes();
+  QV::release_freed_memory();
+  EXPECT_LT(resident_bytes() + block * count / 2, kept);
   EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
 }
+
 #endif
 
 }  // namespace
