@@ -1,4 +1,5 @@
 #include "memory/Block_pool.h"
+#include "memory/Heap_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,24 @@ TEST(Block_pool, chunks_without_a_block_in_use_go_back_when_asked_and_the_others
   new_pool.allocate();
   EXPECT_EQ(pool.reserved_bytes(), new_pool.reserved_bytes());
   EXPECT_EQ(pool.huge_chunk_count(), 0u);
+}
+
+// A pool's first chunks, up to a huge one, come from the heap, and so share its pages: where a
+// 3D view has laid the heap on huge pages, some ten pools filling while a model is read then no
+// longer fault in a small page at a time each. Its huge chunks are mapped apart.
+TEST(Block_pool, small_chunks_come_from_the_heap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitiser's heap is its own, not the C library's";
+#endif
+  // As a 3D view does: larger blocks come from the heap too.
+  if (QV::heap_on_huge_pages(std::size_t(64) << 20) == 0) GTEST_SKIP() << "the system lends no huge pages";
+  Block_pool pool(368);
+  std::vector<char*> small;
+  while (pool.huge_chunk_count() == 0) small.push_back(static_cast<char*>(pool.allocate()));
+  char* huge = small.back();
+  small.pop_back();
+  ASSERT_GT(small.size() * 368, std::size_t(1) << 20);
+  EXPECT_EQ(mapping_name(small.front()), "[heap]");
+  EXPECT_EQ(mapping_name(small.back()), "[heap]");
+  EXPECT_EQ(mapping_name(huge), "");
 }

@@ -396,6 +396,38 @@ TEST(Scene_node, once_a_pipe_exists_freed_blocks_come_back_without_page_faults) 
   EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
 }
 
+bool system_lends_huge_pages() {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(setting, modes);
+  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+}
+
+// The first frame of a large model fills a hundred megabytes and more of fresh heap: once a pipe
+// exists, that heap comes in huge pages, a fault for each 2 MB rather than each 4 kB.
+TEST(Scene_node, once_a_pipe_exists_fresh_heap_blocks_fault_in_huge_pages) {
+  if (!system_lends_huge_pages()) GTEST_SKIP() << "the system lends no huge pages";
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  ASSERT_NE(pipe, nullptr);
+  // Blocks of Mesa's sizes, from small bins to whole vertex buffers; 96 MB in all, fresh.
+  const std::size_t sizes[] = {64 << 10, 1 << 20, 10 << 20};
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  std::vector<char*> blocks;
+  std::size_t bytes = 0;
+  for (std::size_t size : sizes)
+    for (std::size_t taken = 0; taken < (32u << 20); taken += size) {
+      blocks.push_back(static_cast<char*>(std::malloc(size)));
+      ASSERT_NE(blocks.back(), nullptr);
+      std::memset(blocks.back(), 1, size);
+      bytes += size;
+    }
+  getrusage(RUSAGE_SELF, &after);
+  for (char* b : blocks) std::free(b);
+  // In small pages about 24 000 faults; in huge ones about 50.
+  EXPECT_LT(after.ru_minflt - before.ru_minflt, long(bytes / 4096 / 10));
+  EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
+}
 // Resident pages of the process, in bytes.
 std::size_t resident_bytes() {
   std::ifstream statm("/proc/self/statm");
