@@ -29,7 +29,8 @@ The share of the window each covers is printed; the program smooths its outlines
 not, so PyMOL's share is counted on its first frame drawn four times larger, a pixel covered where
 any of its 4 x 4 is (as a smoothed outline shows a pixel it covers in part). Then open and
 show in fresh processes: km_view_bench --open-fresh (File > Open, from the dialog's Return until
-the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh.
+the picture is on screen) beside PyMOL's load to its first finished frame, PyMOL started afresh,
+in an order shuffled anew each round.
 --other KM_VIEW_BENCH: with --window, another build's benchmark in the same rounds, for before and after.
 --style NAME: with --window, that display style's frames alone (no opens), for quicker rounds.)
 
@@ -58,6 +59,7 @@ import argparse
 import json
 import math
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -468,20 +470,25 @@ def fresh_opens(km_view_bench, folder, rounds, other=None):
     for path in (TII, water):
         ours, ours_cpu, theirs, theirs_cpu, others, others_cpu = [], [], [], [], [], []
         for _ in range(rounds):
-            for program, walls, cpus in ((km_view_bench, ours, ours_cpu), (other, others, others_cpu)):
-                if not program:
+            # Each round in its own order: the machine's load drifts, and no program always goes first.
+            runs = [(program, walls, cpus) for program, walls, cpus in
+                    ((km_view_bench, ours, ours_cpu), (other, others, others_cpu), (None, theirs, theirs_cpu))
+                    if program or walls is theirs]
+            random.shuffle(runs)
+            for program, walls, cpus in runs:
+                if program:
+                    run = subprocess.run([program, "--open-fresh", path], capture_output=True, text=True, timeout=900)
+                    fields = dict(w.split("=") for w in run.stdout.split() if "=" in w)
+                    if "open_show_s" in fields:
+                        walls.append(float(fields["open_show_s"]))
+                        cpus.append(float(fields["cpu_s"]))
                     continue
-                run = subprocess.run([program, "--open-fresh", path], capture_output=True, text=True, timeout=900)
-                fields = dict(w.split("=") for w in run.stdout.split() if "=" in w)
-                if "open_show_s" in fields:
-                    walls.append(float(fields["open_show_s"]))
-                    cpus.append(float(fields["cpu_s"]))
-            run_pymol(OPEN.format(path=path, out=out), folder)
-            if os.path.exists(out):
-                words = open(out).read().split()
-                os.remove(out)
-                theirs.append(float(words[1]))
-                theirs_cpu.append(float(words[2]))
+                run_pymol(OPEN.format(path=path, out=out), folder)
+                if os.path.exists(out):
+                    words = open(out).read().split()
+                    os.remove(out)
+                    walls.append(float(words[1]))
+                    cpus.append(float(words[2]))
         if not ours or not theirs:
             print("  %-20s failed" % os.path.basename(path))
             continue

@@ -1,6 +1,7 @@
 #include "Main_window.h"
 
 #include "Failure_report.h"
+#include "Gl_driver.h"
 #include "Main_window_log.h"
 #include "Message_view.h"
 #include "Model_RM_window.h"
@@ -338,6 +339,7 @@ void Main_window::middle_panel_current_changed(int index) {
 void Main_window::showEvent(QShowEvent* event) {
   showMaximized();
   QMainWindow::showEvent(event);
+  load_gl_driver_soon();
   min_middle_panel();
   min_bottom_panel();
   min_left_panel();

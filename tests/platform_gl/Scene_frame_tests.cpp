@@ -1,6 +1,8 @@
 // The frame call draws into an offscreen OpenGL context: background, lit and fogged spheres,
 // lines with their widths and stipples, and picking that agrees with what is drawn.
 #include <rm/rm.h>
+#include <rm/rm_impostors.h>
+#include <rm/rm_pipe_data.h>
 
 #include <QImage>
 #include <QOffscreenSurface>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <limits>
 #include <new>
 #include <string>
 #include <tuple>
@@ -989,6 +992,98 @@ TEST_F(Scene_frame, a_hidden_sphere_moved_before_the_others_shows_in_the_next_fr
   const QImage moved = draw(view);
   ASSERT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
   EXPECT_GT(reds(moved), 100);
+}
+
+// A wall of spheres behind the others, so that a frame takes two passes (spheres cover the window
+// more than once over).
+void add_wall(View& view, const RMcolor4D& colour) {
+  std::vector<RMvertex3D> wall;
+  for (int k = 0; k < 150; ++k)
+    wall.push_back({-9.0f + 2.0f * float(k % 10), -8.0f + 4.0f * float((k / 10) % 5), -10.0f - 3.0f * float(k / 50)});
+  view.add(RM_SPHERES, wall, {2.5f}, {colour});
+}
+
+// The spheres the pipe's last frame of two passes drew, by batch (sorted; none where it drew them all).
+std::vector<std::vector<std::uint32_t>> spheres_listed(const RMpipe* pipe) {
+  std::vector<std::vector<std::uint32_t>> lists;
+  for (std::size_t i = 0; pipe->impostors && i < pipe->impostors->batch_count(); ++i) {
+    const std::vector<std::uint32_t>* list = pipe->impostors->spheres_listed(i);
+    lists.emplace_back(list ? *list : std::vector<std::uint32_t>());
+    std::sort(lists.back().begin(), lists.back().end());
+  }
+  return lists;
+}
+
+// The spheres that rounded stick ends replace are left out of the list of spheres a frame's two
+// passes draw, however the batches came to be made: the scene's first frame, a frame of the same
+// scene whose batches are made anew with no data changed (a style set again, a level of detail
+// back where it was) and the frames after it list what a frame of the data as it stands lists.
+// The sticks' spheres (one node each, the first four of the batch) stand before a wall of spheres.
+TEST_F(Scene_frame, spheres_that_rounded_ends_replace_stay_out_of_the_two_passes_when_the_batches_are_made_anew) {
+  const std::vector<RMcolor4D> own{{1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  View view(false);
+  const std::vector<RMnode*> atoms = add_sticks(view, own);
+  add_wall(view, {0.3f, 0.3f, 0.3f, 1});
+  rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+  auto frame = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+    EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), RM_TRUE);
+    return spheres_listed(pipe);
+  };
+  const auto first = frame("first frame");
+  // The data as it stands: an atom given its own colour again moves the data's stamp.
+  rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms[0], 0), 1, &own[0], RM_COPY_DATA, nullptr);
+  const auto current = frame("after a change of data");
+  std::size_t listed = 0;
+  for (const auto& list : current) {
+    listed += list.size();
+    for (std::uint32_t sphere = 0; sphere < 4; ++sphere)
+      EXPECT_FALSE(std::binary_search(list.begin(), list.end(), sphere)) << "the sticks' sphere " << sphere;
+  }
+  EXPECT_GT(listed, 20u);  // the wall's front shows
+  EXPECT_EQ(first, current);
+  rmNodeSetShader(view.root, RM_SHADER_SMOOTH);  // the batches are made anew
+  EXPECT_EQ(frame("batches made anew"), current);
+  EXPECT_EQ(frame("the frame after it"), current);
+}
+
+// The depth the colour pass reads is taken over the pixels every batch of spheres may cover, cut
+// to the viewport while still floating point: where the box of a batch beside the view has a
+// corner a hair in front of the eye plane, that corner lies billions of pixels off the window.
+// A wall of spheres, moved between frames, with such a sphere beside the view in a batch of its
+// own (a state of its own), one or two float steps from the eye plane: the two passes draw what
+// one pass draws.
+TEST_F(Scene_frame, spheres_beside_a_box_reaching_to_the_eye_plane_are_drawn_in_two_passes_as_in_one) {
+  const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
+  // The eye is at z = 50: box corners at 50 less one and two steps of a float there (a step is
+  // the same from 32 to 64, so the sphere's centre and its top are both exact).
+  const float step = 50.0f - std::nextafter(50.0f, 0.0f);
+  for (int steps : {1, 2}) {
+    SCOPED_TRACE(steps);
+    for (float side : {30.0f, -30.0f}) {
+      SCOPED_TRACE(side);
+      View view(false);
+      rmNodeSetSceneBackgroundColor(view.root, &black);
+      rmNodeSetShader(view.root, RM_SHADER_NOLIGHT);
+      add_wall(view, white);
+      RMnode* beside = view.add(RM_SPHERES, {{side, 0, 49.0f - float(steps) * step}}, {1.0f}, {white});
+      rmNodeSetSpecularExponent(beside, 30);  // a batch of its own
+      auto picture = [&](bool two_passes, float shift) {
+        const RMvertex3D by{shift, 0, 0};
+        rmNodeSetTranslateVector(view.object, &by);
+        rmPipeSetImpostorDepthPass(pipe, two_passes ? RM_TRUE : RM_FALSE);
+        const QImage image = draw(view);
+        EXPECT_EQ(rmPipeGetImpostorDepthPassUsed(pipe), two_passes ? RM_TRUE : RM_FALSE);
+        return image;
+      };
+      picture(true, 3.0f);  // another frame's depth, which the colour pass must not read
+      const QImage one = picture(false, 0.0f), two = picture(true, 0.0f);
+      const auto [drawn, apart] = drawn_and_apart(one, two, 64);
+      EXPECT_GT(drawn, size * size / 2);
+      EXPECT_LE(apart, drawn / 100) << "of " << drawn;
+    }
+  }
 }
 
 // A sphere too large on the window for a point (beyond 255 pixels across) is drawn whole, in one

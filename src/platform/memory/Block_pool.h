@@ -11,11 +11,10 @@ namespace QV {
 // A store of equal blocks for the objects a model or a 3D view holds by the million (atoms, bonds,
 // molecules, identities, their visuals and scene nodes): blocks are cut from large chunks and
 // freed blocks are reused, so an object costs its own size, with no allocator header, rounding or
-// search. The first chunks come from the heap and go back to it when the pool goes (the heap
-// lies on huge pages once a 3D view exists, and a pool's own small mappings faulted in a small
-// page at a time); once a pool is large its chunks are huge pages mapped from the system, as the
-// first touch of a fresh page is most of the cost of filling a pool. Not locked: the program
-// makes and deletes its objects on its one thread.
+// search. The first chunks come from the heap; once a pool is large its chunks are huge pages
+// mapped from the system, as the first touch of a fresh page is most of the cost of filling a
+// pool. Chunks that hold no object any more go back when asked (release_free_chunks), else when
+// the pool goes. Not locked: the program makes and deletes its objects on its one thread.
 class Block_pool {
  public:
   // Blocks of at least the size, at a multiple of the alignment (a power of two).
@@ -36,6 +35,12 @@ class Block_pool {
   // Chunks taken, and those of them laid out for huge pages (the system may still give small ones).
   std::size_t chunk_count() const { return chunk_count_; }
   std::size_t huge_chunk_count() const { return huge_chunks_; }
+
+  // Gives every chunk none of whose blocks is in use back to the heap or the system (a pool whose
+  // objects have all gone, everything); the blocks in use stay where they are. Returns the bytes.
+  std::size_t release_free_chunks();
+  // The same for every pool of the process.
+  static std::size_t release_free_chunks_of_all();
 
   // The size of a huge chunk: a pool's chunks grow to it and stay there.
   static constexpr std::size_t huge_chunk_bytes = huge_page_bytes;

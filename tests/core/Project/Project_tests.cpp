@@ -1,4 +1,5 @@
 #include "Atom/Atom.h"
+#include "Atom/Atom_impl.h"
 #include "Atom/Element.h"
 #include "Factory/Prototype_repository.h"
 #include "Measures/Measure_geometry.h"
@@ -126,6 +127,24 @@ TEST_F(Projects, a_model_that_closes_leaves_the_project_and_is_deleted) {
   std::unique_ptr<Model> outside(new_model());
   EXPECT_EQ(flaw_description([&] { outside->close(); }), "No such reference.");
   EXPECT_EQ(outside->atom_count(), 0);  // still alive
+}
+
+// A model that closes gives its atoms' memory back to the system: the pool its atoms came from
+// keeps none of the huge chunks they filled.
+TEST_F(Projects, a_model_that_closes_gives_the_memory_of_its_atoms_back) {
+#ifdef QV_POOLS_OFF
+  GTEST_SKIP() << "objects come from the heap one by one under the address sanitizer";
+#endif
+  QV::Block_pool& atoms = QV::pool_of<QV::Atom_impl>();
+  const std::size_t before = atoms.reserved_bytes();
+  project->add_model(new_model());
+  Model& model = project->model(0);
+  QV::Default_builder builder;
+  for (int i = 0; i < 40000; ++i) builder.add_atom(model, QV::Element("O")).set_position(i % 40, (i / 40) % 40, i / 1600);
+  const std::size_t filled = atoms.reserved_bytes();
+  ASSERT_GT(filled, before + 4 * QV::Block_pool::huge_chunk_bytes);
+  model.close();
+  EXPECT_LT(atoms.reserved_bytes(), before + QV::Block_pool::huge_chunk_bytes) << "of " << filled;
 }
 
 TEST_F(Projects, listeners_not_attached_can_not_be_detached) {

@@ -162,11 +162,67 @@ TEST(Block_pool, a_large_pool_grows_into_huge_chunks_reuses_them_and_unmaps_them
   EXPECT_FALSE(is_mapped(blocks.back()));
 }
 
+// Asked to, a pool gives back the chunks none of whose blocks is in use, huge and small, and keeps
+// the others with their blocks as they were: blocks in use in the first chunk and in one huge chunk
+// in the middle keep what was written in them, the last huge chunk (all of its blocks free) is no
+// longer mapped, and new blocks never overlap those in use. With no block in use, everything goes,
+// and the pool starts again from a small chunk.
+TEST(Block_pool, chunks_without_a_block_in_use_go_back_when_asked_and_the_others_stay_as_they_were) {
+  constexpr std::size_t size = 368;
+  Block_pool pool(size);
+  const std::size_t count = 4 * Block_pool::huge_chunk_bytes / size;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < count; ++i) {
+    blocks.push_back(static_cast<char*>(pool.allocate()));
+    std::memset(blocks.back(), static_cast<int>(i % 251), size);
+  }
+  ASSERT_GE(pool.huge_chunk_count(), 3u);
+  std::vector<std::size_t> kept{0, 1, 2, count / 2, count / 2 + 1};
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::find(kept.begin(), kept.end(), i) == kept.end()) pool.deallocate(blocks[i]);
+  const std::size_t reserved = pool.reserved_bytes(), chunks = pool.chunk_count();
+  ASSERT_TRUE(is_mapped(blocks.back()));
+  const std::size_t given = pool.release_free_chunks();
+  EXPECT_GT(given, 2 * Block_pool::huge_chunk_bytes);
+  EXPECT_EQ(pool.reserved_bytes(), reserved - given);
+  EXPECT_EQ(pool.chunk_count(), 2u) << "of " << chunks;
+  EXPECT_EQ(pool.huge_chunk_count(), 1u);
+  EXPECT_EQ(pool.blocks_in_use(), kept.size());
+  EXPECT_FALSE(is_mapped(blocks.back()));
+  EXPECT_EQ(pool.release_free_chunks(), 0u);  // nothing more to give
+
+  // The blocks in use are as they were, and new ones (from the free blocks kept, then from new
+  // chunks) lie apart from them.
+  std::vector<char*> fresh;
+  for (std::size_t i = 0; i < count; ++i) {
+    fresh.push_back(static_cast<char*>(pool.allocate()));
+    std::memset(fresh.back(), 0xEE, size);
+  }
+  for (std::size_t i : kept)
+    for (std::size_t k : {std::size_t(0), size - 1}) ASSERT_EQ(static_cast<unsigned char>(blocks[i][k]), i % 251) << i;
+  std::set<char*> distinct(fresh.begin(), fresh.end());
+  for (std::size_t i : kept) distinct.insert(blocks[i]);
+  std::vector<char*> sorted(distinct.begin(), distinct.end());
+  EXPECT_EQ(sorted.size(), count + kept.size());
+  for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], std::ptrdiff_t(size)) << i;
+
+  for (char* b : fresh) pool.deallocate(b);
+  for (std::size_t i : kept) pool.deallocate(blocks[i]);
+  EXPECT_GT(pool.release_free_chunks(), 0u);
+  EXPECT_EQ(pool.reserved_bytes(), 0u);
+  EXPECT_EQ(pool.chunk_count(), 0u);
+  pool.allocate();
+  Block_pool new_pool(size);
+  new_pool.allocate();
+  EXPECT_EQ(pool.reserved_bytes(), new_pool.reserved_bytes());
+  EXPECT_EQ(pool.huge_chunk_count(), 0u);
+}
+
 // A pool's first chunks, up to a huge one, come from the heap, and so share its pages: where a
 // 3D view has laid the heap on huge pages, some ten pools filling while a model is read then no
 // longer fault in a small page at a time each. Its huge chunks are mapped apart.
 TEST(Block_pool, small_chunks_come_from_the_heap) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitiser's heap is its own, not the C library's";
 #endif
   // As a 3D view does: larger blocks come from the heap too.

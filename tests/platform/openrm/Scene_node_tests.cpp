@@ -1,10 +1,12 @@
 // Nodes, primitives and scene parameters of the scene-graph kit: plain data, no OpenGL.
 #include <rm/rm.h>
+#include "memory/Freed_memory.h"
 
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <cmath>
@@ -368,7 +370,8 @@ TEST(Scene_node, pipe_without_a_current_context_neither_binds_nor_draws) {
   EXPECT_EQ(rmPipeNew(12345), nullptr);
 }
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)  // the sanitiser's heap is its own
+// Not under the address or thread sanitizer: its heap is its own, not the C library's.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A software renderer allocates and frees large blocks every frame: freed at the top of the heap,
 // their pages must stay rather than go back to the system and fault in again next frame.
 TEST(Scene_node, once_a_pipe_exists_freed_blocks_come_back_without_page_faults) {
@@ -425,6 +428,33 @@ TEST(Scene_node, once_a_pipe_exists_fresh_heap_blocks_fault_in_huge_pages) {
   EXPECT_LT(after.ru_minflt - before.ru_minflt, long(bytes / 4096 / 10));
   EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
 }
+// Resident pages of the process, in bytes.
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The heap a pipe keeps for the frames goes back to the system when freed memory is released (as
+// after a model closes): 80 MB of blocks freed stay resident until then.
+TEST(Scene_node, the_heap_kept_for_frames_goes_back_when_freed_memory_is_released) {
+  RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
+  ASSERT_NE(pipe, nullptr);
+  const std::size_t block = 100000, count = 800;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < count; ++i) {
+    blocks.push_back(static_cast<char*>(std::malloc(block)));
+    ASSERT_NE(blocks.back(), nullptr);
+    std::memset(blocks.back(), int(i), block);
+  }
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+  const std::size_t kept = resident_bytes();
+  QV::release_freed_memory();
+  EXPECT_LT(resident_bytes() + block * count / 2, kept);
+  EXPECT_EQ(rmPipeDelete(pipe), RM_CHILL);
+}
+
 #endif
 
 }  // namespace

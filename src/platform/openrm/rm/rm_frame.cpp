@@ -364,13 +364,7 @@ class Drawer : public Rm_visitor {
       for (std::size_t i : batches)
         if (!impostors_->ray_cast_spheres(i)) draw_batch(i, 0, viewport);
       // The colour pass meets the depth the first pass wrote: equal where a sphere shows.
-      std::array<int, 4> region{0, 0, 0, 0};
-      if (shown[2] > shown[0] && shown[3] > shown[1]) {
-        // Two pixels more all round: an outline's share of a pixel reads the depth beside it.
-        const int x0 = std::max(0, int(std::floor(shown[0])) - 2), y0 = std::max(0, int(std::floor(shown[1])) - 2);
-        const int x1 = std::min(viewport[2], int(std::ceil(shown[2])) + 2), y1 = std::min(viewport[3], int(std::ceil(shown[3])) + 2);
-        region = {viewport[0] + x0, viewport[1] + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-      }
+      const std::array<int, 4> region = depth_region(shown, viewport);
       const bool captured = impostors_->capture_depth(viewport.data(), region.data());
       glDepthFunc(GL_LEQUAL);
       if (captured) glDepthMask(GL_FALSE);
@@ -384,6 +378,22 @@ class Drawer : public Rm_visitor {
     // The impostors set culling and vertex arrays of their own: what was applied must be set anew.
     applied_valid_ = false;
     cache_.begin_frame();
+  }
+
+  // The window region (x, y, width, height) whose depth the colour pass reads: the box of pixels
+  // the spheres may cover (x, y low, then high, from the viewport's corner) and two pixels more
+  // all round (an outline's share of a pixel reads the depth beside it), within the viewport. The
+  // box is cut to the viewport while it is still floating point: a corner a hair in front of the
+  // eye plane projects billions of pixels away, beyond what an int holds.
+  static std::array<int, 4> depth_region(const std::array<double, 4>& shown, const std::array<int, 4>& viewport) {
+    if (!(shown[2] > shown[0] && shown[3] > shown[1])) return {0, 0, 0, 0};
+    const double width = viewport[2], height = viewport[3];
+    // Not a number (no bound known) takes the whole viewport.
+    auto low = [](double v, double limit) { return v > 2.0 ? int(std::floor(std::min(v, limit + 2.0))) - 2 : 0; };
+    auto high = [](double v, double limit) { return v < limit - 2.0 ? int(std::ceil(std::max(v, -2.0))) + 2 : int(limit); };
+    const int x0 = low(shown[0], width), y0 = low(shown[1], height);
+    const int x1 = high(shown[2], width), y1 = high(shown[3], height);
+    return {viewport[0] + x0, viewport[1] + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
 
   // Widens a box of pixels (x, y low, then high, from the viewport's corner) to hold a batch's

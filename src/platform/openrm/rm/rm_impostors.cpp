@@ -871,6 +871,12 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
   b.vertex_count += vertices_per_item(p.kind) * std::size_t(items);
 }
 
+// A scope's batches are complete once one of them is sent or its spheres are listed for the
+// two passes: both read which spheres rounded ends replace.
+void Rm_impostors::pair_ends_once(const RMnode* scope) {
+  if (std::find(rounded_scopes_.begin(), rounded_scopes_.end(), scope) == rounded_scopes_.end()) round_ends(scope);
+}
+
 void Rm_impostors::round_ends(const RMnode* scope) {
   if (std::find(rounded_scopes_.begin(), rounded_scopes_.end(), scope) == rounded_scopes_.end())
     rounded_scopes_.push_back(scope);
@@ -1036,8 +1042,7 @@ void Rm_impostors::index(std::size_t i) {
 
 void Rm_impostors::send(std::size_t i) {
   Batch& b = batches_[i];
-  // The scope's batches are complete once one of them is sent.
-  if (std::find(rounded_scopes_.begin(), rounded_scopes_.end(), b.scope) == rounded_scopes_.end()) round_ends(b.scope);
+  pair_ends_once(b.scope);
   if (!b.vertex_buffer) b.vertex_buffer = new_buffer();
   f_->glBindBuffer(GL_ARRAY_BUFFER, b.vertex_buffer);
   const std::size_t size = vertex_size(b.kind);
@@ -1524,6 +1529,10 @@ bool Rm_impostors::begin_occlusion(const int viewport[4], const RMmatrix& projec
 void Rm_impostors::occlude(std::size_t i, const RMmatrix& modelview, float scale) {
   if (!occlusion_.started() || i >= occluded_listed_.size() || !(scale > 0)) return;
   const Batch& b = batches_[i];
+  // In a frame that makes the batches anew the ends are not paired before the first batch is sent:
+  // a list gathered before then would keep the spheres rounded ends replace for as long as the
+  // data stays the same.
+  pair_ends_once(b.scope);
   // The batch's spheres gathered from its records once while its data stays the same: a turn of
   // the model then reads them one after another.
   if (sphere_lists_.size() < batches_.size()) sphere_lists_.resize(batches_.size());

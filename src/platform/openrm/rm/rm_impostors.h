@@ -99,6 +99,12 @@ class Rm_impostors {
   // The batches of a scope node, in the order they were made.
   const std::vector<std::size_t>& batches_of(const RMnode* scope) const;
   const Batch& batch(std::size_t i) const { return batches_[i]; }
+  std::size_t batch_count() const { return batches_.size(); }
+  // The numbers of a ray-cast sphere batch's spheres that the last frame of two passes drew (the
+  // quads in the batch's order, nearest first), or null where it drew them all.
+  const std::vector<std::uint32_t>* spheres_listed(std::size_t i) const {
+    return i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
+  }
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
   // length scale. False when the shaders for this lighting do not build (nothing drawn).
   // Spheres may be drawn in two passes (cylinders always take one): pass 1 writes their depth
@@ -181,6 +187,8 @@ class Rm_impostors {
   // Pairs the ends of a scope's cylinders with the spheres centred there (same radius, colour,
   // frame and state): such an end is drawn rounded and such a sphere not at all. Fills ends_.
   void round_ends(const RMnode* scope);
+  // Pairs them unless they were paired since the batches were made.
+  void pair_ends_once(const RMnode* scope);
   void clear_batches();
 
   QOpenGLFunctions* f_ = nullptr;

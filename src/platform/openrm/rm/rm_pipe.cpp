@@ -22,7 +22,10 @@ namespace {
 // software renderer), depending only on what happened to be allocated before it. The freed top
 // of the heap is kept instead, for every pipe of the process. The first frame of a large model
 // faults in over a hundred megabytes of Mesa's heap blocks: the heap's next half gigabyte is laid
-// on huge pages, which took a third off the first frame of 100 000 waters.
+// on huge pages, which took a third off the first frame of 100 000 waters (and, from the Open
+// dialog's Return until the picture was on the screen, half the processor time for 100 000 waters
+// and a third for 1tii.pdb, against the heap in small pages). A model that closes gives what it
+// freed back (QV::release_freed_memory).
 void keep_freed_heap() {
 #if defined(__GLIBC__)
   static const bool kept = QV::heap_on_huge_pages(std::size_t(512) << 20) > 0 || mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;

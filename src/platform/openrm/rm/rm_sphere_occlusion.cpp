@@ -32,7 +32,8 @@ struct Rm_sphere_occlusion::Grid {
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The loader picks a clone before the thread sanitizer has started, which that does not survive.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define RM_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define RM_CLONES
@@ -220,8 +221,11 @@ void Rm_sphere_occlusion::prepare(const float* s, std::uint32_t number, Prepared
   out.least = float(least);
   out.behind = float(rounding + slack_ * (w + r) * (w + r) / depth_scale_);
   window_box(0.95 * r, box);
-  out.mark_x0 = std::max(out.x0, int(std::floor(box[0] - 0.5))), out.mark_x1 = std::min(out.x1, int(std::ceil(box[2] + 0.5)));
-  out.mark_y0 = std::max(y0, int(std::floor(box[1] - 0.5))), out.mark_y1 = std::min(y1, int(std::ceil(box[3] + 0.5)));
+  // Cut to the outer box before they become ints (near the eye plane beside the view they lie far off).
+  out.mark_x0 = int(std::max(double(out.x0), std::floor(box[0] - 0.5)));
+  out.mark_x1 = int(std::min(double(out.x1), std::ceil(box[2] + 0.5)));
+  out.mark_y0 = int(std::max(double(y0), std::floor(box[1] - 0.5)));
+  out.mark_y1 = int(std::min(double(y1), std::ceil(box[3] + 0.5)));
 }
 
 void Rm_sphere_occlusion::cull(const float* spheres, std::size_t count, std::vector<std::uint32_t>& kept) {

@@ -10,8 +10,9 @@
 #endif
 
 // Two builds of each row loop: one for processors with AVX2 and FMA, one for any x86-64; the
-// loader picks one once.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// loader picks one once, before a sanitizer has started (which its checks do not survive).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define QV_ROW_CLONES __attribute__((target_clones("avx2,fma", "default")))
 #else
 #define QV_ROW_CLONES

@@ -25,6 +25,7 @@
 #include "Model/Visual_style.h"
 #include "Project/Project.h"
 #include "Util/Flaw.h"
+#include "memory/Freed_memory.h"
 
 #include <algorithm>
 #include <memory>
@@ -291,6 +292,8 @@ void Model_impl::remove_atom(Atom& atom) {
 void Model_impl::close() {
   Model* me = Project::instance().remove_model(*this);
   delete me;
+  // What its atoms, bonds and views held goes back to the system, not only to the pools and heap.
+  release_freed_memory();
 }
 
 void Model_impl::clear() {
