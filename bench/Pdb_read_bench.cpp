@@ -2,7 +2,7 @@
 // model's storage part, then bonds and molecules detected). The files are boxes of liquid water
 // written by the program's own PDB writer to $TMPDIR/km-bench/water-N.pdb (TMPDIR defaults to
 // /tmp), where they stay, so that bench/pdb_read_peers.py can time Open Babel and gemmi on the
-// very same files; and Debian's 1tii.pdb.
+// very same files; Debian's 1tii.pdb; and files of atoms all at one place.
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Pdb_attributes.h"
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -115,8 +116,41 @@ void open_pdb_fresh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * fresh.atoms);
 }
 
+// A PDB file of that many carbon atoms all at the origin, as files whose unplaced atoms sit
+// there hold them, in the benchmark's folder ($TMPDIR/km-bench/colocated-N.pdb), where
+// bench/pdb_read_peers.py finds it for Open Babel.
+std::string colocated_file(int atoms) {
+  const std::string path = km_bench::bench_folder() + "colocated-" + std::to_string(atoms) + ".pdb";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return path;
+  for (int i = 0; i < atoms; ++i)
+    std::fprintf(out, "HETATM%5d  C   UNK A   1       0.000   0.000   0.000  1.00  0.00           C\n", i % 100000 + 1);
+  std::fclose(out);
+  return path;
+}
+
+// A user's first open of the file of co-located atoms in a process of its own: every two of them
+// are too close, and the open counts those pairs and lists a bounded number of them. open_s and
+// rss_open_B_per_atom as for open_pdb_fresh.
+void open_colocated_pdb_fresh(benchmark::State& state) {
+  const int atoms = static_cast<int>(state.range(0));
+  const std::string path = colocated_file(atoms);
+  const std::string root = km_bench::bench_folder();
+  km_bench::Fresh_open fresh;
+  for (auto _ : state)
+    if (!km_bench::open_in_fresh_process(root, path, fresh) || fresh.atoms != atoms) {
+      state.SkipWithError("the open in a fresh process failed or did not read every atom");
+      return;
+    }
+  state.counters["open_s"] = fresh.open_s;
+  state.counters["open_cpu_s"] = fresh.open_cpu_s;
+  state.counters["rss_open_B_per_atom"] = (fresh.open_rss - fresh.base_rss) / fresh.atoms;
+  state.SetItemsProcessed(state.iterations() * fresh.atoms);
+}
+
 }  // namespace
 
+BENCHMARK(open_colocated_pdb_fresh)->Arg(1000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_pdb)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(read_real_pdb)->Unit(benchmark::kMillisecond);
 BENCHMARK(open_pdb_with_bonds_and_molecules)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,8 @@
 """Times Open Babel and gemmi reading the PDB files that the km_bench PDB benchmarks read, for
 comparison: Debian's 1tii.pdb and the boxes of water in $TMPDIR/km-bench (TMPDIR defaults to /tmp)
 that km_bench writes (water-50000.pdb and water-500000.pdb for the PDB benchmarks, water-100000.pdb
-and water-1000000.pdb hold the atoms of the native-file benchmark).
+and water-1000000.pdb hold the atoms of the native-file benchmark), and the files of 1 000 and
+4 000 atoms all at the origin (colocated-1000.pdb, colocated-4000.pdb).
 
 Run km_bench --benchmark_filter=pdb first (it writes the files), then this script, optionally with
 the paths of other PDB files. With --ours PROGRAM (build/bench/km_open_fresh) the program's own
@@ -97,7 +98,8 @@ def main():
     parser.add_argument("--no-obabel", action="store_true", help="leave Open Babel out (it takes long on big files)")
     args = parser.parse_args()
     files = args.files or [p for p in ["/usr/share/pymol/data/demo/1tii.pdb"] +
-                           [os.path.join(folder, f"water-{n}.pdb") for n in (50000, 100000, 500000, 1000000)]
+                           [os.path.join(folder, f"water-{n}.pdb") for n in (50000, 100000, 500000, 1000000)] +
+                           [os.path.join(folder, f"colocated-{n}.pdb") for n in (1000, 4000)]
                            if os.path.exists(p)]
     if not files:
         sys.exit(f"no PDB file in {folder}: run km_bench --benchmark_filter=pdb first")

@@ -12,6 +12,7 @@
 #include "Factory/Prototype_repository.h"
 #include "Failure_report.h"
 #include "Graphic_configuration.h"
+#include "Guarded_application.h"
 #include "Main_window.h"
 #include "Module_analyse.h"
 #include "Module_base.h"
@@ -242,7 +243,7 @@ void report_start_failure() {
 
 int run_graphic(int argument_count, char** arguments, Array_of_own<Configuration>& configurations) {
   int qt_count = argument_count;
-  QApplication application(qt_count, arguments);
+  Guarded_application application(qt_count, arguments);
   // Qt sets the locale from the environment; numbers are read and written the "C" way.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setPalette(QPalette(QColor(231, 231, 220, 255)));

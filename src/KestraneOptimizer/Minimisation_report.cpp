@@ -2,18 +2,35 @@
 
 #include "IO/User.h"
 #include "Minimizer.h"
+#include "Model_adapter.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Util/DbC.h"
 #include "Util/Flaw.h"
+#include "Util/Flaw_description.h"
 #include "Util/Log_entry.h"
 #include "Util/Stopwatch.h"
 #include "Util/Text.h"
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace QV {
+
+namespace {
+
+const char* const memory_text = "There is not enough memory to go on with the minimisation.";
+
+}  // namespace
+
+void put_back_checkpoint(Model_adapter& adapter) noexcept {
+  try {
+    adapter.retrieve();
+  } catch (...) {
+    // The atoms the adapter serves are gone: there is nothing to put back.
+  }
+}
 
 void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& model) {
   const double energy = minimizer.func_val();
@@ -48,11 +65,14 @@ Text minimisation_failure_text() noexcept {
     } catch (const Text& text) {
       return text;
     } catch (const Flaw& flaw) {
-      return flaw.message();
+      // The source place is in the log already, where the flaw wrote itself.
+      return flaw_description(flaw);
     } catch (const DbC::Contract_violation& violation) {
       return violation.message();
     } catch (const char* text) {
       return text ? text : "";
+    } catch (const std::bad_alloc&) {
+      return memory_text;
     } catch (const std::exception& e) {
       return e.what();
     } catch (...) {
@@ -70,11 +90,13 @@ void report_minimisation_failure() noexcept {
     } catch (const Text& text) {
       User::instance().error(text);
     } catch (const Flaw& flaw) {
-      User::instance().error(flaw.message());
+      User::instance().error(flaw_description(flaw));
     } catch (const DbC::Contract_violation& violation) {
       User::instance().error(violation.message());
     } catch (const char* text) {
       User::instance().error(text ? text : "");
+    } catch (const std::bad_alloc&) {
+      User::instance().error(memory_text);
     } catch (const std::exception& e) {
       User::instance().error(e.what());
     } catch (...) {

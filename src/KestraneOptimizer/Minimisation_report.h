@@ -5,6 +5,7 @@ namespace QV {
 
 class Minimizer;
 class Model;
+class Model_adapter;
 class Stopwatch;
 class Text;
 
@@ -25,9 +26,13 @@ void report_minimisation_error(const Text& cause, const Stopwatch& watch, Model&
 // kind it does not know). Never throws; call only inside a catch block.
 Text minimisation_failure_text() noexcept;
 
+// After a failed minimisation: the atoms go back to the adapter's last checkpoint, the last
+// positions whose energy was evaluated (where they started, when the first evaluation failed).
+void put_back_checkpoint(Model_adapter& adapter) noexcept;
+
 // Reports the failure being handled to the user: a Text, a Flaw's message, a contract
-// violation's text, a C string or a standard exception's text as an error, anything else as the
-// fatal error "Unknown error.". Never throws; call only inside a catch block.
+// violation's text, a C string, a lack of memory in words or a standard exception's text as an
+// error, anything else as the fatal error "Unknown error.". Never throws; call only inside a catch block.
 void report_minimisation_failure() noexcept;
 
 }  // namespace QV

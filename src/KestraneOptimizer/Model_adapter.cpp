@@ -7,6 +7,7 @@
 #include "ChemTools/Model_force_field.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Finite_energy.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
@@ -96,6 +97,8 @@ double Model_adapter::value() {
   reset_errors();
   const double e = model_->kit().interactions().energy();
   check_errors();
+  // The minimiser would move the atoms to places that are no numbers.
+  require_finite_energy(e);
   energy_ = e;
   energy_valid_ = 1;
   return energy_;
@@ -106,6 +109,7 @@ void Model_adapter::gradient(std::vector<double>& g) {
   reset_errors();
   model_->kit().interactions().compute();
   check_errors();
+  require_finite_forces(*model_);
   const int n = model_->atom_count();
   if (g.size() < static_cast<std::size_t>(3 * n)) g.resize(static_cast<std::size_t>(3 * n));
   for (int i = 0; i < n; ++i) {

@@ -14,6 +14,8 @@
 #include "Util/Stopwatch.h"
 #include "Util/Text.h"
 
+#include <memory>
+
 namespace QV {
 
 Module_min& Module_min::instance() {
@@ -47,25 +49,29 @@ void Module_min::remove_clashes() {
     Model_adapter adapter(model);
     adapter.set_frame_seconds(Panel_optimize::display_frame_seconds());
     const Minimisation_mark mark(model);
-    Gradient_minimizer minimizer(adapter, adapter, 1.0, 1.0, 1.0, 2.0, 100, 1, 0.0001, 0.0002, 0.0001);
-    minimizer.stop_logic = 0;
-    minimizer.line_search = 0;
-    minimizer.set_bracketing_factor(1.618034);
-    minimizer.set_gradient_tolerance(0.1);
-    minimizer.scale = 1.0;
-    minimizer.set_step_tolerance(0.01);
-    minimizer.set_function_tolerance(0.001);
     User::instance().status("20 iterations of optimization started");
     Text failure;
+    std::unique_ptr<Gradient_minimizer> made;
     try {
+      // Made in the run: it evaluates the start's energy, which may fail as any other.
+      made = std::make_unique<Gradient_minimizer>(adapter, adapter, 1.0, 1.0, 1.0, 2.0, 100, 1, 0.0001, 0.0002, 0.0001);
+      Gradient_minimizer& minimizer = *made;
+      minimizer.stop_logic = 0;
+      minimizer.line_search = 0;
+      minimizer.set_bracketing_factor(1.618034);
+      minimizer.set_gradient_tolerance(0.1);
+      minimizer.scale = 1.0;
+      minimizer.set_step_tolerance(0.01);
+      minimizer.set_function_tolerance(0.001);
       minimizer.conjugate_gradient(Minimizer::hybrid_LS_CD, 20);
     } catch (...) {
       report_minimisation_failure();
       failure = minimisation_failure_text();
+      put_back_checkpoint(adapter);
     }
     adapter.show_last();
     model.kit().views().renew_visuals();
-    if (failure.is_blank()) report_minimisation(minimizer, watch, model);
+    if (failure.is_blank()) report_minimisation(*made, watch, model);
     else report_minimisation_error(failure, watch, model);
   } catch (...) {
     report_minimisation_failure();

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <memory>
+
 namespace QV {
 
 namespace {
@@ -156,23 +158,26 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
   bool running_state = false;
   try {
     const Minimisation_mark mark(model);
-    Gradient_minimizer minimizer(adapter, adapter, 1.0, 1.0, 1.0, doubleSpinBox_Bracketing->value(), 100, 1, 0.0001,
-                                 0.0002, 0.0001);
-    running_ = &minimizer;
-    set_up(minimizer);
-    const int type = method_type();
     const int iterations = spinBox_Iterations->value();
     User::instance().status("Optimization Started");
-    set_running();
-    running_state = true;
-    // A failure during the run is told once; the status line and the log then say that the
-    // run ended with it, instead of reporting an energy that would fail again.
+    // A failure during the run (the start's energy, which the minimiser evaluates when it is
+    // made, among it) is told once; the status line and the log then say that the run ended
+    // with it, instead of reporting an energy that would fail again.
     Text failure;
+    std::unique_ptr<Gradient_minimizer> made;
     try {
-      minimizer.conjugate_gradient(type, iterations);
+      made = std::make_unique<Gradient_minimizer>(adapter, adapter, 1.0, 1.0, 1.0, doubleSpinBox_Bracketing->value(),
+                                                  100, 1, 0.0001, 0.0002, 0.0001);
+      running_ = made.get();
+      set_up(*made);
+      const int type = method_type();
+      set_running();
+      running_state = true;
+      made->conjugate_gradient(type, iterations);
     } catch (...) {
       report_minimisation_failure();
       failure = minimisation_failure_text();
+      put_back_checkpoint(adapter);
     }
     // The model the run started on, whichever window is active by now, in its last positions.
     adapter.show_last();
@@ -180,7 +185,7 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     running_state = false;
     if (self) set_idle();
     else if (Main_window* window = Main_window::existing()) window->calculation_running = false;
-    if (failure.is_blank()) report_minimisation(minimizer, watch, model);
+    if (failure.is_blank()) report_minimisation(*made, watch, model);
     else report_minimisation_error(failure, watch, model);
     if (self) running_ = nullptr;
   } catch (...) {

@@ -3,29 +3,18 @@
 #include "IO/User.h"
 #include "Util/DbC.h"
 #include "Util/Flaw.h"
+#include "Util/Flaw_description.h"
 #include "Util/Log_entry.h"
 #include "Util/Text.h"
 #include "Util/Type_name.h"
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <typeinfo>
 
 namespace QV {
-
-namespace {
-
-// A flaw's description without the source place and time that its raising site adds to it
-// (description + " in " + file + ", line " + number + ", " + time).
-Text flaw_sentence(const Flaw& flaw) {
-  const std::string message = flaw.message().c_str();
-  const std::size_t line = message.rfind(", line ");
-  const std::size_t in = line == std::string::npos ? std::string::npos : message.rfind(" in ", line);
-  return in == std::string::npos ? flaw.message() : Text(message.substr(0, in).c_str());
-}
-
-}  // namespace
 
 Text failure_in_hand() {
   try {
@@ -38,6 +27,9 @@ Text failure_in_hand() {
     return Text("Exception: ") + t;
   } catch (const char* s) {
     return Text("Exception: ") + (s ? s : "");
+  } catch (const std::bad_alloc&) {
+    // Said as the user can act on it; the library's class name tells them nothing.
+    return Text("There is not enough memory to do it.");
   } catch (const std::exception& e) {
     return Text("std::exception: ") + type_name(typeid(e)) + "\n" + e.what();
   } catch (...) {
@@ -54,7 +46,7 @@ void report_failure_to_user(const char* doing) noexcept {
     try {
       throw;
     } catch (const Flaw& f) {
-      shown = Text(doing) + "\n" + flaw_sentence(f);
+      shown = Text(doing) + "\n" + flaw_description(f);
     } catch (...) {
     }
     User::instance().error(shown);

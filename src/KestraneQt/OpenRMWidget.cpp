@@ -1,6 +1,7 @@
 #include "OpenRMWidget.h"
 
 #include "Failure_report.h"
+#include "Guarded_call.h"
 #include "Render/OpenRM_scene.h"
 #include "Util/Text.h"
 #include "rm/rm.h"
@@ -92,31 +93,45 @@ void OpenRMWidget::initializeGL() {
 }
 
 void OpenRMWidget::resizeGL(int w, int h) {
-  if (scene_ && !scene_->resize(w, h))
-    QMessageBox::warning(nullptr, QString(), "the cameraNode does not contain either a 2D or 3D camera scene parameter!");
-  if (pipe_) rmPipeSetWindowSize(pipe_, w, h);
+  QV::guarded("Resizing the 3D view", [&] {
+    if (scene_ && !scene_->resize(w, h))
+      QMessageBox::warning(nullptr, QString(), "the cameraNode does not contain either a 2D or 3D camera scene parameter!");
+    if (pipe_) rmPipeSetWindowSize(pipe_, w, h);
+  });
   QGLWidget::resizeGL(w, h);
 }
 
 void OpenRMWidget::paintGL() {
-  if (pipe_ && scene_ && rmFrame(pipe_, scene_->root()) == RM_CHILL) return;
-  // A view whose set-up failed stays blank.
+  try {
+    if (pipe_ && scene_ && rmFrame(pipe_, scene_->root()) == RM_CHILL) {
+      frame_failed_ = false;
+      return;
+    }
+  } catch (...) {
+    // Told once, not at every repaint while it keeps failing; the next frame tries again, so the
+    // view comes back once memory is freed.
+    if (!frame_failed_) QV::report_failure_to_user("The view can not be drawn: it stays blank, and its model stays open.");
+    frame_failed_ = true;
+  }
+  // A view whose set-up or frame failed stays blank.
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void OpenRMWidget::paintEvent(QPaintEvent* event) {
-  // Whatever asked for this paint, the visuals may ask again.
-  if (scene_) scene_->painted();
-  if (!settled_) return;  // drawn when the size has settled
-  if (!exposed()) return;  // drawn when shown
-  if (first_swap_owed_ && context() && context()->isValid()) {
-    first_swap_owed_ = false;
-    makeCurrent();
-    swapBuffers();
-  }
-  ++paints_;
-  QGLWidget::paintEvent(event);
+  QV::guarded("Drawing the 3D view", [&] {
+    // Whatever asked for this paint, the visuals may ask again.
+    if (scene_) scene_->painted();
+    if (!settled_) return;  // drawn when the size has settled
+    if (!exposed()) return;  // drawn when shown
+    if (first_swap_owed_ && context() && context()->isValid()) {
+      first_swap_owed_ = false;
+      makeCurrent();
+      swapBuffers();
+    }
+    ++paints_;
+    QGLWidget::paintEvent(event);
+  });
 }
 
 void OpenRMWidget::updateGL() {
@@ -137,11 +152,13 @@ bool OpenRMWidget::exposed() const {
 // the GL's new buffers, so the first paint waits for the event loop to come round with the
 // layouts done and no further resize.
 void OpenRMWidget::resizeEvent(QResizeEvent* event) {
-  QGLWidget::resizeEvent(event);
-  if (settled_) return;
-  const int round = ++resizes_;
-  QTimer::singleShot(0, this, [this, round] {
-    if (round == resizes_) settle_size();
+  QV::guarded("Resizing the 3D view", [&] {
+    QGLWidget::resizeEvent(event);
+    if (settled_) return;
+    const int round = ++resizes_;
+    QTimer::singleShot(0, this, [this, round] {
+      if (round == resizes_) QV::guarded("Resizing the 3D view", [this] { settle_size(); });
+    });
   });
 }
 
@@ -154,8 +171,10 @@ void OpenRMWidget::settle_size() {
 }
 
 void OpenRMWidget::flush_camera() {
-  if (scene_) scene_->flush_camera();
-  updateGL();
+  QV::guarded("Turning the view", [&] {
+    if (scene_) scene_->flush_camera();
+    updateGL();
+  });
 }
 
 // Drawn with whatever else waits for the next repaint (a model just read, say): one frame.
@@ -177,15 +196,17 @@ void OpenRMWidget::mousePressEvent(QMouseEvent* event) {
 
 void OpenRMWidget::mouseMoveEvent(QMouseEvent* event) {
   const int x = event->x(), y = event->y();
-  if (scene_ && (event->buttons() & Qt::LeftButton)) {
-    if (event->modifiers() & Qt::ShiftModifier)
-      scene_->zoom(last_y, y);
-    else if (event->modifiers() & Qt::ControlModifier)
-      scene_->pan(last_x, last_y, x, y);
-    else
-      scene_->rotate(last_x, last_y, x, y);
-    updateGL();
-  }
+  QV::guarded("Turning the view", [&] {
+    if (scene_ && (event->buttons() & Qt::LeftButton)) {
+      if (event->modifiers() & Qt::ShiftModifier)
+        scene_->zoom(last_y, y);
+      else if (event->modifiers() & Qt::ControlModifier)
+        scene_->pan(last_x, last_y, x, y);
+      else
+        scene_->rotate(last_x, last_y, x, y);
+      updateGL();
+    }
+  });
   last_x = x;
   last_y = y;
 }

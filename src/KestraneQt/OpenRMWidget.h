@@ -22,8 +22,9 @@ class OpenRM_scene;
 // whichever comes first.
 //
 // A new widget is drawn once, at the size it keeps: paint events before its first size has
-// settled are dropped, and one repaint follows when it has. A failure of set-up or close is logged and reported to the user, never
-// thrown into Qt: the view stays blank and the program goes on.
+// settled are dropped, and one repaint follows when it has. A failure of set-up, close or a frame
+// (short of memory, say) is logged and reported to the user, never thrown into Qt: the view stays
+// blank, its model stays open and the program goes on.
 class OpenRMWidget : public QGLWidget {
   Q_OBJECT
 
@@ -86,6 +87,8 @@ class OpenRMWidget : public QGLWidget {
   bool settled_ = false;
   int resizes_ = 0;
   int paints_ = 0;
+  // The last frame failed (and was reported): the next failure in a row is not told again.
+  bool frame_failed_ = false;
   // The first buffer swap, owed by initializeGL when it ran before the window was shown.
   bool first_swap_owed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Failure_report.h"
+#include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
@@ -11,6 +12,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSignalBlocker>
+
+#include <cmath>
 
 namespace QV {
 
@@ -88,7 +91,15 @@ Force_field* Panel_force_field::edited_field(const char* doing) {
 
 // The force-field term of the model's interactions evaluates with the model's own force field, so
 // the permittivity is written there like the other settings.
+// The box takes nothing below 1; a value set past it (a script, say) is refused all the same, since
+// below the vacuum's 1 the Coulomb terms mean nothing and at 0 they are no numbers.
 void Panel_force_field::set_dielectric_permittivity(double value) {
+  if (!(value >= 1) || !std::isfinite(value)) {
+    User::instance().error(Text("A dielectric permittivity of ") + Text(value) +
+                           " makes no physical sense: it is at least 1, the vacuum's.");
+    renew(Model_event::changed);
+    return;
+  }
   if (Force_field* f = edited_field("Can not set the dielectric permittivity.")) f->dielectric = value;
 }
 

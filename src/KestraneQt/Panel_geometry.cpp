@@ -57,6 +57,28 @@ int thousandths(double v) {
   return static_cast<int>(t);
 }
 
+// Each box remembers what it last showed. Leaving a box (Tab, a click elsewhere, Return) whose
+// text the user did not change sets nothing: what it shows is rounded, and a refused value must
+// not be tried again each time the focus leaves.
+const char* const shown_property = "km_shown";
+
+void show_text(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setProperty(shown_property, text);
+}
+
+void show_value(QDoubleSpinBox* box, double value) {
+  box->setValue(value);
+  box->setProperty(shown_property, box->value());
+}
+
+bool changed_by_user(const QLineEdit* edit) { return edit->text() != edit->property(shown_property).toString(); }
+
+bool changed_by_user(const QDoubleSpinBox* box) {
+  const QVariant shown = box->property(shown_property);
+  return !shown.isValid() || box->value() != shown.toDouble();
+}
+
 }  // namespace
 
 Panel_geometry::Panel_geometry() : Panel("Geometry", "right"), atom_listener_(nullptr) {
@@ -177,7 +199,7 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
   QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
   const int required = required_points();
   if (Project::instance().model_count() == 0 || g.valid_point_count() != required) {
-    for (QLineEdit* edit : positions) edit->setText("0 0 0");
+    for (QLineEdit* edit : positions) show_text(edit, "0 0 0");
     stackedWidget->setEnabled(false);
     horizontalSlider->setEnabled(false);
     Text label;
@@ -199,9 +221,15 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
     types[k]->setCurrentIndex(
         types[k]->findText(g.point_type(k).to_QString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     ids[k]->setValue(g.point_number(k));
+    // Rows of points the measure does not use show no position: theirs may belong to a model
+    // that is no longer the current one.
+    if (k < 4 - required) {
+      show_text(positions[k], "0 0 0");
+      continue;
+    }
     Point_3D_impl p(0, 0, 0);
     g.point_position(k, p);
-    positions[k]->setText(QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
+    show_text(positions[k], QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
   }
 
   Unit& u = g.measure();
@@ -209,7 +237,7 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
   QDoubleSpinBox* value_box = required == 2 ? doubleSpinBox_Distance : doubleSpinBox_Angle;
   {
     const QSignalBlocker quiet(value_box);
-    value_box->setValue(v);
+    show_value(value_box, v);
   }
   {
     const QSignalBlocker quiet(horizontalSlider);
@@ -285,6 +313,7 @@ bool Panel_geometry::read_point(const QLineEdit& edit, Point_3D& out) {
 void Panel_geometry::set_space_position(int point) {
   guarded("The point could not be moved.", [&] {
     QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
+    if (!changed_by_user(positions[point])) return;
     if (read_point(*positions[point], space_position_buffer)) tool().move_point(point, space_position_buffer);
   });
 }
@@ -346,10 +375,14 @@ void Panel_geometry::add_value(double delta) {
   renew();
 }
 
-void Panel_geometry::set_distance() { set_value(doubleSpinBox_Distance->value()); }
+void Panel_geometry::set_distance() {
+  if (changed_by_user(doubleSpinBox_Distance)) set_value(doubleSpinBox_Distance->value());
+}
 void Panel_geometry::increment_distance() { add_value(doubleSpinBox_Distance_increment->value()); }
 void Panel_geometry::decrement_distance() { add_value(-doubleSpinBox_Distance_increment->value()); }
-void Panel_geometry::set_angle() { set_value(doubleSpinBox_Angle->value()); }
+void Panel_geometry::set_angle() {
+  if (changed_by_user(doubleSpinBox_Angle)) set_value(doubleSpinBox_Angle->value());
+}
 void Panel_geometry::increment_angle() { add_value(doubleSpinBox_Angle_increment->value()); }
 void Panel_geometry::decrement_angle() { add_value(-doubleSpinBox_Angle_increment->value()); }
 
@@ -380,7 +413,7 @@ Qt_unit::Qt_unit(QDoubleSpinBox* box, Unit& unit, const Text& name)
 
 void Qt_unit::select_unit() {
   unit_->set_display_unit(name_);
-  box_->setValue(unit_->value_in(name_));
+  show_value(box_, unit_->value_in(name_));
   box_->setSuffix(QString(" ") + name_.to_QString());
 }
 

@@ -2,8 +2,11 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Energy/Pressure.h"
+#include "Energy_reports.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Finite_energy.h"
 #include "Measures/AKMA_System_of_Units.h"
 #include "Measures/Pressure_unit.h"
 #include "Measures/Temperature.h"
@@ -11,6 +14,7 @@
 #include "Model/Boundary_conditions.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Util/Flaw.h"
 
 #include <cmath>
 #include <fstream>
@@ -45,33 +49,57 @@ Text rdf_refusal(const Model& model) {
   return "";
 }
 
+namespace {
+
+// The kind an atom is paired by: its fine type (a positive id), or without one its element (the
+// negative of the element's row plus one), since every untyped atom has the same "no type".
+int rdf_kind(const Atom& a) {
+  const int type = a.kit().fine_type_id();
+  return type != 0 ? type : -(a.element().number() + 1);
+}
+
+Text kind_name(const Atom& a) {
+  if (a.kit().fine_type_id() == 0) return a.element().symbol();
+  try {
+    return a.kit().fine_type();
+  } catch (const Flaw&) {
+    // No registry names it (a model built without the chemistry library): its id still tells.
+    return Text("fine type ") + Text(a.kit().fine_type_id());
+  }
+}
+
+}  // namespace
+
 Rdf_histogram rdf_histogram(const Model& model) {
   const auto selected = selected_atoms(model);
-  const int type_a = selected.front()->kit().fine_type_id();
-  const int type_b = selected.back()->kit().fine_type_id();
+  const int kind_a = rdf_kind(*selected.front());
+  const int kind_b = rdf_kind(*selected.back());
   const Box& box = model.kit().boundary_conditions().current_box();
-  const double edge = box.a_length();
+  // Each axis wraps with its own extent, as the pair terms do.
+  const double edge[3] = {box.x_extent(), box.y_extent(), box.z_extent()};
   Rdf_histogram h;
   h.volume = box.volume();
+  h.counted = kind_name(*selected.front()) + "-" + kind_name(*selected.back()) + " pairs";
+  if (kind_a < 0 || kind_b < 0) h.counted += " (by element: these atoms have no force-field type)";
   const int n = model.atom_count();
-  // Positions and types once, so the quadratic loop reads contiguous data.
+  // Positions and kinds once, so the quadratic loop reads contiguous data.
   std::vector<double> xyz(3 * static_cast<size_t>(n));
-  std::vector<int> type(n);
+  std::vector<int> kind(n);
   for (int i = 0; i < n; ++i) {
     const Atom& a = model.atom(i);
     xyz[3 * i] = a.x();
     xyz[3 * i + 1] = a.y();
     xyz[3 * i + 2] = a.z();
-    type[i] = a.kit().fine_type_id();
+    kind[i] = rdf_kind(a);
   }
   for (int i = 0; i < n; ++i) {
-    if (type[i] != type_a) continue;
+    if (kind[i] != kind_a) continue;
     for (int j = 0; j < n; ++j) {
-      if (j == i || type[j] != type_b) continue;
+      if (j == i || kind[j] != kind_b) continue;
       double r2 = 0;
       for (int c = 0; c < 3; ++c) {
         double d = xyz[3 * i + c] - xyz[3 * j + c];
-        if (edge > 0) d -= nearest(d / edge) * edge;
+        if (edge[c] > 0) d -= nearest(d / edge[c]) * edge[c];
         r2 += d * d;
       }
       const double bin = std::floor(10 * std::sqrt(r2));
@@ -105,13 +133,20 @@ Text temperature_text(Model& model) {
 }
 
 Text pressure_text(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit(), "A pressure calculation");
   model.kit().interactions().compute();
+  require_finite_forces(model);
   Pressure_unit unit;
   AKMA_System_of_Units::instance().from_system(unit, Pressure(model).value());
   const double p = unit.value;
-  return Text("pressure ") + Text(p * atm_per_Pa) + " atm    " + Text(p) + " Pa";
+  Text out = Text("pressure ") + Text(p * atm_per_Pa) + " atm    " + Text(p) + " Pa";
+  // Untyped atoms take the undefined type's parameters: the figure means little, as the energy's.
+  const int untyped = untyped_atom_count(model);
+  if (untyped > 0)
+    out += Text("\n") + Text(untyped) + " of " + Text(model.atom_count()) + " atoms have no force-field type.";
+  return out;
 }
 
 Text dipole_moment_text(const Model& model) {

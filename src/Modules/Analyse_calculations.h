@@ -9,14 +9,18 @@ namespace QV {
 
 class Model;
 
-// The radial distribution between atoms of one or two fine types: 100 bins of 0.1 angstrom from
-// 0 to 10, over every ordered pair (i, j), i of type A, j of type B, j not i, at their minimum
-// image in a cube of the box's first cell length; pairs counts also those beyond 10 angstrom.
+// The radial distribution between atoms of one or two kinds: 100 bins of 0.1 angstrom from 0 to
+// 10, over every ordered pair (i, j), i of kind A, j of kind B, j not i, at their minimum image
+// (along each axis, the nearest multiple of the box's extent along it); pairs counts also those
+// beyond 10 angstrom. A selected atom with a fine type stands for the atoms of that type; one
+// without (as every atom read from PDB or XYZ) for the atoms of its element that have none.
 struct Rdf_histogram {
   static constexpr int bin_count = 100;
   std::array<long, bin_count> bins{};
   long pairs = 0;
   double volume = 0;  // of the model's box, cubic angstrom
+  // Which pairs were counted, as "O-O pairs (by element: these atoms have no force-field type)".
+  Text counted;
 };
 
 // Why the model has no distribution to compute ("" when it has one): it needs a periodic box and

@@ -5,9 +5,11 @@
 #include "Geometry/Vector_3D_impl.h"
 #include "Interaction/Common_interactions.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Finite_energy.h"
 #include "Interaction/Phase_profile.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Util/Flaw.h"
 #include "Util/Performance_timer.h"
 
 #include <cmath>
@@ -26,6 +28,11 @@ Text energy_in_units(double e) {
          Text(e * 503.222717) + " K           ";
 }
 
+void refuse_energy_while_running(const Model& model) {
+  const Model_kit& kit = model.kit();
+  if (kit.busy > 0) QV_FLAW(kit.running() + " is running on the model: its energy can not be computed until it ends.");
+}
+
 int untyped_atom_count(const Model& model) {
   int n = 0;
   for (int i = 0; i < model.atom_count(); ++i)
@@ -34,12 +41,13 @@ int untyped_atom_count(const Model& model) {
 }
 
 Energy_report energy_report(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit(), "An energy calculation");
   Composite_interaction& all = model.kit().interactions();
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
-  const double e = all.energy();
+  const double e = require_finite_energy(all.energy());
   const double t = timer.now_seconds() - start;
   Energy_report out;
   out.terms = "Full\n";
@@ -54,13 +62,14 @@ Energy_report energy_report(Model& model) {
 }
 
 Energy_report intermolecular_energy_report(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const Model_kit::Run_hold hold(model.kit(), "An intermolecular energy calculation");
   auto* common = dynamic_cast<Common_interactions*>(model.kit().interactions().member());
   if (!common) throw Text("The model has no force-field interaction.");
   Performance_timer& timer = Performance_timer::instance();
   const double start = timer.now_seconds();
-  common->energy();
+  require_finite_energy(common->energy());
   const double t = timer.now_seconds() - start;
   Energy_report out;
   out.terms = Text("   ") + seconds(t) + " sec   \n" + "intermolecular Van der Waals " +
@@ -73,6 +82,7 @@ Energy_report intermolecular_energy_report(Model& model) {
 }
 
 Text gradient_text(Model& model) {
+  refuse_energy_while_running(model);
   model.kit().strip(true);
   const int n = model.atom_count();
   if (n == 0) return "There are no atoms in the model.";
@@ -86,6 +96,7 @@ Text gradient_text(Model& model) {
   profile.take_mark();
   ++profile.count;
   model.kit().interactions().compute();
+  require_finite_forces(model);
   if (profile.enabled) {
     profile.other += profile.elapsed_seconds();
     profile.take_mark();

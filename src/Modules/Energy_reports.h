@@ -17,6 +17,11 @@ struct Energy_report {
 // after e: the energy line's four units.
 Text energy_in_units(double e);
 
+// Fails, saying what runs, while a run (a minimisation, say) holds the model: an energy command
+// would evaluate it under the run's hold, as an edit would change it under the run. The reports
+// below call it first.
+void refuse_energy_while_running(const Model& model);
+
 // The atoms that have no force-field (micro-object) type.
 int untyped_atom_count(const Model& model);
 // Strips the model quietly and evaluates its energy (no forces), timed; the report ends by

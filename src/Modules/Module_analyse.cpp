@@ -43,18 +43,23 @@ void Module_analyse::install() {
 
 void Module_analyse::rdf() {
   Model& model = current_model();
+  // An earlier "RDF saved" must not stand beside a refusal.
+  User::instance().status("");
   const Text refusal = rdf_refusal(model);
   if (!refusal.is_blank()) {
     User::instance().fatal_error(refusal);
     return;
   }
   const Text path = Program_folders::report() + "RDF.xls";
+  const Rdf_histogram h = rdf_histogram(model);
   // A file that could not be written is no result to announce.
-  if (!write_rdf(rdf_histogram(model), path)) {
+  if (!write_rdf(h, path)) {
     User::instance().error(Text("Can not write ") + path);
     return;
   }
-  User::instance().status("RDF saved in Report/RDF.xls");
+  const Text saved = Text("RDF of ") + h.counted + " saved in Report/RDF.xls";
+  User::instance().info(saved);
+  User::instance().status(saved);
 }
 
 void Module_analyse::temperature() { User::instance().info(temperature_text(current_model())); }

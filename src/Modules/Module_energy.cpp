@@ -110,13 +110,22 @@ void Module_energy::assign_ff_types() {
   bool any_fine_type = false;
   for (int i = 0; i < model.atom_count() && !any_fine_type; ++i) any_fine_type = model.atom(i).kit().fine_type_id() != 0;
   const int untyped = untyped_atom_count(model);
-  if (model.atom_count() > 0 && !any_fine_type)
+  const int atoms = model.atom_count();
+  // A HyperChem file names the force-field type of each atom, not its fine type: such atoms keep
+  // the types their file named, which the force field now gives its parameters.
+  if (atoms > 0 && !any_fine_type && untyped < atoms)
+    User::instance().info(Text("No atom of this model has a fine type: ") + Text(atoms - untyped) + " of " +
+                          Text(atoms) + " atoms keep the force-field types their file named, now under " + chosen +
+                          (untyped > 0 ? Text("; ") + Text(untyped) + " atoms have no type." : Text(".")));
+  else if (atoms > 0 && !any_fine_type)
     User::instance().warning(
         "No atom of this model has a fine type; no force-field type was assigned. Models read from PDB, XYZ "
         "or Mol2 files carry no fine types: their energy has no bond, angle or torsion terms.");
   else if (untyped > 0)
     User::instance().warning(Text(untyped) + " of " + Text(model.atom_count()) +
                              " atoms got no force-field type (no fine type, or none in " + chosen + ").");
+  else if (atoms > 0)
+    User::instance().info(Text("Every atom of ") + Text(atoms) + " got its force-field type under " + chosen + ".");
 }
 
 }  // namespace QV

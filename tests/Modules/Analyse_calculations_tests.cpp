@@ -49,6 +49,28 @@ class Analyse_calculations : public km_test::Model_fixture {
     for (std::string s; std::getline(in, s);) out.push_back(s);
     return out;
   }
+  // Runs the NumPy script on the arguments and compares the 100 "centre g" lines it prints with
+  // the file written; the pairs should spread over many bins.
+  void expect_numpy_distribution(const std::string& script, const std::string& arguments, const fs::path& ours_file) {
+    const fs::path script_file = folder / "rdf.py", expected = folder / "numpy.txt";
+    std::ofstream(script_file) << script;
+    const std::string command = "/usr/bin/python3 " + script_file.string() + " " + arguments + " > " + expected.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto ours = lines_of(ours_file);
+    const auto theirs = lines_of(expected);
+    ASSERT_EQ(ours.size(), 100u);
+    ASSERT_EQ(theirs.size(), 100u);
+    int filled = 0;
+    for (int k = 0; k < 100; ++k) {
+      double c1, g1, c2, g2;
+      std::istringstream(ours[k]) >> c1 >> g1;
+      std::istringstream(theirs[k]) >> c2 >> g2;
+      EXPECT_NEAR(c1, c2, 1e-9) << k;
+      EXPECT_NEAR(g1, g2, 1e-5 * std::max(1.0, std::abs(g2))) << "bin " << k;
+      if (g2 > 0) ++filled;
+    }
+    EXPECT_GT(filled, 20) << "the box should spread its pairs over many bins";
+  }
 
   fs::path folder;
 };
@@ -141,7 +163,6 @@ TEST_F(Analyse_calculations, a_periodic_box_of_two_types_agrees_with_a_numpy_his
   }
   const fs::path file = folder / "RDF.xls";
   ASSERT_TRUE(QV::write_rdf(QV::rdf_histogram(*model), file.string().c_str()));
-  const fs::path expected = folder / "numpy.txt";
   const std::string script =
       "import numpy as np, sys\n"
       "d = np.loadtxt(sys.argv[1]); L = float(sys.argv[2])\n"
@@ -153,25 +174,48 @@ TEST_F(Analyse_calculations, a_periodic_box_of_two_types_agrees_with_a_numpy_his
       "N = int(np.sqrt(r.size)); rho = N / L**3\n"
       "g = n / (N * rho * 4.0 / 3.0 * np.pi * (edges[1:]**3 - edges[:-1]**3))\n"
       "for c, x in zip(edges[:-1] + 0.05, g): print('%.17g %.17g' % (c, x))\n";
-  const fs::path script_file = folder / "rdf.py";
-  std::ofstream(script_file) << script;
-  const std::string command = "/usr/bin/python3 " + script_file.string() + " " + positions.string() + " 14 > " +
-                              expected.string();
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const auto ours = lines_of(file);
-  const auto theirs = lines_of(expected);
-  ASSERT_EQ(ours.size(), 100u);
-  ASSERT_EQ(theirs.size(), 100u);
-  int filled = 0;
-  for (int k = 0; k < 100; ++k) {
-    double c1, g1, c2, g2;
-    std::istringstream(ours[k]) >> c1 >> g1;
-    std::istringstream(theirs[k]) >> c2 >> g2;
-    EXPECT_NEAR(c1, c2, 1e-9) << k;
-    EXPECT_NEAR(g1, g2, 1e-5 * std::max(1.0, std::abs(g2))) << "bin " << k;
-    if (g2 > 0) ++filled;
+  expect_numpy_distribution(script, positions.string() + " 14", file);
+}
+
+// Untyped atoms (as read from PDB) in a box of three different edges, against NumPy: a selected
+// oxygen stands for the oxygens alone, and each axis wraps with its own edge.
+TEST_F(Analyse_calculations, untyped_atoms_pair_by_element_and_each_axis_wraps_with_its_own_edge) {
+  if (!fs::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is missing");
+  const double edge[3] = {13.0, 17.0, 23.0};
+  ASSERT_TRUE(model->kit().box().set_lattice_parameters(edge[0], edge[1], edge[2], 90, 90, 90));
+  model->kit().boundary_conditions().use_model_box();
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-0.1, 1.1);  // some outside the cell
+  const fs::path positions = folder / "atoms.txt";
+  {
+    std::ofstream out(positions);
+    out.precision(17);
+    for (int i = 0; i < 90; ++i) {
+      const bool oxygen = i % 3 == 0;
+      const double x = edge[0] * unit(random), y = edge[1] * unit(random), z = edge[2] * unit(random);
+      QV::Atom& a = atom(oxygen ? "O" : "H", x, y, z);
+      if (i == 6) a.kit().set_selected(true);
+      out << (oxygen ? 8 : 1) << ' ' << x << ' ' << y << ' ' << z << '\n';
+    }
   }
-  EXPECT_GT(filled, 20) << "the box should spread its pairs over many bins";
+  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+  EXPECT_EQ(std::string(h.counted.c_str()), "O-O pairs (by element: these atoms have no force-field type)");
+  EXPECT_EQ(h.pairs, 30 * 29);
+  const fs::path file = folder / "RDF.xls";
+  ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
+  const std::string script =
+      "import numpy as np, sys\n"
+      "d = np.loadtxt(sys.argv[1]); L = np.array([float(x) for x in sys.argv[2:5]])\n"
+      "o = d[d[:,0] == 8][:,1:]\n"
+      "v = o[:,None,:] - o[None,:,:]\n"
+      "s = v / L\n"
+      "v -= L * np.where(s > 0, np.trunc(s + 0.5), np.trunc(s - 0.5))\n"
+      "r = np.sqrt((v * v).sum(-1))[~np.eye(len(o), dtype=bool)]\n"
+      "n, edges = np.histogram(r, bins=100, range=(0.0, 10.0))\n"
+      "N = int(np.sqrt(r.size)); rho = N / L.prod()\n"
+      "g = n / (N * rho * 4.0 / 3.0 * np.pi * (edges[1:]**3 - edges[:-1]**3))\n"
+      "for c, x in zip(edges[:-1] + 0.05, g): print('%.17g %.17g' % (c, x))\n";
+  expect_numpy_distribution(script, positions.string() + " 13 17 23", file);
 }
 
 TEST_F(Analyse_calculations, a_model_at_rest_has_no_temperature) {

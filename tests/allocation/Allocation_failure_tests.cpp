@@ -2,6 +2,10 @@
 #include "Interaction/Composite_interaction.h"
 #include "Measures/Temperature_unit.h"
 #include "Model/Model_kit.h"
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Util/Text.h"
 #include "Simulations/MD_simulator.h"
 #include "Simulations/Maxwell_boltzmann.h"
 #include "allocation/Failing_allocation.h"
@@ -34,39 +38,55 @@ class Allocation_failures : public km_test::Dynamics_run_fixture {
 
 }  // namespace
 
-// Running out of memory anywhere in an energy evaluation (the busy mark's records, the pair list,
-// the packed copies) is reported once as the list's lack of memory; nothing is thrown, the energy
-// is 0, the interactions are let go, and the next evaluation gives the energy of before.
-TEST_F(Allocation_failures, an_energy_that_can_not_allocate_reports_it_and_the_next_is_right) {
-  const double energy = water()->kit().interactions().energy();
+// Running out of memory anywhere in an energy evaluation (the busy mark's records, the pair
+// list, the packed copies) fails it with the list's lack of memory, thrown as text for whoever
+// asked to tell once: no energy of 0 stands for the whole. Forces either fail the same way or
+// are mended on the way (evaluated without the busy mark), whole. Either way nothing is reported
+// here, the interactions are let go, and the next evaluation gives the energy and forces of
+// before.
+TEST_F(Allocation_failures, an_evaluation_that_can_not_allocate_fails_and_the_next_is_right) {
+  const std::string memory_text = memory_report.substr(std::string("fatal: ").size());
+  std::unique_ptr<QV::Model> reference = water();
+  const double energy = reference->kit().interactions().energy();
   ASSERT_NE(energy, 0);
+  reference->kit().interactions().compute();
+  const QV::Vector_3D_impl force = reference->atom(7).kit().force();
   user.reports.clear();
-  int n = 1;
-  for (;; ++n) {
-    // A model of its own for each try: a second evaluation reuses the storage of the first.
-    std::unique_ptr<QV::Model> m = water();
-    QV::Composite_interaction& terms = m->kit().interactions();
-    bool failed = false, escaped = false;
-    double e = -1;
-    {
-      km_test::Failing_allocation fail(n, large);
-      try {
-        e = terms.energy();
-      } catch (...) {
-        escaped = true;
+  for (const bool forces : {false, true}) {
+    int n = 1;
+    for (;; ++n) {
+      // A model of its own for each try: a second evaluation reuses the storage of the first.
+      std::unique_ptr<QV::Model> m = water();
+      QV::Composite_interaction& terms = m->kit().interactions();
+      bool failed = false;
+      std::string thrown = "nothing";
+      {
+        km_test::Failing_allocation fail(n, large);
+        try {
+          if (forces) terms.compute();
+          else terms.energy();
+        } catch (const QV::Text& text) {
+          thrown = text.c_str();
+        } catch (...) {
+          thrown = "another kind";
+        }
+        failed = fail.failed();
       }
-      failed = fail.failed();
+      if (!failed) break;
+      if (forces && thrown == "nothing")
+        EXPECT_EQ(m->atom(7).kit().force().x(), force.x()) << "allocation " << n;
+      else
+        EXPECT_EQ(thrown, memory_text) << forces << ", allocation " << n;
+      EXPECT_TRUE(user.reports.empty()) << forces << ", allocation " << n;
+      EXPECT_FALSE(terms.locked()) << forces << ", allocation " << n;
+      user.reports.clear();
+      EXPECT_EQ(terms.energy(), energy) << forces << ", allocation " << n;
+      terms.compute();
+      EXPECT_EQ(m->atom(7).kit().force().x(), force.x()) << forces << ", allocation " << n;
+      EXPECT_TRUE(user.reports.empty()) << forces << ", allocation " << n;
     }
-    if (!failed) break;
-    EXPECT_FALSE(escaped) << "allocation " << n;
-    EXPECT_EQ(e, 0) << "allocation " << n;
-    EXPECT_EQ(user.reports, std::vector<std::string>{memory_report}) << "allocation " << n;
-    EXPECT_FALSE(terms.locked()) << "allocation " << n;
-    user.reports.clear();
-    EXPECT_EQ(terms.energy(), energy) << "allocation " << n;
-    EXPECT_TRUE(user.reports.empty()) << "allocation " << n;
+    EXPECT_GT(n, 3) << "the evaluation makes few large allocations";
   }
-  EXPECT_GT(n, 3) << "the evaluation makes few large allocations";
 }
 
 // A pair list that runs out of memory half made is not kept: when the atoms are back where the
@@ -86,7 +106,10 @@ TEST_F(Allocation_failures, a_list_half_made_when_memory_ran_out_is_not_kept) {
     bool failed = false;
     {
       km_test::Failing_allocation fail(n, large);
-      terms.energy();
+      try {
+        terms.energy();
+      } catch (const QV::Text&) {
+      }
       failed = fail.failed();
     }
     if (!failed) break;

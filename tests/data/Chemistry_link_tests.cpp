@@ -102,6 +102,11 @@ TEST_F(Chemistry_links, a_file_naming_a_force_field_types_its_atoms_by_that_one)
     m->load_replacing(file.c_str(), "auto detect");
     ASSERT_EQ(m->atom_count(), 3);
     EXPECT_STREQ(link().force_field_name(*m).c_str(), c.force_field);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(m->atom(i).kit().mot_type_index(), 0) << i;
+    // The charges are the ones the file holds; assigning the types again gives the force field's.
+    EXPECT_DOUBLE_EQ(m->atom(0).charge(), 0);
+    EXPECT_DOUBLE_EQ(m->atom(2).charge(), 0);
+    link().set_force_field(*m, c.force_field);
     EXPECT_DOUBLE_EQ(m->atom(0).charge(), c.oxygen);
     EXPECT_DOUBLE_EQ(m->atom(2).charge(), c.hydrogen);
   }

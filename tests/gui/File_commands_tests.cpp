@@ -5,6 +5,8 @@
 #include "Atom/Atom_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
+#include "Dialog_choose.h"
+#include "Energy/AMBER_energy.h"
 #include "Factory/Prototype_repository.h"
 #include "Failure_report.h"
 #include "Model/Add_builder.h"
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -460,6 +463,83 @@ TEST_F(File_commands, save_failures_give_their_reason_and_save_as_offers_the_mod
   trigger("&New");
   trigger("Sa&ve as...");
   EXPECT_EQ(offered.back(), root() + "Work/New.qvl");
+}
+
+}  // namespace
+
+namespace {
+
+// The energy line of the last Ctrl+E ("Energy E kcal/mol ..."), and whether its report said that
+// atoms had no type.
+struct Shown_energy {
+  std::string line;
+  bool untyped;
+};
+
+Shown_energy energy_shown(const std::string& info) {
+  const std::size_t at = info.rfind("Energy ");
+  const std::size_t end = info.find(" kcal/mol", at);
+  const std::size_t terms = info.rfind("Full\n");
+  return Shown_energy{at == std::string::npos || end == std::string::npos ? "" : info.substr(at, end - at),
+                      info.find("have no force-field type", terms == std::string::npos ? 0 : terms) != std::string::npos};
+}
+
+// A HyperChem file names the force field and each atom's force-field type: opened through the
+// window it is typed (every bond, angle and torsion of n-eicosane has its term, as AMBER94's
+// parameters give them), saved as HyperChem and opened again it gives the same energy, and
+// "Assign FF types" says what it did with types that no fine type gave.
+TEST_F(File_commands, a_typed_hyperchem_file_opens_typed_and_keeps_its_energy_through_a_save) {
+  const std::string original = root() + "Work/C20.hin";
+  fs::copy_file(std::string(KM_SOURCE_DIR) + "/data/Tests/C20.hin", original, fs::copy_options::overwrite_existing);
+  const QStringList read = QV::Qt_open().list_filters(0);
+  choices.push_back({original, filter_of(read, "HyperChem")});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().model_count(), 1);
+  QV::Model& model = QV::Project::instance().current_model();
+  ASSERT_EQ(model.atom_count(), 62);
+  ASSERT_TRUE(model.kit().replica().has_force_field());
+  EXPECT_STREQ(model.kit().replica().force_field().name.c_str(), "AMBER94");
+  {
+    QV::Force_field ff{QV::Text("AMBER94")};
+    const QV::AMBER_energy terms(model, model, ff);
+    EXPECT_EQ(terms.bond_terms().size(), 61);
+    EXPECT_EQ(terms.angle_terms().size(), 20 * 6);
+    EXPECT_EQ(terms.torsion_terms().size(), 19 * 9);
+  }
+  trigger("&Energy");
+  const Shown_energy first = energy_shown(plain(window().info->toPlainText()));
+  EXPECT_FALSE(first.untyped) << plain(window().info->toPlainText());
+  ASSERT_NE(first.line, "");
+
+  const std::string saved = root() + "Work/C20-again.hin";
+  choices.push_back({saved, filter_of(QV::Qt_open().list_filters(1), "HyperChem")});
+  trigger("Sa&ve as...");
+  ASSERT_TRUE(fs::exists(saved));
+  choices.push_back({saved, filter_of(read, "HyperChem")});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().model_count(), 2);
+  QV::Model& again = QV::Project::instance().current_model();
+  ASSERT_NE(&again, &model);
+  trigger("&Energy");
+  const Shown_energy second = energy_shown(plain(window().info->toPlainText()));
+  EXPECT_FALSE(second.untyped);
+  EXPECT_EQ(second.line, first.line);
+
+  answer_dialogs([](QDialog& d) {
+    auto* choose = dynamic_cast<QV::Dialog_choose*>(&d);
+    if (!choose) return int(QDialog::Rejected);
+    const auto items = choose->listWidget->findItems("AMBER94", Qt::MatchExactly);
+    if (items.isEmpty()) return int(QDialog::Rejected);
+    choose->listWidget->setCurrentItem(items.front());
+    return int(QDialog::Accepted);
+  });
+  trigger("Assign &FF types");
+  EXPECT_EQ(plain(window().warn->toPlainText()).find("no force-field type was assigned"), std::string::npos);
+  EXPECT_NE(plain(window().info->toPlainText())
+                .find("No atom of this model has a fine type: 62 of 62 atoms keep the force-field types their file "
+                      "named, now under AMBER94."),
+            std::string::npos)
+      << plain(window().info->toPlainText());
 }
 
 }  // namespace

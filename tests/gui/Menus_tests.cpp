@@ -175,10 +175,25 @@ TEST_F(Menus, the_analyses_report_on_the_current_model) {
   EXPECT_EQ(boxes.back(), "To calculate RDF select one or two appropriate atoms.");
   model.atom(0).kit().set_selected(true);
   trigger("RDF");
-  EXPECT_EQ(status(), "RDF saved in Report/RDF.xls");
+  // PDB atoms have no type: the nitrogen stands for the nitrogens, and the report says so.
+  const std::string saved = "RDF of N-N pairs (by element: these atoms have no force-field type) saved in Report/RDF.xls";
+  EXPECT_EQ(status(), saved);
+  EXPECT_NE(info().find(saved), std::string::npos) << info();
   std::ifstream file(root() + "Report/RDF.xls");
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
+  // A refusal after a saved distribution leaves no "saved" beside it.
+  model.atom(0).kit().set_selected(false);
+  trigger("RDF");
+  EXPECT_EQ(boxes.back(), "To calculate RDF select one or two appropriate atoms.");
+  EXPECT_EQ(status().find("RDF saved"), std::string::npos) << status();
+  EXPECT_EQ(status().find("saved in Report"), std::string::npos) << status();
+
+  // The pressure of untyped atoms says what Ctrl+E says of their energy.
+  trigger("&Ad hoc");
+  trigger("Pressure");
+  EXPECT_NE(info().find("pressure "), std::string::npos) << info();
+  EXPECT_NE(info().find("107 of 107 atoms have no force-field type."), std::string::npos) << info();
 }
 
 TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {

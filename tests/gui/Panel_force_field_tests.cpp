@@ -193,7 +193,8 @@ TEST_F(Force_field_panel, the_boxes_keep_the_ranges_and_decimals_of_their_fields
                {panel.doubleSpinBox_I, 1e9, 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(plain(c.box->objectName()));
-    EXPECT_EQ(c.box->minimum(), 0);
+    // No medium has a permittivity below the vacuum's.
+    EXPECT_EQ(c.box->minimum(), c.box == panel.doubleSpinBox_eps ? 1 : 0);
     EXPECT_EQ(c.box->maximum(), c.maximum);
     EXPECT_EQ(c.box->decimals(), c.decimals);
   }
@@ -251,6 +252,35 @@ TEST_F(Force_field_panel, each_edit_goes_into_the_force_field_and_changes_the_en
   panel.doubleSpinBox_Rm->setValue(12);
   EXPECT_DOUBLE_EQ(evaluated(model).electrostatic_energy(), reaching);
   EXPECT_EQ(warnings(), "");
+}
+
+// A permittivity of 0 makes the Coulomb terms no numbers: the box refuses it, and an energy that
+// is not a finite number (a force field read with such a value) is an error, never a result.
+TEST_F(Force_field_panel, a_permittivity_that_makes_no_sense_is_refused_and_a_non_finite_energy_is_an_error) {
+  QV::Model& model = typed_model("Alanine.qvl", "AMBER94");
+  QV::Force_field& f = field(model);
+  Panel_force_field& panel = opened_panel();
+  panel.doubleSpinBox_eps->setValue(4);
+  ASSERT_EQ(f.dielectric, 4);
+  panel.doubleSpinBox_eps->setValue(0);  // as typed: the box holds at its minimum
+  EXPECT_EQ(f.dielectric, 1);
+  EXPECT_EQ(warnings(), "");
+  panel.set_dielectric_permittivity(0);  // past the box
+  EXPECT_EQ(f.dielectric, 1);
+  EXPECT_NE(warnings().find("A dielectric permittivity of 0 makes no physical sense"), std::string::npos) << warnings();
+  EXPECT_EQ(panel.doubleSpinBox_eps->value(), 1);
+
+  f.dielectric = 0;
+  const std::string info_before = plain(window().info->toPlainText());
+  QV::Qt_interface::find_action("&Energy")->trigger();
+  const std::string w = warnings();
+  EXPECT_NE(w.find("not a finite number"), std::string::npos) << w;
+  EXPECT_NE(w.find("dielectric permittivity of 0"), std::string::npos) << w;
+  EXPECT_EQ(w.find(".cpp"), std::string::npos) << "the user reads the cause, not a source file: " << w;
+  const std::string info_after = plain(window().info->toPlainText());
+  EXPECT_EQ(info_after.find("Energy ", info_before.size()), std::string::npos) << info_after;
+  EXPECT_EQ(info_after.find("nan"), std::string::npos) << info_after;
+  EXPECT_EQ(plain(window().status_label->text()).find("nan"), std::string::npos);
 }
 
 TEST_F(Force_field_panel, renewing_writes_nothing_back_and_shows_a_large_value_clamped) {

@@ -161,6 +161,13 @@ class Geometry_panel : public km_test::Shell {
     edit->setText(text);
     ASSERT_TRUE(QMetaObject::invokeMethod(edit, "editingFinished"));
   }
+  // How often the Warn tab holds the text.
+  int warned(const std::string& text) const {
+    const std::string all = warnings();
+    int n = 0;
+    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+  }
   void focus(QWidget* widget) {
     QApplication::setActiveWindow(&window());
     widget->setFocus();
@@ -450,17 +457,17 @@ TEST_F(Geometry_panel, typed_ids_types_and_positions_change_the_focused_point) {
   expect_empty_state(panel);
   focus(panel.spinBox_4);
   panel.spinBox_4->setValue(1);
-  // Mass centres weigh by dynamics masses, where a hydrogen counts as 10.
-  const double mo = QV::Element("O").mass(), mh = 10;
-  ASSERT_LT(QV::Element("H").mass(), mh);
+  // Mass centres weigh the atoms' real masses (standard atomic weights), not the raised masses of
+  // dynamics.
+  const double mo = 15.9994, mh = 1.00794;
   Vec centre;
   for (int k = 0; k < 3; ++k) centre[k] = (mo * at(model, 5)[k] + mh * at(model, 6)[k]) / (mo + mh);
-  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), centre), 1e-8);
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), centre), 2e-5);
   EXPECT_EQ(plain(panel.comboBox_4->currentText()), "Mass center");
   // Typed there, the mass centre takes its molecule along.
   type_into(panel.lineEdit_4, "10 10 10");
   for (int k = 0; k < 3; ++k) centre[k] = (mo * at(model, 5)[k] + mh * at(model, 6)[k]) / (mo + mh);
-  EXPECT_NEAR(distance(centre, {10, 10, 10}), 0, 1e-9);
+  EXPECT_NEAR(distance(centre, {10, 10, 10}), 0, 2e-5);
 
   // A space position from the row's edit; moving it moves no atom.
   type_into(panel.lineEdit_4, "5 5 5");
@@ -526,9 +533,9 @@ TEST_F(Geometry_panel, fix_takes_the_distance_and_restrain_binds_the_two_atoms) 
   const int terms = composite.term_count();
   panel.pushButton_Restrain->click();
   EXPECT_EQ(composite.term_count(), terms + 1);
-  EXPECT_TRUE(model.atom(1).kit().is_selected());
-  EXPECT_TRUE(model.atom(4).kit().is_selected());
-  EXPECT_FALSE(model.atom(2).kit().is_selected());
+  // The selection is left as it was: a Delete right after must not take the restrained atoms.
+  EXPECT_FALSE(model.atom(1).kit().is_selected());
+  EXPECT_FALSE(model.atom(4).kit().is_selected());
 
   // Three points are no pair: the button is off, and the slot says why.
   panel.radioButton_Angle->setChecked(true);
@@ -537,6 +544,58 @@ TEST_F(Geometry_panel, fix_takes_the_distance_and_restrain_binds_the_two_atoms) 
   panel.restrain();
   EXPECT_EQ(composite.term_count(), terms + 1);
   EXPECT_NE(warnings().find("A restraint needs two atom points."), std::string::npos) << warnings();
+}
+
+// The boxes show rounded numbers: passing through one (a click in and out, Tab, an id typed and
+// Tab) must not put the rounded value back into the model, while a typed value keeps every digit.
+TEST_F(Geometry_panel, leaving_a_box_without_typing_moves_nothing_and_typed_positions_keep_every_digit) {
+  QV::Model& model = two_molecules();
+  model.move(QV::Vector_3D_impl(1234.56789, -987.65432, 456.78901));
+  Panel_geometry& panel = open();
+  pick(model, 1);
+  pick(model, 2);
+  const std::vector<Vec> before = all(model);
+  for (QWidget* w : std::initializer_list<QWidget*>{panel.lineEdit_3, panel.lineEdit_4, panel.doubleSpinBox_Distance,
+                                                    panel.lineEdit_3, panel.radioButton_Distance})
+    focus(w);
+  focus(panel.spinBox_4);
+  panel.spinBox_4->setValue(3);
+  panel.spinBox_4->setValue(2);
+  focus(panel.lineEdit_4);
+  focus(panel.lineEdit_3);
+  focus(panel.doubleSpinBox_Angle_increment);
+  EXPECT_EQ(all(model), before);
+
+  type_into(panel.lineEdit_4, "1235.0123456789012 -986.5 457.25");
+  EXPECT_EQ(at(model, 2), (Vec{1235.0123456789012, -986.5, 457.25}));
+}
+
+// A refused value is said once, not again each time the focus leaves the box; a value that can
+// not be set because the last point is a place in space says so.
+TEST_F(Geometry_panel, a_refusal_is_said_once_and_a_space_position_last_says_why_nothing_moves) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  pick(model, 0);
+  pick(model, 2);  // one molecule, no bond between them
+  const std::vector<Vec> before = all(model);
+  const std::string refusal = "Can not set the distance: C 1 and C 3 are in one molecule";
+  type_into(panel.doubleSpinBox_Distance, 4);
+  EXPECT_EQ(warned(refusal), 1) << warnings();
+  for (int i = 0; i < 2; ++i) {
+    focus(panel.doubleSpinBox_Distance);
+    focus(panel.doubleSpinBox_Distance_increment);
+  }
+  EXPECT_EQ(warned(refusal), 1) << warnings();
+  EXPECT_EQ(all(model), before);
+
+  focus(panel.comboBox_4);
+  panel.comboBox_4->setCurrentText("Space position");
+  panel.renew();
+  const std::vector<Vec> placed = all(model);
+  type_into(panel.doubleSpinBox_Distance, 2);
+  EXPECT_EQ(warned("Can not set the distance: the last point is a space position, which moves no atom."), 1)
+      << warnings();
+  EXPECT_EQ(all(model), placed);
 }
 
 TEST_F(Geometry_panel, the_panel_follows_moves_and_the_current_model) {
@@ -552,8 +611,16 @@ TEST_F(Geometry_panel, the_panel_follows_moves_and_the_current_model) {
   QV::Model* second = QV::prototype<QV::Model>().clone();
   QV::Default_builder builder;
   for (int i = 0; i < 4; ++i) builder.add_atom(*second, QV::Element("N")).set_position(0, 0, 2.0 * i * i);
+  // The rows the distance does not use showed the first model's atoms in the dihedral mode.
+  panel.radioButton_Dihedral_angle->setChecked(true);
+  ASSERT_NE(plain(panel.lineEdit_1->text()), "0 0 0");
+  panel.radioButton_Distance->setChecked(true);
   QV::Project::instance().add_model(second);
   EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), 10, 1e-8);
+  EXPECT_EQ(plain(panel.lineEdit_1->text()), "0 0 0");
+  EXPECT_EQ(plain(panel.lineEdit_2->text()), "0 0 0");
+  EXPECT_EQ(plain(panel.lineEdit_3->text()), "0 0 8");
+  EXPECT_EQ(plain(panel.lineEdit_4->text()), "0 0 18");
   QV::Project::instance().set_current_model(first);
   EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(first, 2), at(first, 3)), 1e-8);
 }

@@ -1,11 +1,13 @@
 #include "Chemistry_shell.h"
 
+#include "Analyse_calculations.h"
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Event/Command.h"
 #include "Factory/Prototype_repository.h"
+#include "Interaction/Composite_interaction.h"
 #include "Failure_report.h"
 #include "Minimizer.h"
 #include "Model/Model.h"
@@ -24,6 +26,7 @@
 #include "Project/Project.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
+#include "allocation/Failing_allocation.h"
 #include "support/Hint_action.h"
 #include "support/Log_capture.h"
 
@@ -148,6 +151,17 @@ class Optimise_panel : public km_test::Chemistry_shell {
     QV::set_force_field(model->kit(), "AMBER94");
     return model;
   }
+  // A copy of the test box of 4096 charged Lennard-Jones sites (HyperChem, typed CT), the
+  // current model, with the force field its file names.
+  QV::Model& sites_model() {
+    const std::string copy = root() + "Work/I4096.hin";
+    if (!fs::exists(copy)) fs::copy_file(std::string(KM_SOURCE_DIR) + "/data/Tests/I4096.hin", copy);
+    QV::Model& model = QV::Project::instance().current_model();
+    model.kit().storable().open(copy.c_str(), "auto detect");
+    QV::set_force_field(model.kit(), "AMBER94");
+    return model;
+  }
+  std::string infos() const { return window().info->toPlainText().toStdString(); }
   QV::Panel_optimize& open_panel() {
     trigger("&Optimize");
     QV::Panel_optimize* panel = QV::Panel_optimize::existing();
@@ -188,6 +202,13 @@ class Optimise_panel : public km_test::Chemistry_shell {
                        true);
   }
 };
+
+// How many times the text holds the part.
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 // The number after the label in the status line (" Iter = 12 ..." gives 12 for "Iter = ").
 double status_number(const std::string& status, const std::string& label) {
@@ -465,6 +486,25 @@ TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
 }
 
+// An energy or forces that are no numbers end the run with their cause, not a source file, and
+// leave every atom where it was.
+TEST_F(Optimise_panel, an_evaluation_that_is_not_a_finite_number_ends_the_run_with_its_cause_and_moves_no_atom) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  QV::force_field(model.kit()).dielectric = 0;
+  const std::vector<double> start = positions(model);
+  open_panel();
+  window().toolButton_Run->click();
+  const std::string w = warnings();
+  EXPECT_NE(w.find("not a finite number"), std::string::npos) << w;
+  EXPECT_EQ(w.find(".cpp"), std::string::npos) << w;
+  EXPECT_EQ(w.find(", line "), std::string::npos) << w;
+  EXPECT_EQ(status().find("nan"), std::string::npos) << "no result: " << status();
+  EXPECT_EQ(status().find("E = "), std::string::npos) << "no result: " << status();
+  EXPECT_EQ(positions(model), start);
+  EXPECT_EQ(model.kit().busy, 0);
+}
+
 TEST_F(Optimise_panel, settings_that_change_the_force_field_or_the_energy_are_refused_during_a_run) {
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   QV::Model& model = peptide_model();
@@ -533,4 +573,94 @@ TEST_F(Optimise_panel, the_views_follow_a_run_at_the_display_pace_and_end_on_its
   EXPECT_LE(shown.size(), seconds / QV::Panel_optimize::display_frame_seconds() + 2) << seconds << " s";
   EXPECT_LT(double(shown.size()), iterations);
   EXPECT_EQ(shown.back(), positions(model));
+}
+
+// Memory runs out in the first evaluation of a minimisation: the run ends as a failure, told
+// once, with the atoms where they were, never as a converged run of energy 0; an energy command
+// in the same state gives no energy either.
+TEST_F(Optimise_panel, evaluations_short_of_memory_end_the_run_as_a_failure_told_once_and_give_no_energy) {
+  QV::Model& model = sites_model();
+  ASSERT_EQ(model.atom_count(), 4096);
+  const std::vector<double> start = positions(model);
+  open_panel();
+  const std::string lack = "Can not make atoms pair list.";
+  km_test::Log_capture log;
+  {
+    // The records of the atoms for the first energy: the first allocation that large.
+    km_test::Failing_allocation short_of_memory(1, 256 * 1024);
+    window().toolButton_Run->click();
+    ASSERT_TRUE(short_of_memory.failed());
+  }
+  EXPECT_EQ(count_of(warnings(), lack), 1) << warnings();
+  EXPECT_EQ(status().rfind("Optimization ended with an error: ", 0), 0u) << status();
+  EXPECT_NE(status().find(lack), std::string::npos) << status();
+  EXPECT_EQ(log.all().find("tolerance reached"), std::string::npos) << log.all();
+  EXPECT_EQ(log.all().find("\nEnergy "), std::string::npos) << log.all();
+  EXPECT_EQ(positions(model), start);
+  EXPECT_EQ(model.kit().busy, 0);
+  EXPECT_TRUE(window().toolButton_Run->isEnabled());
+
+  window().warn->clear();
+  window().info->clear();
+  {
+    km_test::Failing_allocation short_of_memory(1, 256 * 1024);
+    trigger("&Energy");
+    ASSERT_TRUE(short_of_memory.failed());
+  }
+  EXPECT_EQ(count_of(warnings(), lack), 1) << warnings();
+  EXPECT_EQ(infos().find("Energy"), std::string::npos) << infos();
+  // With memory again the energy is told.
+  trigger("&Energy");
+  EXPECT_NE(infos().find("Energy "), std::string::npos) << infos();
+}
+
+// While a minimisation holds the model every energy command is refused with a message, as edits
+// are, and tells no energy; afterwards they work again.
+TEST_F(Optimise_panel, energy_commands_are_refused_while_a_minimisation_holds_the_model) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  open_panel();
+  auto seen = std::make_shared<std::string>();
+  auto told = std::make_shared<std::string>();
+  QV::Model* m = &model;
+  at_first_stored_step(model, [this, seen, told, m] {
+    for (const char* command : {"&Energy", "Intermolecular energy", "&Gradient"}) trigger(command);
+    try {
+      QV::pressure_text(*m);  // the Analyse menu's pressure
+    } catch (...) {
+      QV::report_failure_to_user("Pressure");
+    }
+    *seen = warnings();
+    *told = infos();
+    window().toolButton_Stop->click();
+  });
+  window().toolButton_Run->click();
+  EXPECT_EQ(count_of(*seen, "A minimisation is running on the model: its energy can not be computed until it ends."), 4)
+      << *seen;
+  for (const char* result : {"Energy", "intermolecular", "gradient", "pressure"})
+    EXPECT_EQ(told->find(result), std::string::npos) << result << "\n" << *told;
+  trigger("&Energy");
+  EXPECT_NE(infos().find("Energy "), std::string::npos) << infos();
+}
+
+// A HyperChem box whose sites are typed by name (CT) in a file that names its force field: read
+// as the window opens it, its sites take that type's parameters, as when the force field is
+// assigned by hand, and the energy command counts no atom as without a type.
+TEST_F(Optimise_panel, sites_typed_by_name_in_a_hyperchem_file_take_their_parameters_and_count_as_typed) {
+  const std::string copy = root() + "Work/I4096.hin";
+  fs::create_directories(root() + "Work");
+  fs::copy_file(std::string(KM_SOURCE_DIR) + "/data/Tests/I4096.hin", copy);
+  QV::Model& model = QV::Project::instance().current_model();
+  model.load_replacing(copy.c_str(), "auto detect");
+  ASSERT_EQ(model.atom_count(), 4096);
+  trigger("&Energy");
+  const std::string told = infos();
+  EXPECT_EQ(told.find("no force-field type"), std::string::npos) << told;
+  // The same sites with the force field assigned after the read.
+  std::unique_ptr<QV::Model> assigned(QV::prototype<QV::Model>().clone());
+  assigned->kit().storable().open(copy.c_str(), "auto detect");
+  QV::set_force_field(assigned->kit(), "AMBER94");
+  ASSERT_NE(assigned->atom(0).kit().mot_type_index(), 0);
+  EXPECT_EQ(model.atom(0).kit().mot_type_index(), assigned->atom(0).kit().mot_type_index());
+  EXPECT_DOUBLE_EQ(model.kit().interactions().energy(), assigned->kit().interactions().energy());
 }

@@ -5,6 +5,7 @@
 #include "New_model_Qt.h"
 #include "Shell_fixture.h"
 #include "View_projection.h"
+#include "allocation/Failing_allocation.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
@@ -836,6 +837,62 @@ TEST_F(Model_window, a_read_that_asks_a_question_shows_no_prototype_meanwhile) {
   ASSERT_EQ(1, questions);
   EXPECT_EQ((std::vector<std::string>{"O", "O"}), drawn) << "the oxygen read so far, in each view";
   EXPECT_EQ(2, model.atom_count());
+}
+
+// Memory runs out in the first frame of a large model (its spheres' batches): the user is told
+// in words, once, the view stays blank, both models stay open, the other model's view goes on
+// drawing, and the large one is drawn once memory is there again.
+TEST_F(Model_window, a_frame_short_of_memory_is_reported_and_the_models_and_the_program_go_on) {
+  QV::Model& small = new_model("ethane");
+  build_ethane(small);
+  const std::string file = root() + "Work/waters.pdb";
+  std::filesystem::create_directories(root() + "Work");
+  {
+    std::ofstream out(file);
+    char line[96];
+    const char* const names[3] = {"O  ", "H1 ", "H2 "};
+    const double offsets[3][3] = {{0, 0, 0}, {0.957, 0, 0}, {-0.240, 0.927, 0}};
+    for (int w = 0, serial = 1; w < 4000; ++w)
+      for (int k = 0; k < 3; ++k, ++serial) {
+        std::snprintf(line, sizeof line, "ATOM  %5d  %s HOH A%4d    %8.3f%8.3f%8.3f  1.00  0.00           %c\n", serial,
+                      names[k], w % 10000, 3.1 * (w % 16) + offsets[k][0], 3.1 * (w / 16 % 16) + offsets[k][1],
+                      3.1 * (w / 256) + offsets[k][2], k == 0 ? 'O' : 'H');
+        out << line;
+      }
+  }
+  QV::New_model(file.c_str()).execute();
+  QV::Model& big = QV::Project::instance().current_model();
+  big.kit().storable().open(file.c_str(), "auto detect");
+  ASSERT_EQ(12000, big.atom_count());
+  Model_RM_widget& big_view = *window_of(big).first_view();
+  Model_RM_widget& small_view = *window_of(small).first_view();
+  window().warn->clear();
+  {
+    km_test::Failing_allocation short_of_memory(1, 256 * 1024);
+    EXPECT_NO_THROW(big.kit().views().fit_to_screen(); settle(); big_view.repaint(); settle());
+    ASSERT_TRUE(short_of_memory.failed());
+  }
+  const QString warned = window().warn->toPlainText();
+  EXPECT_TRUE(warned.contains("The view can not be drawn")) << warned.toStdString();
+  EXPECT_TRUE(warned.contains("not enough memory to")) << warned.toStdString();
+  EXPECT_FALSE(warned.contains("bad_alloc")) << warned.toStdString();
+  EXPECT_EQ(1, warned.count("The view can not be drawn")) << warned.toStdString();
+  EXPECT_EQ(2, QV::Project::instance().model_count());
+  EXPECT_EQ(12000, big.atom_count());
+  EXPECT_EQ(8, small.atom_count());
+
+  // Drawn again in both views: something other than the blank grey shows.
+  auto drawn = [](const QImage& image) {
+    const QRgb blank = qRgb(128, 128, 128), corner = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2)
+      for (int x = 0; x < image.width(); x += 2)
+        if (image.pixel(x, y) != corner && image.pixel(x, y) != blank) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn(frame(big_view)));
+  small.kit().views().fit_to_screen();
+  settle();
+  EXPECT_TRUE(drawn(frame(small_view)));
 }
 
 }  // namespace

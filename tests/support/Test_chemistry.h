@@ -42,6 +42,9 @@ class Test_chemistry : public QV::Chemistry_link {
     return found == force_fields.end() ? QV::Text("") : QV::Text(found->second.c_str());
   }
   void set_force_field(QV::Model& model, const QV::Text& name) override { force_fields[&model] = name.c_str(); }
+  void set_force_field_keeping_charges(QV::Model& model, const QV::Text& name) override {
+    set_force_field(model, name);
+  }
 
   std::map<std::string, int> ids{{"-", 0}};
   std::vector<std::string> names{"-"};

@@ -98,13 +98,24 @@ Pairs close_pairs_of(const Bond_detector::Findings& f) {
   return p;
 }
 
-void expect_same_findings(const Bond_detector::Findings& got, const Bond_detector::Findings& want) {
+// The stepwise detection lists every too-close pair; the search lists the first of them.
+void expect_same_findings(const Bond_detector::Findings& got, Bond_detector::Findings want) {
+  EXPECT_EQ(got.too_close_count, want.too_close.size());
+  if (want.too_close.size() > Bond_detector::listed_close_pairs) want.too_close.resize(Bond_detector::listed_close_pairs);
   EXPECT_EQ(pairs_of(got), pairs_of(want));
   EXPECT_EQ(close_pairs_of(got), close_pairs_of(want));
   for (std::size_t p = 0; p < got.too_close.size() && p < want.too_close.size(); ++p) {
     EXPECT_EQ(got.too_close[p].distance, want.too_close[p].distance) << p;
     EXPECT_EQ(got.too_close[p].min_distance, want.too_close[p].min_distance) << p;
   }
+}
+
+// The listed too-close pairs are some of all of them (sorted), as many as may be listed, and
+// all of them are counted.
+void expect_listed_from(const Bond_detector::Findings& f, const Pairs& all) {
+  EXPECT_EQ(f.too_close_count, all.size());
+  EXPECT_EQ(f.too_close.size(), std::min(all.size(), Bond_detector::listed_close_pairs));
+  for (const auto& p : close_pairs_of(f)) EXPECT_TRUE(std::binary_search(all.begin(), all.end(), p)) << p.first << "-" << p.second;
 }
 
 }  // namespace
@@ -342,9 +353,8 @@ TEST_F(Random_bond_search, crowded_atoms_report_every_too_close_pair_and_bond_th
     Pairs close = close_pairs_of(f), found = pairs_of(f);
     ASSERT_FALSE(close.empty()) << seed;
     expect_same_findings(f, stepwise_detection(crowd));
-    std::sort(close.begin(), close.end());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(close, all_pairs_too_close(crowd)) << seed;
+    expect_listed_from(f, all_pairs_too_close(crowd));
     EXPECT_EQ(found, all_pairs_to_bond(crowd)) << seed;
   }
 }
@@ -367,10 +377,28 @@ TEST_F(Random_bond_search, clusters_far_apart_give_what_comparing_every_pair_giv
   Pairs close = close_pairs_of(f), found = pairs_of(f);
   ASSERT_FALSE(found.empty());
   ASSERT_FALSE(close.empty());
-  std::sort(close.begin(), close.end());
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, all_pairs_to_bond(group));
-  EXPECT_EQ(close, all_pairs_too_close(group));
+  expect_listed_from(f, all_pairs_too_close(group));
+}
+
+// Atoms piled at one place (unplaced atoms of a file, all at the origin) make a too-close pair of
+// every two of them: they are counted, and only the first are listed, in their order, so that
+// the search keeps to memory in proportion to the atoms. Around the pile, bonds are found as
+// ever.
+TEST_F(Bond_search, atoms_piled_at_one_place_are_counted_and_the_first_pairs_listed) {
+  const int piled = 2000;
+  for (int a = 0; a < piled; ++a) add(a % 3 == 0 ? "N" : "C", 0, 0, 0);
+  methane(10, 10, 10);
+  const Bond_detector::Findings f = search();
+  EXPECT_EQ(f.too_close_count, static_cast<std::size_t>(piled) * (piled - 1) / 2);
+  ASSERT_EQ(f.too_close.size(), Bond_detector::listed_close_pairs);
+  for (std::size_t p = 0; p < f.too_close.size(); ++p) {
+    EXPECT_EQ(f.too_close[p].pair.first, 0) << p;
+    EXPECT_EQ(f.too_close[p].pair.second, static_cast<int>(p) + 1) << p;
+    EXPECT_EQ(f.too_close[p].distance, 0) << p;
+  }
+  EXPECT_EQ(pairs_of(f), (Pairs{{piled, piled + 1}, {piled, piled + 2}, {piled, piled + 3}, {piled, piled + 4}}));
 }
 
 // Two atoms of a legal PDB file at the far ends of its coordinate columns.

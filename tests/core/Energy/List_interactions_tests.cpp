@@ -105,6 +105,80 @@ TEST_F(List_terms, forces_are_the_negative_gradient_of_the_energy_in_vacuum_and_
   }
 }
 
+// A box shorter than twice the cut-off holds the cut-off at half its smallest extent, so the
+// damped Coulomb term depends on the volume through it: the virial takes that in, and each of its
+// parts is -dU/d(lambda) with the box and every atom scaled by lambda along that axis (all three
+// for the whole). Ions and waters, lists on and off; the user is told once that the cut-off was
+// shortened.
+TEST_F(List_terms, the_virial_is_minus_dU_dlambda_where_the_box_shortens_the_cut_off) {
+  for (const bool waters : {false, true})
+  for (const bool lists_on : {true, false}) {
+    std::unique_ptr<QV::Model> m = new_model("L");  // cut at 12 A
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    const double edge[3] = {17, 19.5, 21};  // half the x edge, 8.5 A, is the cut-off
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j)
+        for (int k = 0; k < 5; ++k) {
+          const double x = (i + 0.5) * edge[0] / 5 + jitter(random), y = (j + 0.5) * edge[1] / 5 + jitter(random),
+                       z = (k + 0.5) * edge[2] / 5 + jitter(random);
+          const bool plus = (i + j + k) % 2 == 0;
+          if (waters)
+            build(*m,
+                  {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
+                  {{0, 1}, {0, 2}});
+          else
+            build(*m, {{plus ? "C" : "O", plus ? CT : OW, plus ? 0.6 : -0.6, x, y, z}}, {});
+        }
+    m->kit().boundary_conditions().use_model_box();
+    ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(edge[0], edge[1], edge[2]));
+    QV::use_pair_lists = lists_on;
+    QV::List_interactions terms(*m);
+    user.reports.clear();
+    // The energy with the box and the atoms stretched by s along the axes marked.
+    const auto stretched = [&](double s, const bool (&along)[3]) {
+      QV::Box& box = m->kit().boundary_conditions().box();
+      std::vector<double> kept;
+      for (int i = 0; i < m->atom_count(); ++i) {
+        QV::Atom& a = m->atom(i);
+        kept.insert(kept.end(), {a.x(), a.y(), a.z()});
+        a.set_position(along[0] ? s * a.x() : a.x(), along[1] ? s * a.y() : a.y(), along[2] ? s * a.z() : a.z());
+      }
+      if (along[0]) box.scale_a(s);
+      if (along[1]) box.scale_b(s);
+      if (along[2]) box.scale_c(s);
+      const double e = terms.energy();
+      if (along[0]) box.scale_a(1 / s);
+      if (along[1]) box.scale_b(1 / s);
+      if (along[2]) box.scale_c(1 / s);
+      for (int i = 0; i < m->atom_count(); ++i) m->atom(i).set_position(kept[3 * i], kept[3 * i + 1], kept[3 * i + 2]);
+      return e;
+    };
+    const auto minus_dU = [&](const bool (&along)[3]) {
+      const double h = 1e-5;
+      return -(stretched(1 + h, along) - stretched(1 - h, along)) / (2 * h);
+    };
+    terms.compute();
+    double xx = 0, yy = 0, zz = 0;
+    const double w = terms.virial_components(xx, yy, zz);
+    const double all = minus_dU({true, true, true});
+    EXPECT_NEAR(w, all, 1e-5 * std::fabs(all)) << waters << lists_on;
+    // The bonded terms give the whole virial, not its parts: the parts are checked with ions.
+    const double parts[3] = {xx, yy, zz};
+    for (int k = 0; k < 3 && !waters; ++k) {
+      bool along[3] = {false, false, false};
+      along[k] = true;
+      const double expected = minus_dU(along);
+      EXPECT_NEAR(parts[k], expected, 1e-5 * std::fabs(all)) << lists_on << " axis " << k;
+    }
+    EXPECT_EQ(std::count(user.reports.begin(), user.reports.end(),
+                         "warning: The periodic box is shorter than twice the cut-off of 12 angstrom: the cut-off is "
+                         "shortened to half the box, 8.5 angstrom."),
+              1)
+        << lists_on;
+  }
+}
+
 // The lists hold the coefficients in single precision and soften each squared distance by
 // 1e-6: off and on agree to what these allow.
 TEST_F(List_terms, lists_on_and_off_give_the_same_energy_and_forces) {

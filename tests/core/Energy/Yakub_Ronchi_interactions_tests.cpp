@@ -164,7 +164,9 @@ TEST_F(Yakub_Ronchi_terms, a_cell_that_is_not_rectangular_is_used_by_its_extents
   y.energy();
   y.energy();
   EXPECT_EQ(std::count_if(user.reports.begin(), user.reports.end(),
-                          [](const std::string& r) { return r.rfind("warning: ", 0) == 0; }),
+                          [](const std::string& r) {
+                            return r.rfind("warning: The periodic cell is not rectangular", 0) == 0;
+                          }),
             1);
   const double d = 20 - z > 0 ? std::fabs(19 - z) : 1;
   const double x = d / (0.5 * std::min(20 * std::sin(70 * 3.14159265358979 / 180), z));

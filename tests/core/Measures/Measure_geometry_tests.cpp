@@ -220,8 +220,62 @@ TEST_F(Geometry_tool, mass_centre_and_space_points) {
   EXPECT_NEAR(tool.length_unit().value, 3e-10, 1e-20);
   tool.move_point(0, Point_3D_impl(10, 10, 11));
   EXPECT_NEAR(a[5]->z(), 11, 1e-12);
-  tool.set_measure_value(1);  // the space point is last: nothing moves
+  // The space point is last: nothing moves, and the user hears why.
+  user->reports.clear();
+  tool.set_measure_value(1);
   EXPECT_NEAR(a[5]->z(), 11, 1e-12);
+  ASSERT_EQ(user->reports.size(), 1u);
+  EXPECT_EQ(user->reports[0],
+            "error: Can not set the distance: the last point is a space position, which moves no atom. Make the last "
+            "point an atom or a mass center.\nNothing was moved.");
+}
+
+// Where a molecule's centre lies is a matter of its real masses; the raised masses dynamics uses
+// for light atoms would pull a water's centre 0.29 Å towards its hydrogens.
+TEST_F(Geometry_tool, mass_centres_weigh_atoms_by_their_real_masses) {
+  const double water[3][3] = {{0, 0, 0}, {0.9572, 0, 0}, {-0.239988, 0.926627, 0}};
+  const char* elements[3] = {"O", "H", "H"};
+  const double shifts[2][3] = {{0, 0, 0}, {3.1, -1.7, 2.2}};
+  for (const auto& shift : shifts) {
+    std::vector<Atom*> molecule_atoms;
+    for (int i = 0; i < 3; ++i)
+      molecule_atoms.push_back(
+          &atom(elements[i], water[i][0] + shift[0], water[i][1] + shift[1], water[i][2] + shift[2]));
+    molecule(molecule_atoms);
+  }
+  // Standard atomic weights, written out apart from the element table.
+  const double mo = 15.9994, mh = 1.00794;
+  auto centre = [&](int first) {
+    std::vector<double> c(3, 0);
+    for (int k = 0; k < 3; ++k) {
+      const QV::Atom& o = model->atom(first);
+      const QV::Atom& h1 = model->atom(first + 1);
+      const QV::Atom& h2 = model->atom(first + 2);
+      const double po[3] = {o.x(), o.y(), o.z()}, p1[3] = {h1.x(), h1.y(), h1.z()}, p2[3] = {h2.x(), h2.y(), h2.z()};
+      c[k] = (mo * po[k] + mh * (p1[k] + p2[k])) / (mo + 2 * mh);
+    }
+    return c;
+  };
+  for (int i = 0; i < 4; ++i) tool.set_point_active(i, false);
+  tool.set_mass_center_point(2, 0);
+  tool.set_mass_center_point(3, 1);
+  Text out;
+  tool.report(out);
+  Point_3D_impl shown(0, 0, 0);
+  tool.point_position(2, shown);
+  const std::vector<double> c0 = centre(0);
+  EXPECT_NEAR(shown.x(), c0[0], 2e-5);
+  EXPECT_NEAR(shown.y(), c0[1], 2e-5);
+
+  tool.set_measure_value(10);
+  const std::vector<double> c1 = centre(0), c2 = centre(3);
+  EXPECT_NEAR(std::hypot(c2[0] - c1[0], c2[1] - c1[1], c2[2] - c1[2]), 10, 1e-4);
+  // Placing a centre puts the real centre there.
+  tool.move_point(3, Point_3D_impl(20, 21, 22));
+  const std::vector<double> placed = centre(3);
+  EXPECT_NEAR(placed[0], 20, 1e-4);
+  EXPECT_NEAR(placed[1], 21, 1e-4);
+  EXPECT_NEAR(placed[2], 22, 1e-4);
 }
 
 TEST_F(Geometry_tool, a_pair_of_atoms_becomes_a_named_restraint_in_the_composite) {
@@ -237,8 +291,9 @@ TEST_F(Geometry_tool, a_pair_of_atoms_becomes_a_named_restraint_in_the_composite
   // The builder on main keeps no restraint name; the composite shows the new term by its kind.
   EXPECT_EQ(std::string(before.c_str()).find("Distance restraint"), std::string::npos) << before.c_str();
   EXPECT_NE(std::string(after.c_str()).find("Distance restraint"), std::string::npos) << after.c_str();
-  EXPECT_TRUE(a[1]->kit().is_selected());
-  EXPECT_TRUE(a[4]->kit().is_selected());
+  // The selection stays the user's: a Delete after Restrain must not take the two atoms.
+  EXPECT_FALSE(a[1]->kit().is_selected());
+  EXPECT_FALSE(a[4]->kit().is_selected());
 }
 
 }  // namespace

@@ -151,6 +151,21 @@ TEST_F(Bond_detection, a_pair_is_bonded_below_its_limit_only) {
   }
 }
 
+// Atoms piled at one place make a too-close pair of every two: the warning says how many there
+// were, and the log lists only the first, so neither grows with the square of the atoms.
+TEST_F(Bond_detection, atoms_piled_at_one_place_are_counted_and_a_bounded_number_is_logged) {
+  for (int a = 0; a < 300; ++a) atom("C", 0, 0, 0);
+  Bond_detector::detect_bonds(*model);
+  EXPECT_EQ(model->bond_count(), 0);
+  const std::string first = std::string("Atoms C 1 and C 2 are too close to each other.\nDistance is ") +
+                            Text(0.0).c_str() + ". Min distance is " + Text(0.7 * (0.77 + 0.77)).c_str() + ".\n\n";
+  EXPECT_EQ(user->reports,
+            (std::vector<std::string>{"warning: Atoms too close to each other were not bonded to each other; the "
+                                      "other bonds were detected.\n" + first +
+                                      "44849 more pairs are too close; the first 100 are listed in the log.\n"}));
+  EXPECT_EQ(output->prints.size(), 2 * Bond_detector::listed_close_pairs);
+}
+
 // A pair too close used to cost the whole model its bonds; now only that pair goes unbonded.
 TEST_F(Bond_detection, atoms_too_close_are_left_unbonded_reported_by_number_and_the_rest_is_bonded) {
   methane();

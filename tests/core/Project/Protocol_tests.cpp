@@ -128,8 +128,23 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
       {"Pause 1\nProduction Brownian 10ps 300K 1atm\n", 2, "Prototype of \"Brownian\" exist"},
       {"Heating MD 10 300K 1atm\n", 1,  // a length needs its unit
        "The length '10' is not a value with a known unit (write the unit joined to the number, as in '10ps')."},
+      // A unit apart from its number would be read as the next field or the comment: refused,
+      // naming the field it belongs to.
       {"Production MD 1 ps 300K 1atm\n", 1,
-       "The length '1' is not a value with a known unit (write the unit joined to the number, as in '10ps')."},
+       "The length '1 ps' has a blank between number and unit (write the unit joined to the number, as in '1ps')."},
+      {"Production MD 0.5ps 300K 1000 atm fast\n", 1,
+       "The pressure '1000 atm' has a blank between number and unit (write the unit joined to the number, as in "
+       "'1000atm')."},
+      {"Pause 1\nEquilibration MD 0.5ps 300K 1 bar\n", 2,
+       "The pressure '1 bar' has a blank between number and unit (write the unit joined to the number, as in '1bar')."},
+      {"Initial_conditions 300K 5 atm\n", 1,
+       "The pressure '5 atm' has a blank between number and unit (write the unit joined to the number, as in '5atm')."},
+      {"Initial_conditions 300 K\n", 1,
+       "The temperature '300 K' has a blank between number and unit (write the unit joined to the number, as in "
+       "'300K')."},
+      {"Production MD 0.5ps 300 K 1atm\n", 1,
+       "The temperature '300 K' has a blank between number and unit (write the unit joined to the number, as in "
+       "'300K')."},
       {"Production\n", 1, "The simulation method is missing."},
       {"Pause 1\nProduction MD 10ps 300K\n", 2, "The pressure is missing."},
       {"Production MD 10ps\n", 1, "The temperature is missing."},

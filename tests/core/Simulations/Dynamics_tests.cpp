@@ -6,6 +6,7 @@
 #include "Model/Box.h"
 #include "Model/Model_kit.h"
 #include "Simulations/EFRL.h"
+#include "Simulations/Hybrid_monte_carlo.h"
 #include "Simulations/Leapfrog.h"
 #include "Simulations/MD.h"
 #include "Simulations/MD_method.h"
@@ -188,3 +189,29 @@ TEST_F(Dynamics, sampling_the_energy_leaves_the_trajectory_as_it_is) {
     EXPECT_NE(ends[0], start) << method;
   }
 }
+
+namespace {
+
+// After a rejected hybrid Monte Carlo move the virial is that of the restored place, as a fresh
+// evaluation there gives it (the recompute once added to what the trajectory's end had left).
+TEST_F(Dynamics, after_a_rejected_hybrid_move_the_virial_is_that_of_a_fresh_evaluation) {
+  // Every move put back.
+  struct Rejecting : QV::HMC {
+    void accept() override { decide(-1); }
+  };
+  std::unique_ptr<QV::Model> m = smooth_water_cube(3);
+  Rejecting method;
+  method.trajectory_steps = 3;
+  QV::Model_as_md_subject subject(*m);
+  QV::MD md(subject, method);
+  md.set_requested_steps(2);
+  md.execute();
+  ASSERT_EQ(method.rejected, 2);
+  const double after = m->kit().interactions().virial();
+  QV::List_interactions fresh(*m);
+  fresh.compute();
+  EXPECT_NEAR(after, fresh.virial(), 1e-9 * std::fabs(fresh.virial()));
+  EXPECT_NE(fresh.virial(), 0.0);
+}
+
+}  // namespace

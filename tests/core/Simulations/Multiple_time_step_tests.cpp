@@ -229,9 +229,10 @@ TEST_F(Multiple_time_steps, a_rejected_move_rebuilds_the_lists_and_forces_of_the
     method.accept();
     ASSERT_EQ(method.rejected, 1) << id;
     const std::vector<std::string> after(subject.journal.begin() + static_cast<long>(before), subject.journal.end());
-    const std::vector<std::string> expected = {"restore",      "lock",        "list 4 1",  "list 3 8 0.7",
-                                               "list 2 4.5 0.5", "F 4",      "F 3 8 3.5", "F 2 4.5 3.5",
-                                               "F 0",          "unlock"};
+    // The virial is zeroed first: the forces of the restored place add to it.
+    const std::vector<std::string> expected = {"restore",        "lock",        "list 4 1",    "list 3 8 0.7",
+                                               "list 2 4.5 0.5", "zero_virial", "F 4",         "F 3 8 3.5",
+                                               "F 2 4.5 3.5",    "F 0",         "unlock"};
     EXPECT_EQ(after, expected) << id;
   }
 }
@@ -288,6 +289,65 @@ TEST_F(Multiple_time_steps, athmc_without_an_adapted_beta_draws_velocities_at_th
   method.step();
   ASSERT_EQ(subject.temperatures.size(), 3u);
   EXPECT_NEAR(subject.temperatures[2], 1 / (QV::HMC::k_B * beta), 1e-9);
+}
+
+// Every integrator zeroes the virial before the first forces of a run add to it.
+TEST_F(Multiple_time_steps, every_multiple_time_step_start_zeroes_the_virial_before_its_first_forces) {
+  for (const char* id : {"MTS_MD", "MTS_VV", "MTS_VP", "rRESPA_4", "Shuffled", "HMC", "ATHMC"}) {
+    Recording_subject subject;
+    std::unique_ptr<QV::MD_method> method(QV::create_md_method(id));
+    Target target(300);
+    QV::MD md(subject, *method);
+    md.set_thermostat(target);
+    md.start();
+    const auto zero = std::find(subject.journal.begin(), subject.journal.end(), "zero_virial");
+    const auto forces = std::find_if(subject.journal.begin(), subject.journal.end(),
+                                     [](const std::string& e) { return e.rfind("F ", 0) == 0; });
+    ASSERT_NE(forces, subject.journal.end()) << id;
+    EXPECT_LT(zero, forces) << id;
+  }
+}
+
+// The adaptation starts from the model's own energy: from 0, an ordinary water box's
+// -1250 kcal/mol overflows the weight and leaves no temperature to draw velocities at.
+TEST_F(Multiple_time_steps, athmc_adapts_from_the_model_energy_and_draws_at_the_thermostat_temperature_first) {
+  Scripted_subject subject;
+  subject.u = -1250.8;
+  QV::ATHMC method;
+  method.trajectory_steps = 1;
+  Target target(300);
+  QV::MD md(subject, method);
+  md.set_thermostat(target);
+  md.start();
+  EXPECT_EQ(method.U_ref, -1250.8);
+  EXPECT_TRUE(std::isfinite(method.P_start)) << method.P_start;
+  EXPECT_NO_THROW(method.step());
+  ASSERT_EQ(subject.temperatures.size(), 1u);
+  EXPECT_DOUBLE_EQ(subject.temperatures[0], 300.0);
+}
+
+// A run whose every move was put back ends where it started: it says so.
+TEST_F(Multiple_time_steps, a_hybrid_run_that_accepts_no_move_says_so) {
+  for (const bool all_rejected : {true, false}) {
+    user.reports.clear();
+    Scripted_subject subject;
+    QV::HMC method;
+    method.trajectory_steps = 1;
+    Target target(300);
+    QV::MD md(subject, method);
+    md.set_thermostat(target);
+    md.start();
+    for (int s = 0; s < 4; ++s) {
+      subject.script = {0, all_rejected || s != 2 ? 1e6 : 0.0};
+      method.step();
+    }
+    md.finish();
+    const auto warned = std::count_if(user.reports.begin(), user.reports.end(), [](const std::string& r) {
+      return r == "warning: Hybrid Monte Carlo accepted none of its 4 moves: the atoms are where the run started. A "
+                  "shorter time step or fewer trajectory steps may help.";
+    });
+    EXPECT_EQ(warned, all_rejected ? 1 : 0) << all_rejected;
+  }
 }
 
 TEST_F(Multiple_time_steps, two_new_hybrid_methods_draw_the_same_random_numbers) {

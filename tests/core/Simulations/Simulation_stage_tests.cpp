@@ -94,6 +94,15 @@ TEST_F(Simulation_stages, options_travel_as_text_and_a_new_method_replaces_the_s
   QV::Simulator* before = &stage.simulator();
   stage.simulator().add_monitor("Collect_kinetic_energy");
   EXPECT_EQ(stage.monitor_count(), 9);
+  // A second monitor of a class the stage has would write its table twice over: the one there
+  // serves, and the user is told.
+  user.reports.clear();
+  stage.simulator().add_monitor("Collect_kinetic_energy");
+  stage.simulator().add_monitor("Collect_temperature");
+  EXPECT_EQ(stage.monitor_count(), 9);
+  ASSERT_EQ(user.reports.size(), 2u);
+  EXPECT_EQ(user.reports[0].rfind("info: The run already has the ", 0), 0u) << user.reports[0];
+  EXPECT_NE(user.reports[0].find(": it is kept, and no second one is added."), std::string::npos);
   stage.set_option("Method", "MD");
   EXPECT_NE(&stage.simulator(), before);
   EXPECT_EQ(stage.monitor_count(), 8);

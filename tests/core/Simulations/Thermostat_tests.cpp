@@ -1,3 +1,4 @@
+#include "Measures/AKMA_System_of_Units.h"
 #include "Measures/Physical_constants.h"
 #include "Measures/Temperature.h"
 #include "Measures/Temperature_unit.h"
@@ -7,6 +8,7 @@
 #include "Simulations/Barostat.h"
 #include "Simulations/MD.h"
 #include "Simulations/Maxwell_boltzmann.h"
+#include "Simulations/Model_as_md_subject.h"
 #include "Simulations/Thermostat.h"
 #include "Util/Numeric_tolerances.h"
 #include "core/Simulations/Dynamics_fixture.h"
@@ -164,6 +166,100 @@ TEST_F(Thermostats, lowe_keeps_the_total_momentum_exactly) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(p1[k], p0[k], 1e-12 * 1000) << k;
   EXPECT_NE(state(*m), before);
   EXPECT_GT(QV::Temperature(*m).value(), 400);
+}
+
+// Frozen atoms do not move: no thermostat gives them a velocity, the temperature and the run's
+// degrees of freedom and kinetic energy leave them out, and the barostat leaves them in place.
+TEST_F(Thermostats, frozen_atoms_get_no_velocity_and_count_in_no_temperature) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> place(0, 18);
+  std::vector<km_test::Test_atom> atoms;
+  for (int i = 0; i < 375; ++i) atoms.push_back({i % 2 ? "C" : "O", CT, 0, place(random), place(random), place(random)});
+  build(*model, atoms, {});
+  model->kit().boundary_conditions().use_model_box();
+  ASSERT_TRUE(model->kit().boundary_conditions().box().set_lengths(18, 18, 18));
+  int moving = 0;
+  for (int i = 0; i < model->atom_count(); ++i) {
+    const bool frozen = i % 2 == 1;  // 187 of 375
+    model->atom(i).kit().set_frozen(frozen);
+    moving += frozen ? 0 : 1;
+  }
+  // The temperature of the moving atoms alone, their mass centre's motion taken out.
+  const auto moving_temperature = [&] {
+    double m = 0, s = 0, p[3] = {0, 0, 0};
+    for (int i = 0; i < model->atom_count(); ++i) {
+      const QV::Atom& a = model->atom(i);
+      if (a.kit().is_frozen()) continue;
+      const QV::Vector_3D_impl& v = a.kit().velocity();
+      const double mass = a.dynamics_mass();
+      m += mass;
+      s += mass * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+      p[0] += mass * v.x();
+      p[1] += mass * v.y();
+      p[2] += mass * v.z();
+    }
+    s -= (p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) / m;
+    return s / (QV::AKMA_System_of_Units::instance().gas_constant() * (3.0 * moving - 3));
+  };
+  const auto frozen_at_rest = [&](const char* what) {
+    for (int i = 1; i < model->atom_count(); i += 2) {
+      const QV::Vector_3D_impl& v = model->atom(i).kit().velocity();
+      ASSERT_EQ(v.x() * v.x() + v.y() * v.y() + v.z() * v.z(), 0.0) << what << " atom " << i;
+    }
+  };
+  QV::Temperature_unit t;
+  t.value = 300;
+  QV::set_maxwell_boltzmann_velocities(*model, t);
+  frozen_at_rest("Maxwell-Boltzmann");
+  EXPECT_NEAR(temperature(), moving_temperature(), 1e-9 * moving_temperature());
+  EXPECT_NEAR(temperature(), 300, 45);
+  QV::Berendsen_thermostat b(*model, *run);
+  b.count = 999;
+  b.T0 = 500;
+  b.apply();  // the 1000th: velocities drawn anew
+  frozen_at_rest("Berendsen reset");
+  EXPECT_NEAR(temperature(), moving_temperature(), 1e-9 * moving_temperature());
+  b.apply();
+  frozen_at_rest("Berendsen scaling");
+  QV::Andersen_thermostat andersen(*model, *run);
+  andersen.set_parameter(1 / run->time_step());  // every atom collides
+  andersen.apply();
+  frozen_at_rest("Andersen");
+  QV::Lowe_thermostat lowe(*model, *run);
+  lowe.set_parameter(1 / run->time_step());
+  lowe.apply();
+  frozen_at_rest("Lowe");
+  QV::Isokinetic_termostat iso(*model, *run);
+  iso.T0 = 250;
+  iso.apply();
+  frozen_at_rest("Isokinetic");
+  EXPECT_NEAR(moving_temperature(), 250, 1e-6);
+  QV::Model_as_md_subject subject(*model);
+  EXPECT_EQ(subject.degrees_of_freedom(), 3.0 * moving);
+  // A velocity left on a frozen atom (set before it was frozen) is no kinetic energy.
+  model->atom(1).kit().set_velocity(1, 1, 1);
+  double kinetic = 0;
+  for (int i = 0; i < model->atom_count(); i += 2) {
+    const QV::Vector_3D_impl& v = model->atom(i).kit().velocity();
+    kinetic += 0.5 * model->atom(i).dynamics_mass() * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
+  }
+  EXPECT_NEAR(subject.K(), kinetic, 1e-12 * kinetic);
+  EXPECT_NEAR(temperature(), moving_temperature(), 1e-9 * moving_temperature());
+  // The barostat scales the box and the moving atoms only.
+  const std::vector<double> before = state(*model);
+  std::unique_ptr<QV::Barostat> baro(QV::new_barostat("Berendsen", *model, *run));
+  baro->on = true;
+  baro->set_pressure(-0.002 * static_cast<QV::Berendsen_barostat&>(*baro).coupling_time / run->time_step());
+  baro->apply();
+  const std::vector<double> after = state(*model);
+  EXPECT_GT(model->kit().boundary_conditions().box().a_length(), 18.0);
+  for (int i = 0; i < model->atom_count(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      if (i % 2 == 1)
+        EXPECT_EQ(after[6 * i + k], before[6 * i + k]) << "frozen atom " << i;
+      else
+        EXPECT_NE(after[6 * i + k], before[6 * i + k]) << "moving atom " << i;
+    }
 }
 
 TEST_F(Thermostats, lowe_pairs_only_within_the_cut_off_and_across_the_periodic_box) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -312,6 +313,66 @@ TEST_F(Hyperchem_files, bonds_join_the_atoms_of_the_file_also_in_a_model_that_ha
   EXPECT_EQ(bonds_with_orders(m), (std::vector<std::string>{"0-1 s", "2-3 d", "4-5 t"}));
   ASSERT_EQ(m.molecule_count(), 3);
   EXPECT_EQ(index_of(m, m.molecule(2).atom(0)), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Bond detection gives a carbon among fourteen close hydrogens fourteen bonds; the reader takes
+// twelve at most, so a save that wrote them was a file that opened with no atom.
+TEST_F(Hyperchem_files, a_model_the_reader_could_not_take_back_is_refused_with_the_reason) {
+  QV::Atom& c = atom("C", 0, 0, 0);
+  for (int k = 0; k < 14; ++k) bond(c, atom("H", std::cos(k * 0.45), std::sin(k * 0.45), 0.1 * k));
+  const std::string out = path("Work/crowded.hin");
+  EXPECT_FALSE(model->save(out.c_str(), "auto detect"));
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(user->reports,
+            std::vector<std::string>{"error: Can not save file " + out +
+                                     ": The HyperChem format can not hold this model: atom 1 (C) has 14 bonds, more "
+                                     "than the 12 an atom record holds. Save the model in another format."});
+
+  // Twelve are written and read back.
+  user->reports.clear();
+  model->clear();
+  QV::Atom& d = atom("C", 0, 0, 0);
+  for (int k = 0; k < 12; ++k) bond(d, atom("H", std::cos(k * 0.5), std::sin(k * 0.5), 0.1 * k));
+  ASSERT_TRUE(model->save(out.c_str(), "auto detect")) << user->reports.back();
+  QV::Model& back = other_model();
+  back.load_replacing(out.c_str(), "auto detect");
+  EXPECT_EQ(back.bond_count(), 12);
+
+  // A bond without order: which one, and why.
+  user->reports.clear();
+  model->clear();
+  QV::Atom& o = atom("O", 0, 0, 0);
+  bond(o, atom("H", 0.96, 0, 0));
+  bond(o, atom("H", -0.24, 0.93, 0), 'n');
+  EXPECT_FALSE(model->save(out.c_str(), "auto detect"));
+  EXPECT_EQ(user->reports,
+            std::vector<std::string>{"error: Can not save file " + out +
+                                     ": The HyperChem format can not hold this model: the bond of atom 1 (O) and "
+                                     "atom 3 (H) has no order. Save the model in another format."});
+}
+
+// File > Open reads into a scratch model first: the force field the file names goes to the model
+// opened, and each type keeps its place in the type list, which is what a copied atom keeps.
+TEST_F(Hyperchem_files, an_opened_file_gives_its_force_field_and_types_to_the_model_opened) {
+  const std::string p = write("Work/typed.hin",
+                              "forcefield amber94\nsys 0\nmol 1\natom 1 C1 C CT - -0.2 0 0 0 1 2 s\n"
+                              "atom 2 H1 H HC - 0.2 1.09 0 0 1 1 s\natom 3 X1 H ZZ - 0 5 0 0 0\nendmol 1\n");
+  model->kit().storable().open(p.c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 3);
+  EXPECT_EQ(chemistry.force_fields[model.get()], "AMBER94");
+  EXPECT_EQ(model->atom(0).kit().mot_type_index(), 1);
+  EXPECT_EQ(model->atom(1).kit().mot_type_index(), 2);
+  EXPECT_EQ(model->atom(2).kit().mot_type_index(), 0);
+  EXPECT_EQ(model->atom(2).kit().mot_type(), "ZZ");
+  ASSERT_TRUE(model->save(path("Work/out.hin").c_str(), "auto detect"));
+  const std::vector<std::string> lines = lines_of(read(path("Work/out.hin")));
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "atom 1 C1 C CT - -0.2 0 0 0 1 2 s");
+  EXPECT_EQ(lines[4], "atom 2 H1 H HC - 0.2 1.09 0 0 1 1 s");
 }
 
 }  // namespace

@@ -170,9 +170,27 @@ TEST_F(Mol2_files, optional_fields_bond_types_and_continued_lines) {
   EXPECT_DOUBLE_EQ(m.atom(1).charge(), 0.25);
   EXPECT_DOUBLE_EQ(m.atom(2).charge(), -0.5);
   EXPECT_DOUBLE_EQ(m.atom(2).x(), 2.8);
-  EXPECT_EQ(bonds_with_orders(m),
-            (std::vector<std::string>{"0-1 a", "1-2 m", "2-3 n", "3-4 y", "0-4 u", "0-2 d", "1-3 t"}));
+  // "nc": the two atoms are not connected, so no bond.
+  EXPECT_EQ(bonds_with_orders(m), (std::vector<std::string>{"0-1 a", "1-2 m", "3-4 y", "0-4 u", "0-2 d", "1-3 t"}));
   EXPECT_STREQ(m.kit().comment_line.c_str(), "comment line");
+}
+
+// A "not connected" bond made a bond without order, which no other format could write.
+TEST_F(Mol2_files, a_not_connected_bond_is_no_bond_and_the_model_saves_in_every_format) {
+  model->load_replacing(write("Work/nc.mol2",
+                              "@<TRIPOS>MOLECULE\nnc\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 C1 0 0 0 C.3\n"
+                              "2 C2 1.52 0 0 C.3\n3 O1 2.05 1.3 0 O.3\n@<TRIPOS>BOND\n1 1 2 1\n2 2 3 nc\n")
+                            .c_str(),
+                        "auto detect");
+  ASSERT_EQ(model->atom_count(), 3);
+  EXPECT_EQ(bonds_with_orders(*model), std::vector<std::string>{"0-1 s"});
+  for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
+  for (const char* saved : {"Work/nc.hin", "Work/nc.qvl", "Work/nc.pdb", "Work/nc.xyz"}) {
+    EXPECT_TRUE(model->save(path(saved).c_str(), "auto detect")) << saved << ": " << user->reports.back();
+    QV::Model& back = other_model();
+    back.load_replacing(path(saved).c_str(), "auto detect");
+    EXPECT_EQ(back.atom_count(), 3) << saved;
+  }
 }
 
 TEST_F(Mol2_files, bonds_join_the_atoms_of_their_own_molecule_record) {

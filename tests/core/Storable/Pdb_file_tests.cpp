@@ -279,9 +279,8 @@ TEST_F(Pdb_files, each_field_is_read_within_its_own_columns) {
       atom_line(" O  ", "   1.000", "   2.000", "   3.000", "", "-0.500", " O") + "\n" +
       // A line that ends after column 54.
       atom_line(" C  ", "   1.000", "   2.000", "   3.000").substr(0, 54) + "\n" +
-      // A number that stops short of its field's end reads up to there; an unreadable charge
-      // leaves the charge as it is.
-      atom_line(" C  ", "   0.0ab", "  -0 x  ", "   4.5x ", "", "  x   ") + "\n";
+      // Blanks around a number are no part of it; an unreadable charge leaves the charge as it is.
+      atom_line(" C  ", "   0.0  ", "  -0    ", "   4.5  ", "", "  x   ") + "\n";
   QV::Model& m = read_text(text);
   ASSERT_EQ(m.atom_count(), 5);
   EXPECT_DOUBLE_EQ(m.atom(0).x(), 1000);
@@ -332,8 +331,10 @@ TEST_F(Pdb_files, the_element_comes_from_columns_77_78_or_else_from_the_atom_nam
 TEST_F(Pdb_files, a_coordinate_that_is_no_number_the_columns_hold_breaks_the_file) {
   build_sample();
   const std::string good = atom_line(" C  ", "   1.000", "   2.000", "   3.000") + "\n";
+  // Trailing characters make no number either: the field's start alone would be read.
   const char* const refused[] = {"nan     ", "     NaN", "     inf", "    -inf", " 1.0e+30", "1.000e08",
-                                 "        ", "   abc  ", "   -    "};
+                                 "        ", "   abc  ", "   -    ", "   1,500", "  12.3x5", " 12-3.45",
+                                 "    0x10", "1.5 2.5 "};
   for (const char* y : refused) {
     SCOPED_TRACE(y);
     user->reports.clear();
@@ -366,7 +367,7 @@ TEST_F(Pdb_files, negative_residue_numbers_and_pseudo_elements_stay_in_their_col
   const Case cases[] = {
       {"C", "CA", -1, "  -1", " CA ", " C"},      {"C", "CB", -12, " -12", " CB ", " C"},
       {"N", "N", -999, "-999", " N  ", " N"},     {"C", "C", -1234, "-234", " C  ", " C"},
-      {"Unknown", "", -3, "  -3", "UNKN", "  "},  {"Dummy", "", 7, "   7", "DUMM", "  "},
+      {"Unknown", "", -3, "  -3", "UNKN", " X"},  {"Dummy", "", 7, "   7", "DUMM", "DU"},
       {"Any", "", 0, "   0", "ANY ", "  "},      {"C", "C10AB", 5, "   5", "C10A", " C"},
   };
   for (const Case& c : cases) {
@@ -393,6 +394,49 @@ TEST_F(Pdb_files, negative_residue_numbers_and_pseudo_elements_stay_in_their_col
     EXPECT_EQ(read.number(), static_cast<int>(i + 1));
     EXPECT_EQ(read.chain_id(), 'B');
   }
+}
+
+// A pseudo-element's atom read back as the element its name suggested (D1 as deuterium, that is
+// hydrogen): the element column holds what reads back as it.
+TEST_F(Pdb_files, dummy_and_unknown_atoms_read_back_as_what_they_were_whatever_their_names) {
+  const std::pair<const char*, const char*> atoms[] = {
+      {"Dummy", "D1"}, {"Dummy", "C1"}, {"Unknown", "C2"}, {"Unknown", "H1"}, {"Dummy", ""}, {"Unknown", ""}, {"C", "D2"}};
+  for (const auto& a : atoms) atom(a.first, 1, 2, 3).kit().set_pdb_attributes(new QV::Pdb_attributes(-1, a.second, "LIG", 1, -1, -1));
+  written_lines();
+  QV::Model& back = other_model();
+  back.load_replacing(path("Work/out.pdb").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), static_cast<int>(std::size(atoms)));
+  for (int i = 0; i < back.atom_count(); ++i) {
+    EXPECT_STREQ(back.atom(i).element().symbol(), atoms[i].first) << i;
+    EXPECT_EQ(back.atom(i).kit().pdb().name(), atoms[i].second[0] ? QV::Text(atoms[i].second) : QV::Text(std::string(atoms[i].first).substr(0, 4).c_str()).upper()) << i;
+  }
+  // As other programs write them.
+  QV::Model& read = read_text(atom_line(" D1 ", "   1.000", "   2.000", "   3.000", "", "", "DU") + "\n" +
+                              atom_line(" C1 ", "   1.000", "   2.000", "   3.000", "", "", " X") + "\n");
+  EXPECT_EQ(elements(read), std::string("DummyUnknown"));
+}
+
+// Names another format read are the atoms' names in PDB too: HyperChem's lost to the element
+// symbol left ATOM records nameless.
+TEST_F(Pdb_files, names_read_from_a_hyperchem_file_are_written_in_the_name_columns) {
+  const std::string hin =
+      "forcefield amber94\nsys 0\nmol 1\nres 1 GLY 1 - -\n"
+      "atom 1 N N N - -0.4 0 0 0 1 2 s\natom 2 CA C CT - 0 1.45 0 0 2 1 s 3 s\n"
+      "atom 3 HA2 H HP - 0.1 1.8 1.0 0 1 2 s\nendres 1\nendmol 1\n";
+  model->load_replacing(write("Work/gly.hin", hin).c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 3);
+  const std::vector<std::string> lines = written_lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(12, 4), " N  ");
+  EXPECT_EQ(lines[1].substr(12, 4), " CA ");
+  EXPECT_EQ(lines[2].substr(12, 4), " HA2");
+  QV::Model& back = other_model();
+  back.load_replacing(path("Work/out.pdb").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), 3);
+  EXPECT_EQ(elements(back), "NCH");
+  EXPECT_EQ(back.atom(0).kit().pdb().name(), "N");
+  EXPECT_EQ(back.atom(1).kit().pdb().name(), "CA");
+  EXPECT_EQ(back.atom(2).kit().pdb().name(), "HA2");
 }
 
 TEST_F(Pdb_files, only_one_location_of_an_atom_with_alternates_is_read) {

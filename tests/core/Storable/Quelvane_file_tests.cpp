@@ -8,6 +8,8 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
+#include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
 #include "support/Flaw_description.h"
 #include "IO/Logger.h"
 #include "IO/Text_output.h"
@@ -224,6 +226,38 @@ TEST_F(Quelvane_files, a_model_round_trips_through_write_and_read) {
   EXPECT_EQ(chemistry.force_fields.at(&back), "AMBER94");
   EXPECT_STREQ(back.kit().storable().file_type().title().c_str(), "Quelvane");
   EXPECT_TRUE(back.kit().storable().is_named());
+}
+
+// Restraints the user set are part of the model: saved, they come back on the same atoms with the
+// same target and force constant; one on an atom deleted since goes with that atom.
+TEST_F(Quelvane_files, restraints_round_trip_and_go_with_a_deleted_atom) {
+  build_sample();
+  QV::Default_builder builder;
+  builder.add_restraint(*model, model->atom(1), model->atom(6), "first", 2.123456789012, 17.25);
+  builder.add_restraint(*model, model->atom(9), model->atom(0), "second", 4.5, 0.001);
+  builder.add_restraint(*model, model->atom(3), model->atom(10), "doomed", 3, 3);
+  model->remove_atom(model->atom(10));
+  const std::string text = written(true);
+  EXPECT_NE(text.find("@Table Restraints  2\n"), std::string::npos) << text;
+
+  QV::Model& back = other_model();
+  back.load_replacing(path("Work/out.qvl").c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), model->atom_count());
+  QV::Composite_interaction& terms = back.kit().interactions();
+  ASSERT_EQ(terms.term_count(), 2);
+  const struct {
+    int first, second;
+    double r, k;
+  } expected[] = {{1, 6, 2.123456789012, 17.25}, {9, 0, 4.5, 0.001}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto* r = dynamic_cast<const QV::Distance_restraint*>(&terms.term(i));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->first(), &back.atom(expected[i].first));
+    EXPECT_EQ(r->second(), &back.atom(expected[i].second));
+    EXPECT_EQ(r->r_eqv(), expected[i].r);
+    EXPECT_EQ(r->k(), expected[i].k);
+  }
 }
 
 // Texts with blanks and line breaks are written so that the file opens whole and gives them back:

@@ -16,6 +16,8 @@
 #include "Storable/Storable.h"
 #include "Model/Box.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
+#include "Model/Default_builder.h"
 #include "Util/Flaw.h"
 #include "support/Flaw_description.h"
 
@@ -31,6 +33,22 @@
 namespace {
 
 using km_test::flaw_description;
+
+// A water molecule in every format read, by extension.
+std::vector<std::pair<const char*, std::string>> water_files() {
+  return {
+      {"pdb", "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n"
+              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H\n"
+              "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H\n"},
+      {"xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"},
+      {"hin", "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
+              "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n"},
+      {"mol2", "@<TRIPOS>MOLECULE\nwater\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3\n2 H1 0.96 0 0 H\n"
+               "3 H2 -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n"},
+      {"qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n"
+              "@Table Bonds\nt\nn\n1 2 s\n1 3 s\n@End\n"},
+  };
+}
 
 class Storables : public km_test::Storable_fixture {
  protected:
@@ -341,18 +359,7 @@ TEST_F(Storables, a_file_that_gives_no_atom_is_reported_and_leaves_the_model) {
 // A file with CR line ends (as old Macintosh programs write them) reads as the same file with LF
 // line ends does.
 TEST_F(Storables, cr_line_ends_are_line_ends_in_every_format) {
-  const std::pair<const char*, std::string> files[] = {
-      {"pdb", "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n"
-              "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H\n"
-              "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H\n"},
-      {"xyz", "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"},
-      {"hin", "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
-              "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n"},
-      {"mol2", "@<TRIPOS>MOLECULE\nwater\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3\n2 H1 0.96 0 0 H\n"
-               "3 H2 -0.24 0.93 0 H\n@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n"},
-      {"qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n"
-              "@Table Bonds\nt\nn\n1 2 s\n1 3 s\n@End\n"},
-  };
+  const auto files = water_files();
   for (const auto& f : files) {
     SCOPED_TRACE(f.first);
     std::string cr = f.second;
@@ -370,6 +377,29 @@ TEST_F(Storables, cr_line_ends_are_line_ends_in_every_format) {
       for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
     }
   }
+}
+
+// Editors on Windows start UTF-8 text with a byte-order mark; it hid the first record's first
+// word (a PDB file lost its first atom without a word).
+TEST_F(Storables, a_utf8_byte_order_mark_is_skipped_in_every_format) {
+  const auto files = water_files();
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.first);
+    user->reports.clear();
+    QV::Model& m = other_model();
+    m.load_replacing(write(std::string("Work/marked.") + f.first, "\xEF\xBB\xBF" + f.second).c_str(), "auto detect");
+    EXPECT_EQ(elements(m), "OHH");
+    ASSERT_EQ(m.atom_count(), 3);
+    EXPECT_DOUBLE_EQ(m.atom(2).x(), -0.24);
+    EXPECT_EQ(m.bond_count(), 2);
+    for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
+  }
+  // Only at the start of the file: a mark further on is the line's own.
+  QV::File_lines lines(write("Work/marks.txt", "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n").c_str());
+  ASSERT_TRUE(lines.next());
+  EXPECT_EQ(lines.line(), "a");
+  ASSERT_TRUE(lines.next());
+  EXPECT_EQ(lines.line(), "\xEF\xBB\xBF" "b");
 }
 
 // A file whose line has no end within the limit (one with no line ends at all, a link to
@@ -563,7 +593,9 @@ TEST_F(Storables, a_pull_on_with_an_atom_that_does_not_fit_moves_nothing) {
   model->pull_on(wrong.c_str(), "auto detect");
   EXPECT_DOUBLE_EQ(model->atom(1).x(), x1);
   EXPECT_DOUBLE_EQ(model->atom(2).x(), x2);
-  EXPECT_EQ(user->reports.at(0), "error: File " + wrong + "\nis broken at line 6:\nPull on diffetent elements.");
+  EXPECT_EQ(user->reports.at(0), "error: File " + wrong +
+                                     "\nis broken at line 6:\nPull on diffetent elements. The file's atom 3 is O, the "
+                                     "model's atom 3 is C.");
   model->pull_on(fewer.c_str(), "auto detect");
   EXPECT_DOUBLE_EQ(model->atom(2).x(), 7);
   EXPECT_EQ(model->atom_count(), 11);
@@ -576,16 +608,33 @@ TEST_F(Storables, a_pull_on_with_an_atom_that_does_not_fit_moves_nothing) {
   user->reports.clear();
   const double small_x = small.atom(0).x();
   small.pull_on(path("Work/sample.qvl").c_str(), "auto detect");
-  EXPECT_NE(user->reports.at(0).find("Pull on more atoms than number of atoms in model."), std::string::npos);
+  EXPECT_NE(user->reports.at(0).find("Pull on more atoms than number of atoms in model. The file's atom 4 has no atom of "
+                                     "the model (it has 3)."),
+            std::string::npos)
+      << user->reports.at(0);
   EXPECT_DOUBLE_EQ(small.atom(0).x(), small_x);
 }
 
-TEST_F(Storables, a_file_with_restraints_can_not_be_pulled_on) {
+// A pull-on takes a file's restraints as it takes its bond orders: one the model holds on the same
+// two atoms takes the file's values, any other is added.
+TEST_F(Storables, a_pull_on_takes_the_restraints_of_its_file) {
   const std::string p = write("Work/r.qvl",
-                              "@Table Atoms\nt\nn\n1 N 5 5 5 0 - 0\n2 C 6 6 6 0 - 0\n"
-                              "@Table Restraints\nt\nn\n1 2 D 1.5 10\n@End\n");
+                              "@Table Atoms\nt\nn\n1 N 5 5 5 0 - 0\n2 C 6 6 6 0 - 0\n3 C 7 7 7 0 - 0\n"
+                              "@Table Restraints\nt\nn\n1 2 D 1.5 10\n3 1 D 2.5 20\n@End\n");
   build_sample();
-  EXPECT_EQ(flaw_description([&] { model->pull_on(p.c_str(), "Quelvane"); }), "Fix me");
+  QV::Default_builder().add_restraint(*model, model->atom(1), model->atom(0), "held", 9, 9);
+  model->pull_on(p.c_str(), "Quelvane");
+  QV::Composite_interaction& terms = model->kit().interactions();
+  ASSERT_EQ(terms.term_count(), 2);
+  const auto* held = dynamic_cast<const QV::Distance_restraint*>(&terms.term(0));
+  const auto* added = dynamic_cast<const QV::Distance_restraint*>(&terms.term(1));
+  ASSERT_TRUE(held && added);
+  EXPECT_EQ(held->r_eqv(), 1.5);
+  EXPECT_EQ(held->k(), 10);
+  EXPECT_EQ(added->first(), &model->atom(2));
+  EXPECT_EQ(added->second(), &model->atom(0));
+  EXPECT_EQ(added->r_eqv(), 2.5);
+  EXPECT_DOUBLE_EQ(model->atom(2).x(), 7);
 }
 
 }  // namespace

@@ -175,6 +175,11 @@ TEST_F(Xyz_files, a_broken_line_is_reported_with_its_number_and_the_atoms_before
       {"2\n\nO 0 0 0\nQ 1 0 0\n", 1, "error: File " + name + " is broken at line 4."},
       {"2\n\nO 0 0 x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
       {"2\n\nO 0 0 nan\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
+      // A coordinate with more after its number: not the number and a charge or a comment.
+      {"2\n\nO 0 0 0\nH 1,500 0 0\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 0 12.3x5 0\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 0 0 12-3.45\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 0x10 0 0\n", 1, "error: File " + name + " is broken at line 4."},
       {"0\n\nO 0 0 0\n", 0, ""},
       {"many\n\nO 0 0 0\n", 0, ""},
       {"", 0, ""},

@@ -383,7 +383,8 @@ RMenum rmPipeGetImpostorDepthPassUsed(const RMpipe* p);
 
 // ---- Frames and picking ----
 // Renders the tree under root through the pipe into its current context. RM_WHACKED when the pipe
-// has no bound context that is current.
+// has no bound context that is current. A frame that runs out of memory throws std::bad_alloc,
+// having dropped what it had built and left the context's state as it found it.
 RMenum rmFrame(RMpipe* p, RMnode* root);
 // The nearest node under window point (x, y) (pixels, y down from the top, as Qt gives them) in
 // the tree under root as the pipe would draw it; null when nothing lies there. No GL needed.

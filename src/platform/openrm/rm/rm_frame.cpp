@@ -681,44 +681,60 @@ RMenum rmFrame(RMpipe* p, RMnode* root) {
   glEnable(GL_COLOR_MATERIAL);
   glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
 
-  Rm_impostors* impostors = nullptr;
-  bool building = false;
-  if (p->impostors_on) {
-    if (!p->impostors) p->impostors = std::make_unique<Rm_impostors>();
-    if (p->impostors->ready()) {
-      impostors = p->impostors.get();
-      impostors->set_depth_pass(p->depth_pass_on);
-      building = impostors->begin(root);
+  auto restore = [] {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+  };
+  try {
+    Rm_impostors* impostors = nullptr;
+    bool building = false;
+    if (p->impostors_on) {
+      if (!p->impostors) p->impostors = std::make_unique<Rm_impostors>();
+      if (p->impostors->ready()) {
+        impostors = p->impostors.get();
+        impostors->set_depth_pass(p->depth_pass_on);
+        building = impostors->begin(root);
+      }
     }
-  }
-  p->cache->begin_frame();
-  Drawer drawer(*p->cache, impostors);
-  // While the batches hold (the same tree, its structure unchanged), a node whose primitives are
-  // all in them and that sets nothing adds nothing to the frame: such nodes, nearly all of a large
-  // model's, are passed by.
-  if (!p->walk_plan) p->walk_plan = std::make_unique<Rm_walk_plan>();
-  Rm_walk_plan& plan = *p->walk_plan;
-  if (impostors && !building && plan.root == root && plan.structure == rm_structure_stamp() &&
-      plan.visitor_tag == impostors) {
-    rm_walk(plan.entries, p->width, p->height, drawer);
-  } else {
-    if (impostors) {
-      drawer.record(plan.entries);
-      plan.root = root;
-      plan.structure = rm_structure_stamp();
-      plan.visitor_tag = impostors;
+    p->cache->begin_frame();
+    Drawer drawer(*p->cache, impostors);
+    // While the batches hold (the same tree, its structure unchanged), a node whose primitives are
+    // all in them and that sets nothing adds nothing to the frame: such nodes, nearly all of a large
+    // model's, are passed by.
+    if (!p->walk_plan) p->walk_plan = std::make_unique<Rm_walk_plan>();
+    Rm_walk_plan& plan = *p->walk_plan;
+    if (impostors && !building && plan.root == root && plan.structure == rm_structure_stamp() &&
+        plan.visitor_tag == impostors) {
+      rm_walk(plan.entries, p->width, p->height, drawer);
+    } else {
+      if (impostors) {
+        drawer.record(plan.entries);
+        plan.root = root;
+        plan.structure = rm_structure_stamp();
+        plan.visitor_tag = impostors;
+      }
+      rm_walk(*root, p->width, p->height, drawer);
     }
-    rm_walk(*root, p->width, p->height, drawer);
+    if (impostors) impostors->end();
+    p->cache->end_frame();
+  } catch (...) {
+    // A frame that can not be made (memory runs short in a large model's batches, say) leaves
+    // nothing half built behind: the batches and the walk plan go with the memory they hold, the
+    // next frame builds them anew, and the context is left as Qt had it.
+    if (p->impostors) {
+      p->impostors->release();
+      p->impostors.reset();
+    }
+    p->walk_plan.reset();
+    p->cache->end_frame();
+    restore();
+    throw;
   }
-  if (impostors) impostors->end();
-  p->cache->end_frame();
-
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glPopClientAttrib();
-  glPopAttrib();
+  restore();
 
   if (p->swap) p->swap(p);
   return glGetError() == GL_NO_ERROR ? RM_CHILL : RM_WHACKED;

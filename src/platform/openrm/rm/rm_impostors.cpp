@@ -1377,6 +1377,15 @@ int Rm_impostors::place_samples(int samples) {
   return int(sample_placings_.size());
 }
 
+namespace {
+
+// The most mesh indices (instances times the indices of the mesh) a batch of sphere instances
+// may have for its facets' outlines to be smoothed: a few million edges, seconds of a software
+// rasteriser.
+constexpr std::size_t smoothed_instance_indices = 4000000;
+
+}  // namespace
+
 bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass) {
   const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass, b.state.specular_exponent) : nullptr;
   if (!made) return false;
@@ -1413,7 +1422,11 @@ bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l,
   f_->glUniform1f(made->edge_alpha, 1.0f);
   draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
   // Their facets' outlines smoothed where the buffer does not (not in a pass of depth alone).
-  if (l.samples <= 1 && pass != 1)
+  // Every edge of every instance is drawn again as a smoothed line, which a software rasteriser
+  // sets up one by one on the drawing thread: a batch of very many spheres (a million waters seen
+  // whole, each a pixel or two wide) would take minutes for outlines nobody can see, and keeps
+  // its outlines as rasterised.
+  if (l.samples <= 1 && pass != 1 && std::size_t(count) * std::size_t(mesh.count) <= smoothed_instance_indices)
     rm_draw_smooth_edges(true, [&] {
       f_->glUniform1f(made->edge_alpha, rm_face_edge_alpha);
       draw_instanced_(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);

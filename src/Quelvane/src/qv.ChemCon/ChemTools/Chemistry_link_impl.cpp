@@ -41,6 +41,10 @@ Text Chemistry_link_impl::force_field_name(const Model& model) {
 
 void Chemistry_link_impl::set_force_field(Model& model, const Text& name) { QV::set_force_field(model.kit(), name); }
 
+void Chemistry_link_impl::set_force_field_keeping_charges(Model& model, const Text& name) {
+  QV::set_force_field(model.kit(), name, Force_field_charges::kept);
+}
+
 void Chemistry_link_impl::install() {
   static Chemistry_link_impl link;
   Chemistry_link::install(&link);

@@ -28,7 +28,7 @@ void register_model_force_field() { Replica::set_maker(&maker); }
 
 Force_field& force_field(Model_kit& kit) { return kit.replica().force_field(); }
 
-void set_force_field(Model_kit& kit, const Text& name) {
+void set_force_field(Model_kit& kit, const Text& name, Force_field_charges charges) {
   // A run evaluates with the force field it started with.
   kit.refuse_change_while_running("its force field");
   std::unique_ptr<Force_field> made(new Force_field(name));
@@ -54,7 +54,7 @@ void set_force_field(Model_kit& kit, const Text& name) {
     atom_kit.set_mot_type_name(type);
     atom_kit.set_mot_type_index(index);
     atom_kit.set_mass_override(types.mass(index));
-    if (charge != Force_field::no_charge) atom.set_charge(charge);
+    if (charge != Force_field::no_charge && charges == Force_field_charges::assigned) atom.set_charge(charge);
     // The table gains a marker entry for every type met that it lacks.
     const double type_charge = field.type_charges.emplace(index, Force_field::no_charge).first->second;
     atom_kit.set_induction_quantity(type_charge == Force_field::no_charge ? atom.charge() : type_charge);

@@ -19,8 +19,10 @@ Force_field& force_field(Model_kit& kit);
 // name gets that type, the type's mass as its mass, the mapping's charge when the mapping has
 // one, and its induction quantity from the force field's per-type charges (the atom's charge
 // where the table has none). Atoms without a fine type or a mapping are left alone. Announces
-// hint 2.
-void set_force_field(Model_kit& kit, const Text& name);
+// hint 2. With the charges kept (a model read from a file that holds them) no atom's charge
+// changes.
+enum class Force_field_charges { assigned, kept };
+void set_force_field(Model_kit& kit, const Text& name, Force_field_charges charges = Force_field_charges::assigned);
 
 }  // namespace QV
 

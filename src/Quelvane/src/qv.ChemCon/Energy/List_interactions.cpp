@@ -311,14 +311,12 @@ void List_interactions::set_locked(bool on) {
     try {
       begin_evaluation();
     } catch (const std::bad_alloc&) {
-      // Out of memory: nothing half made stays and the mark stays off; the report is the
-      // list's, and the failure goes no further (a Lock would pass it on out of every
-      // evaluation). The energy of the scope that asked for the mark is 0, as for a list
-      // that can not be made; forces are evaluated without the mark.
+      // Out of memory: nothing half made stays and the mark stays off; the failure goes no
+      // further here (a Lock would pass it on out of every evaluation). Every energy asked for
+      // under the mark fails with the list's text, and is told once by whoever asked.
       empty_bond_records();
       empty_records();
       mark_failed_ = true;
-      User::instance().fatal_error(Text(list_memory_text));
       profile.step(profile.lock);
       return;
     }
@@ -485,7 +483,7 @@ void List_interactions::add_bond_force(Bond_cache_record& b) {
   add_stretch_force(b);
 }
 
-bool List_interactions::prepare_lists(Pair_list& list) {
+void List_interactions::prepare_lists(Pair_list& list) {
   const bool kept = keep;
   try {
     begin_evaluation();
@@ -495,10 +493,8 @@ bool List_interactions::prepare_lists(Pair_list& list) {
     keep = kept;
   } catch (...) {
     keep = kept;
-    User::instance().fatal_error(Text(list_memory_text));
-    return false;
+    throw Text(list_memory_text);
   }
-  return true;
 }
 
 List_interactions::List_source& List_interactions::source_of(const Pair_list& list) {
@@ -579,27 +575,36 @@ void List_interactions::finish_lists(bool kept) {
   end_evaluation();
 }
 
+void List_interactions::failed_evaluation() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw Text(list_memory_text);
+  }
+}
+
 double List_interactions::energy() {
   if (!use_pair_lists) return Yakub_Ronchi_interactions::energy();
   zero_components();
-  if (mark_failed_) return 0;
+  // An energy that could not be evaluated is a failure, never 0 (a minimisation would take it
+  // for a converged one).
+  if (mark_failed_) throw Text(list_memory_text);
   const bool kept = keep;
   // The forces' list, so that a command's energy and forces (and the minimiser's) keep one list
   // between them; but a list of its own under a run that keeps the forces' list with its own skin
   // and timing, so that sampling the energy leaves that alone. Any list gives the same energy.
   Pair_list& list = locked_ && own_skin_ >= 0 ? energy_list_ : own_list_;
   energy_pairs_ = &list;
-  if (!prepare_lists(list)) return 0;
+  prepare_lists(list);
   keep = true;
   Conventional_interactions::energy();
   try {
     list_energy();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     // No part of an energy stands for the whole.
     zero_components();
-    User::instance().fatal_error(Text(list_memory_text));
-  } catch (...) {
-    User::instance().fatal_error(Text(list_failure_text));
+    finish_lists(kept);
+    failed_evaluation();
   }
   finish_lists(kept);
   return energy_;
@@ -611,7 +616,7 @@ void List_interactions::forces() {
   if (!platform::query_performance_counter(ticks) || !platform::query_performance_frequency(frequency))
     throw "Does not support a high-resolution performance counter.";
   const bool kept = keep;
-  if (!prepare_lists(own_list_)) return;
+  prepare_lists(own_list_);
   keep = true;
   try {
     prepare();
@@ -619,8 +624,11 @@ void List_interactions::forces() {
     add_bonded_forces();
     add_full_list_forces();
   } catch (...) {
+    // Part of the forces is no force: none is stored.
     restore_exclusions();
-    User::instance().fatal_error(Text(list_failure_text));
+    keep = kept;
+    end_evaluation();
+    failed_evaluation();
   }
   keep = kept;
   if (!keep) store_forces();
@@ -642,6 +650,10 @@ void List_interactions::pack_sites(bool energies) {
   c.inverse_cut = electrostatic ? 1 / cut_.electrostatic : 0;
   c.softening = softening;
   c.pair2 = cut_.pair2;
+  const double follow = electrostatic && cut_.electrostatic_follows_box ? 1.5 : 0;
+  c.follow_cut3 = follow * c.inverse_cut * c.inverse_cut * c.inverse_cut;
+  c.follow_cut = follow * c.inverse_cut;
+  for (int k = 0; k < 3; ++k) c.follow_share[k] = cut_.follow_share[k];
   const std::vector<Atom_cache_record>& rec = records();
   const std::size_t n = rec.size();
   sites_.resize(n);

@@ -44,6 +44,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
 
   explicit List_interactions(Model& model) : Yakub_Ronchi_interactions(model) {}
 
+  // Both fail when they can not be evaluated, a lack of memory with the text "List_interactions:
+  // Can not make atoms pair list..." (then no energy and no force is given).
   double energy() override;
   void forces() override;
   void start() override;
@@ -129,10 +131,12 @@ class List_interactions : public Yakub_Ronchi_interactions {
   bool source_current(const List_source& source);
   List_source& source_of(const Pair_list& list);
   // Rebuilds the records unless kept, and the list unless it is current (above): the own list
-  // with its skin while locked, else both with the kept-list skin. False after a failure, which
-  // is reported.
-  bool prepare_lists(Pair_list& list);
+  // with its skin while locked, else both with the kept-list skin. A failure throws the list's
+  // text ("Can not make atoms pair list...").
+  void prepare_lists(Pair_list& list);
   void finish_lists(bool kept);
+  // In a catch block: passes the evaluation's failure on, a lack of memory as the list's text.
+  [[noreturn]] static void failed_evaluation();
   void make_bonded_lists();
   // The bonded forces of a full or a short evaluation: everything but the listed pairs.
   void add_bonded_forces();
@@ -151,8 +155,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
   std::vector<double> packed_x_, packed_y_, packed_z_;  // the same, one axis each
 
   bool locked_ = false;
-  // The last set_locked (true) ran out of memory: it was reported, and the energy is 0 until
-  // the next set_locked.
+  // The last set_locked (true) ran out of memory: every energy fails until the next
+  // set_locked.
   bool mark_failed_ = false;
   bool bonded_lists_current_ = false;  // built from the present records
   bool used_grid_ = false;

@@ -134,10 +134,11 @@ inline void portable_row(const Site* sites, Site* forces, int i, const Pair_entr
       r.fy[k] = fy;
       r.fz[k] = fz;
       if (with_virial) {
-        r.w[k] = s2 * g;
-        r.wx[k] = dx * fx;
-        r.wy[k] = dy * fy;
-        r.wz[k] = dz * fz;
+        const double follow = inside * coulomb * (s2 * c.follow_cut3 - c.follow_cut);
+        r.w[k] = s2 * g + follow;
+        r.wx[k] = dx * fx + follow * c.follow_share[0];
+        r.wy[k] = dy * fy + follow * c.follow_share[1];
+        r.wz[k] = dz * fz + follow * c.follow_share[2];
       }
     }
     if (with_energies) {
@@ -386,9 +387,15 @@ QV_AVX2 void row_avx2(const Site* sites, Site* forces, int i, const Pair_entry* 
         g = _mm256_mul_pd(g, _mm256_or_pd(_mm256_and_pd(within, one), _mm256_and_pd(between, smooth)));
       }
       const __m256d fx = _mm256_mul_pd(g, dx), fy = _mm256_mul_pd(g, dy), fz = _mm256_mul_pd(g, dz);
-      if (with_virial)
-        store_per_pair(r.pair_virial + k, _mm256_mul_pd(s2, g), _mm256_mul_pd(dx, fx), _mm256_mul_pd(dy, fy),
-                       _mm256_mul_pd(dz, fz));
+      if (with_virial) {
+        const __m256d follow = _mm256_and_pd(
+            inside, _mm256_mul_pd(coulomb, _mm256_sub_pd(_mm256_mul_pd(s2, _mm256_set1_pd(c.follow_cut3)),
+                                                         _mm256_set1_pd(c.follow_cut))));
+        store_per_pair(r.pair_virial + k, _mm256_add_pd(_mm256_mul_pd(s2, g), follow),
+                       _mm256_add_pd(_mm256_mul_pd(dx, fx), _mm256_mul_pd(follow, _mm256_set1_pd(c.follow_share[0]))),
+                       _mm256_add_pd(_mm256_mul_pd(dy, fy), _mm256_mul_pd(follow, _mm256_set1_pd(c.follow_share[1]))),
+                       _mm256_add_pd(_mm256_mul_pd(dz, fz), _mm256_mul_pd(follow, _mm256_set1_pd(c.follow_share[2]))));
+      }
       store_per_pair(r.pair_force + k, fx, fy, fz, zero);
     }
     if (with_energies) {
@@ -628,10 +635,15 @@ QV_AVX512 void row_avx512(const Site* sites, Site* forces, int i, const Pair_ent
         g = _mm512_mul_pd(g, _mm512_mask_mov_pd(_mm512_maskz_mov_pd(between, smooth), within, one));
       }
       const __m512d fx = _mm512_mul_pd(g, dx), fy = _mm512_mul_pd(g, dy), fz = _mm512_mul_pd(g, dz);
-      if (with_virial)
-        store_per_pair8x8(r.pair_force_virial + k, fx, fy, fz, zero, _mm512_mul_pd(s2, g), _mm512_mul_pd(dx, fx),
-                          _mm512_mul_pd(dy, fy), _mm512_mul_pd(dz, fz));
-      else
+      if (with_virial) {
+        const __m512d follow = _mm512_maskz_mov_pd(
+            inside, _mm512_mul_pd(coulomb, _mm512_sub_pd(_mm512_mul_pd(s2, _mm512_set1_pd(c.follow_cut3)),
+                                                         _mm512_set1_pd(c.follow_cut))));
+        store_per_pair8x8(r.pair_force_virial + k, fx, fy, fz, zero, _mm512_add_pd(_mm512_mul_pd(s2, g), follow),
+                          _mm512_add_pd(_mm512_mul_pd(dx, fx), _mm512_mul_pd(follow, _mm512_set1_pd(c.follow_share[0]))),
+                          _mm512_add_pd(_mm512_mul_pd(dy, fy), _mm512_mul_pd(follow, _mm512_set1_pd(c.follow_share[1]))),
+                          _mm512_add_pd(_mm512_mul_pd(dz, fz), _mm512_mul_pd(follow, _mm512_set1_pd(c.follow_share[2]))));
+      } else
         store_per_pair8(r.pair_force + k, fx, fy, fz, zero);
     }
     if (with_energies) {

@@ -22,6 +22,11 @@ struct Pair_constants {
   double inverse_cut;     // 1 / R_el
   double softening;
   double pair2;  // the pair cut-off squared: no term reaches beyond it, whatever a list holds
+  // Where R_el follows the box (see Pair_cut_offs), 1.5 / R_el^3 and 1.5 / R_el: each pair within
+  // R_el adds q_i q_j (r^2 follow_cut3 - follow_cut) to the virial, along the axes by their
+  // shares; otherwise 0.
+  double follow_cut3, follow_cut;
+  double follow_share[3];
 };
 
 // A packed atom: its place (wrapped into a periodic cell) and charge; or a force (q unused).

@@ -25,6 +25,7 @@ double Pressure::value() const {
   const int n = atoms.atom_count();
   for (int i = 0; i < n; ++i) {
     const Atom& atom = atoms.atom(i);
+    if (atom.kit().is_frozen()) continue;  // a frozen atom carries no momentum
     const Vector_3D_impl& v = atom.kit().velocity();
     s += atom.dynamics_mass() * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
   }

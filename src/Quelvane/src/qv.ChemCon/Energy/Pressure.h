@@ -9,9 +9,10 @@ class Model;
 
 // The pressure (kcal/mol/angstrom3) of a model in its periodic box: a tail correction plus
 // (W + 2K) / (3 V), W the virial left by the last evaluation of the model's composite
-// interaction (the pressure evaluates nothing itself), K the kinetic energy from the dynamics
-// masses. Not periodic, or a box without volume, gives 0. It lives beside the energies because
-// the radius of the tail correction is the force field's cut-off. The model must outlive it.
+// interaction (the pressure evaluates nothing itself), K the kinetic energy of the moving (not
+// frozen) atoms from the dynamics masses. Not periodic, or a box without volume, gives 0. It
+// lives beside the energies because the radius of the tail correction is the force field's
+// cut-off. The model must outlive it.
 class Pressure : public Function {
  public:
   explicit Pressure(Model& model) : model_(model) {}

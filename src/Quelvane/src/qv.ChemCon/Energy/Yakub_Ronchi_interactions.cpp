@@ -38,8 +38,19 @@ Pair_cut_offs Yakub_Ronchi_interactions::cut_offs() {
     for (int k = 0; k < 3; ++k) c.inverse[k] = 1 / c.period[k];
     const double half = 0.5 * std::min({c.period[0], c.period[1], c.period[2]});
     if (pair > half) {
+      if (!told_shortened_) {
+        told_shortened_ = true;
+        User::instance().warning(Text("The periodic box is shorter than twice the cut-off of ") + Text(pair) +
+                                 " angstrom: the cut-off is shortened to half the box, " + Text(half) + " angstrom.");
+      }
       pair = half;
-      if (use_cut_off_length) electrostatic = half;
+      if (use_cut_off_length && electrostatic > half) {
+        electrostatic = half;
+        c.electrostatic_follows_box = true;
+        int smallest = 0;
+        for (int k = 0; k < 3; ++k) smallest += 0.5 * c.period[k] == half ? 1 : 0;
+        for (int k = 0; k < 3; ++k) c.follow_share[k] = 0.5 * c.period[k] == half ? 1.0 / smallest : 0;
+      }
     }
   }
   c.pair2 = pair * pair;
@@ -134,16 +145,20 @@ void Yakub_Ronchi_interactions::add_full_nonbonded_force(Atom_cache_record& a) {
     const double mu_j2 = r->induction_quantity * r->induction_quantity;
     double g = 6 * inverse8 * (2 * p.a * inverse6 - p.b) -
                6 * inverse8 * induction_weight(alpha_i, mu_i2, polarizability(*r), mu_j2, limit2);
-    if (r2 < c.electrostatic2) g += qq * r->charge * (inverse2 * std::sqrt(inverse2) - inverse_cut3);
+    double follow = 0;
+    if (r2 < c.electrostatic2) {
+      g += qq * r->charge * (inverse2 * std::sqrt(inverse2) - inverse_cut3);
+      if (c.electrostatic_follows_box) follow = 1.5 * r->scale * qq * r->charge * (r2 * inverse_cut3 - 1 / c.electrostatic);
+    }
     g *= r->scale;
     a.force.add(g, dx, dy, dz);
     a.multiple_time_step_force.add(g, dx, dy, dz);
     r->force.add(-g, dx, dy, dz);
     r->multiple_time_step_force.add(-g, dx, dy, dz);
-    virial_ += r2 * g;
-    virial_xx_ += dx * g * dx;
-    virial_yy_ += dy * g * dy;
-    virial_zz_ += dz * g * dz;
+    virial_ += r2 * g + follow;
+    virial_xx_ += dx * g * dx + follow * c.follow_share[0];
+    virial_yy_ += dy * g * dy + follow * c.follow_share[1];
+    virial_zz_ += dz * g * dz + follow * c.follow_share[2];
   }
   visit_1_4_pairs(a, 2);
   restore_exclusions();

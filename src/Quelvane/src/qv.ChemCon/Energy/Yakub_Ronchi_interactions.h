@@ -13,6 +13,13 @@ struct Pair_cut_offs {
   bool periodic;
   double period[3];    // the cell's extents along x, y and z (Å)
   double inverse[3];   // their inverses (1/Å)
+  // The electrostatic cut-off was shortened to half the smallest extent, so that it grows and
+  // shrinks with the box: the energy then depends on the volume through it too, and each pair
+  // within it adds 1.5 q_i q_j (r^2 / R_el^3 - 1 / R_el) to the virial (-dU/d(ln lambda) of
+  // the pair, whose energy is of degree -1 in r and R_el together, is its energy).
+  bool electrostatic_follows_box;
+  // The share of that addition along x, y and z: the axes of the smallest extent, alike.
+  double follow_share[3];
 
   // d to its nearest image along the axis (the nearest multiple of the period, halves away from 0).
   double image(double d, int axis) const {
@@ -32,8 +39,9 @@ struct Pair_cut_offs {
 // -(a_i mu_j^2 + a_j mu_i^2) / r^6 cut sharply, and Coulomb damped by 1 - 1.5 x + 0.5 x^3
 // (x = r / R_el), which brings energy and force to zero at the cut-off. In a periodic box the
 // pairs use the minimum image, each axis its own extent, and the cut-offs are held within half
-// the smallest extent. A cell that is not rectangular is treated as its rectangular image (the
-// user is warned once per interaction).
+// the smallest extent (the user is told once per interaction when they are shortened; the virial
+// follows, so the pressure stays -dU/dV). A cell that is not rectangular is treated as its
+// rectangular image (the user is warned once per interaction).
 class Yakub_Ronchi_interactions : public Conventional_interactions {
  public:
   explicit Yakub_Ronchi_interactions(Model& model) : Conventional_interactions(model) {}
@@ -51,6 +59,7 @@ class Yakub_Ronchi_interactions : public Conventional_interactions {
 
  private:
   bool warned_ = false;
+  bool told_shortened_ = false;
 };
 
 }  // namespace QV

@@ -1,6 +1,8 @@
 #include "Atom/Atom_kit.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Hyperchem_attributes.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule_impl.h"
@@ -120,6 +122,14 @@ void Atom_kit::set_hyperchem_attributes(Hyperchem_attributes* record) {
 void Atom_kit::give_default_hyperchem_attributes() {
   hyperchem_.reset();
   default_hyperchem_ = 1;
+}
+
+Text Atom_kit::file_atom_name() const {
+  if (has_pdb_attributes() && !pdb().name().is_blank()) return pdb().name();
+  // A default record names nothing, and reading it would make it.
+  if (has_hyperchem_attributes() && !has_default_hyperchem_attributes() && hyperchem().name() != "-")
+    return hyperchem().name();
+  return Text();
 }
 
 bool Atom_kit::has_default_hyperchem_attributes() const {

@@ -155,6 +155,9 @@ class Atom_kit : public Selectable, public DbC {
   // The held record has the default values (or is yet to be made).
   bool has_default_hyperchem_attributes() const;
   void remove_hyperchem_attributes();
+  // The atom's name as a file gave it: the PDB record's (a Mol2 file's names are kept there), else
+  // the HyperChem record's; empty when no file named it. Every writer with a name column writes it.
+  Text file_atom_name() const;
 
   bool has_visuals() const { return visuals_ && visuals_->size() > 0; }
   // Takes the visual over.

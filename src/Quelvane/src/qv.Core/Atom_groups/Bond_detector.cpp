@@ -66,6 +66,26 @@ struct Met {
   int second_place;
 };
 
+// The order the too-close pairs are listed in: group order of the first atoms, then window order.
+bool listed_before(const Met<Bond_detector::Close_pair>& p, const Met<Bond_detector::Close_pair>& q) {
+  if (p.item.pair.first != q.item.pair.first) return p.item.pair.first < q.item.pair.first;
+  return p.second_place < q.second_place;
+}
+
+// Keeps the first `limit` too-close pairs in listed order, whatever order they are met in, in a
+// heap whose top is the last of them kept; the memory stays bounded however many are met.
+void keep_close_pair(std::vector<Met<Bond_detector::Close_pair>>& kept, const Met<Bond_detector::Close_pair>& met,
+                     std::size_t limit) {
+  if (kept.size() < limit) {
+    kept.push_back(met);
+    std::push_heap(kept.begin(), kept.end(), listed_before);
+  } else if (listed_before(met, kept.front())) {
+    std::pop_heap(kept.begin(), kept.end(), listed_before);
+    kept.back() = met;
+    std::push_heap(kept.begin(), kept.end(), listed_before);
+  }
+}
+
 // The items in the order of their first atoms' indices (0 <= first < n), and those that share a
 // first atom in filing order of their second atoms. The counts go into the room given (n + 1
 // ints), which the caller no longer needs; the runs of one first atom are short.
@@ -261,8 +281,11 @@ Bond_detector::Findings Bond_detector::find_bonds(Atom_group& atoms) {
           const bool a_first = a < B.index;
           const Pair pair = a_first ? Pair{a, B.index} : Pair{B.index, a};
           const int second_place = a_first ? r : m;
-          if (d2 < rmin * rmin)
-            close.push_back(Met<Close_pair>{Close_pair{pair, std::sqrt(d2), rmin}, second_place});
+          if (d2 < rmin * rmin) {
+            ++found.too_close_count;
+            keep_close_pair(close, Met<Close_pair>{Close_pair{pair, std::sqrt(d2), rmin}, second_place},
+                            listed_close_pairs);
+          }
           else if (d2 < rmax * rmax &&
                    (!(a_first ? A.has_bonds : B.has_bonds) ||
                     atoms.atom(pair.first).is_not_bound_to(atoms.atom(pair.second))))
@@ -294,8 +317,12 @@ void Bond_detector::detect_bonds(Model& model) {
     }
     Text warning("Atoms too close to each other were not bonded to each other; the other bonds were detected.\n");
     warning += first_message;
-    if (found.too_close.size() > 1)
-      warning += Text(static_cast<int>(found.too_close.size() - 1)) + " more such pairs are listed in the log.\n";
+    const std::size_t more = found.too_close_count - 1;
+    if (found.too_close.size() == found.too_close_count && more > 0)
+      warning += Text(static_cast<unsigned long>(more)) + " more such pairs are listed in the log.\n";
+    else if (more > 0)
+      warning += Text(static_cast<unsigned long>(more)) + " more pairs are too close; the first " +
+                 Text(static_cast<int>(found.too_close.size())) + " are listed in the log.\n";
     User::instance().warning(warning);
   }
   if (found.bonds.empty()) return;

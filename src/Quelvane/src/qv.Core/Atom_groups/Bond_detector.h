@@ -1,6 +1,7 @@
 #ifndef QV_ATOM_GROUPS_BOND_DETECTOR_H
 #define QV_ATOM_GROUPS_BOND_DETECTOR_H
 
+#include <cstddef>
 #include <vector>
 
 namespace QV {
@@ -34,14 +35,21 @@ class Bond_detector {
     double min_distance = 0;  // 0.7 times the sum of the two covalent radii
   };
 
+  // At most this many too-close pairs are listed: atoms piled at one place (unplaced atoms of a
+  // file at the origin) make pairs by the square of their number, and are counted instead.
+  static constexpr std::size_t listed_close_pairs = 100;
+
   // Both lists are in the same order: by first atom in group order, then by second atom in the
   // order the grid's window of the first atom holds it (cells by x, then y, then z index, and
   // group order within a cell). The first atom of a pair always precedes the second in the group.
   struct Findings {
     // The pairs to bond, in the order the bonds are to be made.
     std::vector<Pair> bonds;
-    // The pairs too close to be bonded; the search goes on past them.
+    // The first pairs too close to be bonded, up to listed_close_pairs of them; the search goes
+    // on past them.
     std::vector<Close_pair> too_close;
+    // How many pairs were too close, listed or not.
+    std::size_t too_close_count = 0;
   };
 
   // For atoms A and B (B met in the window of A):
@@ -53,10 +61,11 @@ class Bond_detector {
   static Findings find_bonds(Atom_group& atoms);
 
   // Bonds the model's atoms that find_bonds pairs: Single bonds made through the model's bond
-  // prototype, marked as bonds of unknown order, handed to the model and drawn "Ball and Stick"; hint 0 is announced once when a
-  // bond was made. When pairs are too close, the atoms are numbered and every such pair is
+  // prototype, marked as bonds of unknown order, handed to the model and drawn "Ball and Stick";
+  // hint 0 is announced once when a bond was made. When pairs are too close, the atoms are
+  // numbered and every listed such pair is
   // written to the log by its atoms' element symbols and numbers (counted from 1), and the user is
-  // warned once, with the first of them.
+  // warned once, with the first of them and how many there were.
   static void detect_bonds(Model& model);
 
   // Detection again after the atoms moved: the single bonds whose atoms are no longer nearer than

@@ -44,6 +44,14 @@ void File_lines::keep(const char* from, std::size_t count) {
 }
 
 bool File_lines::next() {
+  if (!read_line()) return false;
+  // Editors on Windows start UTF-8 text with a byte-order mark: it belongs to no record, and left
+  // in place it would hide the first line's first word.
+  if (number_ == 1 && line_.substr(0, 3) == "\xEF\xBB\xBF") line_.remove_prefix(3);
+  return true;
+}
+
+bool File_lines::read_line() {
   if (file_ == nullptr) return false;
   long_.clear();
   bool any = false;  // something of a line was read, if only its line end

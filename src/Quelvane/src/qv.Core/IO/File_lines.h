@@ -13,8 +13,9 @@ class Text;
 // The lines of a text file one after another, read through one block and one line buffer, so
 // that reading a file costs no allocation per line. A line comes without its line end: LF,
 // CR LF or a lone CR (files from old Macintosh programs); it stays valid until the next call of
-// next(). A line longer than max_line characters is no line of a text file (a binary file, a
-// link to /dev/zero): next() throws a Text naming the line instead of growing without bound.
+// next(). A UTF-8 byte-order mark before the first line is no part of it. A line longer than
+// max_line characters is no line of a text file (a binary file, a link to /dev/zero): next()
+// throws a Text naming the line instead of growing without bound.
 class File_lines {
  public:
   static constexpr std::size_t max_line = std::size_t(1) << 24;
@@ -37,6 +38,8 @@ class File_lines {
   bool read_failed() const { return file_ != nullptr && std::ferror(file_) != 0; }
 
  private:
+  // The next line as the file holds it.
+  bool read_line();
   // Refills the block; false when the file has nothing more.
   bool fill();
   // Appends block characters to the long line, refusing one beyond the limit.

@@ -1,10 +1,12 @@
 #include "Interaction/Composite_interaction.h"
 
+#include "Interaction/Distance_restraint.h"
 #include "Interaction/Lock.h"
 #include "Interaction/Phase_profile.h"
 #include "Util/Own.h"
 #include "Util/Text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace QV {
@@ -35,6 +37,16 @@ void Composite_interaction::take_terms(Composite_interaction& other) {
 }
 
 void Composite_interaction::remove_all() { terms_.clear(); }
+
+void Composite_interaction::remove_terms_on(const std::vector<const Atom*>& sorted_atoms) {
+  auto doomed = [&sorted_atoms](const Atom* a) {
+    return a != nullptr && std::binary_search(sorted_atoms.begin(), sorted_atoms.end(), a);
+  };
+  for (int i = terms_.size() - 1; i >= 0; --i) {
+    const auto* restraint = dynamic_cast<const Distance_restraint*>(&terms_.at(i));
+    if (restraint && (doomed(restraint->first()) || doomed(restraint->second()))) terms_.remove(terms_.pointer(i));
+  }
+}
 
 void Composite_interaction::set_member(Interaction* member) {
   if (member == member_) return;

@@ -4,7 +4,11 @@
 #include "Collections/Array_of.h"
 #include "Interaction/Interaction.h"
 
+#include <vector>
+
 namespace QV {
+
+class Atom;
 
 // The one interaction of a model: its force-field interaction (the member) and the terms added
 // later (restraints, springs ...), all owned. Every request goes to all of them, the member
@@ -23,7 +27,12 @@ class Composite_interaction : public Interaction {
   void take_terms(Composite_interaction& other);
   // Deletes every added term; the member stays.
   void remove_all();
+  // Deletes the added terms that act on one of the atoms (sorted by address): a restraint must
+  // not outlive an atom it holds.
+  void remove_terms_on(const std::vector<const Atom*>& sorted_atoms);
   int term_count() const { return terms_.size(); }
+  // An added term, in list order (0 ≤ i < term_count()).
+  Interaction& term(int i) const { return *terms_.pointer(i); }
 
   // The force-field interaction; null until one is set.
   Interaction* member() const { return member_; }

@@ -28,7 +28,14 @@ class Distance_restraint : public Interaction_frame {
   void forces() override;
   Text name() const override;
 
+  // The restrained atoms; null for the prototype.
+  Atom* first() const { return first_; }
+  Atom* second() const { return second_; }
   double r_eqv() const { return r_eqv_; }
+  void set_target(double r_eqv, double k) {
+    r_eqv_ = r_eqv;
+    k_ = k;
+  }
   double k() const { return k_; }
 
  private:

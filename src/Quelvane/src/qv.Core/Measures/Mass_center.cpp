@@ -15,7 +15,7 @@ void Mass_center::calculate(Point_3D& centre, double* mass, Vector_3D* velocity)
   const Atom_group& group = group_;
   for (int i = 0; i < n; ++i) {
     const Atom& atom = group.atom(i);
-    const double m = atom.dynamics_mass();
+    const double m = weights_ == atomic_masses ? atom.mass() : atom.dynamics_mass();
     const Point_3D& p = atom.position();
     rx += m * p.x();
     ry += m * p.y();

@@ -7,11 +7,13 @@ class Atom_group;
 class Point_3D;
 class Vector_3D;
 
-// The centre of mass of a group of atoms, weighted by the masses dynamics uses. The group must
-// outlive the record.
+// The centre of mass of a group of atoms. Dynamics weighs light atoms at its raised masses, so its
+// centres (temperatures, rigid turns of selections) use those by default; a geometric centre the
+// user measures or places uses the atoms' real masses. The group must outlive the record.
 class Mass_center {
  public:
-  explicit Mass_center(Atom_group& group) : group_(group) {}
+  enum Weights { dynamics_masses, atomic_masses };
+  explicit Mass_center(Atom_group& group, Weights weights = dynamics_masses) : group_(group), weights_(weights) {}
 
   // Writes the centre into centre and, when given, the total mass (amu) into mass and the
   // mass-weighted mean velocity into velocity; without a velocity output no velocity is read.
@@ -23,6 +25,7 @@ class Mass_center {
 
  private:
   Atom_group& group_;
+  Weights weights_;
 };
 
 }  // namespace QV

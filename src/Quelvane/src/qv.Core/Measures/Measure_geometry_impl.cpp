@@ -47,6 +47,9 @@ Vector_3D_impl perpendicular(const Vector_3D_impl& v) {
   return out;
 }
 
+// What k valid points measure, as messages name it.
+const char* measure_word(int k) { return k == 2 ? "distance" : k == 3 ? "angle" : "dihedral angle"; }
+
 void turn(Atom_group& group, const Vector_3D_impl& axis, const Point_3D& centre, double angle) {
   const Point_3D_impl fixed(centre.x(), centre.y(), centre.z());
   for (int i = 0; i < group.atom_count(); ++i) group.atom(i).transform(axis, fixed, angle);
@@ -143,7 +146,7 @@ void Measure_geometry_impl::set_mass_center_point(int i, int n) {
   p.number = n;
   p.type = "Mass center";
   p.active = true;
-  if (is_point_valid(i)) Mass_center(model().molecule(n)).calculate(p.position);
+  if (is_point_valid(i)) Mass_center(model().molecule(n), Mass_center::atomic_masses).calculate(p.position);
 }
 
 void Measure_geometry_impl::set_space_point(int i, const Point_3D& at) {
@@ -167,7 +170,7 @@ void Measure_geometry_impl::move_point(int i, const Point_3D& target) {
   if (p.type == "Atom")
     model().atom(p.number).move_to(target, false);
   else if (p.type == "Mass center")
-    Mass_center(model().molecule(p.number)).move_to(target);
+    Mass_center(model().molecule(p.number), Mass_center::atomic_masses).move_to(target);
   else if (p.type == "Space position")
     p.position = Point_3D_impl(target.x(), target.y(), target.z());
   else
@@ -191,7 +194,7 @@ void Measure_geometry_impl::refresh() {
       const Point_3D& at = m.atom(p->number).position();
       p->position = Point_3D_impl(at.x(), at.y(), at.z());
     } else if (p->type == "Mass center") {
-      Mass_center(m.molecule(p->number)).calculate(p->position);
+      Mass_center(m.molecule(p->number), Mass_center::atomic_masses).calculate(p->position);
     } else if (!(p->type == "Space position")) {
       QV_FLAW("Unknown type.");
     }
@@ -353,6 +356,10 @@ void Measure_geometry_impl::change(int k, double delta) {
   } else if (last.type == "Mass center") {
     group = &m.molecule(last.number);
   } else if (last.type == "Space position") {
+    // The last point is the one that moves; a place in space has no atoms to take along.
+    User::instance().error(Text("Can not set the ") + measure_word(k) +
+                           ": the last point is a space position, which moves no atom. Make the last point an "
+                           "atom or a mass center.\nNothing was moved.");
     return;
   } else {
     QV_FLAW(last.type + " - unknown type.");
@@ -429,7 +436,7 @@ bool Measure_geometry_impl::settable(int k, const std::vector<Point*>& v, const 
   Model& m = model();
   auto atom_of = [&](const Point* p) -> Atom* { return p->type == "Atom" ? &m.atom(p->number) : nullptr; };
   auto label = [&](const Point* p) { return Text(m.atom(p->number).element().symbol()) + " " + Text(p->number + 1); };
-  const char* what = k == 2 ? "distance" : k == 3 ? "angle" : "dihedral angle";
+  const char* what = measure_word(k);
   // The pair whose bond the change moves about: the last two points.
   Point* near = v[static_cast<std::size_t>(k == 2 ? 0 : 1)];
   Point* far = v[static_cast<std::size_t>(k == 2 ? 1 : 2)];
@@ -470,8 +477,6 @@ void Measure_geometry_impl::restrain(double r0, double k) {
   Atom& a2 = m.atom(v[1]->number);
   const Text name = Text(a1.element().symbol()) + " " + Text(v[0]->number) + " - " + a2.element().symbol() + " " +
                     Text(v[1]->number);
-  m.kit().selection().select_atom(a1, true);
-  m.kit().selection().select_atom(a2, true);
   Default_builder builder;
   builder.add_restraint(m, a1, a2, name, r0, k);
 }

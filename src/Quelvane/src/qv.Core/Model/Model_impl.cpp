@@ -281,6 +281,7 @@ void Model_impl::remove_atom(Atom& atom) {
         [&r] { r.purge_atoms(); });
   }
   kit_.selection().forget_atom(atom);
+  if (kit_.has_interactions()) kit_.interactions().remove_terms_on({&atom});
 
   atoms_.take(&atom);
   delete &atom;
@@ -450,6 +451,7 @@ void Model_impl::remove(const Array_of_ref<Residue>& residues, const Array_of_re
     if (residues_.take(r)) delete_residue(r);
   for (Joint* j : dead_joints)
     if (joints_.take(j)) delete j;
+  if (kit_.has_interactions()) kit_.interactions().remove_terms_on(sorted);
   for (Atom* a : dead_atoms) {
     kit_.selection().forget_atom(*a);
     if (atoms_.take(a)) delete a;

@@ -4,6 +4,7 @@
 #include "Measures/Pressure_unit.h"
 #include "Measures/Temperature_unit.h"
 #include "Project/Intentions.h"
+#include "Project/Protocol_line.h"
 
 #include <cstdlib>
 
@@ -56,16 +57,22 @@ bool Protocol_stage_frame::set_temperature_pressure_option(const Text& key, cons
   return true;
 }
 
-void Protocol_stage_frame::read_field(Unit& quantity, const Text& word, const char* field) {
+void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words, int index, const char* field) {
+  const Text word = words.word(index);
+  char* end = nullptr;
+  const char* text = word.c_str();
+  const bool bare = word.size() > 0 && (std::strtod(text, &end), *end == '\0');
+  // "1000 atm" would read the number in the display unit and leave the unit to the next field
+  // or the comment: a thousand pascals, or a pressure "K" that names the wrong field.
+  const Text next = words.word(index + 1);
+  if (bare && next.size() > 0 && quantity.has_unit_name(next))
+    throw Text("The ") + field + " '" + word + " " + next + "' has a blank between number and unit (write the unit joined to the number, as in '" +
+        word + next + "').";
   // Checked first, so that the load reports the failure once, naming the line.
-  if (!quantity.readable(word) || !quantity.parse(word)) {
+  if (!quantity.readable(word) || !quantity.parse(word))
     // A bare number where no unit is set: most likely a unit written apart from its number.
-    char* end = nullptr;
-    const char* text = word.c_str();
-    const bool bare = word.size() > 0 && (std::strtod(text, &end), *end == '\0');
     throw Text("The ") + field + " '" + word + "' is not a value with a known unit" +
         (bare ? " (write the unit joined to the number, as in '10ps')." : ".");
-  }
 }
 
 void Protocol_stage_frame::require_field(const Text& word, const char* field) {

@@ -11,6 +11,7 @@ namespace QV {
 
 class Pressure_unit;
 class Protocol;
+class Protocol_line;
 class Temperature_unit;
 
 // The part every stage shares: its protocol, its length (2 ps, step 0.003 ps, no display unit
@@ -54,9 +55,10 @@ class Protocol_stage_frame : public Protocol_stage {
                                    const Pressure_unit& pressure) const;
   bool set_temperature_pressure_option(const Text& key, const Text& value, Temperature_unit& temperature,
                                        Pressure_unit& pressure);
-  // Reads a field of the stage's protocol line into its quantity; a value the quantity can not
-  // take (no number, an unknown unit) fails with a Text naming the field and the word.
-  static void read_field(Unit& quantity, const Text& word, const char* field);
+  // Reads word `index` of the stage's protocol line into its quantity; a value the quantity can
+  // not take (no number, an unknown unit), or a number whose unit stands apart as the next word,
+  // fails with a Text naming the field and the word.
+  static void read_field(Unit& quantity, const Protocol_line& words, int index, const char* field);
   // Fails with a Text naming the field when the line has no word for it.
   static void require_field(const Text& word, const char* field);
 

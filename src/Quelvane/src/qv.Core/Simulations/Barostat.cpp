@@ -1,5 +1,7 @@
 #include "Simulations/Barostat.h"
 
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
 #include "IO/User.h"
 #include "Measures/Physical_constants.h"
 #include "Model/Box.h"
@@ -51,6 +53,7 @@ void Berendsen_barostat::scale() {
   box.scale_c(mu);
   for (int i = 0, n = model_->atom_count(); i < n; ++i) {
     Atom& atom = model_->atom(i);
+    if (atom.kit().is_frozen()) continue;  // frozen atoms stay where they are
     Cache_vector p = dynamic_position(atom);
     p.x *= mu;
     p.y *= mu;

@@ -1,5 +1,6 @@
 #include "Simulations/Hybrid_monte_carlo.h"
 
+#include "IO/User.h"
 #include "Measures/Temperature_unit.h"
 #include "Simulations/MD.h"
 #include "Simulations/MD_method_lock.h"
@@ -24,6 +25,15 @@ double HMC::temperature() const {
 void HMC::start() {
   rRESPA_4::start();
   accepted = rejected = 0;
+}
+
+void HMC::finish() {
+  MD_method::finish();
+  // Every move put back: the run ends where it started, which is no sample to pass as one.
+  if (accepted == 0 && rejected > 0)
+    User::instance().warning(caption() + " accepted none of its " + Text(rejected) +
+                             " moves: the atoms are where the run started. A shorter time step or fewer "
+                             "trajectory steps may help.");
 }
 
 void HMC::step() {
@@ -98,10 +108,15 @@ void ATHMC::adapt_at_start_of_move() {
 
 void ATHMC::start() {
   rRESPA_4::start();
+  // The adaptation is measured from the model's own energy: from 0, the weight of an ordinary
+  // model's energy overflows.
+  U_sum = 0;
+  U_count = 0;
+  U_ref = HMC::U();
+  beta_adapted = 0;
   adapt_at_start_of_move();
   U_sum = 0;
   U_count = 0;
-  U_ref = U_start;
   accepted = rejected = 0;
 }
 

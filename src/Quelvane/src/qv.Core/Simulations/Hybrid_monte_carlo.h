@@ -22,6 +22,8 @@ class HMC : public rRESPA_4 {
   Text short_name() const override { return "HMC"; }
   void start() override;
   void step() override;
+  // Warns when the run accepted none of its moves.
+  void finish() override;
 
   virtual void setup_velocities();
   virtual void move();

@@ -1,5 +1,6 @@
 #include "Simulations/MD_simulator_impl.h"
 
+#include "IO/User.h"
 #include "Measures/Duration_unit.h"
 #include "Measures/Monitor/Collect_density.h"
 #include "Measures/Monitor/Collect_energy.h"
@@ -141,7 +142,16 @@ bool MD_simulator_impl::barostat_on() const { return run_().barostat().on; }
 void MD_simulator_impl::set_thermostat_on(bool on) { run_().thermostat().on = on; }
 void MD_simulator_impl::set_barostat_on(bool on) { run_().barostat().on = on; }
 
-void MD_simulator_impl::add_monitor(const Text& class_name) { watch(create_monitor(proxy_(), class_name, "Simulator")); }
+void MD_simulator_impl::add_monitor(const Text& class_name) {
+  // A second monitor of a class would write the same table twice over: the one there serves.
+  for (int i = 0; i < monitors_.size(); ++i)
+    if (monitors_.at(i).class_name() == class_name) {
+      User::instance().info(Text("The run already has the ") + monitors_.at(i).quantity() +
+                            " monitor: it is kept, and no second one is added.");
+      return;
+    }
+  watch(create_monitor(proxy_(), class_name, "Simulator"));
+}
 
 void MD_simulator_impl::add_step_finished(Command* command) { run_().step_finished.adopt(command); }
 void MD_simulator_impl::add_finish(Command* command) { run_().finish_commands.adopt(command); }

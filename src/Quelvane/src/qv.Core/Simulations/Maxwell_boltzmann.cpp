@@ -39,8 +39,13 @@ void set_maxwell_boltzmann_velocities(Atom_group& group, const Temperature_unit&
   const AKMA_System_of_Units& units = AKMA_System_of_Units::instance();
   const double kT = units.gas_constant() * units.to_system(temperature);
   const int n = group.atom_count();
+  // A frozen atom does not move: it takes no velocity and no share of the momentum.
   for (int i = 0; i < n; ++i) {
     Atom& atom = group.atom(i);
+    if (atom.kit().is_frozen()) {
+      atom.kit().set_velocity(0, 0, 0);
+      continue;
+    }
     const double sigma = std::sqrt(kT / atom.dynamics_mass());
     const double x = sigma * gaussian_random();
     const double y = sigma * gaussian_random();
@@ -50,6 +55,7 @@ void set_maxwell_boltzmann_velocities(Atom_group& group, const Temperature_unit&
   double px = 0, py = 0, pz = 0, mass = 0;
   for (int i = 0; i < n; ++i) {
     const Atom& atom = group.atom(i);
+    if (atom.kit().is_frozen()) continue;
     const double m = atom.dynamics_mass();
     const Vector_3D_impl& v = atom.kit().velocity();
     px += m * v.x();
@@ -60,6 +66,7 @@ void set_maxwell_boltzmann_velocities(Atom_group& group, const Temperature_unit&
   if (n == 0 || mass == 0) return;
   for (int i = 0; i < n; ++i) {
     Atom_kit& kit = group.atom(i).kit();
+    if (kit.is_frozen()) continue;
     const Vector_3D_impl& v = kit.velocity();
     kit.set_velocity(v.x() - px / mass, v.y() - py / mass, v.z() - pz / mass);
   }

@@ -124,13 +124,19 @@ void Model_as_md_subject::zero_virial() { interactions().clear(); }
 bool Model_as_md_subject::is_locked() { return interactions().locked(); }
 void Model_as_md_subject::lock(bool on) { interactions().set_locked(on); }
 
-double Model_as_md_subject::degrees_of_freedom() { return 3.0 * model_->atom_count(); }
+// Frozen atoms do not move: they have no degree of freedom and no kinetic energy.
+double Model_as_md_subject::degrees_of_freedom() {
+  int moving = 0;
+  for (int i = 0, n = model_->atom_count(); i < n; ++i) moving += model_->atom(i).kit().is_frozen() ? 0 : 1;
+  return 3.0 * moving;
+}
 
 double Model_as_md_subject::K() {
   return reported("Model_as_md_subject::K", [&] {
     double s = 0;
     for (int i = 0, n = model_->atom_count(); i < n; ++i) {
       const Atom& atom = model_->atom(i);
+      if (atom.kit().is_frozen()) continue;
       const Vector_3D_impl& v = atom.kit().velocity();
       s += atom.dynamics_mass() * (v.x() * v.x() + v.y() * v.y() + v.z() * v.z());
     }

@@ -23,6 +23,7 @@ void Multiple_time_step::record(const char* text) const {
 void MTS_MD::start() {
   Run_lock lock(run());
   MD_method::start();
+  Z();
   F(3, R_outer, switch_distance);
   F(1, R_long, switch_distance);
   F(0, R_fast, switch_distance);
@@ -61,6 +62,7 @@ void MTS_velocity::start() {
   Run_lock lock(run());
   MD_method::start();
   lists();
+  Z();
   F(1);
   F(2, R, switch_distance);
   F(0);
@@ -119,6 +121,8 @@ void rRESPA_4::lists_and_forces() {
   L(4, skin_3);
   L(3, R3, skin_2);
   L(2, R2, skin);
+  // The forces add to the virial: what an earlier evaluation left there is not this place's.
+  Z();
   F(4);
   F(3, R3, switch_distance);
   F(2, R2, switch_distance);
@@ -187,6 +191,7 @@ void Shuffled::start() {
   Run_lock lock(run());
   MD_method::start();
   lists();
+  Z();
   F(4);
   F(3, R3, switch_distance);
   F(2, R2, switch_distance);

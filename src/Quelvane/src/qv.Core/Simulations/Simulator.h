@@ -55,7 +55,8 @@ class Simulator {
   virtual int monitor_count() const = 0;
   virtual Monitor& monitor(int i) = 0;
   virtual const Monitor& monitor(int i) const = 0;
-  // A new monitor of the class, watched by the runs.
+  // A new monitor of the class, watched by the runs; a class the simulator watches already
+  // keeps its one monitor (the user is told).
   virtual void add_monitor(const Text& class_name) = 0;
   virtual void reset_monitors() = 0;
   // The command is owned from then on.

@@ -23,8 +23,10 @@ namespace QV {
 
 namespace {
 
+// Frozen atoms keep no velocity to scale.
 void scale_velocities(Atom_group& group, double factor) {
-  for (int i = 0, n = group.atom_count(); i < n; ++i) group.atom(i).kit().scale_velocity(factor);
+  for (int i = 0, n = group.atom_count(); i < n; ++i)
+    if (!group.atom(i).kit().is_frozen()) group.atom(i).kit().scale_velocity(factor);
 }
 
 // The nearest image of a coordinate difference in a period (halves away from zero).
@@ -90,6 +92,7 @@ void Andersen_thermostat::thermalize() {
   for (int i = 0, n = group_->atom_count(); i < n; ++i) {
     if (!(p > random.uniform())) continue;
     Atom& atom = group_->atom(i);
+    if (atom.kit().is_frozen()) continue;
     const double sigma = std::sqrt(kt / atom.dynamics_mass());
     const double x = sigma * random.normal();
     const double y = sigma * random.normal();
@@ -129,6 +132,8 @@ void Lowe_thermostat::thermalize() {
     if (j == i) continue;
     Atom& a = group_->atom(i);
     Atom& b = group_->atom(j);
+    // A frozen atom takes no part in a collision: it could not carry its share of the momentum.
+    if (a.kit().is_frozen() || b.kit().is_frozen()) continue;
     const Cache_vector pa = dynamic_position(a), pb = dynamic_position(b);
     double r[3] = {pa.x - pb.x, pa.y - pb.y, pa.z - pb.z};
     if (period > 0)

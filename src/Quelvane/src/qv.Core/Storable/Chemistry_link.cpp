@@ -34,6 +34,7 @@ class No_chemistry_link final : public Chemistry_link {
   void set_force_field(Model&, const Text& name) override {
     QV_FLAW(Text("No chemistry library to load the force field '") + name + "'.");
   }
+  void set_force_field_keeping_charges(Model& model, const Text& name) override { set_force_field(model, name); }
 };
 
 No_chemistry_link plain_link;

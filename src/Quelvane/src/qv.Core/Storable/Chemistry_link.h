@@ -35,6 +35,9 @@ class Chemistry_link {
   virtual Text force_field_name(const Model& model) = 0;
   // Gives the model the named force field and types its atoms by it.
   virtual void set_force_field(Model& model, const Text& name) = 0;
+  // The same for a model read from a file: the atoms keep the charges the file gave them; the
+  // force field's charges come only when the user assigns the types again.
+  virtual void set_force_field_keeping_charges(Model& model, const Text& name) = 0;
 
   // The installed link (not owned); null restores the plain one.
   static Chemistry_link& installed();

@@ -98,6 +98,46 @@ std::string type_field(const std::string& type) { return one_word(type) && type.
 
 std::string flags_field(const std::string& flags) { return one_word(flags) && flags_allowed(flags) ? flags : "-"; }
 
+// The reader takes at most this many bonds on one atom.
+constexpr int max_bonds = 12;
+
+// Fails, naming the atoms, when the model holds what the reader would refuse or could not
+// take back: an atom with more bonds than a record holds, or a bond without an order (a letter
+// would make it a bond of some order). Checked before any line is written.
+void check_writable(Model& m) {
+  std::string refused;
+  int refused_count = 0;
+  // Only the first ten are named: finding an atom's place takes a search.
+  auto named = [&] { return ++refused_count <= 10; };
+  auto refuse = [&](const std::string& what) { refused += (refused.empty() ? "" : "; ") + what; };
+  auto atom_text = [&m](const Atom& atom) {
+    int place = 0;
+    while (place < m.atom_count() && &m.atom(place) != &atom) ++place;
+    return "atom " + std::to_string(place + 1) + " (" + atom.element().symbol() + ")";
+  };
+  Order order;
+  for (int i = 0; i < m.atom_count(); ++i) {
+    Atom& atom = m.atom(i);
+    int bonds = 0;
+    for (int k = 0; k < atom.bound_count(); ++k) {
+      atom.bond(k).order(order);
+      if (order == Order::Dummy) continue;
+      ++bonds;
+      // Each bond once, from one of its atoms.
+      const Atom& other = atom.bound(k);
+      if (order == Order::No && &atom < &other && named())
+        refuse("the bond of " + atom_text(atom) + " and " + atom_text(other) + " has no order");
+    }
+    if (bonds > max_bonds && named())
+      refuse(atom_text(atom) + " has " + std::to_string(bonds) + " bonds, more than the " + std::to_string(max_bonds) +
+             " an atom record holds");
+  }
+  if (refused_count == 0) return;
+  if (refused_count > 10) refused += "; and " + std::to_string(refused_count - 10) + " more";
+  QV_FLAW(Text("The HyperChem format can not hold this model: ") + refused.c_str() +
+          ". Save the model in another format.");
+}
+
 }  // namespace
 
 void Hyperchem_file::check_file_name() const {
@@ -109,8 +149,12 @@ void Hyperchem_file::check_file_name() const {
 
 void Hyperchem_file::read(const Text& file_name) {
   molecules_.clear();
+  force_field_.clear();
   set_read_whole(read_atoms(file_name) && read_bonds(file_name));
   molecules_.clear();
+  // Only once the atoms are there: giving a force field turns their type names into the
+  // parameters of its tables.
+  if (read_whole() && !force_field_.empty()) assign_force_field(force_field_.c_str());
 }
 
 bool Hyperchem_file::read_atoms(const Text& file_name) {
@@ -138,7 +182,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         if (w.size() < 2) continue;
         for (const Force_field_name& n : read_names)
           if (w[1] == n.in_file) {
-            Chemistry_link::installed().set_force_field(model(), n.in_model);
+            force_field_ = n.in_model;
             break;
           }
       } else if (record == "atom") {
@@ -154,7 +198,8 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         attributes->set_type(type);
         attributes->set_flags(std::string(f.flags).c_str());
         atom.kit().set_hyperchem_attributes(attributes);
-        atom.kit().set_mot_type_name(type);
+        // The name with its index in the type list: a copy of the atom keeps only the index.
+        atom.kit().set_mot_type(type);
         molecule->add_atom(atom);
         molecules_.back().push_back(&atom);
       }
@@ -190,7 +235,7 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         const Atom_fields f = atom_fields(w);
         int count = 0;
         if (w.size() < 11 || !whole_integer(w[10], count)) throw Broken{""};
-        if (count < 0 || count > 12) throw Broken{"The number of covalently bound atoms (cn) should be from 0 to 12."};
+        if (count < 0 || count > max_bonds) throw Broken{"The number of covalently bound atoms (cn) should be from 0 to 12."};
         // The file changed between the passes when these do not hold.
         if (molecule == nullptr) throw Broken{"Current molecule should exist."};
         if (c >= molecule->size() || f.number != static_cast<int>(c) + 1)
@@ -223,6 +268,7 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
 
 void Hyperchem_file::write(Text_output& out, bool comments) {
   Model& m = model();
+  check_writable(m);
   Chemistry_link& chemistry = Chemistry_link::installed();
   const std::string comment = m.kit().comment_line.c_str();
   if (!Text(comment.c_str()).is_blank()) {
@@ -280,21 +326,18 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
     auto atom_line = [&](Atom& atom) {
       Atom_kit& kit = atom.kit();
       const Hyperchem_attributes& hin = kit.hyperchem();
-      Text name = hin.name();
+      Text name = kit.file_atom_name();
       Text pdb_name;
-      if (kit.has_pdb_attributes() && kit.pdb().name().size() > 0)
-        name = kit.pdb().name();
-      else if (kit.fine_type_id() != 0 &&
-               chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name))
+      if ((!kit.has_pdb_attributes() || kit.pdb().name().is_blank()) && kit.fine_type_id() != 0 &&
+          chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name))
         name = pdb_name;
-      const Text type = kit.has_mot_type() && !kit.mot_type_name().is_blank() ? kit.mot_type_name() : hin.type();
+      const Text type = kit.has_mot_type() ? kit.mot_type() : hin.type();
       std::string bonds;
       int bond_count = 0;
       Order order;
       for (int i = 0; i < atom.bound_count(); ++i) {
         atom.bond(i).order(order);
         if (order == Order::Dummy) continue;
-        if (order == Order::No) QV_FLAW("No order of bond.");
         const char letter = order == Order::Aromatic ? 'a' : order == Order::Double ? 'd' : order == Order::Triple ? 't' : 's';
         bonds += " " + std::to_string(atom.bound(i).kit().hyperchem().number()) + " " + letter;
         ++bond_count;

@@ -32,7 +32,8 @@ class Hyperchem_file : public Model_file {
   // Detects the molecules anew and numbers each one's atoms from 1 (the numbers stay in the
   // atoms' HyperChem records). Names, types and flags the reader would refuse are written as
   // "-", "**" and "-"; numbers are written with as many digits as they need to read back the
-  // same. A bond without order fails with the Flaw "No order of bond.".
+  // same. A model the reader could not take back (an atom with more than 12 bonds, a bond
+  // without order) fails with a Flaw naming the atoms, before anything is written.
   void write(Text_output& out, bool comments) override;
   // An unopenable file and the first broken line are reported through the user; what was made
   // before a broken line stays.
@@ -48,6 +49,8 @@ class Hyperchem_file : public Model_file {
 
   // The atoms of each molecule record pass 1 read, in file order.
   std::vector<std::vector<Atom*>> molecules_;
+  // The model's name of the force field the file names; empty when it names none.
+  std::string force_field_;
 };
 
 }  // namespace QV

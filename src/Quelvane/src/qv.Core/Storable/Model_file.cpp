@@ -61,7 +61,7 @@ Text Model_file::force_field_in_use() const {
 
 void Model_file::assign_force_field(const Text& name) {
   if (read_for_ == nullptr || read_for_ == &model())
-    Chemistry_link::installed().set_force_field(model(), name);
+    Chemistry_link::installed().set_force_field_keeping_charges(model(), name);
   else
     force_field_to_assign_ = name;
 }

@@ -75,7 +75,8 @@ class Model_file : public DbC {
   // The name of the force field of the model the read is for; empty when it has none.
   Text force_field_in_use() const;
   // Gives the named force field to the model the read is for: at once when that is the served
-  // model, otherwise after the read, by whoever hands the contents on.
+  // model, otherwise after the read, by whoever hands the contents on. The atoms keep the
+  // charges the file gave them.
   void assign_force_field(const Text& name);
   // The force field named during a read for another model; empty when none was.
   const Text& force_field_to_assign() const { return force_field_to_assign_; }

@@ -269,6 +269,11 @@ void Mol2_file::bond_line(const std::string& line) {
                                          {"ar", 'a'}, {"du", 'y'}, {"un", 'u'}, {"nc", 'n'}};
   for (const Bond_type& t : bond_types)
     if (type == t.type) {
+      // "nc" marks two atoms as not connected: a line of the record, but no bond.
+      if (t.letter == 'n') {
+        ++bonds_read_;
+        return;
+      }
       try {
         new_bond(*a->second, *b->second, Order::from_letter(t.letter));
         ++bonds_read_;

@@ -68,6 +68,15 @@ bool leading_number(std::string_view field, double& value) {
   return number_start(start, field.data() + field.size(), value) != start;
 }
 
+// The field with its blanks trimmed is one decimal number: "1,500" or "12.3x5" is no number
+// here, where leading_number would take its start.
+bool field_number(std::string_view field, double& value) {
+  const std::size_t first = field.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
+  return whole_number(field, value);
+}
+
 // The value written with no decimals fits the width: what the fixed columns of the format can
 // hold, read or written.
 bool fits_columns(double value, int width) {
@@ -99,6 +108,15 @@ Element element_of_symbol(const char* symbol) {
   return Element::is_element(symbol) ? Element(symbol) : Element("Unknown");
 }
 
+// The two pseudo-elements whose names do not fit columns 77-78 are written there as "DU" and "X",
+// as other programs write a dummy atom and an atom of no known element, so that they read back as
+// what they were rather than as the element their atom's name suggests.
+struct Pseudo_element {
+  const char* element;
+  const char* column;  // normalised case
+};
+const Pseudo_element pseudo_elements[] = {{"Dummy", "Du"}, {"Unknown", "X"}};
+
 // An element symbol of columns 77-78 with its blanks trimmed and its case normalised ("CL" and
 // " c" name chlorine and carbon); false when it names none.
 bool element_column(std::string_view field, Element& element) {
@@ -107,8 +125,21 @@ bool element_column(std::string_view field, Element& element) {
   symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
   if (symbol.size() == 2) symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
   if (!std::isalpha(static_cast<unsigned char>(symbol[0]))) return false;
+  for (const Pseudo_element& p : pseudo_elements)
+    if (symbol == p.column) {
+      element = Element(p.element);
+      return true;
+    }
   element = element_of_symbol(symbol.c_str());
   return element != Element("Unknown");
+}
+
+// What columns 77-78 hold for the element, in upper case; empty when nothing there reads back as it.
+std::string element_column_text(const Element& element) {
+  const std::string symbol = element.symbol();
+  for (const Pseudo_element& p : pseudo_elements)
+    if (symbol == p.element) return Text(p.column).upper().c_str();
+  return symbol.size() <= 2 ? Text(symbol.c_str()).upper().c_str() : "";
 }
 
 // The text right-aligned to end at the (1-based) column, or starting at it; nothing lands past
@@ -207,7 +238,7 @@ void Pdb_file::read(const Text& file_name) {
       double xyz[3];
       for (std::size_t k = 0; k < 3; ++k) {
         const std::string_view field = columns(line, 31 + 8 * k, 38 + 8 * k);
-        if (!leading_number(field, xyz[k]) || !fits_columns(xyz[k], 8)) {
+        if (!field_number(field, xyz[k]) || !fits_columns(xyz[k], 8)) {
           User::instance().error(Text("File ") + file_name + " is broken at line " + Text(file.number()) + ":\nthe " +
                                  std::string(1, "xyz"[k]).c_str() + " coordinate '" + std::string(field).c_str() +
                                  "' is not a number that eight columns hold.");
@@ -362,13 +393,16 @@ void Pdb_file::write(Text_output& out, bool) {
 
     std::string line(80, ' ');
     // Columns 13-16 hold the name: a longer one (from a Mol2 file) would run into the residue.
-    const std::string name = std::string(attributes->name().c_str()).substr(0, 4);
+    // A name another format gave the atom (HyperChem's) is its name here too.
+    const Text given = attributes->name().is_blank() ? kit.file_atom_name() : attributes->name();
+    const std::string name = std::string(given.c_str()).substr(0, 4);
     put_from(line, name.empty() || !recognised ? "HETATM" : "ATOM", 1);
     // Five columns hold the serial number and four the residue number: larger ones wrap.
     put_ending(line, std::to_string((i + 1) % 100000), 11);
     const std::string symbol = Text(atom.element().symbol()).upper().c_str();
-    // Only a real element's symbol fits columns 77-78; a pseudo-element's ("UNKNOWN", "DUMMY")
-    // would run into the segment id and the serial number.
+    // A pseudo-element's name ("UNKNOWN", "DUMMY") would run into the segment id and the serial
+    // number: the element column holds its short form.
+    const std::string element_text = element_column_text(atom.element());
     const bool symbol_fits = symbol.size() <= 2;
     if (name.empty() && symbol_fits) {
       put_ending(line, symbol, 14);
@@ -400,7 +434,7 @@ void Pdb_file::write(Text_output& out, bool) {
     put_ending(line, fitted(atom.y(), 8, 3), 46);
     put_ending(line, fitted(atom.z(), 8, 3), 54);
     if (atom.charge() != 0) put_ending(line, fitted(atom.charge(), 6, 3), 66);
-    if (symbol_fits) put_ending(line, symbol, 78);
+    put_ending(line, element_text, 78);
     out.print_line(line.c_str());
   }
 }

@@ -6,8 +6,12 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Residue.h"
 #include "Factory/Prototype_repository.h"
+#include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
+#include "Model/Default_builder.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
+#include "Model/Model_kit.h"
 #include "Util/Flaw.h"
 
 #include <memory>
@@ -15,9 +19,14 @@
 namespace QV {
 
 Atom& Pull_on_builder::atom_to_pull(Model& model, int index, const Element& element) {
-  if (model.atom_count() <= index) throw Text("Pull on more atoms than number of atoms in model.");
+  // Atoms are counted from 1 in messages, as the user counts them in the file.
+  if (model.atom_count() <= index)
+    throw Text("Pull on more atoms than number of atoms in model.") + " The file's atom " + Text(index + 1) +
+        " has no atom of the model (it has " + Text(model.atom_count()) + ").";
   Atom& atom = model.atom(index);
-  if (!(atom.element() == element)) throw Text("Pull on diffetent elements.");
+  if (!(atom.element() == element))
+    throw Text("Pull on diffetent elements.") + " The file's atom " + Text(index + 1) + " is " + element.symbol() +
+        ", the model's atom " + Text(index + 1) + " is " + atom.element().symbol() + ".";
   return atom;
 }
 
@@ -38,7 +47,19 @@ Bond& Pull_on_builder::add_bond(Model& model, Atom& a, Atom& b, const Order& ord
   return *bond.release();
 }
 
-Interaction& Pull_on_builder::add_restraint(Model&, Atom&, Atom&, const Text&, double, double) { QV_FLAW("Fix me"); }
+// A restraint the model holds on the same two atoms takes the file's values, as a bond takes its
+// order; otherwise the model gains it.
+Interaction& Pull_on_builder::add_restraint(Model& model, Atom& a, Atom& b, const Text& name, double r, double k) {
+  Composite_interaction& terms = model.kit().interactions();
+  for (int i = 0; i < terms.term_count(); ++i) {
+    auto* held = dynamic_cast<Distance_restraint*>(&terms.term(i));
+    if (held && ((held->first() == &a && held->second() == &b) || (held->first() == &b && held->second() == &a))) {
+      held->set_target(r, k);
+      return *held;
+    }
+  }
+  return Default_builder().add_restraint(model, a, b, name, r, k);
+}
 
 Molecule& Pull_on_builder::add_molecule(Model& model) {
   const int i = molecules_++;

@@ -9,6 +9,8 @@
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
 #include "IO/Text_output.h"
+#include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
 #include "Model/Box.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
@@ -50,6 +52,29 @@ std::string left(const std::string& v, std::size_t width) {
 
 std::string right(const std::string& v, std::size_t width) {
   return v.size() >= width ? v + " " : std::string(width - v.size(), ' ') + v + " ";
+}
+
+// The distance restraints a user set (Edit > Geometry, Restrain) go with the model: rows of atom
+// IDs, as the atoms table has just numbered them, target and force constant in full precision.
+void write_restraints(Text_output& out, Model& m) {
+  if (!m.kit().has_interactions()) return;
+  Composite_interaction& terms = m.kit().interactions();
+  std::vector<const Distance_restraint*> restraints;
+  for (int i = 0; i < terms.term_count(); ++i) {
+    const auto* r = dynamic_cast<const Distance_restraint*>(&terms.term(i));
+    if (r && r->first() && r->second()) restraints.push_back(r);
+  }
+  if (restraints.empty()) return;
+  out.print_line(Text("@Table Restraints  ") + Text(static_cast<int>(restraints.size())));
+  out.print_line("str  str  str      double   double   str");
+  out.print_line("ID1  ID2  Type     R-eqv    Force    Comment");
+  for (const Distance_restraint* r : restraints) {
+    const std::string row = right(std::to_string(r->first()->kit().number()), 4) +
+                            right(std::to_string(r->second()->kit().number()), 4) + right("Distance", 8) +
+                            right(general(r->r_eqv()), 8) + right(general(r->k()), 8);
+    out.print_line(row.c_str());
+  }
+  out.print_line("");
 }
 
 void lines(Text_output& out, std::initializer_list<const char*> list) {
@@ -259,6 +284,8 @@ void Quelvane_file::write(Text_output& out, bool comments) {
     }
     out.print_line("");
   }
+
+  write_restraints(out, m);
 
   if (comments)
     lines(out, {"", "#@Table Torsion_types", "#str  str   str   str    str  str", "#Type Fine1 Fine2 Fine3 Fine4 Comment",

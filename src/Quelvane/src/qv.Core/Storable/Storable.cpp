@@ -346,7 +346,7 @@ void Storable::open(const Text& file_name, const Text& format) {
   if (to.has_interactions()) to.interactions().take_terms(from.interactions());
   if (to.has_rigid_body()) to.rigid_body().take_over(from.rigid_body());
   if (!used->force_field_to_assign().is_blank())
-    Chemistry_link::installed().set_force_field(*model_, used->force_field_to_assign());
+    Chemistry_link::installed().set_force_field_keeping_charges(*model_, used->force_field_to_assign());
   fit_cell_around_atoms(*model_);
   to.views().renew_visuals();
 }

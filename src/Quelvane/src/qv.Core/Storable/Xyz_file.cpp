@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace QV {
 
@@ -71,20 +73,22 @@ void Xyz_file::read(const Text& file_name) {
     if (!Line_fields(file.line()).integer(count)) count = 0;
   }
   file.next();  // the title
+  std::vector<std::string_view> w;  // the words of the line, kept from line to line
   for (int i = 0; i < count; ++i) {
     Element element;
     double x = 0, y = 0, z = 0;
-    std::string_view symbol;
     bool whole = false;
     double a = 0, b = 0, c = 0;
     bool has_a = false, has_abc = false;
     if (file.next()) {
-      // A field that is not a finite number ends the numbers.
-      Line_fields in(file.line());
-      whole = in.word(symbol) && in.number(x) && in.number(y) && in.number(z) && element_of(symbol, element);
+      // Each number is a word of its own: "1,500" or "3.0x" is no coordinate, and "3-4" is not
+      // a coordinate followed by a charge. A word that is not a finite number ends the numbers.
+      line_words(file.line(), w);
+      whole = w.size() >= 4 && whole_number(w[1], x) && whole_number(w[2], y) && whole_number(w[3], z) &&
+              element_of(w[0], element);
       if (whole) {
-        has_a = in.number(a);
-        has_abc = has_a && in.number(b) && in.number(c);
+        has_a = w.size() > 4 && whole_number(w[4], a);
+        has_abc = has_a && w.size() > 6 && whole_number(w[5], b) && whole_number(w[6], c);
       }
     }
     if (!whole) {
@@ -141,7 +145,7 @@ void Xyz_file::write(Text_output& out, bool comments) {
     if (!kit.comment().is_blank())
       row += one_line(kit.comment());
     else if (comments && kit.has_mot_type())
-      row += kit.mot_type_name().c_str();
+      row += kit.mot_type().c_str();
     else if (comments && kit.fine_type_id() != 0)
       row += chemistry.fine_type_name(kit.fine_type_id()).c_str();
     out.print_line(row.c_str());

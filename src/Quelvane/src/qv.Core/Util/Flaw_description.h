@@ -1,0 +1,17 @@
+#ifndef QV_UTIL_FLAW_DESCRIPTION_H
+#define QV_UTIL_FLAW_DESCRIPTION_H
+
+#include "Util/Text.h"
+
+namespace QV {
+
+class Flaw;
+
+// The flaw's message without the source place and time that its raising site adds to it
+// (description + " in " + file + ", line " + number + ", " + time): what the user reads; the
+// log keeps the whole message.
+Text flaw_description(const Flaw& flaw);
+
+}  // namespace QV
+
+#endif
