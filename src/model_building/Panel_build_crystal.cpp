@@ -55,6 +55,23 @@ bool angles_admit_cell(double alpha, double beta, double gamma) {
 
 bool same(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(a) + std::fabs(b)); }
 
+// Equal as the digits of a cell read from a file or computed back from its vectors are: to a
+// millionth of the value.
+bool alike(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a) + std::fabs(b)); }
+
+const char* const systems[] = {"Cubic", "Tetragonal", "Rhombohedral", "Orthorhombic", "Monoclinic", "Triclinic"};
+
+// Whether the six parameters (a, b, c, alpha, beta, gamma) meet the system's constraints.
+bool fits(const QString& system, const double p[6]) {
+  const bool right = alike(p[3], 90) && alike(p[4], 90) && alike(p[5], 90);
+  if (system == "Cubic") return alike(p[1], p[0]) && alike(p[2], p[0]) && right;
+  if (system == "Tetragonal") return alike(p[1], p[0]) && right;
+  if (system == "Rhombohedral") return alike(p[1], p[0]) && alike(p[2], p[0]);
+  if (system == "Orthorhombic") return right;
+  if (system == "Monoclinic") return alike(p[4], 90) && alike(p[5], 90);
+  return true;
+}
+
 // A range validator whose field, when left or confirmed with a value out of range, goes back to
 // the value in use and says why in the status line: a refused value never waits in its field to
 // be taken by the next accepted edit of another field.
@@ -97,7 +114,7 @@ Panel_build_crystal::Panel_build_crystal() : Panel("Crystal", "right") {
 
   connect(pushButton_From_Fractional_to_Cartesian, &QPushButton::clicked, this,
           &Panel_build_crystal::from_fractional_to_cartesian);
-  connect(comboBox_Crystal_system, &QComboBox::currentTextChanged, this, &Panel_build_crystal::update_panel);
+  connect(comboBox_Crystal_system, &QComboBox::currentTextChanged, this, &Panel_build_crystal::choose_system);
   connect(comboBox_Type, &QComboBox::currentTextChanged, this, &Panel_build_crystal::set_FCC_Type);
   connect(checkBox_Use_PBC, &QCheckBox::stateChanged, this, &Panel_build_crystal::set_use_PBC);
   for (QLineEdit* edit : parameters_)
@@ -164,7 +181,9 @@ void Panel_build_crystal::renew_current_model(Model& model) {
   guarded("Following the current model", [&] {
     const bool none = &model == &No_model::instance();
     setEnabled(!none);
-    if (!none) update_panel();
+    if (none) return;
+    show_system(false);
+    update_panel();
   });
 }
 
@@ -207,13 +226,7 @@ void Panel_build_crystal::show_cell() {
   lineEdit_c_copies->setText(QString::number(builder.copies_c()));
 }
 
-// The crystal system's constraints on the present cell: applied to the cell only when they change
-// it, from the full-precision values.
-void Panel_build_crystal::constrain_to_system() {
-  Crystal_builder& builder = crystal_builder();
-  double p[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
-                 builder.alpha(),    builder.beta(),     builder.gamma()};
-  const double before[6] = {p[0], p[1], p[2], p[3], p[4], p[5]};
+void Panel_build_crystal::constrain(double p[6]) {
   const QString system = comboBox_Crystal_system->currentText();
   bool enabled[6] = {true, false, false, false, false, false};
   if (system == "Cubic") {
@@ -236,11 +249,38 @@ void Panel_build_crystal::constrain_to_system() {
     for (bool& e : enabled) e = true;
   }
   for (int i = 0; i < 6; ++i) parameters_[i]->setEnabled(enabled[i]);
-  bool changed = false;
-  for (int i = 0; i < 6; ++i) changed = changed || !same(p[i], before[i]);
-  if (!changed) return;
+}
+
+void Panel_build_crystal::constrain_cell() {
+  Crystal_builder& builder = crystal_builder();
+  double p[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
+                 builder.alpha(),    builder.beta(),     builder.gamma()};
+  const bool fitting = fits(comboBox_Crystal_system->currentText(), p);
+  constrain(p);
+  if (fitting) return;
   if (!angles_admit_cell(p[3], p[4], p[5])) p[3] = p[4] = p[5] = 90;
   builder.set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+  take_cell();
+}
+
+void Panel_build_crystal::show_system(bool keep_fitting) {
+  Crystal_builder& builder = crystal_builder();
+  const double p[6] = {builder.length_a(), builder.length_b(), builder.length_c(),
+                       builder.alpha(),    builder.beta(),     builder.gamma()};
+  if (!(keep_fitting && fits(comboBox_Crystal_system->currentText(), p)))
+    for (const char* system : systems)
+      if (fits(system, p)) {
+        const QSignalBlocker quiet(comboBox_Crystal_system);
+        comboBox_Crystal_system->setCurrentText(system);
+        break;
+      }
+  double shown_p[6] = {p[0], p[1], p[2], p[3], p[4], p[5]};
+  constrain(shown_p);  // only the fields' enabled states
+}
+
+void Panel_build_crystal::choose_system() {
+  guarded("Choosing the crystal system", [this] { constrain_cell(); });
+  update_panel();
 }
 
 void Panel_build_crystal::fill_model_lists() {
@@ -276,7 +316,7 @@ void Panel_build_crystal::update_panel() {
     pushButton_From_Fractional_to_Cartesian->setVisible(full);
     groupBox_Lattice_vectors->setVisible(full);
     frame_FCC->setVisible(checkBox_FCC->isChecked());
-    constrain_to_system();
+    show_system(true);
     show_cell();
     const bool same_counts = checkBox_same_abc->isChecked();
     if (same_counts) {
@@ -336,6 +376,7 @@ void Panel_build_crystal::accept_lattice_paramiters(const QString& mode) {
       if (!acceptable(parameters_[i]) || !field_value(parameters_[i], present[i], p[i])) p[i] = present[i];
     for (int i = 0; i < 3; ++i)
       if (std::fabs(p[i]) < sqrt_machine_epsilon) p[i] = 10;
+    constrain(p);
     if (!angles_admit_cell(p[3], p[4], p[5])) {
       User::instance().error(angle_message);
       p[3] = p[4] = p[5] = 90;
@@ -366,6 +407,7 @@ void Panel_build_crystal::accept_lattice_vectors(const QString& text) {
     builder.set_lattice_vectors(Vector_3D_impl(v[0], v[1], v[2]), Vector_3D_impl(v[3], v[4], v[5]),
                                 Vector_3D_impl(v[6], v[7], v[8]));
     take_cell();
+    if (text != "silent") constrain_cell();
   });
   if (text == "silent") return;
   // The field under the user's cursor keeps what is typed into it.
@@ -413,6 +455,7 @@ void Panel_build_crystal::apply() {
   guarded("Applying the cell copies", [this] {
     crystal_builder().apply();
     take_cell();
+    constrain_cell();
     Project::instance().current_model().kit().selection().deselect_all();
   });
   update_panel();

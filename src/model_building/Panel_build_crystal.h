@@ -14,8 +14,9 @@ class Model;
 // The "Crystal" page of the right tab area: the cell of the project's current model through that
 // model's crystal builder. The crystal system constrains the lattice parameters; the copies make
 // a block of cells that "Apply" turns into the new cell. The panel writes the cell only when the
-// user or the crystal system changes it, at full precision: showing the panel or moving atoms
-// leaves the cell as it is.
+// user changes it (a parameter, a vector, the crystal system, Apply), at full precision: showing
+// the panel, opening a model or moving atoms leaves the cell as it is, and the panel then shows
+// the most symmetric system the model's own cell fits.
 class Panel_build_crystal : public Panel,
                             public Model_singleton_view,
                             public Ui_Panel_build_crystal,
@@ -50,7 +51,15 @@ class Panel_build_crystal : public Panel,
 
  private:
   void show_cell();
-  void constrain_to_system();
+  // The user chose a crystal system: its constraints go to the cell.
+  void choose_system();
+  // The chosen system's constraints on the six parameters, in place; enables the fields the
+  // system leaves free.
+  void constrain(double p[6]);
+  // Writes the chosen system's constraints into the cell when it does not fit them.
+  void constrain_cell();
+  // Shows the most symmetric system the cell fits, unless `keep_fitting` and the one shown fits.
+  void show_system(bool keep_fitting);
   void set_field(QLineEdit* field, double value);
   // The field's value: the present full-precision value when the field still shows it as the
   // panel wrote it, else what the field holds; false when the text is no number.

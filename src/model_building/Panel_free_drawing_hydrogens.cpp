@@ -8,6 +8,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Visual_atom_composite.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_order_perception.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecule.h"
@@ -15,6 +16,7 @@
 #include "IO/User.h"
 #include "Model/Cleaner.h"
 #include "Model/Model.h"
+#include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Model/Visual_bond_composite.h"
 #include "Model/Visual_style.h"
@@ -22,6 +24,7 @@
 #include "Util/Text.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace QV {
@@ -257,16 +260,35 @@ int Panel_free_drawing::valence(const Atom& atom) {
 void Panel_free_drawing::add_hydrogen() {
   try {
     Model& model = current_model();
+    // Bonds found from distances carry no orders: they get them first, or every double bond
+    // would be saturated.
+    const std::vector<Atom*> undecided = Bond_order_perception::perceive(model);
+    const std::vector<int> valences = Bond_order_perception::valences(model);
     const int count = model.atom_count();
+    const std::unordered_set<const Atom*> left_out(undecided.begin(), undecided.end());
+    std::vector<bool> skipped(count, false);
+    Text which;
+    for (int i = 0, listed = 0; i < count && !left_out.empty(); ++i)
+      if (left_out.count(&model.atom(i)) > 0) {
+        skipped[i] = true;
+        if (++listed <= 10) which += Text(listed > 1 ? ", " : "") + model.atom(i).element().symbol() + " " + Text(i + 1);
+      }
+    if (undecided.size() > 10) which += Text(" and ") + Text(static_cast<int>(undecided.size()) - 10) + " more";
     for (int i = 0; i < count; ++i) {
+      if (skipped[i]) continue;
       Atom& atom = model.atom(i);
       int full = 0;
       if (atom.element() == Element("C")) full = 4;
       else if (atom.element() == Element("N")) full = 3;
       else if (atom.element() == Element("O") || atom.element() == Element("S")) full = 2;
       else continue;
-      add_hydrogens(atom, full - valence(atom));
+      add_hydrogens(atom, full - valences[i]);
     }
+    if (!undecided.empty())
+      User::instance().warning(Text("The bond orders of ") + Text(static_cast<int>(undecided.size())) +
+                               " atoms could not be decided from their geometry (" + which +
+                               ", counted from 1): they were given no hydrogens.");
+    model.kit().notify(Model_event::changed);
   } catch (...) {
     report_failure_to_user("Adding hydrogens");
   }

@@ -1,6 +1,8 @@
 #include "Panel_sequence.h"
 
+#include "Atom/Atom.h"
 #include "Atom_groups/Bond_detector.h"
+#include "Atom_groups/Residue.h"
 #include "Atom_groups/Molecular_group.h"
 #include "Atom_groups/Residue_group.h"
 #include "Atom_groups/Molecule.h"
@@ -23,11 +25,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <typeinfo>
 #include <vector>
@@ -81,6 +86,38 @@ class Building {
   bool suspended_ = true;
 };
 
+// A regular alpha-helix has no room for a proline after three or more helical residues: its ring
+// lands on the carbonyl oxygen four residues back. The prolines whose atoms lie nearer than this
+// (angstrom) to an atom two to five residues back are named after the build.
+const double crowded = 1.6;
+
+// Says which prolines of the chain, from its residue `first` on, the conformation has put on top
+// of an earlier residue; an empty text when none.
+Text crowded_prolines(Molecule& chain, int first) {
+  Text found;
+  int count = 0;
+  for (int r = std::max(first, 2); r < chain.residue_count(); ++r) {
+    Residue& pro = chain.residue(r);
+    if (!(pro.name() == Text("PRO"))) continue;
+    double nearest = crowded;
+    int back = -1;
+    for (int k = std::max(0, r - 5); k <= r - 2; ++k) {
+      Residue& earlier = chain.residue(k);
+      for (int i = 0; i < pro.atom_count(); ++i)
+        for (int j = 0; j < earlier.atom_count(); ++j) {
+          const Atom &a = pro.atom(i), &b = earlier.atom(j);
+          const double d = std::sqrt((a.x() - b.x()) * (a.x() - b.x()) + (a.y() - b.y()) * (a.y() - b.y()) +
+                                     (a.z() - b.z()) * (a.z() - b.z()));
+          if (d < nearest) nearest = d, back = k;
+        }
+    }
+    if (back < 0) continue;
+    if (++count <= 10)
+      found += Text(count > 1 ? ", " : "") + "Pro " + Text(r) + " " + Text(nearest, 2) + " A from residue " + Text(back);
+  }
+  if (count > 10) found += Text(", and ") + Text(count - 10) + " more";
+  return found;
+}
 }  // namespace
 
 Panel_sequence::Panel_sequence() : Panel("Sequence", "bottom") {
@@ -187,6 +224,7 @@ void Panel_sequence::apply() {
     // runs, so nothing the user does then closes or changes it, and the panels that would start
     // another build wait.
     Building building(kit, {this, &chain_panel});
+    const int first_new = w < 0 ? 0 : editor.chains().molecule(w).residue_count() - 1;
     for (const QString& file : residues) {
       building.tick();
       int n = 0;
@@ -210,6 +248,18 @@ void Panel_sequence::apply() {
     building.done();
     const QString folder_name = folder.dirName();
     User::instance().status(Text(folder_name));
+    if (conformations_on && w >= 0 && w < editor.chains().molecule_count()) {
+      const QListWidgetItem* chosen = chain_panel.listWidget_Conformational_type->currentItem();
+      const Text conformation(chosen ? chosen->text() : QString("the chosen conformation"));
+      const Text crowding = crowded_prolines(const_cast<Molecular_group&>(editor.chains()).molecule(w), first_new);
+      if (!crowding.is_blank()) {
+        const Text message = Text("The ") + conformation + " conformation puts prolines on an earlier residue (" + crowding +
+                             "; residues counted from 0 along the chain, caps included): a regular helix has no room for a "
+                             "proline after three helical residues, and these contacts give a very high energy.";
+        User::instance().warning(message);
+        User::instance().status(Text("Prolines crowded in the ") + conformation + ": see the Warn tab.");
+      }
+    }
     if (folder_name.contains("- B-DNA")) Bond_detector::detect_bonds(model);
     // A model without a periodic box has its cell fitted around its atoms: around the whole chain,
     // not the first residue that the cell was fitted to when the chain began.

@@ -11,6 +11,8 @@
 #include "Crystal_builder_impl.h"
 #include "Failure_report.h"
 #include "Model/Box.h"
+#include "Model/Cleaner.h"
+#include "Model/Joint.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Atom/Point_3D.h"
@@ -92,6 +94,7 @@ class Chain_panels : public km_test::Chemistry_shell {
   }
   std::string repository(const char* folder) const { return root() + "data/Repository/" + folder + "/"; }
   std::string warnings() const { return window().warn->toPlainText().toStdString(); }
+  std::string status() const { return plain(window().status_label->text()); }
 };
 
 TEST_F(Chain_panels, a_chain_built_through_the_panels_equals_the_sequence_editors_own) {
@@ -262,6 +265,81 @@ TEST_F(Chain_panels, aliases_go_into_the_text_as_plain_words_and_unknown_ones_st
   EXPECT_NE(warnings().find("Gly' was not found."), std::string::npos) << warnings();
   EXPECT_EQ(sequence.textEdit->toPlainText().toStdString(), "Gly\tGly");
   EXPECT_EQ(QV::Project::instance().current_model().atom_count(), 0);
+}
+
+// A regular alpha-helix has no room for a proline after three helical residues: the build says so
+// in the Warn tab, naming the proline; the same chain as a strand has no such contact.
+TEST_F(Chain_panels, a_helix_build_names_the_prolines_it_puts_on_an_earlier_residue) {
+  Panel_sequence& sequence = Panel_sequence::instance();
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  click_item(chains.listWidget_Chain_type, "- Amino Acids");
+  for (const char* conformation : {"alpha-helix", "beta-strand"}) {
+    SCOPED_TRACE(conformation);
+    window().warn->clear();
+    new_model();
+    chains.listWidget_Conformational_type->setCurrentItem(
+        chains.listWidget_Conformational_type->findItems(conformation, Qt::MatchExactly).front());
+    sequence.checkBox_Auto_apply->setChecked(false);
+    sequence.textEdit->setPlainText("AAAAPAAAGPA");
+    sequence.pushButton_Apply->click();
+    ASSERT_EQ(QV::Project::instance().current_model().residue_count(), 13);
+    if (std::string(conformation) == "alpha-helix") {
+      // Residue 5 (the cap is residue 0) is the proline after four alanines; the one after glycine
+      // follows three helical residues too.
+      EXPECT_NE(warnings().find("Pro 5 "), std::string::npos) << warnings();
+      EXPECT_NE(warnings().find("Pro 10 "), std::string::npos) << warnings();
+      EXPECT_NE(warnings().find("no room for a proline"), std::string::npos) << warnings();
+      EXPECT_NE(status().find("Prolines crowded"), std::string::npos) << status();
+    } else {
+      // (The strand's proline phi lies in its ring, which the build reports on its own.)
+      EXPECT_EQ(warnings().find("proline"), std::string::npos) << warnings();
+    }
+  }
+}
+
+std::vector<std::string> residue_names(QV::Model& model) {
+  std::vector<std::string> names;
+  for (int i = 0; i < model.molecule(0).residue_count(); ++i) names.push_back(model.molecule(0).residue(i).name().c_str());
+  return names;
+}
+
+// Appending after a chain whose closing cap was deleted keeps the last residue; an insertion the
+// editor refuses leaves the model as it was.
+TEST_F(Chain_panels, appending_after_a_deleted_cap_keeps_the_last_residue_and_a_refused_insertion_changes_nothing) {
+  QV::Model& model = new_model();
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  click_item(chains.listWidget_Chain_type, "- Amino Acids");
+  for (const char* name : {"Alanine", "Cysteine", "Histidine"}) residue_button(chains, name)->click();
+  ASSERT_EQ(residue_names(model), (std::vector<std::string>{"ACE", "ALA", "CYS", "HIE", "NME"}));
+  {
+    // The closing cap selected, expanded to its residue and deleted, as Edit > Delete does.
+    QV::Residue& cap = model.molecule(0).residue(4);
+    QV::Cleaner cleaner(model);
+    for (int i = 0; i < cap.atom_count(); ++i) cleaner.atoms.append(&cap.atom(i));
+  }
+  ASSERT_EQ(residue_names(model), (std::vector<std::string>{"ACE", "ALA", "CYS", "HIE"}));
+  const int atoms = model.atom_count();
+  residue_button(chains, "Alanine")->click();
+  EXPECT_EQ(residue_names(model), (std::vector<std::string>{"ACE", "ALA", "CYS", "HIE"}));
+  EXPECT_EQ(model.atom_count(), atoms);
+  EXPECT_NE(warnings().find("Residue 3 (HIE) has no joint on its right side"), std::string::npos) << warnings();
+
+  // The histidine's backbone N deleted: it has no joint left, and the insertion is refused.
+  window().warn->clear();
+  {
+    QV::Residue& his = model.molecule(0).residue(3);
+    ASSERT_EQ(his.joint_count(), 1);
+    QV::Cleaner cleaner(model);
+    cleaner.atoms.append(&his.first_joint().terminal());
+  }
+  const int left = model.atom_count();
+  const int bonds = model.bond_count(), molecules = model.molecule_count(), residues = model.residue_count();
+  residue_button(chains, "Alanine")->click();
+  EXPECT_NE(warnings().find("No joints in left residue."), std::string::npos) << warnings();
+  EXPECT_EQ(model.atom_count(), left);
+  EXPECT_EQ(model.bond_count(), bonds);
+  EXPECT_EQ(model.molecule_count(), molecules);
+  EXPECT_EQ(model.residue_count(), residues);
 }
 
 bool is_hydrogen(const QV::Atom& a) { return a.element() == QV::Element("H"); }

@@ -16,6 +16,7 @@
 #include "Panel_build_crystal.h"
 #include "Main_window.h"
 #include "Project/Project.h"
+#include "Storable/Storable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -218,13 +221,91 @@ TEST_F(Crystal_panel, showing_the_panel_and_moving_atoms_leave_a_cell_that_fits_
   EXPECT_EQ(box(model).c().z(), before[2]);
   EXPECT_EQ(panel.lineEdit_mod_a->text().toStdString(), "12.3457");
 
-  // The cubic system makes a 20 x 30 x 40 cell a 20 A cube when the panel is shown.
+  // A 20 x 30 x 40 cell stays as it is, shown as orthorhombic.
   model.kit().crystal_builder().set_lattice_parameters(20, 30, 40, 90, 90, 90);
-  panel.update_panel();
+  model.kit().notify(QV::Model_event::changed);
+  EXPECT_DOUBLE_EQ(model.kit().crystal_builder().length_b(), 30);
+  EXPECT_DOUBLE_EQ(model.kit().crystal_builder().length_c(), 40);
+  EXPECT_EQ(panel.comboBox_Crystal_system->currentText().toStdString(), "Orthorhombic");
+  // Choosing a system is the user's edit of the cell: "Cubic" makes it a 20 A cube.
+  panel.comboBox_Crystal_system->setCurrentText("Cubic");
   EXPECT_DOUBLE_EQ(model.kit().crystal_builder().length_b(), 20);
   EXPECT_DOUBLE_EQ(model.kit().crystal_builder().length_c(), 20);
 }
 
+// The cell a file gives, as the box line of the native file or the CRYST1 record holds it.
+std::vector<double> saved_cell(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::vector<double> cell;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "@Box" || key == "CRYST1") {
+      double v = 0;
+      for (int i = 0; i < 6 && words >> v; ++i) cell.push_back(v);
+      break;
+    }
+  }
+  return cell;
+}
+
+// A crystal saved, opened again and saved again with the panel shown keeps its own cell: showing
+// the panel, or opening a crystal while it is shown, changes no model.
+TEST_F(Crystal_panel, showing_the_panel_on_an_opened_crystal_keeps_its_cell_and_shows_its_system) {
+  QV::Model& model = new_model();
+  add_atom(model, "C", 0, 0, 0);
+  add_atom(model, "O", 1.2, 0, 0);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.show_panel();
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  const char* texts[6] = {"5.1", "6.3", "7.7", "80", "95", "105"};
+  QLineEdit* fields[6] = {panel.lineEdit_mod_a, panel.lineEdit_mod_b, panel.lineEdit_mod_c,
+                          panel.lineEdit_alpha, panel.lineEdit_beta,  panel.lineEdit_gamma};
+  for (int i = 0; i < 6; ++i) enter(fields[i], texts[i]);
+  enter(panel.lineEdit_a_copies, "2");
+  panel.pushButton_Apply->click();
+  const double triclinic[6] = {10.2, 12.6, 15.4, 80, 95, 105};
+  delete Panel_build_crystal::existing();
+
+  // Hand-written: an orthorhombic cell.
+  const std::string written = root() + "Work/box.pdb";
+  {
+    std::ofstream out(written);
+    out << "CRYST1   10.000   12.000   14.000  90.00  90.00  90.00 P 1           1\n"
+           "ATOM      1  C   UNK     1       1.000   1.000   1.000  1.00  0.00           C\n"
+           "END\n";
+  }
+  const double orthorhombic[6] = {10, 12, 14, 90, 90, 90};
+  const struct {
+    const char* file;
+    const double* cell;
+    const char* system;
+  } cases[] = {{"Work/triclinic.qvl", triclinic, "Triclinic"},
+               {"Work/triclinic.pdb", triclinic, "Triclinic"},
+               {"Work/box.pdb", orthorhombic, "Orthorhombic"}};
+  for (bool panel_first : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (panel_first ? ", opened with the panel shown" : ""));
+      const std::string file = root() + c.file;
+      if (file != written) ASSERT_TRUE(model.save(file.c_str(), "auto detect"));
+      if (panel_first) Panel_build_crystal::instance().show_panel();
+      QV::Model& opened = new_model();
+      opened.kit().storable().open(file.c_str(), "auto detect");
+      opened.kit().notify(QV::Model_event::changed);
+      Panel_build_crystal& shown = Panel_build_crystal::instance();
+      shown.show_panel();
+      EXPECT_EQ(shown.comboBox_Crystal_system->currentText().toStdString(), c.system);
+      EXPECT_EQ(shown.lineEdit_mod_c->text().toStdString(), QString::number(c.cell[2]).toStdString());
+      const std::string again = root() + "Work/again" + file.substr(file.rfind('.'));
+      ASSERT_TRUE(opened.save(again.c_str(), "auto detect"));
+      const std::vector<double> cell = saved_cell(again);
+      ASSERT_GE(cell.size(), 3u);
+      for (std::size_t i = 0; i < cell.size(); ++i) EXPECT_NEAR(cell[i], c.cell[i], 2e-3) << i;
+      delete Panel_build_crystal::existing();
+    }
+}
 TEST_F(Crystal_panel, copy_fields_that_hold_no_count_keep_the_present_counts) {
   QV::Model& model = new_model();
   add_atom(model, "Ar", 0, 0, 0);

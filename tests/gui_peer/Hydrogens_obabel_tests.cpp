@@ -5,11 +5,14 @@
 #include "Chemistry_shell.h"
 
 #include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Order.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/New_model.h"
 #include "Panel_free_drawing.h"
 #include "Project/Project.h"
 #include "Storable/Storable.h"
@@ -24,7 +27,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,6 +220,98 @@ TEST_F(Hydrogens_obabel, added_hydrogens_match_open_babels_in_number_length_and_
   }
   EXPECT_GT(compared, 30);
   EXPECT_EQ(beside_pi_hydroxyls, 2);  // formic acid's and tyrosine's
+}
+
+int hydrogens_in(const QV::Model& model) {
+  int n = 0;
+  for (int i = 0; i < model.atom_count(); ++i) n += model.atom(i).element() == QV::Element("H");
+  return n;
+}
+
+int hydrogen_lines(const std::string& xyz) {
+  std::istringstream lines(xyz);
+  std::string line, first;
+  int n = 0;
+  for (int k = 0; std::getline(lines, line); ++k) {
+    std::istringstream words(line);
+    if (k >= 2 && words >> first && first == "H") ++n;
+  }
+  return n;
+}
+
+// Heavy atoms without bond orders (XYZ small molecules, crambin from PDB), and a five-ring whose
+// Mol2 bonds are aromatic, get the hydrogens Open Babel gives them. Its PDB and Mol2 readers order
+// the bonds (or take the file's orders) and count the hydrogens themselves. Its XYZ reader orders
+// the bonds from the geometry too but takes every hydrogen as given (the atoms come out as
+// radicals), so its orders are taken through SMILES with the radicals' brackets dropped, and the
+// hydrogens counted from there by valence.
+TEST_F(Hydrogens_obabel, molecules_read_without_bond_orders_get_open_babels_hydrogen_count) {
+  const fs::path fixtures = fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms";
+  const char* molecules[] = {"acetone", "acetic_acid", "acetate", "N-methylacetamide", "isopropanol", "propene",
+                             "acetonitrile", "benzene", "pyridine", "phenol", "imidazole", "pyrrole", "furan"};
+  std::vector<std::string> files;
+  for (const char* name : molecules) files.push_back((fixtures / (std::string(name) + ".xyz")).string());
+  files.push_back((fs::path(KM_SOURCE_DIR) / "data/Tests/1crn.pdb").string());
+  // With the orders a file gives: the aromatic five-ring keeps its N-H.
+  files.push_back((fixtures / "imidazole_aromatic.mol2").string());
+  std::string table;
+  for (const std::string& source : files) {
+    const std::string name = fs::path(source).filename().string();
+    const std::string file = root() + "Work/" + name;
+    fs::copy_file(source, file, fs::copy_options::overwrite_existing);
+    int theirs = -1;
+    std::map<int, int> their_residues;  // residue number: hydrogens, of the PDB file
+    if (fs::path(file).extension() == ".pdb") {
+      const km_test::Child_run babel = km_test::run_child(obabel, {file, "-h", "-opdb"});
+      ASSERT_EQ(babel.status, 0) << name << ": " << babel.err;
+      std::istringstream lines(babel.out);
+      theirs = 0;
+      for (std::string line; std::getline(lines, line);)
+        if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && line.size() >= 78 &&
+            line.substr(76, 2) == " H") {
+          ++theirs;
+          ++their_residues[std::stoi(line.substr(22, 4))];
+        }
+    } else if (fs::path(file).extension() != ".xyz") {
+      const km_test::Child_run babel = km_test::run_child(obabel, {file, "-h", "-oxyz"});
+      ASSERT_EQ(babel.status, 0) << name << ": " << babel.err;
+      theirs = hydrogen_lines(babel.out);
+    } else {
+      const km_test::Child_run smiles = km_test::run_child(obabel, {file, "-osmi"});
+      ASSERT_EQ(smiles.status, 0) << name << ": " << smiles.err;
+      std::string smi = smiles.out.substr(0, smiles.out.find_first_of(" \t\n"));
+      for (const char* radical : {"[C]", "[N]", "[O]", "[S]"})
+        for (auto at = smi.find(radical); at != std::string::npos; at = smi.find(radical))
+          smi.replace(at, 3, std::string(1, radical[1]));
+      const km_test::Child_run babel = km_test::run_child(obabel, {"-:" + smi, "-h", "-oxyz"});
+      ASSERT_EQ(babel.status, 0) << name << ": " << babel.err;
+      theirs = hydrogen_lines(babel.out);
+    }
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.load_replacing(file.c_str(), "auto detect");
+    ASSERT_GT(model.atom_count(), 0) << name;
+    ASSERT_EQ(hydrogens_in(model), 0) << name;
+    window().warn->clear();
+    QV::Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+    EXPECT_TRUE(warnings().empty()) << name << ": " << warnings();
+    if (their_residues.empty()) {
+      EXPECT_EQ(hydrogens_in(model), theirs) << name;
+    } else {
+      // Residue by residue. Crambin's proline 36 has a short CB-CG bond (1.44 A) that Open Babel
+      // takes for a double bond in the ring, giving it two hydrogens fewer than a proline has.
+      std::map<int, int> ours;
+      for (int i = 0; i < model.atom_count(); ++i)
+        if (model.atom(i).element() == QV::Element("H") && model.atom(i).bound_count() == 1)
+          ++ours[model.atom(i).bound(0).kit().pdb().residue_number()];
+      their_residues[36] += 2;
+      EXPECT_EQ(ours, their_residues) << name;
+      theirs += 2;
+    }
+    table += name + " " + std::to_string(hydrogens_in(model)) + " (Open Babel " +
+             std::to_string(their_residues.empty() ? theirs : theirs - 2) + ")\n";
+  }
+  std::printf("%s", table.c_str());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Model_RM_window.h"
 #include "Panel_free_drawing.h"
 #include "Project/Project.h"
+#include "Render/OpenRM_atom.h"
 #include "support/Shipped_display_types.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -178,6 +180,57 @@ TEST_F(Free_drawing, ethanol_drawn_with_the_mouse_and_completed_has_tetrahedral_
 }  // namespace
 
 namespace {
+
+// Hydrogens added to a model read from a file are drawn at once in its views, as every atom and
+// bond the model holds is.
+TEST_F(Free_drawing, hydrogens_added_to_a_model_read_from_a_file_are_drawn_at_once) {
+  fs::create_directories(root() + "Work");
+  const std::string xyz = root() + "Work/acetone.xyz", pdb = root() + "Work/methanol.pdb",
+                    mol2 = root() + "Work/formamide.mol2";
+  std::ofstream(xyz) << "4\nacetone\nC 1.077 -0.083 0.020\nC 2.581 -0.093 -0.011\nO 3.201 -0.420 -1.023\n"
+                        "C 3.305 0.312 1.244\n";
+  std::ofstream(pdb) << "HETATM    1  C   MOH A   1       0.000   0.000   0.000  1.00  0.00           C\n"
+                        "HETATM    2  O   MOH A   1       1.430   0.000   0.000  1.00  0.00           O\n";
+  fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms/formamide.mol2", mol2,
+                fs::copy_options::overwrite_existing);
+  for (const std::string& file : {xyz, pdb, mol2}) {
+    SCOPED_TRACE(file);
+    // As File > Open: a window, the file read through the model, the view fitted.
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.load_replacing(file.c_str(), "auto detect");
+    model.kit().views().fit_to_screen();
+    settle();
+    const int heavy = model.atom_count();
+    ASSERT_GT(heavy, 0);
+    // The heavy atoms drawn first, and turned, as the user sees them before adding hydrogens.
+    view_of(model).updateGL();
+    view_of(model).grabFrameBuffer();
+    Panel_free_drawing& panel = Panel_free_drawing::instance();
+    panel.show_panel();
+    panel.pushButton_Add_hydrogen->click();
+    settle();
+    ASSERT_GT(model.atom_count(), heavy);
+    Model_RM_widget& view = view_of(model);
+    for (int i = 0; i < model.atom_count(); ++i) {
+      const auto& visual = dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(0));
+      EXPECT_TRUE(visual.is_shown()) << i;
+      EXPECT_NE(visual.attached_node(), nullptr) << "atom " << i << " is not in the view";
+      EXPECT_TRUE(visual.is_in(view.scene().get())) << i;
+    }
+    // And on the screen: the view's picture at each hydrogen is not the background.
+    view.updateGL();
+    const QImage picture = view.grabFrameBuffer();
+    const QRgb background = picture.pixel(1, 1);
+    int seen = 0, hydrogens = 0;
+    for (int i = heavy; i < model.atom_count(); ++i) {
+      ++hydrogens;
+      const QPoint at = km_test::projected(view, model.atom(i));
+      seen += picture.rect().contains(at) && picture.pixel(at) != background;
+    }
+    EXPECT_EQ(seen, hydrogens);
+  }
+}
 
 TEST_F(Free_drawing, a_click_in_space_adds_one_atom_of_the_chosen_element_and_charge) {
   QV::Model& model = new_model();

@@ -180,7 +180,7 @@ TEST_F(Sequence_editors, refusals_say_why_read_nothing_more_than_they_must_and_l
     EXPECT_EQ(QV::Editor::current(), nullptr);
   }
 
-  // A left residue without joints: the file's residues stay, joined to nothing.
+  // A left residue without joints: nothing of the file reaches the model.
   model->clear();
   Toy_file bare;
   bare.joints = false;
@@ -188,8 +188,8 @@ TEST_F(Sequence_editors, refusals_say_why_read_nothing_more_than_they_must_and_l
   user->reports.clear();
   EXPECT_EQ(editor().insert_residue(0, 1, file.c_str()), 0);
   EXPECT_EQ(errors(), "error: No joints in left residue.\n");
-  EXPECT_EQ(model->atom_count(), 14);
-  EXPECT_EQ(model->molecule_count(), 2);
+  EXPECT_EQ(model->atom_count(), 7);
+  EXPECT_EQ(model->molecule_count(), 1);
   EXPECT_EQ(QV::Editor::current(), nullptr);
 }
 

@@ -77,6 +77,20 @@ void list_after(Residue& left, const std::vector<Residue*>& following) {
   chain->rebuild_residues();
 }
 
+// The residue is a cap of the kind the file's trailing cap is: of its name, or of its comment
+// when the names differ by the residue they close (a 3' end of another base, say).
+bool closes_chains_as(const Residue& residue, const Residue& trailing_cap) {
+  if (residue.name() == trailing_cap.name()) return true;
+  return !trailing_cap.comment().is_blank() && residue.comment() == trailing_cap.comment();
+}
+
+// The joint's stub atom lies in the residue: the joint joins its residue to that one.
+bool joins_to(Joint& joint, Residue& residue) {
+  if (!joint.has_atoms()) return false;
+  Residue* r = residue_of(joint.stub());
+  return r == &residue;
+}
+
 }  // namespace
 
 Sequence_editor_impl::Sequence_editor_impl(Model& model)
@@ -212,18 +226,24 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
 
   residue = std::max(0, std::min(residue, molecule.residue_count() - 1));
   bool capped = false;
-  if (residue > 0 && molecule.residue(residue).joint_count() == 1) {
+  // A residue of one joint after the first is the chain's closing cap when it is the kind of
+  // residue the file closes chains with; a residue proper that lost its right neighbour (a
+  // deleted cap) has one joint too, and is no cap to replace.
+  if (residue > 0 && molecule.residue(residue).joint_count() == 1 &&
+      closes_chains_as(molecule.residue(residue), scratch.residue(added - 1))) {
     --residue;
     capped = true;
   }
   Residue& left = molecule.residue(residue);
   Residue& right = scratch.residue(1);
   Residue* next = residue + 1 < molecule.residue_count() ? &molecule.residue(residue + 1) : nullptr;
-  // Refused here, the file's residues stay in the model, joined to nothing.
-  if (left.joint_count() == 0 || right.joint_count() == 0) {
-    model_->merge(scratch);
+  // Refused here, nothing of the file reaches the model.
+  if (left.joint_count() == 0 || right.joint_count() == 0)
     return refuse(left.joint_count() == 0 ? "No joints in left residue." : "No joints in right residue.");
-  }
+  if (residue > 0 && left.joint_count() == 1 && joins_to(left.first_joint(), molecule.residue(residue - 1)))
+    return refuse(Text("Residue ") + Text(residue) + " (" + left.name() +
+                  ") has no joint on its right side (its neighbour there was deleted): no residue can be joined "
+                  "after it.");
   if (next != nullptr && next->joint_count() == 0) next = nullptr;
 
   Joint& l = left.second_joint();

@@ -25,8 +25,9 @@ class Sequence_editor_impl : public Sequence_editor, public Editor {
   const Molecular_group& chains() const override { return chains_; }
   void start_chain(const Text& file) override;
   // Refuses, with a message and no editor current afterwards: a model without chains (nothing
-  // is read), a file that adds fewer than three residues (what it added is taken out again), a
-  // left or right residue without joints (the file's residues stay, joined to nothing). A chain
+  // is read), a file that adds fewer than three residues, a left or right residue without joints,
+  // a left residue whose right neighbour was deleted (its one joint joins it on the left): a
+  // refused insertion leaves the model as it was. A chain
   // index beyond the last chain means the last chain; a residue index beyond the chain its last
   // residue. After the last residue of a chain without a closing cap only the left side is
   // joined and the file's trailing cap closes the chain. A stub atom not bonded to its terminal

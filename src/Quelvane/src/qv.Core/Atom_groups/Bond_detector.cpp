@@ -354,6 +354,7 @@ void Bond_detector::detect_bonds(Model& model) {
   const Visual_style ball_and_stick(2);
   for (Bond* bond : made) {
     model.add_bond(bond);
+    bond->kit().set_order_unknown(true);
     if (Visual_bond_composite* v = bond->kit().existing_visuals()) v->set_style(ball_and_stick);
   }
   model.kit().notify(Model_event::changed);

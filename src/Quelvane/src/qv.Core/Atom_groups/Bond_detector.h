@@ -61,8 +61,9 @@ class Bond_detector {
   static Findings find_bonds(Atom_group& atoms);
 
   // Bonds the model's atoms that find_bonds pairs: Single bonds made through the model's bond
-  // prototype, handed to the model and drawn "Ball and Stick"; hint 0 is announced once when a
-  // bond was made. When pairs are too close, the atoms are numbered and every listed such pair is
+  // prototype, marked as bonds of unknown order, handed to the model and drawn "Ball and Stick";
+  // hint 0 is announced once when a bond was made. When pairs are too close, the atoms are
+  // numbered and every listed such pair is
   // written to the log by its atoms' element symbols and numbers (counted from 1), and the user is
   // warned once, with the first of them and how many there were.
   static void detect_bonds(Model& model);

@@ -13,7 +13,8 @@ class Bond;
 class Bond_cache_record;
 
 // What a bond carries besides its atoms and order: selection through its atoms, a free comment
-// (empty at first; the native file keeps it) and one visual per view.
+// (empty at first; the native file keeps it), one visual per view, and whether its order is
+// only the default of a bond found from distances.
 class Bond_kit : public Selectable {
  public:
   explicit Bond_kit(Bond& bond) : bond_(&bond) {}
@@ -43,6 +44,11 @@ class Bond_kit : public Selectable {
   const Text& comment() const { return comment_; }
   void set_comment(const Text& comment) { comment_ = comment; }
 
+  // The bond was found from distances and its Single order is a default, not a known order; a
+  // bond given an order by set_order has a known one.
+  bool order_unknown() const { return order_unknown_; }
+  void set_order_unknown(bool unknown) { order_unknown_ = unknown; }
+
   // The bond's record in the interaction's bond cache while that lives.
   Bond_cache_record* cache_record() const { return cache_record_; }
   void set_cache_record(Bond_cache_record* record) { cache_record_ = record; }
@@ -55,6 +61,7 @@ class Bond_kit : public Selectable {
   mutable std::unique_ptr<Visual_bond_composite> visuals_;
   Bond_cache_record* cache_record_ = nullptr;
   Text comment_;
+  bool order_unknown_ = false;
 };
 
 }  // namespace QV

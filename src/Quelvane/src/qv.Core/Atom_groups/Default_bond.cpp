@@ -99,6 +99,7 @@ Bond* Default_bond::clone() const {
 
 void Default_bond::set_order(const Order& order) {
   order_ = order;
+  kit_.set_order_unknown(false);
   if (Visual_bond_composite* v = kit_.existing_visuals()) v->renew();
 }
 

@@ -1,0 +1,558 @@
+#include "Bond_order_perception.h"
+
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Order.h"
+#include "Model/Model.h"
+#include "Util/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace QV {
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+// ---- Residue templates ------------------------------------------------------------------------
+
+// The double bonds of the standard residues, by PDB atom names (one Kekulé form of the rings);
+// every other bond within or between such residues is single.
+struct Template {
+  const char* residues;  // blank-separated residue names
+  const char* doubles;   // blank-separated pairs "A=B"
+};
+
+const Template templates[] = {
+    {"ALA CYS CYX CYM GLY ILE LEU LYS LYN MET PRO SER THR VAL", ""},
+    {"ASP ASH", "CG=OD1"},
+    {"GLU GLH", "CD=OE1"},
+    {"ASN", "CG=OD1"},
+    {"GLN", "CD=OE1"},
+    {"ARG", "CZ=NH1"},
+    {"PHE TYR", "CG=CD1 CE1=CZ CD2=CE2"},
+    {"TRP", "CG=CD1 CD2=CE2 CE3=CZ3 CZ2=CH2"},
+    {"HIS HIE HID HIP", "CG=CD2 ND1=CE1"},
+    {"DA A DA5 DA3 A5 A3", "C8=N7 C4=C5 C6=N1 C2=N3"},
+    {"DG G DG5 DG3 G5 G3", "C8=N7 C4=C5 C2=N3 C6=O6"},
+    {"DC C DC5 DC3 C5 C3", "C2=O2 N3=C4 C5=C6"},
+    {"DT T U DT5 DT3 U5 U3", "C2=O2 C4=O4 C5=C6"},
+};
+
+// Backbone double bonds that every residue of its kind has.
+bool backbone_double(const std::string& a, const std::string& b, bool nucleotide) {
+  auto is = [&](const char* x, const char* y) { return (a == x && b == y) || (a == y && b == x); };
+  if (nucleotide) return is("P", "O1P") || is("P", "OP1");
+  return is("C", "O");
+}
+
+std::string trimmed(const Text& text) {
+  std::string s = text.c_str();
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  const auto last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+bool listed(const char* list, const std::string& word) {
+  const std::size_t n = word.size();
+  for (const char* p = list; *p;) {
+    while (*p == ' ') ++p;
+    const char* end = p;
+    while (*end && *end != ' ') ++end;
+    if (static_cast<std::size_t>(end - p) == n && n > 0 && std::strncmp(p, word.c_str(), n) == 0) return true;
+    p = end;
+  }
+  return false;
+}
+
+const Template* template_of(const std::string& residue) {
+  for (const Template& t : templates)
+    if (listed(t.residues, residue)) return &t;
+  return nullptr;
+}
+
+bool is_nucleotide(const Template* t) { return t >= templates + 9; }
+
+// The order the templates give the bond between two named atoms of standard residues, or
+// nothing (false) when either atom is not of a standard residue.
+bool template_order(const Atom& a, const Atom& b, Order::Value& order) {
+  if (!a.kit().has_pdb_attributes() || !b.kit().has_pdb_attributes()) return false;
+  const Pdb_attributes& pa = a.kit().pdb();
+  const Pdb_attributes& pb = b.kit().pdb();
+  const Template* ta = template_of(trimmed(pa.residue_name()));
+  const Template* tb = template_of(trimmed(pb.residue_name()));
+  if (ta == nullptr || tb == nullptr) return false;
+  order = Order::Single;
+  const bool same_residue = ta == tb && pa.residue_number() == pb.residue_number() && pa.chain_id() == pb.chain_id() &&
+                            pa.insertion_code() == pb.insertion_code();
+  if (!same_residue) return true;
+  const std::string na = trimmed(pa.name()), nb = trimmed(pb.name());
+  if (backbone_double(na, nb, is_nucleotide(ta))) {
+    order = Order::Double;
+    return true;
+  }
+  const std::string ab = na + "=" + nb, ba = nb + "=" + na;
+  if (listed(ta->doubles, ab) || listed(ta->doubles, ba)) order = Order::Double;
+  return true;
+}
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+double distance(const Atom& a, const Atom& b) {
+  const double dx = a.x() - b.x(), dy = a.y() - b.y(), dz = a.z() - b.z();
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The angle a-centre-b in degrees.
+double angle(const Atom& a, const Atom& centre, const Atom& b) {
+  const double u[3] = {a.x() - centre.x(), a.y() - centre.y(), a.z() - centre.z()};
+  const double v[3] = {b.x() - centre.x(), b.y() - centre.y(), b.z() - centre.z()};
+  const double nu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  const double nv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (!(nu > 1e-6 && nv > 1e-6)) return 0;
+  const double c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (nu * nv);
+  return std::acos(std::max(-1.0, std::min(1.0, c))) * 180 / pi;
+}
+
+// The dihedral a-b-c-d in degrees.
+double dihedral(const Atom& a, const Atom& b, const Atom& c, const Atom& d) {
+  const double b1[3] = {b.x() - a.x(), b.y() - a.y(), b.z() - a.z()};
+  const double b2[3] = {c.x() - b.x(), c.y() - b.y(), c.z() - b.z()};
+  const double b3[3] = {d.x() - c.x(), d.y() - c.y(), d.z() - c.z()};
+  auto cross = [](const double* p, const double* q, double* r) {
+    r[0] = p[1] * q[2] - p[2] * q[1];
+    r[1] = p[2] * q[0] - p[0] * q[2];
+    r[2] = p[0] * q[1] - p[1] * q[0];
+  };
+  double n1[3], n2[3], m[3];
+  cross(b1, b2, n1);
+  cross(b2, b3, n2);
+  const double lb2 = std::sqrt(b2[0] * b2[0] + b2[1] * b2[1] + b2[2] * b2[2]);
+  if (!(lb2 > 1e-6)) return 0;
+  const double u[3] = {b2[0] / lb2, b2[1] / lb2, b2[2] / lb2};
+  cross(n1, u, m);
+  const double x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
+  const double y = m[0] * n2[0] + m[1] * n2[1] + m[2] * n2[2];
+  return std::atan2(y, x) * 180 / pi;
+}
+
+// Typical single, double and triple bond lengths (angstrom) of an element pair.
+struct Lengths {
+  double single, twofold, threefold;
+};
+
+Lengths lengths_of(int z1, int z2) {
+  if (z1 > z2) std::swap(z1, z2);
+  struct Row {
+    int a, b;
+    Lengths l;
+  };
+  static const Row rows[] = {
+      {6, 6, {1.54, 1.34, 1.20}},  {6, 7, {1.47, 1.28, 1.16}},  {6, 8, {1.43, 1.21, 1.13}},
+      {6, 16, {1.82, 1.61, 1.50}}, {7, 7, {1.45, 1.25, 1.10}},  {7, 8, {1.40, 1.21, 1.06}},
+      {8, 8, {1.48, 1.21, 1.10}},  {8, 15, {1.61, 1.48, 1.40}}, {8, 16, {1.57, 1.43, 1.35}},
+      {7, 16, {1.68, 1.54, 1.45}}, {6, 15, {1.84, 1.67, 1.55}}, {16, 16, {2.05, 1.89, 1.80}},
+      {15, 16, {2.10, 1.95, 1.85}}};
+  for (const Row& r : rows)
+    if (r.a == z1 && r.b == z2) return r.l;
+  return {0, 0, 0};
+}
+
+bool takes_part(int z) { return z == 6 || z == 7 || z == 8 || z == 15 || z == 16; }
+
+// ---- Pairing ----------------------------------------------------------------------------------
+
+// Atoms that are to get more bond order (need 1 or 2) and the bonds along which they can get it;
+// the pairing gives each bond an added order (0 to 2) so that the least is left unmet.
+class Pairing {
+ public:
+  struct Edge {
+    int u, v;
+    double cost;  // how single-like the bond is: lower is likelier a multiple bond
+  };
+
+  Pairing(std::vector<int> need, std::vector<double> penalty, std::vector<Edge> edges)
+      : need_(std::move(need)), penalty_(std::move(penalty)), edges_(std::move(edges)), added_(edges_.size(), 0) {
+    of_node_.resize(need_.size());
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+      of_node_[edges_[e].u].push_back(static_cast<int>(e));
+      of_node_[edges_[e].v].push_back(static_cast<int>(e));
+    }
+    for (auto& list : of_node_)
+      std::sort(list.begin(), list.end(), [&](int a, int b) { return edges_[a].cost < edges_[b].cost; });
+    solve();
+  }
+
+  int added(int edge) const { return added_[edge]; }
+  // The need the pairing left the node with.
+  int unmet(int node) const { return unmet_[node]; }
+
+ private:
+  void solve() {
+    const int n = static_cast<int>(need_.size());
+    unmet_ = need_;
+    std::vector<int> component(n, -1);
+    for (int start = 0; start < n; ++start) {
+      if (component[start] >= 0 || need_[start] == 0) continue;
+      std::vector<int> nodes{start};
+      component[start] = start;
+      for (std::size_t k = 0; k < nodes.size(); ++k)
+        for (int e : of_node_[nodes[k]]) {
+          const int w = edges_[e].u == nodes[k] ? edges_[e].v : edges_[e].u;
+          if (component[w] < 0) component[w] = start, nodes.push_back(w);
+        }
+      solve_component(nodes);
+    }
+  }
+
+  // The greedy pairing, short bonds first, as the bound; then a search for a better one, cut off
+  // after a fixed number of steps on large systems.
+  void solve_component(const std::vector<int>& nodes) {
+    std::vector<int> edges;
+    for (int u : nodes)
+      for (int e : of_node_[u])
+        if (edges_[e].u == u) edges.push_back(e);
+    std::sort(edges.begin(), edges.end(), [&](int a, int b) { return edges_[a].cost < edges_[b].cost; });
+    for (int e : edges)
+      while (unmet_[edges_[e].u] > 0 && unmet_[edges_[e].v] > 0 && added_[e] < 2) {
+        ++added_[e];
+        --unmet_[edges_[e].u];
+        --unmet_[edges_[e].v];
+      }
+    best_cost_ = cost_of(nodes, edges);
+    best_added_.clear();
+    for (int e : edges) best_added_.push_back(added_[e]);
+    // Search from scratch.
+    for (int e : edges) added_[e] = 0;
+    for (int u : nodes) unmet_[u] = need_[u];
+    steps_ = 0;
+    search_edges_ = &edges;
+    search(nodes, 0, 0.0);
+    for (std::size_t k = 0; k < edges.size(); ++k) added_[edges[k]] = best_added_[k];
+    for (int u : nodes) unmet_[u] = need_[u];
+    for (int e : edges) {
+      unmet_[edges_[e].u] -= added_[e];
+      unmet_[edges_[e].v] -= added_[e];
+    }
+  }
+
+  double cost_of(const std::vector<int>& nodes, const std::vector<int>& edges) const {
+    double c = 0;
+    for (int u : nodes) c += unmet_[u] * penalty_[u];
+    for (int e : edges) c += added_[e] * edges_[e].cost;
+    return c;
+  }
+
+  void search(const std::vector<int>& nodes, std::size_t from, double cost) {
+    if (++steps_ > step_limit || cost >= best_cost_ - 1e-12) return;
+    while (from < nodes.size() && unmet_[nodes[from]] == 0) ++from;
+    if (from == nodes.size()) {
+      best_cost_ = cost;
+      for (std::size_t k = 0; k < search_edges_->size(); ++k) best_added_[k] = added_[(*search_edges_)[k]];
+      return;
+    }
+    const int u = nodes[from];
+    for (int e : of_node_[u]) {
+      const int w = edges_[e].u == u ? edges_[e].v : edges_[e].u;
+      if (unmet_[w] == 0 || added_[e] == 2) continue;
+      ++added_[e], --unmet_[u], --unmet_[w];
+      search(nodes, from, cost + edges_[e].cost);
+      --added_[e], ++unmet_[u], ++unmet_[w];
+    }
+    // Or one unit of u stays unmet.
+    --unmet_[u];
+    search(nodes, from, cost + penalty_[u]);
+    ++unmet_[u];
+  }
+
+  static constexpr long step_limit = 200000;
+  std::vector<int> need_;
+  std::vector<double> penalty_;
+  std::vector<Edge> edges_;
+  std::vector<int> added_;
+  std::vector<int> unmet_;
+  std::vector<std::vector<int>> of_node_;
+  double best_cost_ = 0;
+  std::vector<int> best_added_;
+  const std::vector<int>* search_edges_ = nullptr;
+  long steps_ = 0;
+};
+
+// What is left over costs: a carbon most (its orders are then undecided), then an oxygen or
+// sulfur (which becomes a hydroxyl), then a nitrogen (which keeps a hydrogen).
+double penalty_of(int z) {
+  if (z == 6) return 100;
+  if (z == 7) return 1;
+  return 10;
+}
+
+// How single-like the bond's length is, small beside any penalty.
+double cost_of(const Atom& a, const Atom& b) {
+  const Lengths l = lengths_of(a.element().number(), b.element().number());
+  if (l.single <= 0) return 0.005;
+  const double f = (distance(a, b) - l.twofold) / (l.single - l.twofold);
+  return 0.001 * std::max(-1.0, std::min(2.0, f));
+}
+
+int order_extra(const Order& order) {
+  switch (order.value()) {
+    case Order::Double: return 1;
+    case Order::Triple: return 2;
+    default: return 0;
+  }
+}
+
+// The valence an element takes with that many neighbours; 0 for elements left out.
+int full_valence(int z, int degree) {
+  switch (z) {
+    case 6: return 4;
+    case 7: return 3;
+    case 8: return 2;
+    case 16: return degree <= 2 ? 2 : degree == 3 ? 4 : 6;
+    case 15: return degree <= 3 ? 3 : 5;
+    default: return 0;
+  }
+}
+
+// The flat five- and six-rings through the atom (as lists of atom indices), lowest index first.
+void flat_rings(Model& model, const std::unordered_map<const Atom*, int>& index, int start,
+                std::vector<std::vector<int>>& rings) {
+  std::vector<int> path{start};
+  // Depth-first over heavy atoms of higher index, closing back on start at five or six atoms.
+  struct Walker {
+    Model& model;
+    const std::unordered_map<const Atom*, int>& index;
+    int start;
+    std::vector<int>& path;
+    std::vector<std::vector<int>>& rings;
+    void walk() {
+      Atom& last = model.atom(path.back());
+      for (int i = 0; i < last.bound_count(); ++i) {
+        const auto found = index.find(&last.bound(i));
+        if (found == index.end()) continue;
+        const int next = found->second;
+        if (last.bound(i).element().number() == 1) continue;
+        if (next == start && path.size() >= 5) {
+          if (path[1] < path.back()) rings.push_back(path);  // each ring once, in one direction
+          continue;
+        }
+        if (next <= start || path.size() == 6 || std::find(path.begin(), path.end(), next) != path.end()) continue;
+        path.push_back(next);
+        walk();
+        path.pop_back();
+      }
+    }
+  } walker{model, index, start, path, rings};
+  walker.walk();
+  // Keep the flat ones.
+  rings.erase(std::remove_if(rings.begin(), rings.end(),
+                             [&](const std::vector<int>& ring) {
+                               const std::size_t n = ring.size();
+                               const double limit = n == 5 ? 7.5 : 12.0;
+                               for (std::size_t k = 0; k < n; ++k) {
+                                 const double t = dihedral(model.atom(ring[k]), model.atom(ring[(k + 1) % n]),
+                                                           model.atom(ring[(k + 2) % n]), model.atom(ring[(k + 3) % n]));
+                                 if (std::fabs(t) > limit) return true;
+                               }
+                               return false;
+                             }),
+              rings.end());
+}
+
+// The bond closes a ring of at most eight atoms: its atoms are joined by a path that avoids it.
+bool in_small_ring(const Bond& bond) {
+  const Atom* from = &bond.atom(0);
+  const Atom* to = &bond.atom(1);
+  std::vector<std::pair<const Atom*, int>> queue{{from, 0}};
+  std::vector<const Atom*> seen{from};
+  for (std::size_t k = 0; k < queue.size(); ++k) {
+    const Atom* a = queue[k].first;
+    const int depth = queue[k].second;
+    if (depth == 7) continue;
+    for (int i = 0; i < a->bound_count(); ++i) {
+      const Atom* next = &a->bound(i);
+      if (&a->bond(i) == &bond) continue;
+      if (next == to) return true;
+      if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
+      seen.push_back(next);
+      queue.push_back({next, depth + 1});
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
+  std::vector<Atom*> undecided;
+  // The bonds of unknown order: those the templates decide get their orders at once.
+  std::vector<Bond*> open;
+  for (int i = 0; i < model.bond_count(); ++i) {
+    Bond& bond = model.bond(i);
+    if (!bond.kit().order_unknown()) continue;
+    Order::Value order = Order::Single;
+    const Atom &a = bond.atom(0), &b = bond.atom(1);
+    if (!takes_part(a.element().number()) || !takes_part(b.element().number())) bond.set_order(Order(Order::Single));
+    else if (template_order(a, b, order)) bond.set_order(Order(order));
+    else open.push_back(&bond);
+  }
+  if (open.empty()) return undecided;
+
+  // The atoms of the bonds left, and what their geometry asks of them.
+  std::unordered_map<const Atom*, int> index;
+  for (int i = 0; i < model.atom_count(); ++i) index.emplace(&model.atom(i), i);
+  std::unordered_map<int, int> node_of;  // atom index -> node
+  std::vector<int> atom_of;
+  for (Bond* bond : open)
+    for (int k = 0; k < 2; ++k) {
+      const int a = index.at(&bond->atom(k));
+      if (node_of.emplace(a, static_cast<int>(atom_of.size())).second) atom_of.push_back(a);
+    }
+  const int n = static_cast<int>(atom_of.size());
+  std::vector<int> need(n, 0);
+  std::vector<double> penalty(n, 0);
+  std::vector<bool> in_flat_ring(n, false);
+  for (int v = 0; v < n; ++v) {
+    Atom& x = model.atom(atom_of[v]);
+    const int degree = x.bound_count();
+    if (degree < 2 || degree > 3) continue;
+    std::vector<std::vector<int>> rings;
+    flat_rings(model, index, atom_of[v], rings);
+    for (const auto& ring : rings)
+      for (int a : ring) {
+        const auto found = node_of.find(a);
+        if (found != node_of.end()) in_flat_ring[found->second] = true;
+      }
+  }
+  for (int v = 0; v < n; ++v) {
+    Atom& x = model.atom(atom_of[v]);
+    const int z = x.element().number();
+    const int degree = x.bound_count();
+    int known = 0;
+    for (int i = 0; i < degree; ++i) {
+      Order order;
+      x.bond(i).order(order);
+      if (!x.bond(i).kit().order_unknown()) known += order_extra(order);
+    }
+    const int room = full_valence(z, degree) - degree - known;
+    if (room <= 0) continue;
+    int wanted = 0;
+    if (degree == 1) {
+      const Atom& q = x.bound(0);
+      const Lengths l = lengths_of(z, q.element().number());
+      const double d = distance(x, q);
+      if (l.single > 0) wanted = d < (l.twofold + l.threefold) / 2 ? 2 : d < (l.single + l.twofold) / 2 ? 1 : 0;
+    } else if (degree == 2 || degree == 3) {
+      double sum = 0;
+      int angles = 0;
+      for (int i = 0; i < degree; ++i)
+        for (int k = i + 1; k < degree; ++k) sum += angle(x.bound(i), x, x.bound(k)), ++angles;
+      const double mean = sum / angles;
+      if (degree == 2 && mean > 155) wanted = 2;
+      else if (mean > 115 || in_flat_ring[v]) wanted = 1;
+    }
+    need[v] = std::min(wanted, room);
+    penalty[v] = penalty_of(z);
+  }
+
+  // Pairs along the open bonds whose two atoms both want more.
+  std::vector<Pairing::Edge> edges;
+  std::vector<Bond*> edge_bond;
+  for (Bond* bond : open) {
+    const int u = node_of.at(index.at(&bond->atom(0)));
+    const int w = node_of.at(index.at(&bond->atom(1)));
+    if (need[u] == 0 || need[w] == 0) continue;
+    edges.push_back({u, w, cost_of(bond->atom(0), bond->atom(1))});
+    edge_bond.push_back(bond);
+  }
+  const Pairing pairing(need, penalty, edges);
+  for (Bond* bond : open) bond->set_order(Order(Order::Single));
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    const int added = pairing.added(static_cast<int>(e));
+    if (added > 0) edge_bond[e]->set_order(Order(added == 1 ? Order::Double : Order::Triple));
+  }
+  for (int v = 0; v < n; ++v)
+    if (pairing.unmet(v) > 0 && model.atom(atom_of[v]).element().number() == 6) undecided.push_back(&model.atom(atom_of[v]));
+  return undecided;
+}
+
+std::vector<int> Bond_order_perception::valences(Model& model) {
+  const int count = model.atom_count();
+  std::unordered_map<const Atom*, int> index;
+  for (int i = 0; i < count; ++i) index.emplace(&model.atom(i), i);
+  // base: the orders of the bonds that are not aromatic; rule: with 1.5 per aromatic bond. Only
+  // the aromatic bonds of rings are put into a Kekule form: a carboxylate's or a phosphate's
+  // "aromatic" bonds share one charge, which the rule counts as it stands.
+  std::vector<double> base(count, 0), rule(count, 0);
+  std::vector<bool> open_aromatic(count, false);
+  std::unordered_map<int, int> node_of;
+  std::vector<int> atom_of;
+  std::vector<Pairing::Edge> edges;
+  for (int i = 0; i < model.bond_count(); ++i) {
+    Bond& bond = model.bond(i);
+    Order order;
+    bond.order(order);
+    const int a = index.at(&bond.atom(0)), b = index.at(&bond.atom(1));
+    if (order.value() != Order::Aromatic) {
+      const double w = order.value() == Order::Double ? 2.0 : order.value() == Order::Triple ? 3.0 : 1.0;
+      base[a] += w, base[b] += w;
+      rule[a] += w, rule[b] += w;
+      continue;
+    }
+    rule[a] += 1.5, rule[b] += 1.5;
+    if (!in_small_ring(bond)) {
+      open_aromatic[a] = open_aromatic[b] = true;
+      continue;
+    }
+    int nodes[2];
+    for (int k = 0; k < 2; ++k) {
+      const int atom = k == 0 ? a : b;
+      const auto placed = node_of.emplace(atom, static_cast<int>(atom_of.size()));
+      if (placed.second) atom_of.push_back(atom);
+      nodes[k] = placed.first->second;
+    }
+    edges.push_back({nodes[0], nodes[1], cost_of(bond.atom(0), bond.atom(1))});
+  }
+  std::vector<int> valence(count);
+  for (int i = 0; i < count; ++i) valence[i] = static_cast<int>(rule[i] + 0.6);
+  if (edges.empty()) return valence;
+
+  // Each ring atom wants one double bond when its valence leaves room for it.
+  const int n = static_cast<int>(atom_of.size());
+  std::vector<int> need(n, 0), ring_bonds(n, 0);
+  std::vector<double> penalty(n, 0);
+  for (const Pairing::Edge& e : edges) ++ring_bonds[e.u], ++ring_bonds[e.v];
+  for (int v = 0; v < n; ++v) {
+    const Atom& x = model.atom(atom_of[v]);
+    const int z = x.element().number();
+    const int aromatic = static_cast<int>(std::lround((rule[atom_of[v]] - base[atom_of[v]]) / 1.5));
+    const int room = full_valence(z, x.bound_count()) - static_cast<int>(base[atom_of[v]] + 0.5) - aromatic;
+    need[v] = room > 0 && !open_aromatic[atom_of[v]] ? 1 : 0;
+    penalty[v] = penalty_of(z);
+  }
+  const Pairing pairing(need, penalty, edges);
+  std::vector<double> form(base);
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    const double w = 1.0 + pairing.added(static_cast<int>(e));
+    form[atom_of[edges[e].u]] += w, form[atom_of[edges[e].v]] += w;
+  }
+  for (int v = 0; v < n; ++v) {
+    const int i = atom_of[v];
+    // A carbon left without its double bond, or an atom with other aromatic bonds, keeps the rule.
+    if (open_aromatic[i] || (pairing.unmet(v) > 0 && model.atom(i).element().number() == 6)) continue;
+    valence[i] = static_cast<int>(form[i] + 0.5);
+  }
+  return valence;
+}
+
+}  // namespace QV

@@ -1,0 +1,39 @@
+#ifndef QV_ATOM_GROUPS_BOND_ORDER_PERCEPTION_H
+#define QV_ATOM_GROUPS_BOND_ORDER_PERCEPTION_H
+
+#include <vector>
+
+namespace QV {
+
+class Atom;
+class Model;
+
+// Bond orders where a file gave none. Bonds found from distances are Single only by default;
+// before hydrogens are counted from the orders, such bonds get orders from what is known of them:
+// - atoms named in a standard residue (PDB names of the amino acids and nucleotides) take the
+//   double bonds of that residue's template, every other bond of theirs is single;
+// - every other atom is judged by its geometry: a lone neighbour by the bond's length, two or three
+//   by their angles, an atom of a flat five- or six-ring as trigonal; each atom that the geometry
+//   shows trigonal (linear) is to have one (two) more bond order, and these are paired along the
+//   bonds so that as few atoms as possible stay without their double bond, short bonds first, a
+//   carbon left over last, then an oxygen, then a nitrogen (which keeps a hydrogen, as a
+//   pyrrole's or an amide's does).
+// Aromatic ring bonds a file gave are counted in one Kekulé form found the same way, so that a
+// pyrrole-type nitrogen of a five-ring keeps its hydrogen.
+class Bond_order_perception {
+ public:
+  // Gives every bond of unknown order in the model an order. Answers the atoms whose orders could
+  // not be decided (a trigonal carbon left without a double bond): their bonds are single, and
+  // they must get no hydrogen on the strength of that.
+  static std::vector<Atom*> perceive(Model& model);
+
+  // Per atom of the model (in model order): the sum of its bond orders, with the aromatic bonds
+  // of rings counted as a Kekulé form of their ring system gives them; for other aromatic bonds
+  // (a carboxylate's) and where no such form gives a carbon its double bond, 1.5 per aromatic
+  // bond, rounded up from .4 (the drawing panel's rule).
+  static std::vector<int> valences(Model& model);
+};
+
+}  // namespace QV
+
+#endif
