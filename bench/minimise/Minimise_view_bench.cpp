@@ -213,7 +213,7 @@ void minimise_from_panel(benchmark::State& state) {
     bool clicked = false;
     QV::Model* m = &model;
     model.kit().attach(new Moves_then([&] {
-                         if (clicked || !QV::Main_window::instance().calculation_running) return;
+                         if (clicked || !QV::Main_window::instance().calculation_running()) return;
                          clicked = true;
                          QTimer::singleShot(0, [&] {
                            stopped = std::chrono::steady_clock::now();

@@ -547,6 +547,8 @@ TEST_F(File_commands, a_typed_hyperchem_file_opens_typed_and_keeps_its_energy_th
                       "named, now under AMBER94."),
             std::string::npos)
       << plain(window().info->toPlainText());
+}
+
 const std::string crambin = std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb";
 
 // Ctrl+S over an opened protein entry: the records the program does not read are named before
