@@ -49,6 +49,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -438,9 +439,16 @@ TEST_F(Optimise_panel, closing_the_main_window_during_the_run_stops_it) {
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   QV::Model& model = peptide_model();
   open_panel();
+  // The run moves the atoms: leaving asks about the changed model first, and Discard goes on.
+  int asked = 0;
+  answer_dialogs([&asked](QDialog&) {
+    ++asked;
+    return int(QMessageBox::Discard);
+  });
   at_first_stored_step(model, [&] { window().close(); });
   km_test::Log_capture log;
   window().toolButton_Run->click();
+  EXPECT_EQ(asked, 1);
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
   EXPECT_FALSE(window().isVisible());
   EXPECT_FALSE(window().calculation_running());

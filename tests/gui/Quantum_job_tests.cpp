@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -454,6 +455,8 @@ TEST_F(Quantum_job, closing_the_main_window_stops_the_running_job) {
   window().show();
   window().toolButton_Run->click();
   ASSERT_TRUE(panel.running());
+  // The model was never saved: leaving asks about it first, and Discard goes on.
+  answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
   window().close();
   QElapsedTimer clock;
   clock.start();

@@ -47,6 +47,7 @@
 #include <QSplitterHandle>
 #include <QTextBrowser>
 #include <QThread>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -663,6 +664,8 @@ TEST_F(Model_window, closing_the_window_closes_the_model_unless_a_calculation_ho
   EXPECT_TRUE(window().warn->toPlainText().contains("its window can not be closed until it ends"))
       << window().warn->toPlainText().toStdString();
 
+  // The ethane was never saved: closing asks about it first, and Discard closes it.
+  answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
   qobject_cast<QMdiSubWindow*>(window_of(gone).parentWidget())->close();
   settle();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

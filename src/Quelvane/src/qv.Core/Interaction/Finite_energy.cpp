@@ -19,7 +19,8 @@ const char* const causes =
 }  // namespace
 
 double require_finite_energy(double e) {
-  if (!std::isfinite(e)) throw Text("The energy is ") + Text(e) + ", not a finite number" + causes;
+  // The value itself ("-nan", "inf") is no figure to show a user.
+  if (!std::isfinite(e)) throw Text("The energy is not a finite number") + causes;
   return e;
 }
 
