@@ -240,8 +240,9 @@ TEST_F(MD_simulators, a_run_that_leaves_physical_ground_stops_whatever_the_therm
 // An energy that is not a number ends the run as one that left physical ground, even under a
 // thermostat that keeps the temperature, and the model is put back.
 TEST_F(MD_simulators, a_run_whose_energy_is_not_a_number_stops_and_restores_the_start) {
-  std::unique_ptr<QV::Model> m = water();
+  // The journal outlives the model, whose terms write to it when they go.
   std::vector<std::string> journal;
+  std::unique_ptr<QV::Model> m = water();
   auto* term = new km_test::Recording_interaction(journal, "term", 0);
   m->kit().interactions().add(term);
   QV::MD_simulator& s = m->kit().first_simulator();
@@ -267,8 +268,9 @@ TEST_F(MD_simulators, a_run_whose_energy_is_not_a_number_stops_and_restores_the_
 // have let it end as a success.
 TEST_F(MD_simulators, a_run_whose_energy_fails_fails_with_the_reason_and_restores_the_start) {
   for (const char* method : {"Velocity_verlet", "rRESPA_4"}) {
-    std::unique_ptr<QV::Model> m = water();
+    // The journal outlives the model, whose terms write to it when they go.
     std::vector<std::string> journal;
+    std::unique_ptr<QV::Model> m = water();
     auto* term = new km_test::Recording_interaction(journal, "term", 0);
     m->kit().interactions().add(term);
     QV::MD_simulator& s = m->kit().first_simulator();
