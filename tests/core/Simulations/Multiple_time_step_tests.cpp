@@ -190,14 +190,26 @@ class Scripted_subject : public Recording_subject {
   double u = 3;
 };
 
-TEST_F(Multiple_time_steps, a_move_that_does_not_raise_the_energy_is_always_accepted) {
+// A hybrid method of one trajectory step over a scripted subject, started under a thermostat
+// that holds the given temperature; the subject's potential energy is u at the start.
+template <class Method>
+struct Hybrid_run {
+  explicit Hybrid_run(double kelvin, double u = 3) : target(kelvin) {
+    subject.u = u;
+    method.trajectory_steps = 1;
+    md.set_thermostat(target);
+    md.start();
+  }
   Scripted_subject subject;
-  QV::HMC method;
-  method.trajectory_steps = 1;
-  Target target(300);
-  QV::MD md(subject, method);
-  md.set_thermostat(target);
-  md.start();
+  Method method;
+  Target target;
+  QV::MD md{subject, method};
+};
+
+TEST_F(Multiple_time_steps, a_move_that_does_not_raise_the_energy_is_always_accepted) {
+  Hybrid_run<QV::HMC> run(300);
+  Scripted_subject& subject = run.subject;
+  QV::HMC& method = run.method;
   for (int s = 0; s < 500; ++s) {
     const double start = 10.0 * std::sin(s);
     subject.script = {start, start - (s % 3) * 1e-3 * s};  // dH of 0 or below
@@ -241,13 +253,9 @@ TEST_F(Multiple_time_steps, a_rejected_move_rebuilds_the_lists_and_forces_of_the
 // temperature becomes infinite, so the acceptance ratio is not a number: the move is rejected
 // and the start configuration comes back.
 TEST_F(Multiple_time_steps, athmc_rejects_a_move_whose_acceptance_ratio_is_not_a_number) {
-  Scripted_subject subject;
-  QV::ATHMC method;
-  method.trajectory_steps = 1;
-  Target target(300);
-  QV::MD md(subject, method);
-  md.set_thermostat(target);
-  md.start();
+  Hybrid_run<QV::ATHMC> run(300);
+  Scripted_subject& subject = run.subject;
+  QV::ATHMC& method = run.method;
   method.setup_velocities();
   method.move();
   subject.u = 1e6;
@@ -266,14 +274,9 @@ TEST_F(Multiple_time_steps, athmc_rejects_a_move_whose_acceptance_ratio_is_not_a
 // With the potential energy at its mean the adapted inverse temperature is not defined (0 for a
 // new method); the velocities are then drawn at the thermostat's temperature, not at 1/0.
 TEST_F(Multiple_time_steps, athmc_without_an_adapted_beta_draws_velocities_at_the_thermostat_temperature) {
-  Scripted_subject subject;
-  subject.u = 0;
-  QV::ATHMC method;
-  method.trajectory_steps = 1;
-  Target target(310);
-  QV::MD md(subject, method);
-  md.set_thermostat(target);
-  md.start();
+  Hybrid_run<QV::ATHMC> run(310, 0);
+  Scripted_subject& subject = run.subject;
+  QV::ATHMC& method = run.method;
   EXPECT_EQ(method.beta_adapted, 0.0);
   method.step();
   ASSERT_EQ(subject.temperatures.size(), 1u);
@@ -311,14 +314,9 @@ TEST_F(Multiple_time_steps, every_multiple_time_step_start_zeroes_the_virial_bef
 // The adaptation starts from the model's own energy: from 0, an ordinary water box's
 // -1250 kcal/mol overflows the weight and leaves no temperature to draw velocities at.
 TEST_F(Multiple_time_steps, athmc_adapts_from_the_model_energy_and_draws_at_the_thermostat_temperature_first) {
-  Scripted_subject subject;
-  subject.u = -1250.8;
-  QV::ATHMC method;
-  method.trajectory_steps = 1;
-  Target target(300);
-  QV::MD md(subject, method);
-  md.set_thermostat(target);
-  md.start();
+  Hybrid_run<QV::ATHMC> run(300, -1250.8);
+  Scripted_subject& subject = run.subject;
+  QV::ATHMC& method = run.method;
   EXPECT_EQ(method.U_ref, -1250.8);
   EXPECT_TRUE(std::isfinite(method.P_start)) << method.P_start;
   EXPECT_NO_THROW(method.step());
@@ -330,18 +328,14 @@ TEST_F(Multiple_time_steps, athmc_adapts_from_the_model_energy_and_draws_at_the_
 TEST_F(Multiple_time_steps, a_hybrid_run_that_accepts_no_move_says_so) {
   for (const bool all_rejected : {true, false}) {
     user.reports.clear();
-    Scripted_subject subject;
-    QV::HMC method;
-    method.trajectory_steps = 1;
-    Target target(300);
-    QV::MD md(subject, method);
-    md.set_thermostat(target);
-    md.start();
+    Hybrid_run<QV::HMC> run(300);
+    Scripted_subject& subject = run.subject;
+    QV::HMC& method = run.method;
     for (int s = 0; s < 4; ++s) {
       subject.script = {0, all_rejected || s != 2 ? 1e6 : 0.0};
       method.step();
     }
-    md.finish();
+    run.md.finish();
     const auto warned = std::count_if(user.reports.begin(), user.reports.end(), [](const std::string& r) {
       return r == "warning: Hybrid Monte Carlo accepted none of its 4 moves: the atoms are where the run started. A "
                   "shorter time step or fewer trajectory steps may help.";
