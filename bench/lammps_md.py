@@ -16,17 +16,19 @@ class2 bond-bond terms (the H-O-H angle for the two O-H, the O-H-H angles for O-
 Beyond 1.3 A our O-H stretch turns harmonic; at 300 K no bond gets there. Neighbour skin 1 A,
 checked every step. The potential energy of the start state is printed for both sides.
 
-Settings (ours; LAMMPS), each at a time step where it conserves energy:
-- "rRESPA_4 5 fs": the simulator's default, with its list settings;
-  "respa 5 fs": run_style respa 4 2 2 2, bonds and angles innermost, pairs outermost;
+Settings (ours; the LAMMPS runs beside it):
+- "rRESPA_4 5 fs": the simulator's default, with its list settings; LAMMPS run_style respa
+  4 2 2 2 at the same 5 fs (bonds and angles innermost, pairs outermost), and respa 2 4 with
+  the pairs every 1 fs (bonds and angles every 0.25 fs), where LAMMPS conserves energy as ours
+  does at 5 fs;
 - "Verlet 1 fs", "Verlet 2 fs": our single-step Velocity Verlet, list of 0.5 A skin renewed
-  every 4 steps; LAMMPS run_style verlet at the same steps.
+  every 4 steps; LAMMPS run_style verlet at the same step.
 Thermostats: none (NVE: the change of the total energy over the window, kT/ns per degree of
 freedom at 300 K, tells the energy conservation), or Berendsen at 300 K with a 0.1 ps coupling
-on both sides (fix temp/berendsen for LAMMPS).
+on both sides (fix temp/berendsen for LAMMPS); KM_MD_THERMOSTATS="0 1" by default (0: none).
 
 Prints per case and side: steps per second of processor time (wall time misleads on a shared
-machine), processor seconds per simulated ns, the list builds of the window (ours under
+machine; each case gives the machine's load), processor seconds per simulated ns, the list builds of the window (ours under
 rRESPA_4: full, medium and short lists; otherwise one list; LAMMPS: neighbour list builds), the
 temperature at the start and the end, the energy change, and the ratio of LAMMPS's processor
 time per simulated ns to ours. The cases run interleaved (ours, then LAMMPS, case by case),
@@ -35,7 +37,7 @@ not ours, stops the script with a failure: its figures would compare different m
 
 usage: lammps_md.py [path/to/km_bench] [ROUNDS] [ATOMS ...]
        lammps_md.py --check path/to/km_bench   (one short NVE window of 3000 atoms, rRESPA_4
-                                                and respa at 5 fs: exit 1 on a failed check)
+                                                beside respa: exit 1 on a failed check)
 """
 
 import json
@@ -51,11 +53,14 @@ TARGET_K = 300
 T_WINDOW = 0.15  # the share of the target an end temperature may stray by
 U_TOLERANCE = 1e-4  # relative, of the start potential energy (the tables interpolate)
 
-# name: (ours: single step?, step in fs; LAMMPS: step in fs, run_style)
+# Ours: (single step?, step in fs), and the LAMMPS runs compared with it: (step in fs, run_style).
+# LAMMPS's respa at our 5 fs takes the pair forces every 5 fs with no split of the pair range (a
+# pair table has no inner and outer parts) and conserves energy far worse than ours; with the
+# pairs every 1 fs it conserves as ours does at 5 fs. The two Verlets integrate the same motion.
 SETTINGS = {
-    "rRESPA_4 5 fs": (0, 5, "respa 4 2 2 2 bond 1 angle 1 pair 4"),
-    "Verlet 1 fs": (1, 1, "verlet"),
-    "Verlet 2 fs": (1, 2, "verlet"),
+    "rRESPA_4 5 fs": ((0, 5), [(5, "respa 4 2 2 2 bond 1 angle 1 pair 4"), (1, "respa 2 4 bond 1 angle 1 pair 2")]),
+    "Verlet 1 fs": ((1, 1), [(1, "verlet")]),
+    "Verlet 2 fs": ((1, 2), [(2, "verlet")]),
 }
 
 
@@ -64,7 +69,7 @@ class Check_failed(Exception):
 
 
 def run_bench(bench, folder, atoms, thermostat, setting, window_fs):
-    single, step_fs, _ = SETTINGS[setting]
+    single, step_fs = SETTINGS[setting][0]
     env = dict(os.environ, KM_LAMMPS_DIR=folder, KM_MD_WINDOW_FS=str(window_fs))
     out = subprocess.run([bench, f"--benchmark_filter=BM_md_steps/{atoms}/{int(thermostat)}/{single}/{step_fs}/",
                           "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True).stdout
@@ -132,8 +137,7 @@ angle_coeff 2 bb {k_oh_hh!r} {r_oh!r} {r_hh!r}
 """
 
 
-def lammps(folder, atoms, window_fs, setting, thermostat):
-    _, step_fs, style = SETTINGS[setting]
+def lammps(folder, atoms, window_fs, step_fs, style, thermostat):
     name = f"water{atoms}"
     info = read_pairs(folder, name)
     cut = info["cut"][0]
@@ -177,7 +181,7 @@ run {steps}
 
 def ours(b, setting, thermostat):
     builds = f"{int(b['full_builds'])}"
-    if not SETTINGS[setting][0]:
+    if not SETTINGS[setting][0][0]:
         builds += f"/{int(b['medium_builds'])}/{int(b['short_builds'])}"
     return {"steps_per_s": b["steps_per_s"], "step_fs": b["step_fs"], "builds": builds, "T_start": b["T_start"],
             "T_end": b["T_end"], "U_start": b["U_start"], "drift": None if thermostat else b["drift_kT_per_ns_dof"]}
@@ -214,11 +218,12 @@ def case(bench, atoms, setting, thermostat, window_fs):
         text, our_ns = row("ours " + setting, mine)
         print(text, flush=True)
         checked("ours " + setting, mine, mine["U_start"])
-        lammps_label = "LAMMPS " + (SETTINGS[setting][2].split()[0] + f" {SETTINGS[setting][1]} fs")
-        theirs = lammps(folder, atoms, window_fs, setting, thermostat)
-        text, their_ns = row(lammps_label, theirs)
-        print(f"{text}   LAMMPS/ours per ns {their_ns / our_ns:.2f}", flush=True)
-        checked(lammps_label, theirs, mine["U_start"])
+        for step_fs, style in SETTINGS[setting][1]:
+            lammps_label = f"LAMMPS {style.split()[0]} {step_fs:g} fs"
+            theirs = lammps(folder, atoms, window_fs, step_fs, style, thermostat)
+            text, their_ns = row(lammps_label, theirs)
+            print(f"{text}   LAMMPS/ours per ns {their_ns / our_ns:.2f}", flush=True)
+            checked(lammps_label, theirs, mine["U_start"])
 
 
 def main():
@@ -235,15 +240,16 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 2
     boxes = [int(a) for a in sys.argv[3:]] or [3000, 8232, 31944]
     window_fs = float(os.environ.get("KM_MD_WINDOW_FS", "1000"))
+    thermostats = [w != "0" for w in os.environ.get("KM_MD_THERMOSTATS", "0 1").split()]
     print(f"window {window_fs / 1000:g} ps of simulated time per case; one thread; processor time")
     print(HEADER)
     try:
         for round_ in range(rounds):
             for atoms in boxes:
-                for thermostat in (False, True):
+                for thermostat in thermostats:
                     for setting in SETTINGS:
                         print(f"-- round {round_ + 1}, {atoms} atoms, {setting}, "
-                              f"{'Berendsen 300 K' if thermostat else 'NVE'}", flush=True)
+                              f"{'Berendsen 300 K' if thermostat else 'NVE'}, load {os.getloadavg()[0]:.1f}", flush=True)
                         case(bench, atoms, setting, thermostat, window_fs)
     except Check_failed as e:
         print(f"FAILED: {e}")
