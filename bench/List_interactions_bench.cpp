@@ -29,6 +29,7 @@
 #include "Simulations/Thermostat.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
+#include "Sampling_subject.h"
 #include "Silent_user.h"
 #include "Water_box.h"
 
@@ -52,6 +53,7 @@ using km_bench::water;
 using km_bench::Silent_user;
 
 const double skin = 2.0;
+const double akma_fs = 48.88821;  // fs per AKMA time unit
 const double tip3p_oxygen = -0.834, tip3p_hydrogen = 0.417;
 
 std::string number(double x) {
@@ -324,7 +326,8 @@ BENCHMARK(BM_command_first_energy)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(bench
 // short; a single-step run has one list, counted as full), the temperature at the start and
 // the end, the potential energy at the start (for a peer's check that it runs the same
 // potential), and without a thermostat the change of the total energy over the run in kT per ns
-// per degree of freedom (kT at 300 K). lammps_md.py runs LAMMPS from the same state.
+// per degree of freedom (kT at 300 K). The total energies the run's own watch takes on the way
+// go to "waterN.energies" (time in fs, kcal/mol). lammps_md.py runs LAMMPS from the same state.
 void BM_md_steps(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
   const bool thermostat = state.range(1) != 0;
@@ -365,7 +368,6 @@ void BM_md_steps(benchmark::State& state) {
     }
     if (lammps_dir) {
       std::ofstream start(std::string(lammps_dir) + "/water" + std::to_string(atoms) + ".start");
-      const double akma_fs = 48.88821;  // fs per AKMA time unit
       for (int i = 0; i < model->atom_count(); ++i) {
         const QV::Atom& a = model->atom(i);
         const QV::Vector_3D_impl& v = a.kit().velocity();
@@ -374,7 +376,8 @@ void BM_md_steps(benchmark::State& state) {
       }
     }
     std::unique_ptr<QV::MD_method> method(QV::create_md_method(single_step ? "Velocity_verlet" : "rRESPA_4"));
-    QV::MD md(subject, *method);
+    km_bench::Sampling_subject sampling(subject);
+    QV::MD md(sampling, *method);
     md.set_time_step(md.time_step() * step_fs);
     QV::Berendsen_thermostat berendsen(*model, md);
     berendsen.T0 = 300;
@@ -399,6 +402,11 @@ void BM_md_steps(benchmark::State& state) {
     state.counters["U_start"] = u0;
     const double ns = steps * step_fs * 1e-6;
     state.counters["drift_kT_per_ns_dof"] = thermostat ? 0 : (h1 - h0) / ns / (gas_constant * 300 * dof);
+    if (lammps_dir) {
+      std::ofstream energies(std::string(lammps_dir) + "/water" + std::to_string(atoms) + ".energies");
+      for (const std::pair<double, double>& s : sampling.samples())
+        energies << number(s.first * akma_fs) << " " << number(s.second) << "\n";
+    }
   }
   state.counters["atoms"] = atoms;
   model.reset();

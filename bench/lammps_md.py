@@ -23,8 +23,10 @@ Settings (ours; the LAMMPS runs beside it):
   does at 5 fs;
 - "Verlet 1 fs", "Verlet 2 fs": our single-step Velocity Verlet, list of 0.5 A skin renewed
   every 4 steps; LAMMPS run_style verlet at the same step.
-Thermostats: none (NVE: the change of the total energy over the window, kT/ns per degree of
-freedom at 300 K, tells the energy conservation), or Berendsen at 300 K with a 0.1 ps coupling
+Thermostats: none (NVE, where the energy conservation shows: "dE/ns" the change of the total
+energy over the window, "fit/ns" the least-squares slope of the total energies taken every 10
+steps (ours: those its run's own watch takes; LAMMPS: thermo output), both in kT/ns per degree
+of freedom at 300 K, and "sigma H" the spread of those energies about the line, kcal/mol), or Berendsen at 300 K with a 0.1 ps coupling
 on both sides (fix temp/berendsen for LAMMPS); KM_MD_THERMOSTATS="0 1" by default (0: none).
 
 Prints per case and side: steps per second of processor time (wall time misleads on a shared
@@ -51,6 +53,7 @@ LMP = "/usr/bin/lmp"
 KT_300 = 0.001987191 * 300  # kcal/mol
 TARGET_K = 300
 T_WINDOW = 0.15  # the share of the target an end temperature may stray by
+SAMPLE_STEPS = 10  # LAMMPS's energy every so many steps, as our run's own watch takes it
 U_TOLERANCE = 1e-4  # relative, of the start potential energy (the tables interpolate)
 
 # Ours: (single step?, step in fs), and the LAMMPS runs compared with it: (step in fs, run_style).
@@ -75,6 +78,21 @@ def run_bench(bench, folder, atoms, thermostat, setting, window_fs):
                           "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True).stdout
     (b,) = json.loads(out)["benchmarks"]
     return b
+
+
+def conservation(samples, atoms):
+    """The least-squares slope of the total energy over time, in kT/ns per degree of freedom
+    (kT at 300 K), and the spread of the energies about that line (kcal/mol), from (fs, kcal/mol)
+    samples; None without enough of them."""
+    if len(samples) < 3:
+        return None
+    n = len(samples)
+    mt = sum(t for t, _ in samples) / n
+    me = sum(e for _, e in samples) / n
+    stt = sum((t - mt) ** 2 for t, _ in samples)
+    slope = sum((t - mt) * (e - me) for t, e in samples) / stt
+    spread = (sum((e - me - slope * (t - mt)) ** 2 for t, e in samples) / n) ** 0.5
+    return slope * 1e6 / (KT_300 * 3 * atoms), spread
 
 
 def read_pairs(folder, name):
@@ -158,7 +176,7 @@ fix 1 all nve
 {berendsen}timestep {step_fs}
 run_style {style}
 thermo_style custom step temp etotal pe
-thermo {steps}
+thermo {SAMPLE_STEPS}
 run {steps}
 """
     path = os.path.join(folder, "in." + name)
@@ -174,17 +192,25 @@ run {steps}
     (_, t0, e0, u0), (_, t1, e1, _) = thermo[0], thermo[-1]
     seconds = float(loop[0]) * use / 100
     ns = steps * step_fs * 1e-6
+    samples = [(int(r[0]) * step_fs, float(r[2])) for r in thermo]
     return {"steps_per_s": int(loop[1]) / seconds, "step_fs": step_fs, "builds": str(builds),
             "T_start": float(t0), "T_end": float(t1), "U_start": float(u0),
-            "drift": None if thermostat else (float(e1) - float(e0)) / ns / (KT_300 * 3 * atoms)}
+            "drift": None if thermostat else (float(e1) - float(e0)) / ns / (KT_300 * 3 * atoms),
+            "fit": None if thermostat else conservation(samples, atoms)}
 
 
-def ours(b, setting, thermostat):
+def our_samples(folder, atoms):
+    with open(os.path.join(folder, f"water{atoms}.energies")) as f:
+        return [tuple(float(w) for w in line.split()) for line in f if line.strip()]
+
+
+def ours(b, setting, thermostat, samples):
     builds = f"{int(b['full_builds'])}"
     if not SETTINGS[setting][0][0]:
         builds += f"/{int(b['medium_builds'])}/{int(b['short_builds'])}"
     return {"steps_per_s": b["steps_per_s"], "step_fs": b["step_fs"], "builds": builds, "T_start": b["T_start"],
-            "T_end": b["T_end"], "U_start": b["U_start"], "drift": None if thermostat else b["drift_kT_per_ns_dof"]}
+            "T_end": b["T_end"], "U_start": b["U_start"], "drift": None if thermostat else b["drift_kT_per_ns_dof"],
+            "fit": None if thermostat else conservation(samples, int(b["atoms"]))}
 
 
 def checked(label, r, u_ours):
@@ -202,19 +228,20 @@ def checked(label, r, u_ours):
 def row(label, r):
     per_ns = 1 / (r["steps_per_s"] * r["step_fs"] * 1e-6)
     drift = "" if r["drift"] is None else f"{r['drift']:+.4f}"
+    fit = "" if r["fit"] is None else f"{r['fit'][0]:+.4f} {r['fit'][1]:>8.3f}"
     return (f"{label:<22} {r['steps_per_s']:>9.2f} {per_ns:>10.0f} {r['builds']:>12} "
-            f"{r['U_start']:>12.2f} {r['T_start']:>7.1f} {r['T_end']:>7.1f} {drift:>12}"), per_ns
+            f"{r['U_start']:>12.2f} {r['T_start']:>7.1f} {r['T_end']:>7.1f} {drift:>10} {fit:>17}"), per_ns
 
 
 HEADER = (f"{'side':<22} {'steps/s':>9} {'s per ns':>10} {'list builds':>12} {'U start':>12} {'T start':>7} "
-          f"{'T end':>7} {'dE kT/ns/dof':>12}")
+          f"{'T end':>7} {'dE/ns':>10} {'fit/ns sigma H':>17}")
 
 
 def case(bench, atoms, setting, thermostat, window_fs):
     """Ours, then LAMMPS, on one box, setting and thermostat; prints both rows."""
     with tempfile.TemporaryDirectory(prefix="km_lammps_md_") as folder:
         b = run_bench(bench, folder, atoms, thermostat, setting, window_fs)
-        mine = ours(b, setting, thermostat)
+        mine = ours(b, setting, thermostat, our_samples(folder, atoms))
         text, our_ns = row("ours " + setting, mine)
         print(text, flush=True)
         checked("ours " + setting, mine, mine["U_start"])
