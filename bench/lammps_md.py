@@ -19,8 +19,8 @@ checked every step. The potential energy of the start state is printed for both 
 Settings (ours; the LAMMPS runs beside it):
 - "rRESPA_4 5 fs": the simulator's default, with its list settings; LAMMPS run_style respa
   4 2 2 2 at the same 5 fs (bonds and angles innermost, pairs outermost), and respa 2 4 with
-  the pairs every 1 fs (bonds and angles every 0.25 fs), where LAMMPS conserves energy as ours
-  does at 5 fs;
+  the pairs every 1.5 fs (bonds and angles every 0.375 fs), where LAMMPS conserves energy about
+  as ours does at 5 fs;
 - "Verlet 1 fs", "Verlet 2 fs": our single-step Velocity Verlet, list of 0.5 A skin renewed
   every 4 steps; LAMMPS run_style verlet at the same step.
 Thermostats: none (NVE, where the energy conservation shows: "dE/ns" the change of the total
@@ -59,9 +59,10 @@ U_TOLERANCE = 1e-4  # relative, of the start potential energy (the tables interp
 # Ours: (single step?, step in fs), and the LAMMPS runs compared with it: (step in fs, run_style).
 # LAMMPS's respa at our 5 fs takes the pair forces every 5 fs with no split of the pair range (a
 # pair table has no inner and outer parts) and conserves energy far worse than ours; with the
-# pairs every 1 fs it conserves as ours does at 5 fs. The two Verlets integrate the same motion.
+# pairs every 1.5 fs it conserves about as ours does at 5 fs (measured on the 3000-atom box: the
+# slope and the spread of the total energy). The two Verlets integrate the same motion.
 SETTINGS = {
-    "rRESPA_4 5 fs": ((0, 5), [(5, "respa 4 2 2 2 bond 1 angle 1 pair 4"), (1, "respa 2 4 bond 1 angle 1 pair 2")]),
+    "rRESPA_4 5 fs": ((0, 5), [(5, "respa 4 2 2 2 bond 1 angle 1 pair 4"), (1.5, "respa 2 4 bond 1 angle 1 pair 2")]),
     "Verlet 1 fs": ((1, 1), [(1, "verlet")]),
     "Verlet 2 fs": ((1, 2), [(2, "verlet")]),
 }
