@@ -30,7 +30,8 @@ of freedom at 300 K, and "sigma H" the spread of those energies about the line, 
 on both sides (fix temp/berendsen for LAMMPS); KM_MD_THERMOSTATS="0 1" by default (0: none).
 
 Prints per case and side: steps per second of processor time (wall time misleads on a shared
-machine; each case gives the machine's load), processor seconds per simulated ns, the list builds of the window (ours under
+machine; each case gives the machine's load), processor seconds per simulated ns and simulated
+ns per day of processor time, the list builds of the window (ours under
 rRESPA_4: full, medium and short lists; otherwise one list; LAMMPS: neighbour list builds), the
 temperature at the start and the end, the energy change, and the ratio of LAMMPS's processor
 time per simulated ns to ours. The cases run interleaved (ours, then LAMMPS, case by case),
@@ -230,11 +231,11 @@ def row(label, r):
     per_ns = 1 / (r["steps_per_s"] * r["step_fs"] * 1e-6)
     drift = "" if r["drift"] is None else f"{r['drift']:+.4f}"
     fit = "" if r["fit"] is None else f"{r['fit'][0]:+.4f} {r['fit'][1]:>8.3f}"
-    return (f"{label:<22} {r['steps_per_s']:>9.2f} {per_ns:>10.0f} {r['builds']:>12} "
+    return (f"{label:<22} {r['steps_per_s']:>9.2f} {per_ns:>10.0f} {86400 / per_ns:>7.2f} {r['builds']:>12} "
             f"{r['U_start']:>12.2f} {r['T_start']:>7.1f} {r['T_end']:>7.1f} {drift:>10} {fit:>17}"), per_ns
 
 
-HEADER = (f"{'side':<22} {'steps/s':>9} {'s per ns':>10} {'list builds':>12} {'U start':>12} {'T start':>7} "
+HEADER = (f"{'side':<22} {'steps/s':>9} {'s per ns':>10} {'ns/day':>7} {'list builds':>12} {'U start':>12} {'T start':>7} "
           f"{'T end':>7} {'dE/ns':>10} {'fit/ns sigma H':>17}")
 
 
