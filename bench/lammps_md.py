@@ -31,10 +31,10 @@ on both sides (fix temp/berendsen for LAMMPS); KM_MD_THERMOSTATS="0 1" by defaul
 
 Prints per case and side: steps per second of processor time (wall time misleads on a shared
 machine; each case gives the machine's load), processor seconds per simulated ns and simulated
-ns per day of processor time, the list builds of the window (ours under
-rRESPA_4: full, medium and short lists; otherwise one list; LAMMPS: neighbour list builds), the
-temperature at the start and the end, the energy change, and the ratio of LAMMPS's processor
-time per simulated ns to ours. The cases run interleaved (ours, then LAMMPS, case by case),
+ns per day of processor time, the list builds of the window (ours under rRESPA_4: full, medium
+and short lists; otherwise one list; LAMMPS: neighbour list builds), the potential energy at
+the start, the temperature at the start and the end, the energy conservation, and the ratio of
+LAMMPS's processor time per simulated ns to ours. The cases run interleaved (ours, then LAMMPS, case by case),
 ROUNDS times. A side whose end temperature leaves 300 K +- 15 %, or whose start potential is
 not ours, stops the script with a failure: its figures would compare different motions.
 
