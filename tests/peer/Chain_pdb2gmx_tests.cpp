@@ -59,6 +59,29 @@ class Chain_pdb2gmx : public km_test::Peptide_fixture {
     return atoms;
   }
 
+  // The residue names of pdb2gmx's topology, in order.
+  std::vector<std::string> topology_residues() {
+    std::ifstream top(root() + "Work/out.top");
+    std::vector<std::string> names;
+    std::string line, section;
+    int last = 0;
+    while (std::getline(top, line)) {
+      line = line.substr(0, line.find(';'));
+      if (line.find('[') != std::string::npos) {
+        section = line;
+        continue;
+      }
+      std::istringstream row(line);
+      int nr = 0, resnr = 0;
+      std::string type, residue;
+      if (section.find("atoms") != std::string::npos && row >> nr >> type >> resnr >> residue && resnr != last) {
+        names.push_back(residue);
+        last = resnr;
+      }
+    }
+    return names;
+  }
+
   std::vector<std::string> files;
 };
 
@@ -72,6 +95,8 @@ TEST_F(Chain_pdb2gmx, accepts_a_capped_chain_of_the_twenty_amino_acids_with_its_
 TEST_F(Chain_pdb2gmx, accepts_a_strand_of_the_four_nucleotides_with_its_hydrogens) {
   files = {"Adenine", "Cytosine", "Guanine", "Thymine"};
   EXPECT_GT(pdb2gmx_atoms("- B-DNA"), 100);
+  // One nucleotide per file, the ends typed as GROMACS's 5' and 3' nucleotides.
+  EXPECT_EQ(topology_residues(), (std::vector<std::string>{"DA5", "DC", "DG", "DT3"}));
 }
 
 }  // namespace
