@@ -362,13 +362,34 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
     ASSERT_EQ(m->residue_count(), 3);
     EXPECT_EQ(m->residue(1).joint_count(), 2);
   }
-  // 5'-ACGTA-3', each nucleotide after the last one before the 3' cap.
+  // 5'-ACGTA-3', each nucleotide after the last one: one nucleotide per file, the first a 5'
+  // end (hydroxyl, no phosphate), the last a 3' end (hydroxyl), each typed as its block.
   editor().start_chain(dna_file("Adenine").c_str());
   for (int b : {1, 2, 3, 0}) ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(bases[b]).c_str()), 1);
   ASSERT_EQ(reports(), "");
   ASSERT_EQ(model->molecule_count(), 1);
   QV::Molecule& c = chain();
-  ASSERT_EQ(c.residue_count(), 7);
+  ASSERT_EQ(c.residue_count(), 5);
+  const char* const blocks[] = {"DA5", "DC", "DG", "DT", "DA3"};
+  double charge = 0;
+  for (int r = 0; r < 5; ++r) {
+    QV::Residue& here = c.residue(r);
+    EXPECT_STREQ(here.name().c_str(), blocks[r]);
+    int phosphates = 0, h5t = 0, h3t = 0;
+    for (int i = 0; i < here.atom_count(); ++i) {
+      const std::string type = fine(here.atom(i));
+      EXPECT_EQ(type.substr(0, type.find('_')), blocks[r]) << r;
+      phosphates += type.substr(type.find('_') + 1) == "P";
+      h5t += type.substr(type.find('_') + 1) == "H5T";
+      h3t += type.substr(type.find('_') + 1) == "H3T";
+      charge += here.atom(i).charge();
+    }
+    EXPECT_EQ(phosphates, r == 0 ? 0 : 1) << r;
+    EXPECT_EQ(h5t, r == 0 ? 1 : 0) << r;
+    EXPECT_EQ(h3t, r == 4 ? 1 : 0) << r;
+  }
+  // amber94's charges: a 5' end -0.3079, a 3' end -0.6921, one inside -1: one per phosphate.
+  EXPECT_NEAR(charge, -4, 1e-3);
 
   QV::Torsion_setter setter;
   std::unique_ptr<QV::Model> scratch(QV::prototype<QV::Model>().clone());
