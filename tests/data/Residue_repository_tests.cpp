@@ -353,6 +353,9 @@ std::string dna_file(const char* name) { return std::string(KM_SOURCE_DIR) + "/d
 TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_and_takes_its_joint_torsion) {
   const char* const bases[] = {"Adenine", "Cytosine", "Guanine", "Thymine"};
   const char* const codes[] = {"DA", "DC", "DG", "DT"};
+  // The link from each file's nucleotide to its 3' end: the angles at O3' and P and the torsion
+  // epsilon (C4'-C3'-O3'-P) that a strand's links must keep.
+  double link[4][3] = {};
   for (int b = 0; b < 4; ++b) {
     std::unique_ptr<QV::Model> m(QV::prototype<QV::Model>().clone());
     m->load(dna_file(bases[b]).c_str(), "auto detect");
@@ -361,6 +364,11 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
     EXPECT_EQ(m->kit().short_alias.c_str(), std::string(1, codes[b][1]));
     ASSERT_EQ(m->residue_count(), 3);
     EXPECT_EQ(m->residue(1).joint_count(), 2);
+    QV::Residue& x = m->residue(1);
+    QV::Residue& end = m->residue(2);
+    link[b][0] = angle(atom(x, "C3p"), atom(x, "O3p"), atom(end, "P"));
+    link[b][1] = angle(atom(x, "O3p"), atom(end, "P"), atom(end, "O5p"));
+    link[b][2] = dihedral(atom(x, "C4p"), atom(x, "C3p"), atom(x, "O3p"), atom(end, "P"));
   }
   // 5'-ACGTA-3', each nucleotide after the last one: one nucleotide per file, the first a 5'
   // end (hydroxyl, no phosphate), the last a 3' end (hydroxyl), each typed as its block.
@@ -407,6 +415,12 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
     EXPECT_NEAR(turn(dihedral(atom(before, "C3p"), atom(before, "O3p"), atom(here, "P"), atom(here, "O5p")), zeta), 0, 1) << r;
     EXPECT_NEAR(distance(atom(before, "O3p"), atom(here, "P")), 1.6, 0.05) << r;
     EXPECT_TRUE(atom(before, "O3p").is_bound_to(atom(here, "P"))) << r;
+    // The strand is A C G T A: the link after nucleotide r - 1 is that of its base's file.
+    const int base[] = {0, 1, 2, 3, 0};
+    const double* want = link[base[r - 1]];
+    EXPECT_NEAR(angle(atom(before, "C3p"), atom(before, "O3p"), atom(here, "P")), want[0], 1) << r;
+    EXPECT_NEAR(angle(atom(before, "O3p"), atom(here, "P"), atom(here, "O5p")), want[1], 1) << r;
+    EXPECT_NEAR(turn(dihedral(atom(before, "C4p"), atom(before, "C3p"), atom(before, "O3p"), atom(here, "P")), want[2]), 0, 1) << r;
   }
   for (int i = 0; i < model->atom_count(); ++i)
     for (int k = i + 1; k < model->atom_count(); ++k)
