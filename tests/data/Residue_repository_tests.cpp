@@ -437,6 +437,34 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
   EXPECT_TRUE(std::isfinite(energy.energy())) << energy.energy();
 }
 
+// A nucleotide inserted inside a strand, after its 5' end or before its 3' end, takes its block
+// inside the strand and is joined on both sides; the ends keep theirs.
+TEST_F(Residue_repository, a_nucleotide_inserted_inside_a_strand_is_joined_on_both_sides) {
+  editor().start_chain(dna_file("Adenine").c_str());
+  for (const char* base : {"Cytosine", "Guanine", "Thymine"})
+    ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(base).c_str()), 1);
+  ASSERT_EQ(editor().insert_residue(0, 0, dna_file("Guanine").c_str()), 1);
+  ASSERT_EQ(editor().insert_residue(0, 3, dna_file("Thymine").c_str()), 1);
+  ASSERT_EQ(reports(), "");
+  ASSERT_EQ(model->molecule_count(), 1);
+  QV::Molecule& c = chain();
+  std::vector<std::string> names;
+  for (int r = 0; r < c.residue_count(); ++r) names.push_back(c.residue(r).name().c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"DA5", "DG", "DC", "DG", "DT", "DT3"}));
+  double charge = 0;
+  for (int i = 0; i < model->atom_count(); ++i) charge += model->atom(i).charge();
+  EXPECT_NEAR(charge, -5, 1e-3);
+  for (int r = 1; r < c.residue_count(); ++r) {
+    EXPECT_TRUE(atom(c.residue(r - 1), "O3p").is_bound_to(atom(c.residue(r), "P"))) << r;
+    EXPECT_NEAR(distance(atom(c.residue(r - 1), "O3p"), atom(c.residue(r), "P")), 1.6, 0.05) << r;
+  }
+  for (int i = 0; i < model->atom_count(); ++i)
+    for (int k = i + 1; k < model->atom_count(); ++k)
+      if (!model->atom(i).is_bound_to(model->atom(k))) {
+        EXPECT_GT(distance(model->atom(i), model->atom(k)), 1.2) << fine(model->atom(i)) << " " << fine(model->atom(k));
+      }
+}
+
 }  // namespace
 
 namespace {

@@ -377,13 +377,13 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   } else if (capped || next == nullptr) {
     // The new residue goes on its left side only and the file's trailing cap closes the chain.
     // Whatever stood where the new residue's terminal atom goes leaves: the chain's closing cap,
-    // or else a stub atom of left that belongs to no residue of its own.
+    // or else a stub atom of left that belongs to no residue of its own or is left's end atom.
     Atom& left_stub = l.stub();
     Atom& ta = l.terminal();
     Atom& tb = r1.terminal();
     Array_of_ref<Residue> old_cap;
     Array_of_ref<Atom> old_stub;
-    if (!capped && residue_of(left_stub) == nullptr) old_stub.append(&left_stub);
+    if (!capped && (residue_of(left_stub) == nullptr || &left_stub == open_end)) old_stub.append(&left_stub);
     else if (capped && residue_of(left_stub) != nullptr) old_cap.append(residue_of(left_stub));
     Cleaner new_cap(scratch);
     mark_residue_of(new_cap, r1.stub());
