@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -98,6 +99,14 @@ class Chain_pdb2gmx : public km_test::Peptide_fixture {
   std::vector<std::string> files;
   // The charge of each residue of the last chain built, in chain order.
   std::vector<double> built_charges;
+
+  // pdb2gmx's topology has these residues, each with the charge of the residue built.
+  void expect_topology(const std::vector<std::string>& blocks) {
+    std::vector<double> charges;
+    EXPECT_EQ(topology_residues(&charges), blocks);
+    ASSERT_EQ(built_charges.size(), charges.size());
+    for (std::size_t r = 0; r < charges.size(); ++r) EXPECT_NEAR(built_charges[r], charges[r], 1e-3) << r;
+  }
 };
 
 TEST_F(Chain_pdb2gmx, accepts_a_capped_chain_of_the_twenty_amino_acids_with_its_hydrogens) {
@@ -110,12 +119,27 @@ TEST_F(Chain_pdb2gmx, accepts_a_capped_chain_of_the_twenty_amino_acids_with_its_
 TEST_F(Chain_pdb2gmx, accepts_a_strand_of_the_four_nucleotides_with_its_hydrogens) {
   files = {"Adenine", "Cytosine", "Guanine", "Thymine"};
   EXPECT_GT(pdb2gmx_atoms("- B-DNA"), 100);
-  // One nucleotide per file, the ends typed as GROMACS's 5' and 3' nucleotides.
-  std::vector<double> charges;
-  EXPECT_EQ(topology_residues(&charges), (std::vector<std::string>{"DA5", "DC", "DG", "DT3"}));
-  // Each nucleotide carries the charge of its block, the ends' included.
-  ASSERT_EQ(built_charges.size(), charges.size());
-  for (std::size_t r = 0; r < charges.size(); ++r) EXPECT_NEAR(built_charges[r], charges[r], 1e-3) << r;
+  // One nucleotide per file, the ends typed as GROMACS's 5' and 3' nucleotides, each with the
+  // charge of its block.
+  expect_topology({"DA5", "DC", "DG", "DT3"});
+}
+
+// Strands of one letter and of fifteen: pdb2gmx types one block per letter, the lone nucleotide
+// as such, and adds no atom.
+TEST_F(Chain_pdb2gmx, types_one_block_per_letter_of_a_strand) {
+  const std::map<char, std::string> file_of = {{'A', "Adenine"}, {'C', "Cytosine"}, {'G', "Guanine"}, {'T', "Thymine"}};
+  for (const std::string letters : {"T", "GATTACAGCTTAGGC"}) {
+    SCOPED_TRACE(letters);
+    files.clear();
+    std::vector<std::string> blocks;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      files.push_back(file_of.at(letters[i]));
+      const char* end = letters.size() == 1 ? "N" : i == 0 ? "5" : i + 1 == letters.size() ? "3" : "";
+      blocks.push_back(std::string("D") + letters[i] + end);
+    }
+    EXPECT_GT(pdb2gmx_atoms("- B-DNA"), 30);
+    expect_topology(blocks);
+  }
 }
 
 }  // namespace
