@@ -274,7 +274,8 @@ def dna_file(block, one, full, known, charges):
               (j(three, "P"), j(block, "O3'"), j(block, "C3'"), 2),
               (j(block, "O3'"), j(three, "P"), j(three, "O5'"), 3),
               (j(three, "H3T"), j(three, "O3'"), j(three, "C3'"), 3)]
-    residues = [(five, "-", five, "alone"), (block, one, block, full), (three, "-", three, "3'_end")]
+    # Each form is the nucleotide, and says so in a built strand.
+    residues = [(five, "-", five, full), (block, one, block, full), (three, "-", three, full)]
     text = native_file(full, block, one, atoms, bonds, orders, residues, joints, known,
                        lambda res, name: "%s_%s" % (res, name.replace("'", "p")))
     return text, zeta

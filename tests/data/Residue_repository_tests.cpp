@@ -12,6 +12,7 @@
 #include "Measures/Dihedral_angle.h"
 #include "Model/Default_builder.h"
 #include "Model/Joint.h"
+#include "Model/Cleaner.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Sequence_editor.h"
@@ -463,6 +464,25 @@ TEST_F(Residue_repository, a_nucleotide_inserted_inside_a_strand_is_joined_on_bo
       if (!model->atom(i).is_bound_to(model->atom(k))) {
         EXPECT_GT(distance(model->atom(i), model->atom(k)), 1.2) << fine(model->atom(i)) << " " << fine(model->atom(k));
       }
+}
+
+// A strand whose 3' nucleotide was deleted ends in a nucleotide without a joint on its right: a
+// nucleotide typed after it is refused with a message, and no nucleotide of the strand is taken
+// for a cap and removed.
+TEST_F(Residue_repository, a_strand_that_lost_its_3_end_keeps_its_nucleotides_when_another_is_typed) {
+  editor().start_chain(dna_file("Adenine").c_str());
+  for (const char* base : {"Cytosine", "Guanine"})
+    ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(base).c_str()), 1);
+  QV::Cleaner cleaner(*model);
+  cleaner.residues.append(&chain().residue(2));
+  cleaner.clean();
+  ASSERT_EQ(chain().residue_count(), 2);
+  EXPECT_EQ(editor().insert_residue(0, 1, dna_file("Cytosine").c_str()), 0);
+  EXPECT_NE(reports().find("no joint on its right side"), std::string::npos) << reports();
+  ASSERT_EQ(model->molecule_count(), 1);
+  std::vector<std::string> names;
+  for (int r = 0; r < chain().residue_count(); ++r) names.push_back(chain().residue(r).name().c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"DA5", "DC"}));
 }
 
 }  // namespace

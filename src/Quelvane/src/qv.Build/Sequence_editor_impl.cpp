@@ -325,7 +325,10 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   // A residue of one joint after the first is the chain's closing cap when it is the kind of
   // residue the file closes chains with; a residue proper that lost its right neighbour (a
   // deleted cap) has one joint too, and is no cap to replace.
-  if (residue > 0 && molecule.residue(residue).joint_count() == 1 && end_atom(molecule.residue(residue)) == nullptr &&
+  // A file whose trailing cap is its residue's own end form closes no chain with a cap: its
+  // chains end open, and a residue of one joint there is a nucleotide that lost its neighbour.
+  const bool open_ended = is_form_of(scratch.residue(added - 1), scratch.residue(1));
+  if (!open_ended && residue > 0 && molecule.residue(residue).joint_count() == 1 && end_atom(molecule.residue(residue)) == nullptr &&
       closes_chains_as(molecule.residue(residue), scratch.residue(added - 1))) {
     --residue;
     capped = true;
@@ -350,7 +353,7 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
 
   Residue& end_form = scratch.residue(added - 1);
   Atom* const open_end = next == nullptr ? end_atom(left) : nullptr;
-  if (open_end != nullptr && is_form_of(end_form, right) && end_form.joint_count() > 0 && right.joint_count() > 1) {
+  if (open_end != nullptr && open_ended && end_form.joint_count() > 0 && right.joint_count() > 1) {
     // The chain ends open (its last residue holds its end atom) and the file's trailing cap is
     // the residue's own end form: that form goes on, in place of the end atom, and the residue
     // before it takes its form inside the chain. The end atom is laid where the file's residue
