@@ -98,9 +98,10 @@ class Water_box_drift : public km_test::Chem_data_fixture {
 // interactions plus the kinetic energy of the atoms) stays within the spread that sound runs show.
 // The lattice melts into liquid over the first picoseconds, its potential falling by some
 // 1500 kcal/mol, and goes on settling for several more: a box let go after 2 ps heats by about
-// 80 K and its energy slopes down by several thousandths of kT/ns per degree of freedom, one let
-// go after 8 ps still by two. So the box settles for 8 ps under a tight thermostat and 5 ps
-// more on its own, then its energy is measured for 15 ps, and its temperature is checked first.
+// 80 K and its energy slopes down by several thousandths of kT/ns per degree of freedom; one let
+// go after 8 ps under a tight thermostat still by 0.003 over its first 10 ps. So the
+// box settles for 8 ps under the thermostat and 5 ps more on its own, then its energy is
+// measured for 15 ps, and its temperature is checked first.
 // KM_DRIFT_SEED (another box: other orientations) and KM_DRIFT_PS (another measured length)
 // give the look by hand.
 TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_water_box) {
@@ -161,6 +162,6 @@ TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_wa
   // Nine boxes (KM_DRIFT_SEED 12345 and 1 to 8) drifted by -0.0009 on average over this window,
   // with a standard deviation of 0.0017: the limit is the mean's size plus three deviations,
   // rounded up. A change that perturbs the trajectory draws the drift anew from that spread and
-  // rarely leaves it; a split whose switch is ten times narrower drifts by +0.009 here.
+  // rarely leaves it; a steady drift of ten times a sound run's (0.0008 over 50 ps) does.
   EXPECT_LT(std::fabs(drift), 0.006);
 }
