@@ -106,7 +106,7 @@ def main():
     builds = [("window", args.build)] + ([("window_other", args.other)] if args.other else [])
     results = {}
     for r in range(args.rounds):
-        got = {"engine": run([os.path.join(args.build, "bench", "km_open_fresh"), folder, path])}
+        got = {"engine": run([os.path.join(args.build, "bench", "km_open_fresh"), folder + "/", path])}
         if "open_s" in got["engine"]:
             got["engine"]["read_and_detect_s"] = got["engine"]["open_s"] + got["engine"]["detect_s"]
         for name, build in builds:

@@ -1,5 +1,7 @@
 #include "OpenRMWidget.h"
 
+#include "Busy_cursor.h"
+
 #include "Failure_report.h"
 #include "Guarded_call.h"
 #include "Render/OpenRM_scene.h"
@@ -50,12 +52,17 @@ OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> sc
 }
 
 OpenRMWidget::~OpenRMWidget() {
+  busy_.reset();
   if (!scene_ && !pipe_) return;
   // Not closed before: release now, in the widget's context when it has one.
   if (context() && context()->isValid()) makeCurrent();
   attempt("Closing the 3D view", [&] { release(); });
   scene_.reset();
   pipe_ = nullptr;
+}
+
+void OpenRMWidget::keep_busy_until_drawn() {
+  if (!busy_) busy_ = std::make_unique<QV::Busy_cursor>();
 }
 
 void OpenRMWidget::level_changed(int level) {
@@ -131,6 +138,7 @@ void OpenRMWidget::paintEvent(QPaintEvent* event) {
     }
     ++paints_;
     QGLWidget::paintEvent(event);
+    busy_.reset();  // drawn, or failed and said so
   });
 }
 
@@ -223,6 +231,7 @@ void OpenRMWidget::closeEvent(QCloseEvent* event) {
 // The scene's own nodes and fog go first (the visuals' nodes under "Object" are only detached),
 // then the pipe.
 void OpenRMWidget::release() {
+  busy_.reset();
   scene_.reset();
   if (!pipe_) return;
   RMpipe* pipe = pipe_;

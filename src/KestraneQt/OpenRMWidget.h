@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace QV {
+class Busy_cursor;
+}
+
 struct RMnode;
 struct RMpipe;
 
@@ -42,6 +46,10 @@ class OpenRMWidget : public QGLWidget {
   void fit(double cx, double cy, double cz, double size);
   double camera_distance() const;
   void set_camera_distance(double d);
+
+  // Keeps the wait cursor on until this view has drawn its next frame (or goes): the first frame
+  // of a big model is one long call into the GL, with no event processed meanwhile.
+  void keep_busy_until_drawn();
 
   RMpipe* pipe() const { return pipe_; }
   // Paint events this widget has drawn (not those it dropped while its size settled).
@@ -91,6 +99,7 @@ class OpenRMWidget : public QGLWidget {
   bool frame_failed_ = false;
   // The first buffer swap, owed by initializeGL when it ran before the window was shown.
   bool first_swap_owed_ = false;
+  std::unique_ptr<QV::Busy_cursor> busy_;
 };
 
 #endif

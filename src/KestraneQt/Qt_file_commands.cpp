@@ -1,5 +1,6 @@
 #include "Qt_file_commands.h"
 
+#include "Busy_cursor.h"
 #include "Main_window.h"
 #include "Main_window_user.h"
 #include "Modal_dialogs.h"
@@ -8,6 +9,7 @@
 #include "Model/Model_kit.h"
 #include "Model/Model_view_composite.h"
 #include "Model/New_model.h"
+#include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "IO/User.h"
 #include "Project/Project.h"
@@ -16,12 +18,15 @@
 #include "Util/Flaw.h"
 #include "Util/Text.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTabBar>
+
+#include <memory>
 
 namespace QV {
 
@@ -113,6 +118,11 @@ void Qt_open::execute() {
     const QFileInfo chosen(file);
     take_folder(chosen.absoluteFilePath());
     const Text path = chosen.absoluteFilePath();
+    // The wait cursor from here until the model is drawn, or the open fails (before its message).
+    // The window is repainted where the dialog was and the cursor shown before the read, which
+    // processes no event until it ends.
+    auto busy = std::make_unique<Busy_cursor>();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     New_model(path).execute();
     Model& model = Project::instance().current_model();
     Main_window_user::Error_record errors;
@@ -131,6 +141,7 @@ void Qt_open::execute() {
     }
     // The model takes the file's name only with its contents.
     if (!model.kit().storable().is_named()) {
+      busy.reset();
       refuse();
       const Text why = errors.text().is_blank() ? Text("Can not open file ") + path + "." : errors.text();
       QMessageBox box(QMessageBox::Warning, "File not opened", why.to_QString(), QMessageBox::Ok,
@@ -139,6 +150,10 @@ void Qt_open::execute() {
       continue;
     }
     model.kit().views().fit_to_screen();
+    Model_view_composite& views = model.kit().views();
+    for (int i = 0; i < views.size(); ++i)
+      if (auto* window = dynamic_cast<Model_RM_window*>(&views.at(i)))
+        if (Model_RM_widget* view = window->first_view()) view->keep_busy_until_drawn();
   }
 }
 

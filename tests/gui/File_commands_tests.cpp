@@ -20,6 +20,7 @@
 #include "Module_project.h"
 #include "Module_Qt.h"
 #include "Module_energy.h"
+#include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "Panel_add_model.h"
 #include "Project/Project.h"
@@ -30,6 +31,8 @@
 #include "support/Installed.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QListWidget>
@@ -67,6 +70,7 @@ class File_commands : public km_test::Chemistry_shell {
     answer_dialogs([this](QDialog& d) {
       if (auto* box = qobject_cast<QMessageBox*>(&d)) {
         boxes.push_back(plain(box->windowTitle()) + ": " + plain(box->text()));
+        waiting_at_boxes.push_back(QApplication::overrideCursor() != nullptr);
         if (box_answers.empty()) return int(QMessageBox::Ok);
         const int answer = box_answers.front();
         box_answers.erase(box_answers.begin());
@@ -114,6 +118,22 @@ class File_commands : public km_test::Chemistry_shell {
   std::vector<std::string> offered;  // the file each dialog had selected when it came up
   std::vector<std::string> boxes;    // message boxes shown: "title: text"
   std::vector<int> box_answers;      // the buttons that answer the next boxes; Ok when none is left
+  std::vector<bool> waiting_at_boxes;  // whether a cursor of the program's own was on over each box
+};
+
+// Notes, at each paint event a widget gets, whether the program's wait cursor is on.
+class Cursor_at_paints : public QObject {
+ public:
+  std::vector<bool> waiting;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const QCursor* c = QApplication::overrideCursor();
+      waiting.push_back(c != nullptr && c->shape() == Qt::WaitCursor);
+    }
+    return QObject::eventFilter(watched, event);
+  }
 };
 
 TEST_F(File_commands, the_filters_come_from_the_registry_with_the_last_one_first) {
@@ -388,6 +408,40 @@ namespace {
 
 // A file the model does not take leaves no window that could write its emptiness over the file:
 // the box says why, and Save offers nothing but the current model's own name.
+// The read, and the first frame of a big model, process no event: from the Open dialog's Return
+// the cursor waits until the model is drawn. A failed open ends it before saying why.
+TEST_F(File_commands, an_open_keeps_the_wait_cursor_until_the_model_is_drawn_or_fails) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  window().resize(1000, 800);
+  window().show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  choices.push_back({peptide_copy(), "Any files           (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().model_count(), 1);
+  auto& window = dynamic_cast<QV::Model_RM_window&>(QV::Project::instance().current_model().kit().views().at(0));
+  QV::Model_RM_widget* view = window.first_view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->paints(), 0);
+  Cursor_at_paints watch;
+  view->installEventFilter(&watch);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  for (int i = 0; i < 1000 && view->paints() == 0; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  ASSERT_GT(view->paints(), 0);
+  ASSERT_FALSE(watch.waiting.empty());
+  for (std::size_t k = 0; k < watch.waiting.size(); ++k) EXPECT_TRUE(watch.waiting[k]) << "paint " << k;
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  view->removeEventFilter(&watch);
+
+  write_file("Work/notes.txt", "not a model\n");
+  choices.push_back({root() + "Work/notes.txt", "Any files           (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(waiting_at_boxes.size(), 1u);
+  EXPECT_FALSE(waiting_at_boxes[0]) << boxes[0];
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QV::Project::instance().model_count(), 1);
+}
+
 TEST_F(File_commands, a_failed_open_leaves_no_window_says_why_and_save_never_offers_the_file) {
   const std::string work = root() + "Work/";
   fs::create_directories(work + "folder.pdb");

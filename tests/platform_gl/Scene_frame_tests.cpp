@@ -451,6 +451,77 @@ TEST_F(Scene_frame, coarse_spheres_drawn_as_instances_look_as_their_meshes) {
   rmPipeSetImpostors(pipe, RM_TRUE);
 }
 
+// Coarse spheres seen a few pixels wide are ray-cast from their batches: no facet would show,
+// and a quad (or point) each costs less than their mesh. What the GL counts as generated per
+// sphere tells which: a quad or a point for ray-casting, else the mesh's triangles (once more
+// where their outlines are smoothed). A 3 x 3 grid seen from 50 in a window of 200 pixels (567
+// pixels a unit at unit distance, 11.3 a unit at the grid).
+TEST_F(Scene_frame, coarse_spheres_seen_a_few_pixels_wide_are_ray_cast) {
+  using Begin_query = void (*)(GLenum, GLuint);
+  using End_query = void (*)(GLenum);
+  using Query_result = void (*)(GLuint, GLenum, GLuint*);
+  using Queries = void (*)(GLsizei, GLuint*);
+  auto gen = reinterpret_cast<Queries>(context.getProcAddress("glGenQueries"));
+  auto del = reinterpret_cast<Queries>(context.getProcAddress("glDeleteQueries"));
+  auto begin = reinterpret_cast<Begin_query>(context.getProcAddress("glBeginQuery"));
+  auto end = reinterpret_cast<End_query>(context.getProcAddress("glEndQuery"));
+  auto result = reinterpret_cast<Query_result>(context.getProcAddress("glGetQueryObjectuiv"));
+  if (!gen || !del || !begin || !end || !result || context.format().version() < qMakePair(3, 0))
+    GTEST_SKIP() << "the GL here counts no primitives";
+  constexpr GLenum primitives_generated = 0x8C87;
+  struct Case {
+    const char* what;
+    int level;
+    float radius;  // in the model: 11 pixels a unit
+    double low, high;  // primitives per sphere
+    int drawn_level;   // of the batch
+  };
+  const Case cases[] = {
+      {"128 facets at a third of a pixel: ray-cast", RM_SPHERES_128, 0.03f, 0.9, 4.1, RM_SPHERES_512},
+      {"128 facets at two pixels: ray-cast", RM_SPHERES_128, 0.18f, 0.9, 4.1, RM_SPHERES_512},
+      {"32 facets at three pixels: ray-cast", RM_SPHERES_32, 0.27f, 0.9, 4.1, RM_SPHERES_512},
+      {"128 facets at five pixels keep them", RM_SPHERES_128, 0.45f, 128, 256, RM_SPHERES_128},
+      {"8 facets at five pixels keep them", RM_SPHERES_8, 0.45f, 8, 16, RM_SPHERES_8},
+      {"32 facets at twenty pixels keep them", RM_SPHERES_32, 1.8f, 32, 64, RM_SPHERES_32},
+  };
+  GLuint query = 0;
+  gen(1, &query);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View view(false);
+    std::vector<RMvertex3D> centres;
+    const float apart = std::max(1.0f, 2.5f * c.radius);
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j) centres.push_back({float(i) * apart, float(j) * apart, 0});
+    RMnode* atoms = view.add(RM_SPHERES, centres, std::vector<float>(centres.size(), c.radius),
+                             std::vector<RMcolor4D>(centres.size(), RMcolor4D{0.9f, 0.3f, 0.2f, 1}));
+    rmPrimitiveSetModelFlag(rmNodeGetPrimitive(atoms, 0), c.level);
+    draw(view);  // batches made and sent
+    begin(primitives_generated, query);
+    const QImage image = draw(view);
+    end(primitives_generated);
+    GLuint generated = 0;
+    result(query, 0x8866 /* GL_QUERY_RESULT */, &generated);
+    const double per_sphere = double(generated) / double(centres.size());
+    EXPECT_GE(per_sphere, c.low);
+    EXPECT_LE(per_sphere, c.high);
+    ASSERT_EQ(pipe->impostors->batch_count(), 1u);
+    EXPECT_EQ(pipe->impostors->batch(0).drawn_level, c.drawn_level);
+    // Every sphere shows, however drawn (one less than a pixel wide beside its centre's pixel).
+    const QColor background = image.pixelColor(0, 0);
+    int shown = 0;
+    for (const RMvertex3D& p : centres) {
+      const int x = int(std::lround(size / 2 + p.x * 11.3)), y = int(std::lround(size / 2 - p.y * 11.3));
+      bool seen = false;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) seen = seen || image.pixelColor(x + dx, y + dy) != background;
+      shown += seen;
+    }
+    EXPECT_EQ(shown, int(centres.size()));
+  }
+  del(1, &query);
+}
+
 // Where the buffer holds four samples a pixel, the outlines of ray-cast spheres and cylinders
 // are as smooth as the meshes' (which the samples smooth by themselves). Ethane in ball and stick,
 // four times life size and turned, its bonds in halves of the two atoms' colours, drawn twice:

@@ -21,7 +21,9 @@
 #include "Model/Replica.h"
 #include "Simulations/MD_simulator.h"
 #include "Simulations/Maxwell_boltzmann.h"
+#include "Simulations/Thermostat.h"
 #include "support/Chem_data_fixture.h"
+#include "slow/Simulations/Water_drift.h"
 #include "support/Random_rotation.h"
 
 #include <gtest/gtest.h>
@@ -92,12 +94,17 @@ class Water_box_drift : public km_test::Chem_data_fixture {
 }  // namespace
 
 // The simulator's default method (rRESPA_4, 5 fs steps, its list settings) on 3000 atoms of
-// water without thermostat: the total energy drifts by less than 0.01 kT/ns per degree of
-// freedom over 10 ps (after 2 ps of settling with the thermostat), the energy sampled as the
-// potential of the model's interactions plus the kinetic energy of the atoms. The 10 ps keep the
-// test suite within its time; KM_DRIFT_PS=100 gives the longer look by hand.
+// water without thermostat: the slope of the total energy (the potential of the model's
+// interactions plus the kinetic energy of the atoms) stays within the spread that sound runs show.
+// The lattice melts into liquid over the first picoseconds, its potential falling by some
+// 1500 kcal/mol, and goes on settling for several more: a box let go after 2 ps heats by about
+// 80 K and its energy slopes down by several thousandths of kT/ns per degree of freedom; one let
+// go after 8 ps under a tight thermostat still by 0.003 over its first 10 ps. So the
+// box settles for 8 ps under the thermostat and 5 ps more on its own, then its energy is
+// measured for 15 ps, and its temperature is checked first.
+// KM_DRIFT_SEED (another box: other orientations) and KM_DRIFT_PS (another measured length)
+// give the look by hand.
 TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_water_box) {
-  // KM_DRIFT_SEED: another box (other orientations) by hand, to see the spread of the drift.
   const char* seed = std::getenv("KM_DRIFT_SEED");
   std::unique_ptr<QV::Model> m = water_box(10, seed ? static_cast<unsigned>(std::atoi(seed)) : 12345u);
   ASSERT_EQ(m->atom_count(), 3000);
@@ -107,21 +114,26 @@ TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_wa
   t.value = 300;
   QV::set_maxwell_boltzmann_velocities(*m, t);
   QV::Duration_unit settle;
-  settle.value = 2;
+  settle.value = 8;
   settle.time_step = 0.005;
   s.set_duration(settle);
   s.set_temperature(t);
+  s.set_thermostat("Berendsen");
+  s.thermostat().set_parameter(0.1);  // ps: takes up the heat of melting as it comes
   s.set_thermostat_on(true);
   ASSERT_EQ(s.start(), 0);
 
-  const char* override_ps = std::getenv("KM_DRIFT_PS");  // another length by hand
-  const double ps = override_ps ? std::atof(override_ps) : 10;
+  const char* override_ps = std::getenv("KM_DRIFT_PS");
+  const double ps = override_ps ? std::atof(override_ps) : 15;
+  const int free_steps = 1000, every = 20;  // 5 ps on its own before the measured window
   QV::Duration_unit run;
-  run.value = ps;
+  run.value = 5 + ps;
   run.time_step = 0.005;
   s.set_duration(run);
   s.set_thermostat_on(false);
+  const double dof = 3.0 * m->atom_count(), k_B = 0.001987191, kT = k_B * 300;
   std::vector<double> times, energies;
+  double kinetic_sum = 0;
   int step = 0;
   auto kinetic = [&] {
     double k = 0;
@@ -132,31 +144,24 @@ TEST_F(Water_box_drift, the_default_method_conserves_the_energy_of_a_periodic_wa
     return k;
   };
   s.add_step_finished(new Call([&] {
-    if (++step % 20 != 0) return;
+    if (++step <= free_steps || step % every != 0) return;
+    const double k = kinetic();
+    kinetic_sum += k;
     times.push_back(step * 0.005e-3);  // ns
-    energies.push_back(m->kit().interactions().energy() + kinetic());
+    energies.push_back(m->kit().interactions().energy() + k);
   }));
   ASSERT_EQ(s.start(), 0);
   ASSERT_GE(times.size(), 10u);
-  // Least-squares slope of H(t).
-  double mt = 0, me = 0;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    mt += times[i];
-    me += energies[i];
-  }
-  mt /= times.size();
-  me /= times.size();
-  double stt = 0, ste = 0;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    stt += (times[i] - mt) * (times[i] - mt);
-    ste += (times[i] - mt) * (energies[i] - me);
-  }
-  const double slope = ste / stt;  // kcal/mol/ns
-  const double dof = 3.0 * m->atom_count();
-  const double kT = 0.001987191 * 300;
-  const double temperature = 2 * kinetic() / (dof * 0.001987191);
-  std::printf("3000-atom water, rRESPA_4 5 fs, %g ps NVE: drift %.4g kcal/mol/ns = %.4g kT/ns per degree of freedom "
-              "(kT at 300 K); end temperature %.1f K; H from %.2f to %.2f kcal/mol\n",
-              ps, slope, slope / (kT * dof), temperature, energies.front(), energies.back());
-  EXPECT_LT(std::fabs(slope) / (kT * dof), 0.01);
+  const double temperature = 2 * kinetic_sum / times.size() / (dof * k_B);
+  const double drift = km_test::slope(times, energies) / (kT * dof);
+  std::printf("3000-atom water, rRESPA_4 5 fs, NVE measured over %g ps: drift %.4g kT/ns per degree of freedom "
+              "(kT at 300 K); mean temperature %.1f K; H from %.2f to %.2f kcal/mol\n",
+              ps, drift, temperature, energies.front(), energies.back());
+  // A box still melting heats as it goes: its slope would say nothing about the integrator.
+  ASSERT_NEAR(temperature, 300, 15) << "the box had not settled when the run began";
+  // Nine boxes (KM_DRIFT_SEED 12345 and 1 to 8) drifted by -0.0009 on average over this window,
+  // with a standard deviation of 0.0017: the limit is the mean's size plus three deviations,
+  // rounded up. A change that perturbs the trajectory draws the drift anew from that spread and
+  // rarely leaves it; a steady drift of ten times a sound run's (0.0008 over 50 ps) does.
+  EXPECT_LT(std::fabs(drift), 0.006);
 }

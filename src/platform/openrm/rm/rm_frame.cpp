@@ -309,6 +309,14 @@ class Drawer : public Rm_visitor {
     glGetIntegerv(GL_DEPTH_BITS, &depth_bits);
     samples_ = samples;
     depth_bits_ = depth_bits;
+    // How each batch of coarse spheres is drawn this frame, by the size they show at.
+    Rm_impostor_lighting sizes;
+    std::copy(viewport.begin(), viewport.end(), sizes.viewport);
+    set_rays(sizes, viewport);
+    for (std::size_t i : batches) {
+      auto m = frame_modelview_.find(impostors_->batch(i).frame);
+      if (m != frame_modelview_.end()) impostors_->size_up(i, sizes, m->second, float(scale_of(m->second)));
+    }
     // Two passes pay where spheres cover the window's area once over or more (large spheres, many
     // behind one another: in a model window of 984 x 469, CPK of 1tii.pdb at 1.4 and of 10 000
     // waters at 3.3 took a third less processor time a frame); small ones (ball and stick at 0.1

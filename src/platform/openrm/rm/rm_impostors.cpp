@@ -842,7 +842,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       b.frame = frame;
       b.kind = p.kind;
       b.lit = lit;
-      b.level = level;
+      b.level = b.drawn_level = level;
       b.state = s;
       b.first_record = records_.size();
       batches_.push_back(std::move(b));
@@ -886,7 +886,7 @@ void Rm_impostors::round_ends(const RMnode* scope) {
   bool spheres = false, cylinders = false;
   for (std::size_t i : list) {
     Batch& b = batches_[i];
-    if (!ray_cast_spheres(i) && b.kind != RM_CYLINDERS) continue;
+    if (!finest(b) && b.kind != RM_CYLINDERS) continue;
     spheres = spheres || b.kind == RM_SPHERES;
     cylinders = cylinders || b.kind == RM_CYLINDERS;
     b.hidden_squared_radii = 0;
@@ -918,7 +918,7 @@ void Rm_impostors::round_ends(const RMnode* scope) {
   std::unordered_map<End_key, std::pair<std::size_t, std::size_t>, End_hash> centres;  // its byte in ends_, its batch
   for (std::size_t i : list) {
     const Batch& b = batches_[i];
-    if (!ray_cast_spheres(i)) continue;
+    if (!finest(b)) continue;
     for (std::size_t k = b.first_record; k < b.end_record; ++k) {
       const Record& r = records_[k];
       if (r.batch != i) continue;
@@ -1011,7 +1011,7 @@ unsigned int Rm_impostors::new_buffer() {
 
 void Rm_impostors::index(std::size_t i) {
   Batch& b = batches_[i];
-  if (b.kind == RM_LINES || (b.kind == RM_SPHERES && !ray_cast_spheres(i))) return;
+  if (b.kind == RM_LINES || (b.kind == RM_SPHERES && !finest(b))) return;
   std::vector<std::uint32_t> quads;  // the first vertex of each quad drawn
   for (std::size_t k = b.first_record; k < b.end_record; ++k) {
     const Record& r = records_[k];
@@ -1215,7 +1215,7 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   if (!b.sent) send(i);
   if (b.vertex_count == 0) return true;
   const bool spheres = b.kind == RM_SPHERES;
-  if (spheres && b.level != RM_SPHERES_512) return draw_instances(b, l, pass);
+  if (spheres && b.drawn_level != RM_SPHERES_512) return draw_instances(b, l, pass);
   // A depth pass is drawn only when its colour pass can follow.
   const float shininess = b.state.specular_exponent;
   if (spheres && pass == 1 && !program(l, b.kind, 2, shininess)) return false;
@@ -1330,32 +1330,59 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   return true;
 }
 
-bool Rm_impostors::points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const {
-  if (point_limit_ <= 0 || !(scale > 0)) return false;
+bool Rm_impostors::sight(const Batch& b, const Rm_impostor_lighting& l, float scale, const float* m, double& nearest,
+                         double& focal, double& corner) const {
+  if (!(scale > 0)) return false;
   // The eye's distance from the sphere around the batch's box, in eye space.
-  GLfloat m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
   double centre[3], eye[3], half_diagonal = 0;
   for (int k = 0; k < 3; ++k) {
     centre[k] = 0.5 * (double(b.low[k]) + b.high[k]);
     half_diagonal += 0.25 * (double(b.high[k]) - b.low[k]) * (double(b.high[k]) - b.low[k]);
   }
   for (int k = 0; k < 3; ++k) eye[k] = m[12 + k] + m[k] * centre[0] + m[4 + k] * centre[1] + m[8 + k] * centre[2];
-  const double nearest = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]) - std::sqrt(half_diagonal) * scale;
+  nearest = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]) - std::sqrt(half_diagonal) * scale;
+  const double pixel = std::sqrt(double(l.ray[0][0]) * l.ray[0][0] + double(l.ray[0][1]) * l.ray[0][1] + double(l.ray[0][2]) * l.ray[0][2]);
+  const double depth = std::fabs(double(l.ray[2][2]));
+  if (!(pixel > 0) || !(depth > 0)) return false;
+  focal = depth / pixel;  // pixels per unit at unit distance
+  corner = std::atan(0.5 * std::hypot(double(l.viewport[2]), double(l.viewport[3])) / focal);
+  return true;
+}
+
+namespace {
+
+// The pixels a cone of half angle beta spans on the window where it spans the most: at the
+// window's corner, the farthest the window shows from the axis (theta: half its diagonal's angle).
+double widest_span(double focal, double theta, double beta) {
+  return focal * (std::tan(theta) - std::tan(std::max(theta - 2 * beta, -theta)));
+}
+
+}  // namespace
+
+bool Rm_impostors::points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const {
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  double nearest = 0, focal = 0, theta = 0;
+  if (point_limit_ <= 0 || !sight(b, l, scale, m, nearest, focal, theta)) return false;
   // Far enough that no quad's corner can swing behind the eye.
   const double r = double(b.largest) * scale;
   if (!(nearest > 4 * r)) return false;
   // The quad's corners lie within an angle beta of the centre's ray (tan beta = 1.01 sqrt 2 r / sqrt(d^2 - r^2),
-  // the widest at the nearest centre); on the window, such a cone spans the most pixels at the
-  // window's corner, the farthest it shows from the axis (tan theta: half the diagonal over the focal length).
-  const double pixel = std::sqrt(double(l.ray[0][0]) * l.ray[0][0] + double(l.ray[0][1]) * l.ray[0][1] + double(l.ray[0][2]) * l.ray[0][2]);
-  const double depth = std::fabs(double(l.ray[2][2]));
-  if (!(pixel > 0) || !(depth > 0)) return false;
-  const double focal = depth / pixel;  // pixels per unit at unit distance
-  const double theta = std::atan(0.5 * std::hypot(double(l.viewport[2]), double(l.viewport[3])) / focal);
+  // the widest at the nearest centre).
   const double beta = std::atan(1.01 * std::sqrt(2.0) * r / std::sqrt(nearest * nearest - r * r)) + 1.0 / focal;
-  const double span = focal * (std::tan(theta) - std::tan(std::max(theta - 2 * beta, -theta)));
-  return span + 4 <= point_limit_;
+  return widest_span(focal, theta, beta) + 4 <= point_limit_;
+}
+
+void Rm_impostors::size_up(std::size_t i, const Rm_impostor_lighting& l, const RMmatrix& modelview, float scale) {
+  Batch& b = batches_[i];
+  if (b.kind != RM_SPHERES || finest(b)) return;
+  double nearest = 0, focal = 0, theta = 0, radius = 0;
+  const double r = double(b.largest) * scale;
+  // The outline is a cone of half angle beta from the eye (sin beta = r / d); none where the eye
+  // is within reach of a sphere (any size).
+  if (sight(b, l, scale, &modelview.m[0][0], nearest, focal, theta) && nearest > r)
+    radius = 0.5 * widest_span(focal, theta, std::asin(r / nearest));
+  b.drawn_level = radius > 0 && radius <= ray_cast_radius_pixels ? int(RM_SPHERES_512) : b.level;
 }
 
 void Rm_impostors::draw_quads(const Batch& b) {
@@ -1394,9 +1421,9 @@ constexpr std::size_t smoothed_instance_indices = 4000000;
 bool Rm_impostors::draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass) {
   const Program* made = instancing_ ? program(l, RM_SPHERES, mesh_pass, b.state.specular_exponent) : nullptr;
   if (!made) return false;
-  Mesh& mesh = meshes_[std::size_t(b.level)];
+  Mesh& mesh = meshes_[std::size_t(b.drawn_level)];
   if (!mesh.vertices) {
-    const Rm_mesh m = rm_sphere_mesh(b.level);
+    const Rm_mesh m = rm_sphere_mesh(b.drawn_level);
     f_->glGenBuffers(1, &mesh.vertices);
     f_->glGenBuffers(1, &mesh.indices);
     f_->glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);

@@ -55,6 +55,7 @@ class Rm_impostors {
     RMenum kind = RM_SPHERES;
     bool lit = true;  // segments: they have normals
     int level = 0;    // spheres: their tessellation level
+    int drawn_level = 0;  // spheres: the level this frame draws them at (see size_up)
     // Spheres: the sum of their squared radii and of their centres (as the batch was made), for
     // the share of the screen they cover.
     double squared_radii = 0, centres[3] = {0, 0, 0};
@@ -89,8 +90,19 @@ class Rm_impostors {
   // as a point by the meshes).
   // Coarser spheres are drawn as instances of their level's mesh where the context can.
   bool suits(const RMprimitive& p, const Rm_resolved_state& s) const;
-  // Whether a batch holds spheres ray-cast (not instances of a coarse mesh).
-  bool ray_cast_spheres(std::size_t i) const { return batches_[i].kind == RM_SPHERES && batches_[i].level == RM_SPHERES_512; }
+  // Whether a batch holds spheres ray-cast this frame (not instances of a coarse mesh).
+  bool ray_cast_spheres(std::size_t i) const {
+    return batches_[i].kind == RM_SPHERES && batches_[i].drawn_level == RM_SPHERES_512;
+  }
+  // Before a frame draws a batch of coarse spheres: how, by the size they show at through the
+  // lighting's window and a model-view of that length scale. Those a few pixels wide
+  // (ray_cast_radius_pixels at most) are ray-cast: one quad each costs a software rasteriser about
+  // what the coarsest mesh does and far less than the finer ones (a million waters seen whole, two
+  // or three pixels each, took 18 s in 128 facets a sphere, 2 s ray-cast), and two passes then
+  // draw only those that show; larger ones keep the facets of their level.
+  void size_up(std::size_t i, const Rm_impostor_lighting& l, const RMmatrix& modelview, float scale);
+  // The largest radius, in pixels on the window, at which coarse spheres are ray-cast.
+  static constexpr double ray_cast_radius_pixels = 4;
 
   // Starts a frame of the tree under root. True when the batches are built anew during this
   // frame's walk (add); false when those of the last frame still hold, with changed data sent.
@@ -168,7 +180,15 @@ class Rm_impostors {
   // Whether a batch's spheres may be drawn as points under the model-view loaded: none so near
   // the eye, or seen so large, that a point could not hold it.
   bool points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const;
+  // How the batch's box is seen through a model-view m (column-major), whose length scale is
+  // scale: the eye's least distance from the sphere around it, the window's pixels per unit at
+  // unit distance and the angle from the axis to the window's corner; false where the lighting
+  // can not tell.
+  bool sight(const Batch& b, const Rm_impostor_lighting& l, float scale, const float* m, double& nearest, double& focal,
+             double& corner) const;
+  static bool finest(const Batch& b) { return b.kind == RM_SPHERES && b.level == RM_SPHERES_512; }
   bool build_program(Program& program, const std::string& vertex, const std::string& fragment);
+  // Instances of the mesh of the level chosen for the batch this frame.
   bool draw_instances(const Batch& b, const Rm_impostor_lighting& l, int pass);
   // Reads where the buffer's samples lie: the number of that placing among those known (from 1),
   // 0 when there are too many to tell apart.
