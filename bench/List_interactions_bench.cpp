@@ -11,6 +11,7 @@
 #include "ChemTools/Micro_object_type.h"
 #include "Energy/List_interactions.h"
 #include "Energy/Pair_terms.h"
+#include "Energy/Water_model.h"
 #include "Interaction/Composite_interaction.h"
 #include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D_impl.h"
@@ -28,11 +29,13 @@
 #include "Simulations/Thermostat.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
+#include "Sampling_subject.h"
 #include "Silent_user.h"
 #include "Water_box.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,6 +53,7 @@ using km_bench::water;
 using km_bench::Silent_user;
 
 const double skin = 2.0;
+const double akma_fs = 48.88821;  // fs per AKMA time unit
 const double tip3p_oxygen = -0.834, tip3p_hydrogen = 0.417;
 
 std::string number(double x) {
@@ -182,6 +187,13 @@ class Liquid {
         plain << "pair " << i + 1 << " " << j + 1 << " " << number(p.a) << " " << number(p.b) << "\n";
       }
     plain << "energy " << number(van_der_Waals_) << " " << number(electrostatic_) << "\n";
+    // The water term the dynamics use (not the force field's harmonic bonds and angle), for a
+    // peer that runs the same motion: Morse D, alpha, r_OH; the H-H spring k, r_HH; the
+    // couplings of O-H with H-H and of the two O-H. The Morse part reaches up to morse_end.
+    using W = QV::Water_model;
+    plain << "water " << number(W::d) << " " << number(W::alpha) << " " << number(W::r_oh) << " " << number(W::k_hh)
+          << " " << number(W::r_hh) << " " << number(W::k_oh_hh) << " " << number(W::k_oh_oh) << " "
+          << number(W::morse_end) << "\n";
   }
 
   std::string root_;
@@ -302,27 +314,36 @@ void BM_command_first_energy(benchmark::State& state) {
 BENCHMARK(BM_command_first_energy)->Arg(3000)->Arg(8232)->Arg(31944)->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()->Iterations(3);
 
-// Molecular dynamics as the simulator runs it by default: rRESPA_4 with 5 fs steps and its
-// list settings, from velocities of 300 K, one thread, no monitors. After 1 ps under the
-// Berendsen thermostat that settles the lattice at 300 K, the state is written for LAMMPS (KM_LAMMPS_DIR: "waterN.start", each
-// atom's position in A and velocity in A/fs), and one run of KM_MD_STEPS steps (200 by default)
-// is timed: without a thermostat (the second argument 0), or with the Berendsen thermostat at
-// 300 K and a coupling time of 0.1 ps (1). Counters: steps per second of processor time, the
-// list builds of the run (full, medium, short), the temperature at the start and the end, and
-// without a thermostat the change of the total energy over the run in kT per ns per degree of
-// freedom (kT at 300 K). lammps_md.py runs LAMMPS from the same state.
+// Molecular dynamics from velocities of 300 K, one thread, no monitors, in one of two settings:
+// rRESPA_4 with the program's list settings (the simulator's default; the third argument 0) or
+// the single-step Velocity Verlet with its list of 0.5 A skin renewed every 4 steps (1); the
+// fourth argument is the time step in fs. After 1 ps of rRESPA_4 with 5 fs steps under the
+// Berendsen thermostat, which settles the lattice at 300 K, the state is written for LAMMPS
+// (KM_LAMMPS_DIR: "waterN.start", each atom's position in A and velocity in A/fs), and one run
+// of KM_MD_WINDOW_FS simulated fs (1000 by default) is timed: without a thermostat (the second
+// argument 0), or with the Berendsen thermostat at 300 K and a coupling time of 0.1 ps (1).
+// Counters: steps per second of processor time, the list builds of the run (full, medium,
+// short; a single-step run has one list, counted as full), the temperature at the start and
+// the end, the potential energy at the start (for a peer's check that it runs the same
+// potential), and without a thermostat the change of the total energy over the run in kT per ns
+// per degree of freedom (kT at 300 K). The total energies the run's own watch takes on the way
+// go to "waterN.energies" (time in fs, kcal/mol). lammps_md.py runs LAMMPS from the same state.
 void BM_md_steps(benchmark::State& state) {
   const int atoms = static_cast<int>(state.range(0));
   const bool thermostat = state.range(1) != 0;
+  const bool single_step = state.range(2) != 0;
+  const double step_fs = static_cast<double>(state.range(3));
   const char* lammps_dir = std::getenv("KM_LAMMPS_DIR");
   if (lammps_dir) liquid(atoms);  // writes the box and its tables for LAMMPS
-  const char* steps_text = std::getenv("KM_MD_STEPS");
-  const int steps = steps_text ? std::atoi(steps_text) : 200;
+  const char* window_text = std::getenv("KM_MD_WINDOW_FS");
+  const double window_fs = window_text ? std::atof(window_text) : 1000;
+  const int steps = std::max(1, static_cast<int>(std::lround(window_fs / step_fs)));
   std::string root;
   program_tree(root);
   double edge = 0;
   std::unique_ptr<QV::Model> model = typed_water(atoms, edge);
-  model->kit().interactions().set_member(new QV::List_interactions(*model));
+  QV::List_interactions* lists = new QV::List_interactions(*model);
+  model->kit().interactions().set_member(lists);
   QV::Temperature_unit t;
   t.value = 300;
   QV::set_maxwell_boltzmann_velocities(*model, t);
@@ -331,21 +352,22 @@ void BM_md_steps(benchmark::State& state) {
   const double dof = 3.0 * model->atom_count();
   {
     QV::Model_as_md_subject subject(*model);
-    std::unique_ptr<QV::MD_method> method(QV::create_md_method("rRESPA_4"));
-    QV::MD md(subject, *method);
-    md.set_time_step(md.time_step() * 5);
-    // The lattice, strained, would heat the run far above 300 K: 1 ps under the thermostat
-    // settles it at 300 K first.
-    QV::Berendsen_thermostat settle(*model, md);
-    settle.T0 = 300;
-    settle.set_parameter(0.1);
-    md.set_thermostat(settle);
-    md.set_requested_steps(200);
-    md.execute();
-    md.set_thermostat(QV::no_thermostat());
+    {
+      std::unique_ptr<QV::MD_method> respa(QV::create_md_method("rRESPA_4"));
+      QV::MD settling(subject, *respa);
+      settling.set_time_step(settling.time_step() * 5);
+      // The lattice, strained, would heat the run far above 300 K: 1 ps under the thermostat
+      // settles it at 300 K first.
+      QV::Berendsen_thermostat settle(*model, settling);
+      settle.T0 = 300;
+      settle.set_parameter(0.1);
+      settling.set_thermostat(settle);
+      settling.set_requested_steps(200);
+      settling.execute();
+      settling.set_thermostat(QV::no_thermostat());
+    }
     if (lammps_dir) {
       std::ofstream start(std::string(lammps_dir) + "/water" + std::to_string(atoms) + ".start");
-      const double akma_fs = 48.88821;  // fs per AKMA time unit
       for (int i = 0; i < model->atom_count(); ++i) {
         const QV::Atom& a = model->atom(i);
         const QV::Vector_3D_impl& v = a.kit().velocity();
@@ -353,36 +375,52 @@ void BM_md_steps(benchmark::State& state) {
               << number(v.y() / akma_fs) << " " << number(v.z() / akma_fs) << "\n";
       }
     }
+    std::unique_ptr<QV::MD_method> method(QV::create_md_method(single_step ? "Velocity_verlet" : "rRESPA_4"));
+    km_bench::Sampling_subject sampling(subject);
+    QV::MD md(sampling, *method);
+    md.set_time_step(md.time_step() * step_fs);
     QV::Berendsen_thermostat berendsen(*model, md);
     berendsen.T0 = 300;
     berendsen.set_parameter(0.1);
     if (thermostat) md.set_thermostat(berendsen);
+    const double own_builds = static_cast<double>(lists->list_builds());
     const int builds[3] = {subject.list_builds(3), subject.list_builds(2), subject.list_builds(1)};
     const double t0 = 2 * subject.K() / (dof * gas_constant);
+    const double u0 = subject.U();
     const double h0 = subject.H();
     md.set_requested_steps(steps);
     for (auto _ : state) md.execute();
     const double h1 = subject.H();
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["full_builds"] = subject.list_builds(3) - builds[0];
+    state.counters["step_fs"] = step_fs;
+    state.counters["full_builds"] = single_step ? static_cast<double>(lists->list_builds()) - own_builds
+                                                : subject.list_builds(3) - builds[0];
     state.counters["medium_builds"] = subject.list_builds(2) - builds[1];
     state.counters["short_builds"] = subject.list_builds(1) - builds[2];
     state.counters["T_start"] = t0;
     state.counters["T_end"] = 2 * subject.K() / (dof * gas_constant);
-    const double ns = steps * 5e-6;
+    state.counters["U_start"] = u0;
+    const double ns = steps * step_fs * 1e-6;
     state.counters["drift_kT_per_ns_dof"] = thermostat ? 0 : (h1 - h0) / ns / (gas_constant * 300 * dof);
+    if (lammps_dir) {
+      std::ofstream energies(std::string(lammps_dir) + "/water" + std::to_string(atoms) + ".energies");
+      for (const std::pair<double, double>& s : sampling.samples())
+        energies << number(s.first * akma_fs) << " " << number(s.second) << "\n";
+    }
   }
   state.counters["atoms"] = atoms;
   model.reset();
   std::filesystem::remove_all(root);
 }
+// Each box, with and without the thermostat, in the settings lammps_md.py compares: rRESPA_4 at
+// 5 fs and Velocity Verlet at 1 and 2 fs.
 BENCHMARK(BM_md_steps)
-    ->Args({3000, 0})
-    ->Args({3000, 1})
-    ->Args({8232, 0})
-    ->Args({8232, 1})
-    ->Args({31944, 0})
-    ->Args({31944, 1})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int atoms : {3000, 8232, 31944})
+        for (int thermostat : {0, 1})
+          for (const std::pair<int, int>& setting : {std::pair<int, int>{0, 5}, {1, 1}, {1, 2}})
+            b->Args({atoms, thermostat, setting.first, setting.second});
+    })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
