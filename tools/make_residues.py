@@ -23,12 +23,14 @@ The conformation files ("- default -.conf", "alpha-helix.conf", "beta-strand.con
 name the backbone torsions by the descriptive fine-type names (C_amide, N_amide, C_alpha) and
 the peptide torsion across the joint by "Joint".
 
-B-DNA: each nucleotide file holds one single-stranded trinucleotide X5-X-X3 of one base, its heavy
-atoms as Open Babel's FASTA reader builds a B-DNA strand (`obabel -ifasta -a1`, the 5' phosphate
-left out), hydrogens, names, bonds and charges again from `gmx pdb2gmx` with amber94.ff's DNA
-blocks. Joints: the 5' cap (P of X, O3', C3'), the nucleotide's first (O3' of the 5' cap, P, O5')
-and last (P of the 3' cap, O3', C3'), the 3' cap (O3' of X, P, O5'). Its "- default -.conf" sets
-the torsion across the joint (C3'-O3'-P-O5') to the value the strand was built with.
+B-DNA: each nucleotide file holds one single-stranded trinucleotide of one base, its heavy atoms
+as Open Babel's FASTA reader builds a B-DNA strand (`obabel -ifasta -a1`, the 5' phosphate left
+out), hydrogens, names, bonds and charges again from `gmx pdb2gmx` with amber94.ff's DNA blocks:
+the nucleotide alone XN (both ends hydroxyls; it starts a strand), the nucleotide X, and the 3' end
+X3 (it grows a strand). Joints: XN's (its H3T, O3', C3'), the nucleotide's first (O3' of XN, P,
+O5') and last (P of X3, O3', C3'), X3's first (O3' of X, P, O5') and last (its H3T, O3', C3').
+Each H3T stands in the strand's epsilon torsion. Its "- default -.conf" sets the torsion across
+the joint (C3'-O3'-P-O5') to the value the strand was built with.
 
 Deterministic: the same gromacs-data, openbabel and program versions give the same files.
 Usage: /usr/bin/python3 tools/make_residues.py [--out data/Repository]
@@ -205,18 +207,18 @@ def open_babel_strand(base):
     return atoms, orders
 
 
-def dna_file(block, one, full, known):
+def dna_file(block, one, full, known, charges):
     strand, strand_orders = open_babel_strand(one)
-    place = {(n, a): p for n, a, p in strand}
+    spot = {(n, a): p for n, a, p in strand}
     if block == "DC":
         # Open Babel's cytosine has N3 0.2 A off its ring place (C2-N3 1.51, N3-C4 1.15 A): it
         # goes back opposite C6 in the six-ring, the place N1 + C4 - C6 of a regular ring.
         for n in (1, 2, 3):
-            place[(n, "N3")] = place[(n, "N1")] + place[(n, "C4")] - place[(n, "C6")]
-        strand = [(n, a, place[(n, a)]) for n, a, _ in strand]
+            spot[(n, "N3")] = spot[(n, "N1")] + spot[(n, "C4")] - spot[(n, "C6")]
+        strand = [(n, a, spot[(n, a)]) for n, a, _ in strand]
     for n in (1, 2, 3):
         for a, b in DNA_BONDS + BASE_BONDS[block]:
-            d = np.linalg.norm(place[(n, a)] - place[(n, b)])
+            d = np.linalg.norm(spot[(n, a)] - spot[(n, b)])
             if not 1.2 < d < 1.65:
                 sys.exit("%s nucleotide %d: %s-%s is %.3f A" % (block, n, a, b, d))
     # The 5' cap has no phosphate.
@@ -232,17 +234,48 @@ def dna_file(block, one, full, known):
             if {x, y} == {a, b}:
                 order = changed
         orders.append(order)
-    check_valences(atoms, bonds, orders, full)
     index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
     five, three = names[1], names[3]
-    j = lambda r, a: index[(r, a)]
-    joints = [(j(block, "P"), j(five, "O3'"), j(five, "C3'"), 1),
-              (j(five, "O3'"), j(block, "P"), j(block, "O5'"), 2),
-              (j(three, "P"), j(block, "O3'"), j(block, "C3'"), 2),
-              (j(block, "O3'"), j(three, "P"), j(three, "O5'"), 3)]
     at = lambda r, a: atoms[index[(r, a)]][5]
     zeta = dihedral(at(five, "C3'"), at(five, "O3'"), at(block, "P"), at(block, "O5'"))
-    residues = [(five, "-", five, "5'_cap"), (block, one, block, full), (three, "-", three, "3'_cap")]
+    # Each 3' hydroxyl hydrogen stands in the strand's epsilon (C4'-C3'-O3'-P), at the length and
+    # angle pdb2gmx and the relaxation give the 3' nucleotide's: the editor lays the next
+    # phosphate along it, in the plane it makes with C3'.
+    epsilon = dihedral(at(five, "C4'"), at(five, "C3'"), at(five, "O3'"), at(block, "P"))
+    h3t_length = np.linalg.norm(at(three, "H3T") - at(three, "O3'"))
+    h3t_angle = angle_at(at(three, "C3'"), at(three, "O3'"), at(three, "H3T"))
+    h3t = lambda r: place(at(r, "C4'"), at(r, "C3'"), at(r, "O3'"), h3t_length, h3t_angle, epsilon)
+    k = index[(three, "H3T")]
+    atoms[k] = atoms[k][:5] + (h3t(three),)
+    # The 5' nucleotide becomes the nucleotide alone (amber94's DXN: 5' hydroxyl and 3' hydroxyl),
+    # the form a chain starts with: its O3' takes a hydrogen in place of the bond to the next P.
+    lone = block + "N"
+    o3 = index[(five, "O3'")]
+    p = index[(block, "P")]
+    atoms.insert(o3 + 1, (five, 1, "H3T", "HO", 0.0, h3t(five)))
+    shift = lambda i: i + 1 if i > o3 else i
+    kept = [((shift(i), shift(j)), order) for (i, j), order in zip(bonds, orders) if {i, j} != {o3, p}]
+    bonds = [b for b, _ in kept] + [(o3, o3 + 1)]
+    orders = [o for _, o in kept] + ["s"]
+    for i, (r, n, a, mm, q, where) in enumerate(atoms):
+        if r == five:
+            fine = "%s_%s" % (lone, a.replace("'", "p"))
+            if fine not in charges:
+                sys.exit("fine type %s has no AMBER94 charge in FineType.qvl" % fine)
+            atoms[i] = (lone, n, a, mm, charges[fine], where)
+    five = lone
+    check_valences(atoms, bonds, orders, full)
+    index = {(r, a): i for i, (r, _, a, _, _, _) in enumerate(atoms)}
+    j = lambda r, a: index[(r, a)]
+    # The ends' own joints have their hydrogen H3T as stub: it marks where the next P goes, and
+    # leaves when one is joined there.
+    joints = [(j(five, "H3T"), j(five, "O3'"), j(five, "C3'"), 1),
+              (j(five, "O3'"), j(block, "P"), j(block, "O5'"), 2),
+              (j(three, "P"), j(block, "O3'"), j(block, "C3'"), 2),
+              (j(block, "O3'"), j(three, "P"), j(three, "O5'"), 3),
+              (j(three, "H3T"), j(three, "O3'"), j(three, "C3'"), 3)]
+    # Each form is the nucleotide, and says so in a built strand.
+    residues = [(five, "-", five, full), (block, one, block, full), (three, "-", three, full)]
     text = native_file(full, block, one, atoms, bonds, orders, residues, joints, known,
                        lambda res, name: "%s_%s" % (res, name.replace("'", "p")))
     return text, zeta
@@ -463,6 +496,25 @@ def pdb2gmx(atoms):
     return [r + (p,) for r, p in zip(rows, places)], bonds
 
 
+def fine_type_charges(path):
+    """{fine type: its AMBER94 charge} of FineType.qvl."""
+    charges = {}
+    with open(path) as f:
+        for line in f:
+            w = line.split()
+            if len(w) >= 7 and line[:1].isalpha() and "_" in w[0]:
+                try:
+                    charges[w[0]] = float(w[6])
+                except ValueError:
+                    pass
+    return charges
+
+
+def angle_at(a, c, b):
+    u, v = a - c, b - c
+    return math.degrees(math.acos(np.dot(u, v) / np.linalg.norm(u) / np.linalg.norm(v)))
+
+
 def fine_types(path):
     with open(path) as f:
         return {l.split()[0] for l in f if l[:1].isalpha() and "_" in l.split()[0]}
@@ -565,6 +617,7 @@ def main():
     parser.add_argument("--fine-types", default=os.path.join(here, "..", "data", "ForceField", "FineType.qvl"))
     args = parser.parse_args()
     known = fine_types(args.fine_types)
+    charges = fine_type_charges(args.fine_types)
     table = resdata_orders()
     folder = os.path.join(args.out, "- Amino Acids")
     os.makedirs(folder, exist_ok=True)
@@ -578,7 +631,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     zetas = []
     for block, one, full, _ in NUCLEOTIDES:
-        text, zeta = dna_file(block, one, full, known)
+        text, zeta = dna_file(block, one, full, known, charges)
         zetas.append(zeta)
         with open(os.path.join(folder, full + ".qvl"), "w") as f:
             f.write(text)

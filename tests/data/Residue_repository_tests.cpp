@@ -12,6 +12,7 @@
 #include "Measures/Dihedral_angle.h"
 #include "Model/Default_builder.h"
 #include "Model/Joint.h"
+#include "Model/Cleaner.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Sequence_editor.h"
@@ -353,6 +354,9 @@ std::string dna_file(const char* name) { return std::string(KM_SOURCE_DIR) + "/d
 TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_and_takes_its_joint_torsion) {
   const char* const bases[] = {"Adenine", "Cytosine", "Guanine", "Thymine"};
   const char* const codes[] = {"DA", "DC", "DG", "DT"};
+  // The link from each file's nucleotide to its 3' end: the angles at O3' and P and the torsion
+  // epsilon (C4'-C3'-O3'-P) that a strand's links must keep.
+  double link[4][3] = {};
   for (int b = 0; b < 4; ++b) {
     std::unique_ptr<QV::Model> m(QV::prototype<QV::Model>().clone());
     m->load(dna_file(bases[b]).c_str(), "auto detect");
@@ -361,14 +365,40 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
     EXPECT_EQ(m->kit().short_alias.c_str(), std::string(1, codes[b][1]));
     ASSERT_EQ(m->residue_count(), 3);
     EXPECT_EQ(m->residue(1).joint_count(), 2);
+    QV::Residue& x = m->residue(1);
+    QV::Residue& end = m->residue(2);
+    link[b][0] = angle(atom(x, "C3p"), atom(x, "O3p"), atom(end, "P"));
+    link[b][1] = angle(atom(x, "O3p"), atom(end, "P"), atom(end, "O5p"));
+    link[b][2] = dihedral(atom(x, "C4p"), atom(x, "C3p"), atom(x, "O3p"), atom(end, "P"));
   }
-  // 5'-ACGTA-3', each nucleotide after the last one before the 3' cap.
+  // 5'-ACGTA-3', each nucleotide after the last one: one nucleotide per file, the first a 5'
+  // end (hydroxyl, no phosphate), the last a 3' end (hydroxyl), each typed as its block.
   editor().start_chain(dna_file("Adenine").c_str());
   for (int b : {1, 2, 3, 0}) ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(bases[b]).c_str()), 1);
   ASSERT_EQ(reports(), "");
   ASSERT_EQ(model->molecule_count(), 1);
   QV::Molecule& c = chain();
-  ASSERT_EQ(c.residue_count(), 7);
+  ASSERT_EQ(c.residue_count(), 5);
+  const char* const blocks[] = {"DA5", "DC", "DG", "DT", "DA3"};
+  double charge = 0;
+  for (int r = 0; r < 5; ++r) {
+    QV::Residue& here = c.residue(r);
+    EXPECT_STREQ(here.name().c_str(), blocks[r]);
+    int phosphates = 0, h5t = 0, h3t = 0;
+    for (int i = 0; i < here.atom_count(); ++i) {
+      const std::string type = fine(here.atom(i));
+      EXPECT_EQ(type.substr(0, type.find('_')), blocks[r]) << r;
+      phosphates += type.substr(type.find('_') + 1) == "P";
+      h5t += type.substr(type.find('_') + 1) == "H5T";
+      h3t += type.substr(type.find('_') + 1) == "H3T";
+      charge += here.atom(i).charge();
+    }
+    EXPECT_EQ(phosphates, r == 0 ? 0 : 1) << r;
+    EXPECT_EQ(h5t, r == 0 ? 1 : 0) << r;
+    EXPECT_EQ(h3t, r == 4 ? 1 : 0) << r;
+  }
+  // amber94's charges: a 5' end -0.3079, a 3' end -0.6921, one inside -1: one per phosphate.
+  EXPECT_NEAR(charge, -4, 1e-3);
 
   QV::Torsion_setter setter;
   std::unique_ptr<QV::Model> scratch(QV::prototype<QV::Model>().clone());
@@ -386,6 +416,12 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
     EXPECT_NEAR(turn(dihedral(atom(before, "C3p"), atom(before, "O3p"), atom(here, "P"), atom(here, "O5p")), zeta), 0, 1) << r;
     EXPECT_NEAR(distance(atom(before, "O3p"), atom(here, "P")), 1.6, 0.05) << r;
     EXPECT_TRUE(atom(before, "O3p").is_bound_to(atom(here, "P"))) << r;
+    // The strand is A C G T A: the link after nucleotide r - 1 is that of its base's file.
+    const int base[] = {0, 1, 2, 3, 0};
+    const double* want = link[base[r - 1]];
+    EXPECT_NEAR(angle(atom(before, "C3p"), atom(before, "O3p"), atom(here, "P")), want[0], 1) << r;
+    EXPECT_NEAR(angle(atom(before, "O3p"), atom(here, "P"), atom(here, "O5p")), want[1], 1) << r;
+    EXPECT_NEAR(turn(dihedral(atom(before, "C4p"), atom(before, "C3p"), atom(before, "O3p"), atom(here, "P")), want[2]), 0, 1) << r;
   }
   for (int i = 0; i < model->atom_count(); ++i)
     for (int k = i + 1; k < model->atom_count(); ++k)
@@ -400,6 +436,53 @@ TEST_F(Residue_repository, a_strand_of_the_four_nucleotides_types_under_AMBER94_
   EXPECT_EQ(ff.missing_count, 0);
   EXPECT_EQ(reports(), "");
   EXPECT_TRUE(std::isfinite(energy.energy())) << energy.energy();
+}
+
+// A nucleotide inserted inside a strand, after its 5' end or before its 3' end, takes its block
+// inside the strand and is joined on both sides; the ends keep theirs.
+TEST_F(Residue_repository, a_nucleotide_inserted_inside_a_strand_is_joined_on_both_sides) {
+  editor().start_chain(dna_file("Adenine").c_str());
+  for (const char* base : {"Cytosine", "Guanine", "Thymine"})
+    ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(base).c_str()), 1);
+  ASSERT_EQ(editor().insert_residue(0, 0, dna_file("Guanine").c_str()), 1);
+  ASSERT_EQ(editor().insert_residue(0, 3, dna_file("Thymine").c_str()), 1);
+  ASSERT_EQ(reports(), "");
+  ASSERT_EQ(model->molecule_count(), 1);
+  QV::Molecule& c = chain();
+  std::vector<std::string> names;
+  for (int r = 0; r < c.residue_count(); ++r) names.push_back(c.residue(r).name().c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"DA5", "DG", "DC", "DG", "DT", "DT3"}));
+  double charge = 0;
+  for (int i = 0; i < model->atom_count(); ++i) charge += model->atom(i).charge();
+  EXPECT_NEAR(charge, -5, 1e-3);
+  for (int r = 1; r < c.residue_count(); ++r) {
+    EXPECT_TRUE(atom(c.residue(r - 1), "O3p").is_bound_to(atom(c.residue(r), "P"))) << r;
+    EXPECT_NEAR(distance(atom(c.residue(r - 1), "O3p"), atom(c.residue(r), "P")), 1.6, 0.05) << r;
+  }
+  for (int i = 0; i < model->atom_count(); ++i)
+    for (int k = i + 1; k < model->atom_count(); ++k)
+      if (!model->atom(i).is_bound_to(model->atom(k))) {
+        EXPECT_GT(distance(model->atom(i), model->atom(k)), 1.2) << fine(model->atom(i)) << " " << fine(model->atom(k));
+      }
+}
+
+// A strand whose 3' nucleotide was deleted ends in a nucleotide without a joint on its right: a
+// nucleotide typed after it is refused with a message, and no nucleotide of the strand is taken
+// for a cap and removed.
+TEST_F(Residue_repository, a_strand_that_lost_its_3_end_keeps_its_nucleotides_when_another_is_typed) {
+  editor().start_chain(dna_file("Adenine").c_str());
+  for (const char* base : {"Cytosine", "Guanine"})
+    ASSERT_EQ(editor().insert_residue(0, chain().residue_count() - 1, dna_file(base).c_str()), 1);
+  QV::Cleaner cleaner(*model);
+  cleaner.residues.append(&chain().residue(2));
+  cleaner.clean();
+  ASSERT_EQ(chain().residue_count(), 2);
+  EXPECT_EQ(editor().insert_residue(0, 1, dna_file("Cytosine").c_str()), 0);
+  EXPECT_NE(reports().find("no joint on its right side"), std::string::npos) << reports();
+  ASSERT_EQ(model->molecule_count(), 1);
+  std::vector<std::string> names;
+  for (int r = 0; r < chain().residue_count(); ++r) names.push_back(chain().residue(r).name().c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"DA5", "DC"}));
 }
 
 }  // namespace

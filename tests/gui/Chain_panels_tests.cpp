@@ -297,6 +297,39 @@ TEST_F(Chain_panels, a_helix_build_names_the_prolines_it_puts_on_an_earlier_resi
   }
 }
 
+// A strand typed into the sequence panel has one nucleotide per letter, in the typed order, and a
+// phosphate between each two: its 5' end is a hydroxyl, as GROMACS's 5' nucleotides (DA5 ...) are.
+TEST_F(Chain_panels, a_typed_dna_strand_has_one_nucleotide_per_letter_and_a_phosphate_between_each_two) {
+  Panel_sequence& sequence = Panel_sequence::instance();
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  click_item(chains.listWidget_Chain_type, "- B-DNA");
+  for (const std::string typed : {"GATTACAGCTTAGGC", "T"}) {
+    SCOPED_TRACE(typed);
+    QV::Model& model = new_model();
+    sequence.checkBox_Auto_apply->setChecked(false);
+    sequence.textEdit->setPlainText(typed.c_str());
+    sequence.pushButton_Apply->click();
+    EXPECT_TRUE(warnings().empty()) << warnings();
+    ASSERT_EQ(model.molecule_count(), 1);
+    // A nucleotide is a residue with a base (every base holds nitrogen); its letter is its name's
+    // second (DA, DA5, DA3: A).
+    std::string built;
+    int phosphates = 0;
+    QV::Molecule& strand = model.molecule(0);
+    for (int r = 0; r < strand.residue_count(); ++r) {
+      QV::Residue& residue = strand.residue(r);
+      bool base = false;
+      for (int i = 0; i < residue.atom_count(); ++i) {
+        base = base || residue.atom(i).element() == "N";
+        if (residue.atom(i).element() == "P") ++phosphates;
+      }
+      if (base) built += residue.name().c_str()[1];
+    }
+    EXPECT_EQ(built, typed);
+    EXPECT_EQ(phosphates, static_cast<int>(typed.size()) - 1);
+  }
+}
+
 std::vector<std::string> residue_names(QV::Model& model) {
   std::vector<std::string> names;
   for (int i = 0; i < model.molecule(0).residue_count(); ++i) names.push_back(model.molecule(0).residue(i).name().c_str());

@@ -58,6 +58,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,7 +190,7 @@ class Optimise_panel : public km_test::Chemistry_shell {
   static QMdiSubWindow* sub_window_of(QV::Model& model) {
     return qobject_cast<QMdiSubWindow*>(dynamic_cast<QV::Model_RM_window&>(model.kit().views().at(0)).parentWidget());
   }
-  // Runs f at the first step the minimisation stores while the run is in progress, from the
+  // Runs f at the first stored step shown while the run is in progress, from the
   // window's event queue, as a person's click arrives.
   // The panel's run counts from the moment Stop is enabled; the clash removal, which has no
   // buttons, from the moment it holds the model.
@@ -206,6 +207,20 @@ class Optimise_panel : public km_test::Chemistry_shell {
                        }),
                        true);
   }
+};
+
+// Runs f from the event queue once the button is enabled, as a person's click on it arrives.
+class Click_when_enabled : public QObject {
+ public:
+  Click_when_enabled(QWidget& button, std::function<void()> f) : f_(std::move(f)) { button.installEventFilter(this); }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange && f_ && static_cast<QWidget*>(watched)->isEnabled())
+      QMetaObject::invokeMethod(this, std::exchange(f_, nullptr), Qt::QueuedConnection);
+    return false;
+  }
+  std::function<void()> f_;
 };
 
 // How many times the text holds the part.
@@ -341,9 +356,18 @@ TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at
                        if (h == QV::Model_event::moved && window().calculation_running()) stored = positions(model);
                      }),
                      true);
-  at_first_stored_step(model, [&] { window().toolButton_Stop->click(); });
+  // Stop is clicked as soon as the run enables it; the click waits in the event queue until the
+  // run lets events in, when it stores its start point, and the run ends at the stop test after its
+  // first step. (Not at the first step the views show: they are shown at the display's pace, and
+  // under load that can be a much later one.)
+  int clicked_at = -1;
+  Click_when_enabled stop(*window().toolButton_Stop, [&] {
+    clicked_at = panel.running_minimizer()->iterations();
+    window().toolButton_Stop->click();
+  });
   km_test::Log_capture log;
   window().toolButton_Run->click();
+  EXPECT_EQ(clicked_at, 0);
   EXPECT_EQ(status_number(status(), " Iter = "), 1) << status();
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
   EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();  // no stop reason after a break

@@ -27,6 +27,12 @@ class Test_chemistry : public QV::Chemistry_link {
     name = found->second.c_str();
     return true;
   }
+  bool fine_type_number(const QV::Text& type, const QV::Text& scheme, double& number) override {
+    auto found = numbers.find(std::string(type.c_str()) + "|" + scheme.c_str());
+    if (found == numbers.end()) return false;
+    number = found->second;
+    return true;
+  }
   void map_fine_type(const QV::Text& type, const QV::Text& name, double number, const QV::Text& scheme) override {
     mapped[std::string(type.c_str()) + "|" + scheme.c_str()] = name.c_str();
     numbers[std::string(type.c_str()) + "|" + scheme.c_str()] = number;

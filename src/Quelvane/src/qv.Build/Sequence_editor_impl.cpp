@@ -17,11 +17,13 @@
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
+#include "Storable/Chemistry_link.h"
 #include "Util/Text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QV {
@@ -91,6 +93,93 @@ bool joins_to(Joint& joint, Residue& residue) {
   return r == &residue;
 }
 
+// The residue is a form of the other: its name is the other's with an end letter (DAN, DA3 for
+// DA), as the force field names a residue's blocks at chain ends. An acetyl or N-methyl cap is a
+// group of its own.
+bool is_form_of(const Residue& form, const Residue& residue) {
+  const Text& f = form.name();
+  const Text& r = residue.name();
+  return r.size() > 0 && f.size() == r.size() + 1 && std::equal(r.c_str(), r.c_str() + r.size(), f.c_str());
+}
+
+// The residue's last joint has its stub among the residue's own atoms: an end atom (a 3'
+// hydrogen, say) that marks where the next residue's terminal atom goes and leaves when one is
+// joined there. Such a residue ends the chain open; it is no cap.
+Atom* end_atom(Residue& residue) {
+  if (residue.joint_count() == 0 || !residue.second_joint().has_atoms()) return nullptr;
+  Atom& stub = residue.second_joint().stub();
+  return residue_of(stub) == &residue ? &stub : nullptr;
+}
+
+// Lays the joint's end atom where the partner's terminal atom goes, as the file's own joint of
+// that kind has it: at its stub's distance and angle from the terminal and directional atoms, in
+// the plane the end atom makes with them (so the torsion the end atom stands in is kept).
+void lay_like(Joint& joint, const Joint& model) {
+  const Atom& t = joint.terminal();
+  const Atom& d = joint.directional();
+  Atom& s = joint.stub();
+  const double u[3] = {d.x() - t.x(), d.y() - t.y(), d.z() - t.z()};
+  const double w[3] = {s.x() - t.x(), s.y() - t.y(), s.z() - t.z()};
+  const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+  if (uu < 1e-12) return;
+  const double along = (w[0] * u[0] + w[1] * u[1] + w[2] * u[2]) / uu;
+  double v[3] = {w[0] - along * u[0], w[1] - along * u[1], w[2] - along * u[2]};
+  const double vv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  // An end atom on the line of the other two gives no plane: it stays where it is.
+  if (vv < 1e-6) return;
+  const Atom& ms = model.stub();
+  const Atom& mt = model.terminal();
+  const Atom& md = model.directional();
+  const double a[3] = {md.x() - mt.x(), md.y() - mt.y(), md.z() - mt.z()};
+  const double b[3] = {ms.x() - mt.x(), ms.y() - mt.y(), ms.z() - mt.z()};
+  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  if (la < 1e-6 || lb < 1e-6) return;
+  const double c = std::max(-1.0, std::min(1.0, (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb)));
+  const double sn = std::sqrt(1 - c * c);
+  const double lu = std::sqrt(uu);
+  double p[3];
+  for (int k = 0; k < 3; ++k) p[k] = lb * (c * u[k] / lu + sn * v[k] / vv);
+  s.set_x(t.x() + p[0]);
+  s.set_y(t.y() + p[1]);
+  s.set_z(t.z() + p[2]);
+}
+
+// The form a residue takes when its open 3' end is joined: the residue alone (N) becomes a 5'
+// end, a 3' end a residue inside the chain. Blank for a residue of no such form.
+Text joined_form(const Text& name) {
+  if (name.size() < 2) return Text();
+  const char last = name.c_str()[name.size() - 1];
+  const std::string stem(name.c_str(), name.size() - 1);
+  if (last == 'N') return Text((stem + "5").c_str());
+  if (last == '3') return Text(stem.c_str());
+  return Text();
+}
+
+// The charges the residue files carry: the repository's files are typed under this force field.
+const char* const file_charges = "AMBER94";
+
+// Gives the residue the name and the fine types (with their charges) of its form with the 3' end
+// joined. Types the registry does not know stay as they were.
+void close_end(Residue& residue) {
+  const Text form = joined_form(residue.name());
+  if (form.is_blank()) return;
+  Chemistry_link& link = Chemistry_link::installed();
+  const std::string old_prefix = std::string(residue.name().c_str()) + "_";
+  for (int i = 0; i < residue.atom_count(); ++i) {
+    Atom& a = residue.atom(i);
+    const std::string type = a.kit().fine_type().c_str();
+    if (type.compare(0, old_prefix.size(), old_prefix) != 0) continue;
+    const Text renamed((std::string(form.c_str()) + "_" + type.substr(old_prefix.size())).c_str());
+    if (!link.fine_type_exists(renamed)) continue;
+    a.kit().set_fine_type_id(link.fine_type_id(renamed));
+    double charge = 0;
+    if (link.fine_type_number(renamed, file_charges, charge)) a.set_charge(charge);
+  }
+  residue.set_name(form);
+  residue.set_alias(form);
+}
+
 }  // namespace
 
 Sequence_editor_impl::Sequence_editor_impl(Model& model)
@@ -134,6 +223,13 @@ void Sequence_editor_impl::read_residue_file(const Text& file, Model_impl& scrat
 void Sequence_editor_impl::start_chain(const Text& file) {
   Model_impl scratch(Model_kit::scratch);
   read_residue_file(file, scratch);
+  // A leading cap that is the residue's own form alone (a nucleotide with both ends open) is the
+  // chain of that one residue: the rest of the file is there to join it inside a chain.
+  if (scratch.residue_count() >= 3 && is_form_of(scratch.residue(0), scratch.residue(1)) && end_atom(scratch.residue(0))) {
+    Cleaner rest(scratch);
+    for (int k = 1; k < scratch.residue_count(); ++k) rest.residues.append(&scratch.residue(k));
+    rest.clean();
+  }
   model_->merge(scratch);
   renew_chains(Model_event::changed);
 }
@@ -229,7 +325,10 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   // A residue of one joint after the first is the chain's closing cap when it is the kind of
   // residue the file closes chains with; a residue proper that lost its right neighbour (a
   // deleted cap) has one joint too, and is no cap to replace.
-  if (residue > 0 && molecule.residue(residue).joint_count() == 1 &&
+  // A file whose trailing cap is its residue's own end form closes no chain with a cap: its
+  // chains end open, and a residue of one joint there is a nucleotide that lost its neighbour.
+  const bool open_ended = is_form_of(scratch.residue(added - 1), scratch.residue(1));
+  if (!open_ended && residue > 0 && molecule.residue(residue).joint_count() == 1 && end_atom(molecule.residue(residue)) == nullptr &&
       closes_chains_as(molecule.residue(residue), scratch.residue(added - 1))) {
     --residue;
     capped = true;
@@ -252,16 +351,42 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   const double length1 = std::max(stub_to_terminal(l), stub_to_terminal(r1));
   const double length2 = next != nullptr ? std::max(stub_to_terminal(r2), stub_to_terminal(next->first_joint())) : 0;
 
-  if (capped || next == nullptr) {
+  Residue& end_form = scratch.residue(added - 1);
+  Atom* const open_end = next == nullptr ? end_atom(left) : nullptr;
+  if (open_end != nullptr && open_ended && end_form.joint_count() > 0 && right.joint_count() > 1) {
+    // The chain ends open (its last residue holds its end atom) and the file's trailing cap is
+    // the residue's own end form: that form goes on, in place of the end atom, and the residue
+    // before it takes its form inside the chain. The end atom is laid where the file's residue
+    // has its partner, so the link gets the file's length and angle.
+    Joint& r = end_form.first_joint();
+    lay_like(l, r2);
+    const double length = std::max(stub_to_terminal(l), stub_to_terminal(r));
+    Atom& ta = l.terminal();
+    Atom& tb = r.terminal();
+    Cleaner rest(scratch);
+    for (int k = 0; k < added - 1; ++k) rest.residues.append(&scratch.residue(k));
+    connect(left, end_form, length);
+    rest.clean();
+    close_end(left);
+    Array_of_ref<Residue> no_residues;
+    Array_of_ref<Atom> gone;
+    gone.append(open_end);
+    model_->kit().selection().clear_picked();
+    model_->remove(no_residues, gone);
+    model_->merge(scratch);
+    bond(ta, tb);
+    if (ta.kit().molecule() == &molecule) take_into_chain(molecule, tb);
+    else model_->detect_molecules();
+  } else if (capped || next == nullptr) {
     // The new residue goes on its left side only and the file's trailing cap closes the chain.
     // Whatever stood where the new residue's terminal atom goes leaves: the chain's closing cap,
-    // or else a stub atom of left that belongs to no residue of its own.
+    // or else a stub atom of left that belongs to no residue of its own or is left's end atom.
     Atom& left_stub = l.stub();
     Atom& ta = l.terminal();
     Atom& tb = r1.terminal();
     Array_of_ref<Residue> old_cap;
     Array_of_ref<Atom> old_stub;
-    if (!capped && residue_of(left_stub) == nullptr) old_stub.append(&left_stub);
+    if (!capped && (residue_of(left_stub) == nullptr || &left_stub == open_end)) old_stub.append(&left_stub);
     else if (capped && residue_of(left_stub) != nullptr) old_cap.append(residue_of(left_stub));
     Cleaner new_cap(scratch);
     mark_residue_of(new_cap, r1.stub());

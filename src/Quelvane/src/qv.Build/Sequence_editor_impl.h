@@ -31,7 +31,10 @@ class Sequence_editor_impl : public Sequence_editor, public Editor {
   // index beyond the last chain means the last chain; a residue index beyond the chain its last
   // residue. After the last residue of a chain without a closing cap only the left side is
   // joined and the file's trailing cap closes the chain. A stub atom not bonded to its terminal
-  // atom has no bond to remove.
+  // atom has no bond to remove. After a last residue that ends the chain open (its last joint's
+  // stub is its own end atom, a 3' hydrogen) the file's trailing cap, when it is the residue's
+  // own end form (DA3 for DA), goes on in the end atom's place, and the residue before it takes
+  // its form inside the chain (DAN becomes DA5, DA3 becomes DA) with that form's charges.
   int insert_residue(int chain, int residue, const Text& file) override;
   void join_residues(Residue& left, Residue& right, double length) override;
 

@@ -26,6 +26,14 @@ bool Chemistry_link_impl::fine_type_attribute(const Text& type, const Text& sche
   return true;
 }
 
+bool Chemistry_link_impl::fine_type_number(const Text& type, const Text& scheme, double& number) {
+  if (type == "-" || !Fine_type::exists(type)) return false;
+  double found = Fine_type::no_number;
+  if (Fine_type::attribute(type, scheme, &found) == nullptr || found == Fine_type::no_number) return false;
+  number = found;
+  return true;
+}
+
 void Chemistry_link_impl::map_fine_type(const Text& type, const Text& name, double number, const Text& scheme) {
   Fine_type::map(type, name, number, scheme);
 }

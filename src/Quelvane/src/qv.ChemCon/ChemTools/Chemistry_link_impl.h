@@ -14,6 +14,7 @@ class Chemistry_link_impl : public Chemistry_link {
   Text fine_type_name(int id) override;
   void add_fine_type(const Text& type) override;
   bool fine_type_attribute(const Text& type, const Text& scheme, Text& name) override;
+  bool fine_type_number(const Text& type, const Text& scheme, double& number) override;
   void map_fine_type(const Text& type, const Text& name, double number, const Text& scheme) override;
   Text mot_type_name(int index) override;
   int mot_type_index(const Text& name) override;

@@ -27,7 +27,9 @@ class Sequence_editor : public DbC {
   // model's molecules. Any other hint changes nothing.
   virtual void renew_chains(Model_event::Hint hint) = 0;
   virtual const Molecular_group& chains() const = 0;
-  // Reads the whole file into the model; its residues, caps included, become a new chain.
+  // Reads the file into the model; its residues, caps included, become a new chain. A file whose
+  // leading cap is its residue's own form alone (a nucleotide with both ends, DAN for DA) makes
+  // the chain of that one residue.
   virtual void start_chain(const Text& file) = 0;
   // Inserts the residue proper of the file into the chain after its residue number `residue`
   // (both from 0). Returns the number of residues the file added minus 2 (1 for a residue

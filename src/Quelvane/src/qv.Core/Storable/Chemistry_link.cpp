@@ -23,6 +23,7 @@ class No_chemistry_link final : public Chemistry_link {
     QV_FLAW(Text("No fine-type registry to add '") + type + "' to.");
   }
   bool fine_type_attribute(const Text&, const Text&, Text&) override { return false; }
+  bool fine_type_number(const Text&, const Text&, double&) override { return false; }
   void map_fine_type(const Text& type, const Text&, double, const Text&) override {
     QV_FLAW(Text("No fine-type registry to map '") + type + "' in.");
   }

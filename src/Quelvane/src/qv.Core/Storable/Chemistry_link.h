@@ -24,6 +24,8 @@ class Chemistry_link {
   virtual void add_fine_type(const Text& type) = 0;
   // The type's name under the scheme; false when it has none there.
   virtual bool fine_type_attribute(const Text& type, const Text& scheme, Text& name) = 0;
+  // The type's number under the scheme (a force field's partial charge); false when it has none.
+  virtual bool fine_type_number(const Text& type, const Text& scheme, double& number) = 0;
   virtual void map_fine_type(const Text& type, const Text& name, double number, const Text& scheme) = 0;
 
   // The name of the micro-object type at a list index; an index outside the list fails.
