@@ -348,18 +348,14 @@ TEST_F(Optimise_panel, two_methods_reach_the_energy_the_engine_minimiser_reaches
   }
 }
 
-TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at_the_last_stored_point) {
+TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_trial_point_with_the_atoms_where_they_were) {
   QV::Model& model = peptide_model();
+  const std::vector<double> start = positions(model);
   QV::Panel_optimize& panel = open_panel();
-  std::vector<double> stored;
-  model.kit().attach(new Hint_action([&](QV::Model_event::Hint h) {
-                       if (h == QV::Model_event::moved && window().calculation_running()) stored = positions(model);
-                     }),
-                     true);
   // Stop is clicked as soon as the run enables it; the click waits in the event queue until the
-  // run lets events in, when it stores its start point, and the run ends at the stop test after its
-  // first step. (Not at the first step the views show: they are shown at the display's pace, and
-  // under load that can be a much later one.)
+  // run lets events in, when it stores its start point, and the run ends before the first trial
+  // point of its first line search. (Not at the first step the views show: they are shown at the
+  // display's pace, and under load that can be a much later one.)
   int clicked_at = -1;
   Click_when_enabled stop(*window().toolButton_Stop, [&] {
     clicked_at = panel.running_minimizer()->iterations();
@@ -368,11 +364,11 @@ TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at
   km_test::Log_capture log;
   window().toolButton_Run->click();
   EXPECT_EQ(clicked_at, 0);
-  EXPECT_EQ(status_number(status(), " Iter = "), 1) << status();
+  EXPECT_EQ(status_number(status(), " Iter = "), 0) << status();
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
   EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();  // no stop reason after a break
-  ASSERT_FALSE(stored.empty());
-  EXPECT_EQ(positions(model), stored);
+  EXPECT_EQ(positions(model), start);
+  EXPECT_NEAR(status_number(status(), " E = "), energy(model), 1e-6 * std::fabs(energy(model))) << status();
   EXPECT_EQ(panel.running_minimizer(), nullptr);
   EXPECT_FALSE(window().toolButton_Stop->isEnabled());
 }
