@@ -1,15 +1,19 @@
-// What drawing costs a minimisation run from the optimise panel: a model minimised for a fixed
-// number of iterations (every tolerance 0) twice from the same start: once by the engine alone, on
-// a copy of the model that no window shows, and once by the panel's Run button on the model of a
-// shown window, whose 3D views follow the run. The counters give both times and their ratio
-// (panel over engine) and how often the views were renewed in the panel's last run. Run it under
+// What the window costs a minimisation run from the optimise panel: a model minimised for a fixed
+// number of iterations (every tolerance 0, the panel's line search on both sides) from the same
+// start, by the engine alone, on a copy of the model that no window shows, and by the panel's Run
+// button on the model of a shown window, whose 3D views follow the run; the two take turns. The
+// counters give both times per iteration (the best round of each) and their ratio (panel over
+// engine), how often the views were renewed in the panel's last run, and events_gap_s, the
+// longest wait of a 10 ms timer during the panel's runs (how late a menu can open). Run it under
 // xvfb-run, where the views draw through Mesa. The models:
 // - model:0, the peptide of Debian's pymol-data (AMBER94, Ad hoc filling what the PDB file leaves
-//   open), 300 iterations;
+//   open), 300 iterations, three rounds;
 // - model:1, 110 592 charged Lennard-Jones sites: the shipped box data/Tests/I4096.hin tiled
-//   3 x 3 x 3 (written at run time into the benchmark's tree), 2 iterations, one round. Then a run from
-//   the panel is stopped at its first shown step: stop_s is the time from the Stop click until the
-//   run has ended.
+//   3 x 3 x 3 (written at run time into the benchmark's tree), 3 iterations, two rounds. Then runs
+//   from the panel are stopped by a click a set time after Run, which lands wherever the run is
+//   (inside an evaluation, mostly): stop_s is the longest time from the click until the run has
+//   ended and the window is idle (stop_mean_s their mean), click_wait_s the longest time the
+//   click waited for the window's events to run.
 #include "Atom/Atom.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
@@ -46,7 +50,7 @@
 #include <clocale>
 #include <cstdio>
 #include <fstream>
-#include <functional>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -105,18 +109,6 @@ class Moves : public QV::Command_1<QV::Model_event::Hint> {
   int& count_;
 };
 
-// Runs f at each "atoms moved" announcement.
-class Moves_then : public QV::Command_1<QV::Model_event::Hint> {
- public:
-  explicit Moves_then(std::function<void()> f) : f_(std::move(f)) {}
-  void execute(QV::Model_event::Hint hint) override {
-    if (hint == QV::Model_event::moved) f_();
-  }
-
- private:
-  std::function<void()> f_;
-};
-
 std::vector<double> positions(const QV::Model& model) {
   std::vector<double> p;
   for (int i = 0; i < model.atom_count(); ++i)
@@ -132,9 +124,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// As the panel sets the minimiser up with the tolerances at 0.
 void set_up(QV::Gradient_minimizer& m) {
   m.stop_logic = 0;
-  m.line_search = 0;  // Brent, as Ad hoc makes the panel choose
+  m.line_search = QV::ad_hoc ? 0 : 1;  // the panel's Cubic, or Brent under Ad hoc
   m.set_bracketing_factor(1.618034);
   m.set_gradient_tolerance(0);
   m.scale = 1;
@@ -144,7 +137,7 @@ void set_up(QV::Gradient_minimizer& m) {
 
 void minimise_from_panel(benchmark::State& state) {
   const bool sites = state.range(0) == 1;
-  const int iterations = sites ? 2 : 300;
+  const int iterations = sites ? 3 : 300;
   if (!sites && !fs::exists(structure)) {
     state.SkipWithError("pymol-data is not installed");
     return;
@@ -183,11 +176,23 @@ void minimise_from_panel(benchmark::State& state) {
   while (seconds_since(settle) < 1) QApplication::processEvents(QEventLoop::AllEvents, 50);
   const std::vector<double> start_positions = positions(model);
 
+  // The longest wait between two timeouts of a 10 ms timer while the panel runs.
+  double events_gap = 0;
+  auto last_event = std::chrono::steady_clock::now();
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    events_gap = std::max(events_gap, std::chrono::duration<double>(now - last_event).count());
+    if (std::chrono::duration<double>(now - last_event).count() > 0.15) std::fprintf(stderr, "DBG gap %.3f at %.3f\n", std::chrono::duration<double>(now - last_event).count(), std::chrono::duration<double>(now.time_since_epoch()).count());
+    last_event = now;
+  });
+
   // Each side's best of a few runs from the same start, the two sides taking turns, so that
   // the load of a shared machine weighs on both alike.
   double engine = 1e300, shown = 1e300;
   for (auto _ : state) {
-    for (int round = 0; round < (sites ? 1 : rounds); ++round) {
+    for (int round = 0; round < (sites ? 2 : rounds); ++round) {
       place(*alone, start_positions);
       place(model, start_positions);
       {
@@ -200,38 +205,53 @@ void minimise_from_panel(benchmark::State& state) {
       }
       moves = 0;
       const auto start = std::chrono::steady_clock::now();
+      last_event = start;
+      ticker.start();
       QV::Main_window::instance().toolButton_Run->click();
+      ticker.stop();
       shown = std::min(shown, seconds_since(start));
     }
   }
-  // Stop during a run: from the click until the run has ended.
+  // Stop clicked a set time after Run, from a timer that fires when the window's events run:
+  // from the click until the run has ended, and how long the click waited.
   if (sites) {
-    place(model, start_positions);
     panel.spinBox_Iterations->setValue(100);
-    double stop_s = -1;
-    std::chrono::steady_clock::time_point stopped;
-    bool clicked = false;
-    QV::Model* m = &model;
-    model.kit().attach(new Moves_then([&] {
-                         if (clicked || !QV::Main_window::instance().calculation_running()) return;
-                         clicked = true;
-                         QTimer::singleShot(0, [&] {
-                           stopped = std::chrono::steady_clock::now();
-                           QV::Main_window::instance().toolButton_Stop->click();
-                         });
-                       }),
-                       true);
-    QV::Main_window::instance().toolButton_Run->click();
-    if (clicked) stop_s = seconds_since(stopped);
-    state.counters["stop_s"] = stop_s;
-    (void)m;
+    double stop_longest = 0, stop_sum = 0, wait_longest = 0;
+    const int delays_ms[] = {1300, 2100, 2900, 3700};
+    for (int delay : delays_ms) {
+      place(model, start_positions);
+      std::chrono::steady_clock::time_point clicked;
+      bool was_clicked = false;
+      const auto start = std::chrono::steady_clock::now();
+      QTimer::singleShot(delay, [&] {
+        if (!QV::Main_window::instance().calculation_running()) return;
+        clicked = std::chrono::steady_clock::now();
+        was_clicked = true;
+        QV::Main_window::instance().toolButton_Stop->click();
+      });
+      QV::Main_window::instance().toolButton_Run->click();
+      if (!was_clicked) {
+        state.SkipWithError("the run ended before the Stop click");
+        break;
+      }
+      const double stop_s = seconds_since(clicked);
+      stop_longest = std::max(stop_longest, stop_s);
+      stop_sum += stop_s;
+      wait_longest = std::max(wait_longest, std::chrono::duration<double>(clicked - start).count() - delay * 1e-3);
+      // The timer of a run that ended first must not click into the next one.
+      QApplication::processEvents();
+    }
+    state.counters["stop_s"] = stop_longest;
+    state.counters["stop_mean_s"] = stop_sum / std::size(delays_ms);
+    state.counters["click_wait_s"] = wait_longest;
   }
   state.counters["atoms"] = model.atom_count();
   state.counters["iterations"] = iterations;
   state.counters["engine_views"] = alone->kit().views().size();
-  state.counters["engine_s"] = engine;
-  state.counters["panel_s"] = shown;
+  state.counters["engine_s_per_iteration"] = engine / iterations;
+  state.counters["panel_s_per_iteration"] = shown / iterations;
   state.counters["panel_over_engine"] = shown / engine;
+  state.counters["events_gap_s"] = events_gap;
   state.counters["views_renewed"] = moves;
   delete QV::Main_window::existing();
   alone.reset();

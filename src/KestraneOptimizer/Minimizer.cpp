@@ -81,6 +81,9 @@ void Minimizer::restore_checkpoint() {
 double Minimizer::along(double lambda) {
   // A step that is not a number never reaches the coordinates: it counts as no descent.
   if (!std::isfinite(lambda)) return HUGE_VAL;
+  // Each trial point costs an evaluation, seconds on a large model: a break does not wait for
+  // the search to end.
+  if (break_asked_) throw Break();
   coordinates_->rewind();
   for (double u : u_) {
     coordinates_->shift(lambda * u);
@@ -145,6 +148,7 @@ std::string Minimizer::stop_reasons() const {
 void Minimizer::user_break() {
   log_record(Text("User break.\n"));
   stop_flags_ = stop;
+  break_asked_ = true;
 }
 
 void Minimizer::reset() {
@@ -153,6 +157,7 @@ void Minimizer::reset() {
   phase_ = other_phase;
   std::fill(std::begin(phase_calls_), std::end(phase_calls_), 0);
   stop_flags_ = 0;
+  break_asked_ = false;
   iteration_ = 0;
   function_calls_ = gradient_calls_ = 0;
   start_time_ = now();
@@ -174,14 +179,18 @@ void Minimizer::conjugate_gradient(int method, int iterations) {
   }
   for (int k = 1; k <= max_iterations_; ++k) {
     iteration_ = k;
-    line_min();
+    if (!line_min_unless_broken()) {
+      // The step of this iteration was never taken.
+      iteration_ = k - 1;
+      finish();
+      return;
+    }
     f_previous_ = f_;
     f_ = func_val_and_gradient(g_);
     f_stored_ = f_;
     stop_flags_ = stop_test();
     if (stop_flags_ & stop) {
-      finish_time_ = now();
-      if (stop_hook) stop_hook(*this);
+      finish();
       return;
     }
     const double b = beta(method);
@@ -197,6 +206,22 @@ void Minimizer::conjugate_gradient(int method, int iterations) {
     hook_ticks_total_ += hook_ticks_;
   }
   User::instance().error(Text("Minimizer::conjugate_gradient"));
+}
+
+void Minimizer::finish() {
+  finish_time_ = now();
+  if (stop_hook) stop_hook(*this);
+}
+
+bool Minimizer::line_min_unless_broken() {
+  try {
+    line_min();
+    return true;
+  } catch (const Break&) {
+    // Between two trial points: the coordinates go back to the last stored point.
+    restore_checkpoint();
+    return false;
+  }
 }
 
 double Minimizer::beta(int method) const {

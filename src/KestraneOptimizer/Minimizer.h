@@ -15,8 +15,11 @@ namespace QV {
 // step is stored. This base takes the gradient by forward differences of the function.
 //
 // conjugate_gradient runs until the stop test says so (the stop logic over the gradient, step
-// and function tolerances and the iteration limit) or user_break is called; a break is seen at
-// the end of the iteration in progress. Failures of the function pass through unchanged.
+// and function tolerances and the iteration limit) or user_break is called. A break asked for
+// during a line search (from window events that run inside an evaluation) ends the run before
+// the search's next evaluation, with the coordinates put back to the last stored point and the
+// iterations counting the steps stored; one asked for after the step was stored ends it at that
+// iteration's stop test. Failures of the function pass through unchanged.
 class Minimizer : public DbC {
  public:
   // The directions: Hestenes-Stiefel, Liu-Storey, Polak-Ribiere, Fletcher-Reeves, Dai-Yuan,
@@ -74,7 +77,7 @@ class Minimizer : public DbC {
 
   // Stored only: no computation reads it.
   void set_bracketing_factor(double factor) { golden_factor_ = factor; }
-  // Ends the run at its next stop test.
+  // Ends the run: before the next evaluation of a line search, or else at the next stop test.
   void user_break();
   int stop_flags() const { return stop_flags_; }
 
@@ -123,8 +126,15 @@ class Minimizer : public DbC {
   int phase_ = other_phase;
   int phase_calls_[5] = {0, 0, 0, 0, 0};
   int stop_flags_ = 0;
+  bool break_asked_ = false;
 
  private:
+  // Thrown from inside a line search when a break was asked for; the run catches it.
+  struct Break {};
+  // line_min, or false when a break ended the search, with the last stored point put back.
+  bool line_min_unless_broken();
+  // The end of a run: its time and the stop hook.
+  void finish();
   void fill_work_vectors();
   // The line searches along the unit vector u_; each leaves the coordinates at the accepted
   // point (not yet stored) with u_ holding the step taken.

@@ -6,6 +6,7 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/User.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Finite_energy.h"
 #include "Model/Model.h"
@@ -94,9 +95,13 @@ void Model_adapter::check_errors() {
 double Model_adapter::value() {
   check_atom_count();
   if (energy_valid_) return energy_;
+  // On a large model the minimiser's own work between two evaluations takes a good part of a
+  // second: the busy clock then lets the window's events (Stop, the menus) run there too.
+  User::instance().clock();
   reset_errors();
   const double e = model_->kit().interactions().energy();
   check_errors();
+  User::instance().clock();
   // The minimiser would move the atoms to places that are no numbers.
   require_finite_energy(e);
   energy_ = e;
@@ -106,6 +111,7 @@ double Model_adapter::value() {
 
 void Model_adapter::gradient(std::vector<double>& g) {
   check_atom_count();
+  User::instance().clock();
   reset_errors();
   model_->kit().interactions().compute();
   check_errors();
@@ -118,6 +124,7 @@ void Model_adapter::gradient(std::vector<double>& g) {
     g[3 * i + 1] = -f.y();
     g[3 * i + 2] = -f.z();
   }
+  User::instance().clock();
 }
 
 double Model_adapter::value_and_gradient(std::vector<double>& g) {

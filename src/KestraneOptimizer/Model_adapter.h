@@ -16,7 +16,9 @@ class Model;
 //
 // Atoms move only through their own quiet moves. The adapter remembers which atoms moved since
 // the last checkpoint, so retrieve puts back only those, and caches the energy between moves:
-// a trial point costs one energy evaluation and going back to the checkpoint none. store lets
+// a trial point costs one energy evaluation and going back to the checkpoint none. Each
+// evaluation calls the user's busy clock before and after it, so that window events also run
+// between the evaluations of a large model. store lets
 // pending window events run (the optimise panel's Stop among them) and shows the new positions
 // (the model's listeners and views are told that atoms moved): every store by default, or, once
 // a frame time is set, at a steady pace: never more often than the display shows frames, and so

@@ -29,9 +29,15 @@ namespace {
 
 bool clock_running = false;
 bool clock_started = false;
+// The counter at the last animation step and at the last time events ran.
 std::int64_t last_tick = 0;
+std::int64_t last_events = 0;
 std::int64_t counter_frequency = 0;
 int tick_count = 0;
+// Seconds between two event runs: a menu opens or Stop is taken within about this time while a
+// computation goes on; the status text changes at a calmer pace.
+const double events_pause = 0.1;
+const double animation_pause = 0.3;
 
 // The mark of a tab holding unseen messages: the Icon folder's picture, or a drawn "!" when the
 // picture is missing (a blank icon would never count as a mark).
@@ -166,12 +172,14 @@ bool Main_window_user::clock_step() {
     if (!platform::query_performance_frequency(counter_frequency) || counter_frequency == 0 ||
         !platform::query_performance_counter(last_tick))
       throw "Does not support a high-resolution performance counter.";
+    last_events = last_tick;
     clock_started = true;
   }
   platform::query_performance_counter(now);
-  if (static_cast<double>(now - last_tick) / static_cast<double>(counter_frequency) < 0.3) {
-    return false;
-  }
+  const double frequency = static_cast<double>(counter_frequency);
+  if (static_cast<double>(now - last_events) / frequency < events_pause) return false;
+  last_events = now;
+  if (static_cast<double>(now - last_tick) / frequency < animation_pause) return true;
   last_tick = now;
   ++tick_count;
   static const char animation[] = {' ', '.', ':', '.', ' '};

@@ -21,8 +21,8 @@ class Main_window_user : public User {
   void warning(const Text& text) override;
   void error(const Text& text) override;
   void fatal_error(const Text& text) override;
-  // At most one step every 0.3 s: animates the end of the status text and processes pending
-  // events; never lets a failure out.
+  // Processes pending events at most every 0.1 s and animates the end of the status text at
+  // most every 0.3 s; never lets a failure out.
   void clock() override;
   bool question(const Text& text) override;
   bool choose(const Text& prompt, const Array_of<Text>& options, int& index) override;
@@ -53,7 +53,8 @@ class Main_window_user : public User {
   // message again right after itself only counts up on the line already there (warnings: one per
   // atom can come in a row; errors are each shown).
   static void append(QWidget* tab, QTextBrowser* view, const QString& html_message, bool repeats_count = false);
-  // One animation step; false when less than 0.3 s have passed since the last one.
+  // True when events are due (0.1 s since they last ran), after animating the status text when
+  // 0.3 s have passed since its last step.
   static bool clock_step();
 };
 

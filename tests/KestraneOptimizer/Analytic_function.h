@@ -23,6 +23,7 @@ class Analytic_function : public differentiable_interface, public retrievable_co
 
   double value() override {
     ++values;
+    if (on_value) on_value();
     return formula_(x, nullptr);
   }
   void gradient(std::vector<double>& g) override {
@@ -52,7 +53,8 @@ class Analytic_function : public differentiable_interface, public retrievable_co
   std::size_t cursor = 0;
   int values = 0, gradients = 0, stores = 0;
   bool non_finite_shift = false;
-  std::function<void()> on_store;
+  // Run inside each store and each value, where window events run in the program.
+  std::function<void()> on_store, on_value;
 
  private:
   Formula formula_;

@@ -313,7 +313,7 @@ TEST_F(Minimizers, the_stop_logic_and_the_iteration_limit_decide_when_a_run_ends
   EXPECT_TRUE(user.reports.empty());
 }
 
-TEST_F(Minimizers, a_user_break_ends_the_run_after_the_iteration_in_progress_at_its_accepted_point) {
+TEST_F(Minimizers, a_user_break_while_a_step_is_stored_ends_the_run_with_that_step) {
   const auto a = spd_matrix(n6);
   const auto b = rhs(n6);
   Analytic_function f(std::vector<double>(n6, 0.0), km_test::quadratic(a, b));
@@ -334,6 +334,50 @@ TEST_F(Minimizers, a_user_break_ends_the_run_after_the_iteration_in_progress_at_
   EXPECT_EQ(m->stop_reasons(), "");
   EXPECT_EQ(m->stop_flags(), Minimizer::stop);
   EXPECT_EQ(f.x, accepted);
+  EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
+}
+
+// Stop clicked while the function is being evaluated: the run takes no further trial point, the
+// coordinates are back where the last step was stored, and the iterations count the steps taken.
+TEST_F(Minimizers, a_break_during_a_line_search_evaluation_ends_the_run_after_it_at_the_last_stored_point) {
+  const auto a = spd_matrix(n6);
+  const auto b = rhs(n6);
+  struct Case {
+    int line_search, iteration, trial;
+  };
+  // Stores before the first step: construction, reset and the first gradient.
+  const int stores_before_steps = 3;
+  for (const Case& c : {Case{0, 1, 1}, Case{0, 1, 4}, Case{0, 3, 2}, Case{0, 4, 7}, Case{1, 1, 1}, Case{1, 2, 2},
+                        Case{1, 3, 3}}) {
+    const std::string where = "line search " + std::to_string(c.line_search) + ", iteration " +
+                              std::to_string(c.iteration) + ", trial " + std::to_string(c.trial);
+    SCOPED_TRACE(where);
+    Analytic_function f(std::vector<double>(n6, 0.0), km_test::quadratic(a, b));
+    Settings s;
+    s.line_search = c.line_search;
+    std::unique_ptr<Gradient_minimizer> m(make(f, s));
+    int trials = 0, values_at_break = -1;
+    std::vector<double> stored;
+    f.on_store = [&] {
+      trials = 0;
+      stored = f.x;
+    };
+    f.on_value = [&] {
+      if (f.stores - stores_before_steps != c.iteration - 1 || ++trials != c.trial || values_at_break >= 0) return;
+      values_at_break = f.values;
+      m->user_break();
+    };
+    m->conjugate_gradient(Minimizer::PR, 0);
+    ASSERT_GE(values_at_break, 0) << "the search took fewer trial points";
+    EXPECT_EQ(f.values, values_at_break);
+    EXPECT_EQ(f.x, stored);
+    EXPECT_EQ(m->iterations(), c.iteration - 1);
+    EXPECT_EQ(f.stores - stores_before_steps, c.iteration - 1);
+    EXPECT_EQ(m->stop_reasons(), "");
+    EXPECT_EQ(m->stop_flags(), Minimizer::stop);
+    // The function at the put-back point, as the report asks for it after the run.
+    EXPECT_DOUBLE_EQ(m->func_val(), km_test::quadratic(a, b)(stored, nullptr));
+  }
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
 }
 

@@ -283,3 +283,41 @@ TEST_F(Model_adapters, refuse_every_evaluation_and_write_once_the_model_gained_o
     EXPECT_EQ(positions(*model), after_change);
   }
 }
+
+// The busy clock, through which the window lets its events run, is called on each side of every
+// evaluation, so that a click waits neither for the evaluation's own clock calls nor for the
+// minimiser's work between two evaluations; a cached energy calls nothing. Each call sees the
+// journal of the evaluations finished so far.
+TEST_F(Model_adapters, call_the_busy_clock_before_and_after_each_evaluation) {
+  std::vector<std::string> journal;
+  std::unique_ptr<QV::Model> model = water();
+  model->kit().interactions().add(new km_test::Recording_interaction(journal, "term"));
+  Model_adapter adapter(*model);
+  auto count = [&](const char* what) { return static_cast<int>(std::count(journal.begin(), journal.end(), what)); };
+  std::vector<std::pair<int, int>> seen;  // energies and force passes done at each clock call
+  user.on_clock = [&] { seen.emplace_back(count("term energy"), count("term forces")); };
+  std::vector<double> g(adapter.count());
+  struct Step {
+    const char* name;
+    std::function<void()> call;
+    std::vector<std::pair<int, int>> clocks;  // what the first and the last clock call see
+  };
+  const Step steps[] = {
+      {"value", [&] { adapter.value(); }, {{0, 0}, {1, 0}}},
+      {"cached value", [&] { adapter.value(); }, {}},
+      {"gradient", [&] { adapter.gradient(g); }, {{1, 0}, {1, 1}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    seen.clear();
+    step.call();
+    ASSERT_GE(seen.size(), step.clocks.size());
+    if (step.clocks.empty()) {
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    EXPECT_EQ(seen.front(), step.clocks.front());
+    EXPECT_EQ(seen.back(), step.clocks.back());
+  }
+  user.on_clock = nullptr;
+}

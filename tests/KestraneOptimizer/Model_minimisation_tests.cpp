@@ -1,6 +1,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Event/Command.h"
+#include "Interaction/Composite_interaction.h"
 #include "Minimizer.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
@@ -8,9 +9,6 @@
 #include "Model_adapter.h"
 #include "support/Hint_action.h"
 #include "support/Typed_models.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -134,12 +132,10 @@ TEST_F(Model_minimisation, frozen_atoms_stay_while_the_others_move) {
   EXPECT_GT(moved, 3 * (model->atom_count() - 4) / 2);
 }
 
-TEST_F(Model_minimisation, a_stop_request_ends_the_run_after_the_iteration_in_progress_with_the_model_at_its_last_accepted_point) {
-  int argc = 1;
-  char name[] = "optimizer_tests";
-  char* argv[] = {name, nullptr};
-  QCoreApplication application(argc, argv);
-
+// The window's Stop is taken where the engine lets events run: inside an evaluation, at the
+// user's clock. One taken during a trial point of a line search ends the run after that
+// evaluation, with the model where the last step was stored and announced.
+TEST_F(Model_minimisation, a_stop_taken_inside_a_line_search_evaluation_ends_the_run_after_it_at_the_last_stored_point) {
   std::unique_ptr<QV::Model> model = dipeptide();
   std::vector<double> announced;
   int announcements = 0;
@@ -151,21 +147,30 @@ TEST_F(Model_minimisation, a_stop_request_ends_the_run_after_the_iteration_in_pr
                       true);
   Model_adapter adapter(*model);
   std::unique_ptr<Gradient_minimizer> m = panel_minimizer(adapter, 1, 1e-6, 100);
-  // The Stop button's click, waiting in the event queue until the adapter lets events run.
-  bool clicked = false;
-  QTimer::singleShot(0, [&] {
-    clicked = true;
+  // Stores: construction, reset, the first gradient, then the first step.
+  const int first_step = 4;
+  int evaluations_at_stop = -1, step_calls = -1;
+  user.on_clock = [&] {
+    if (announcements < first_step || evaluations_at_stop >= 0) return;
+    if (step_calls < 0) step_calls = m->function_calls();
+    // Past the gradient at the step: the next line search has begun.
+    if (m->function_calls() == step_calls) return;
+    evaluations_at_stop = m->function_calls();
     m->user_break();
-  });
+  };
   m->conjugate_gradient(Minimizer::PR, 0);
-  EXPECT_TRUE(clicked);
+  user.on_clock = nullptr;
+  ASSERT_GE(evaluations_at_stop, 0) << "no clock call in a line search";
+  EXPECT_EQ(m->function_calls(), evaluations_at_stop);
   EXPECT_EQ(m->iterations(), 1);
+  EXPECT_EQ(announcements, first_step);
   EXPECT_EQ(m->stop_reasons(), "");
   EXPECT_TRUE(adapter.changed_atoms().empty());
-  // Where the last store left it: the step of iteration 1 is in the model and announced.
   EXPECT_EQ(positions(*model), announced);
-  EXPECT_GE(announcements, 2);
   for (double v : announced) EXPECT_TRUE(std::isfinite(v));
+  // The energy the adapter keeps for the point is the model's there.
+  const double kept = adapter.value();
+  EXPECT_DOUBLE_EQ(kept, model->kit().interactions().energy());
 }
 
 TEST_F(Model_minimisation, the_model_refuses_atom_changes_while_a_run_holds_it) {

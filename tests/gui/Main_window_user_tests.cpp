@@ -141,7 +141,7 @@ TEST_F(Shell, questions_and_choices_go_through_the_dialogs_and_keep_the_answer_u
   EXPECT_EQ(plain(title), "Error|It all went wrong.");
 }
 
-TEST_F(Shell, the_busy_clock_steps_at_most_every_three_tenths_of_a_second_and_processes_events_then) {
+TEST_F(Shell, the_busy_clock_lets_events_run_every_tenth_of_a_second_and_animates_every_three_tenths) {
   QV::Main_window& w = window();
   QV::User& user = QV::User::instance();
   const platform::Counter_source saved = platform::set_counter_source(&fake_counter);
@@ -153,19 +153,39 @@ TEST_F(Shell, the_busy_clock_steps_at_most_every_three_tenths_of_a_second_and_pr
   ASSERT_EQ(after_step.substr(0, 8), "Working ");
   ASSERT_EQ(after_step.size(), 9u);
 
-  // Many calls within 0.2 s change nothing, and nothing else runs.
-  bool timer_ran = false;
-  bool ran_inside_clock = false;
-  QTimer::singleShot(0, [&] {
-    timer_ran = true;
-    ran_inside_clock = QV::Main_window_user::busy_clock_running();
-  });
-  for (int i = 0; i < 100; ++i) {
-    advance(0.002);
-    user.clock();
+  // From that step on, seconds on the counter and what a call then does: many calls within a
+  // tenth of a second change nothing and run nothing; then events run each tenth (a menu opens
+  // while a computation goes on), inside the clock, and the status text moves each three tenths.
+  struct Call {
+    double at;
+    int calls;
+    bool events, animated;
+  };
+  const Call calls[] = {{0.095, 50, false, false}, {0.105, 1, true, false}, {0.2, 1, false, false},
+                        {0.21, 1, true, false},    {0.32, 1, true, true},   {0.4, 1, false, false}};
+  double at = 0;
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.at);
+    bool ran = false, ran_inside_clock = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+          ran = true;
+          ran_inside_clock = QV::Main_window_user::busy_clock_running();
+        },
+        Qt::QueuedConnection);
+    const std::string before = plain(w.status_label->text());
+    for (int i = 1; i <= c.calls; ++i) {
+      advance((c.at - at) / c.calls);
+      user.clock();
+    }
+    at = c.at;
+    EXPECT_EQ(ran, c.events);
+    EXPECT_EQ(ran_inside_clock, c.events);
+    EXPECT_EQ(plain(w.status_label->text()) != before, c.animated) << before;
+    // What did not run now waits for the next run.
+    if (!ran) QCoreApplication::sendPostedEvents();
   }
-  EXPECT_EQ(plain(w.status_label->text()), after_step);
-  EXPECT_FALSE(timer_ran);
 
   // The animation runs through " ", ".", ":", ".", " " whatever phase it is in.
   std::string animation;
@@ -177,8 +197,6 @@ TEST_F(Shell, the_busy_clock_steps_at_most_every_three_tenths_of_a_second_and_pr
     animation += s.back();
   }
   EXPECT_NE((std::string(" .:.  .:. ") + " .:.  .:. ").find(animation), std::string::npos) << animation;
-  EXPECT_TRUE(timer_ran);
-  EXPECT_TRUE(ran_inside_clock);
   EXPECT_FALSE(QV::Main_window_user::busy_clock_running());
 
   // A one-character status gets a blank and the animation character.

@@ -29,6 +29,7 @@
 #include "Storable/Storable.h"
 #include "allocation/Failing_allocation.h"
 #include "support/Hint_action.h"
+#include "support/Recording_interaction.h"
 #include "support/Installed.h"
 #include "support/Log_capture.h"
 
@@ -47,7 +48,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -202,7 +202,8 @@ class Optimise_panel : public km_test::Chemistry_shell {
                          const bool running = panel_run ? w->calculation_running() : m->kit().busy > 0;
                          if (hint != QV::Model_event::moved || *done || !running) return;
                          *done = true;
-                         QTimer::singleShot(0, f);
+                         // A posted call, unlike a zero timer, runs at the first event run.
+                         QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection);
                        }),
                        true);
   }
@@ -347,18 +348,14 @@ TEST_F(Optimise_panel, two_methods_reach_the_energy_the_engine_minimiser_reaches
   }
 }
 
-TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at_the_last_stored_point) {
+TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_trial_point_with_the_atoms_where_they_were) {
   QV::Model& model = peptide_model();
+  const std::vector<double> start = positions(model);
   QV::Panel_optimize& panel = open_panel();
-  std::vector<double> stored;
-  model.kit().attach(new Hint_action([&](QV::Model_event::Hint h) {
-                       if (h == QV::Model_event::moved && window().calculation_running()) stored = positions(model);
-                     }),
-                     true);
   // Stop is clicked as soon as the run enables it; the click waits in the event queue until the
-  // run lets events in, when it stores its start point, and the run ends at the stop test after its
-  // first step. (Not at the first step the views show: they are shown at the display's pace, and
-  // under load that can be a much later one.)
+  // run lets events in, when it stores its start point, and the run ends before the first trial
+  // point of its first line search. (Not at the first step the views show: they are shown at the
+  // display's pace, and under load that can be a much later one.)
   int clicked_at = -1;
   Click_when_enabled stop(*window().toolButton_Stop, [&] {
     clicked_at = panel.running_minimizer()->iterations();
@@ -367,13 +364,74 @@ TEST_F(Optimise_panel, stop_ends_the_run_at_the_next_stop_test_with_the_atoms_at
   km_test::Log_capture log;
   window().toolButton_Run->click();
   EXPECT_EQ(clicked_at, 0);
-  EXPECT_EQ(status_number(status(), " Iter = "), 1) << status();
+  EXPECT_EQ(status_number(status(), " Iter = "), 0) << status();
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
   EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();  // no stop reason after a break
-  ASSERT_FALSE(stored.empty());
-  EXPECT_EQ(positions(model), stored);
+  EXPECT_EQ(positions(model), start);
+  EXPECT_NEAR(status_number(status(), " E = "), energy(model), 1e-6 * std::fabs(energy(model))) << status();
   EXPECT_EQ(panel.running_minimizer(), nullptr);
   EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+}
+
+// Stop clicked while the energy of a trial point is being evaluated (where the busy clock lets a
+// click in) ends the run after that evaluation: no further evaluation, the atoms where the steps
+// taken before left them, as the engine alone puts them after as many iterations, and the
+// iterations counting those steps.
+TEST_F(Optimise_panel, stop_clicked_during_an_evaluation_of_a_line_search_ends_the_run_after_that_evaluation) {
+  QV::Model& model = sites_model();
+  const std::vector<double> start = positions(model);
+  Settings s{"Hybrid LS and CD", QV::Minimizer::hybrid_LS_CD};
+  s.gradient = 0;
+  QV::Panel_optimize& panel = open_panel();
+  set_form(panel, s);
+  // A term of no energy that sees every evaluation of the model's energy. An evaluation for a
+  // trial point follows a function call; the one for the gradient at a step does not. The
+  // click comes in the first trial point of the second line search, which always takes more.
+  struct Seen {
+    int calls = 0, calls_at_click = -1, iteration_at_click = -1;
+  };
+  auto seen = std::make_shared<Seen>();
+  static std::vector<std::string> journal;  // outlives the model, whose term writes into it when it goes
+  auto* term = new km_test::Recording_interaction(journal, "term");
+  QV::Panel_optimize* p = &panel;
+  term->on_call = [this, seen, p](const std::string& what) {
+    if (what != "energy" || seen->calls_at_click >= 0 || !window().calculation_running()) return;
+    const QV::Gradient_minimizer* run = p->running_minimizer();
+    const int calls = run->function_calls();
+    const bool trial_point = calls != seen->calls;
+    seen->calls = calls;
+    if (!trial_point || run->iterations() < 2) return;
+    seen->calls_at_click = calls;
+    seen->iteration_at_click = run->iterations();
+    window().toolButton_Stop->click();
+  };
+  model.kit().interactions().add(term);
+  km_test::Log_capture log;
+  window().toolButton_Run->click();
+  ASSERT_GE(seen->calls_at_click, 0) << "no click inside an evaluation";
+  const int steps = seen->iteration_at_click - 1;
+  ASSERT_EQ(steps, 1);
+  EXPECT_EQ(status_number(status(), " Iter = "), steps) << status();
+  EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();
+  // The report evaluates the energy once more, at the last step.
+  const std::string all = log.all();
+  EXPECT_NE(all.find("User break.\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("Call: " + std::to_string(seen->calls_at_click + 1) + " function"), std::string::npos) << all;
+  EXPECT_FALSE(window().calculation_running());
+  EXPECT_EQ(model.kit().busy, 0);
+
+  std::unique_ptr<QV::Model> alone(QV::prototype<QV::Model>().clone());
+  alone->kit().storable().open(model.kit().file_name.c_str(), "auto detect");
+  QV::set_force_field(alone->kit(), "AMBER94");
+  ASSERT_EQ(positions(*alone), start);
+  QV::Model_adapter adapter(*alone);
+  std::unique_ptr<QV::Gradient_minimizer> engine = engine_minimizer(adapter, s);
+  engine->conjugate_gradient(s.type, steps);
+  ASSERT_EQ(engine->iterations(), steps);
+  const double expected = engine->func_val();
+  EXPECT_NEAR(energy(model), expected, 1e-9 * std::fabs(expected));
+  EXPECT_LT(expected, energy(*alone) + 1e-9 * std::fabs(expected));
+  EXPECT_NE(positions(model), start);
 }
 
 TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_refused_with_a_message) {

@@ -7,6 +7,7 @@
 #include "Util/Text.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ class Recording_user : public QV::User {
   void warning(const QV::Text& t) override { add("warning", t); }
   void error(const QV::Text& t) override { add("error", t); }
   void fatal_error(const QV::Text& t) override { add("fatal", t); }
-  void clock() override { ++clocks; }
+  void clock() override {
+    ++clocks;
+    if (on_clock) on_clock();
+  }
   bool question(const QV::Text& t) override {
     add("question", t);
     return answer;
@@ -48,6 +52,8 @@ class Recording_user : public QV::User {
 
   std::vector<std::string> reports;
   int clocks = 0;
+  // Run at each clock call, where the window lets its events run during a long computation.
+  std::function<void()> on_clock;
   bool answer = true;
   // Answers to the choices by index, used in order; dismissed leaves the question unanswered.
   static constexpr int dismissed = -1;
