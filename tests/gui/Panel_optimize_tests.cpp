@@ -193,14 +193,16 @@ class Optimise_panel : public km_test::Chemistry_shell {
   // Runs f at the first stored step shown while the run is in progress, from the
   // window's event queue, as a person's click arrives.
   // The panel's run counts from the moment Stop is enabled; the clash removal, which has no
-  // buttons, from the moment it holds the model.
+  // buttons, from the moment it holds the model. The start point the run stores first is no
+  // step: it is shown too when the run takes a while to begin.
   void at_first_stored_step(QV::Model& model, std::function<void()> f, bool panel_run = true) {
     auto done = std::make_shared<bool>(false);
     QV::Model* m = &model;
     QV::Main_window* w = &window();
+    const std::vector<double> start = positions(model);
     model.kit().attach(new Hint_action([=](QV::Model_event::Hint hint) {
                          const bool running = panel_run ? w->calculation_running() : m->kit().busy > 0;
-                         if (hint != QV::Model_event::moved || *done || !running) return;
+                         if (hint != QV::Model_event::moved || *done || !running || positions(*m) == start) return;
                          *done = true;
                          // A posted call, unlike a zero timer, runs at the first event run.
                          QMetaObject::invokeMethod(qApp, f, Qt::QueuedConnection);
