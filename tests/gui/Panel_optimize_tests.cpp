@@ -195,6 +195,12 @@ class Optimise_panel : public km_test::Chemistry_shell {
   // The panel's run counts from the moment Stop is enabled; the clash removal, which has no
   // buttons, from the moment it holds the model. The start point the run stores first is no
   // step: it is shown too when the run takes a while to begin.
+  // A run that only the test's action ends: the views show the first step at the display's
+  // pace, which under load can come after a short run has converged.
+  static void run_until_ended(QV::Panel_optimize& panel) {
+    panel.doubleSpinBox_Gradient->setValue(0);
+    panel.spinBox_Iterations->setValue(panel.spinBox_Iterations->maximum());
+  }
   void at_first_stored_step(QV::Model& model, std::function<void()> f, bool panel_run = true) {
     auto done = std::make_shared<bool>(false);
     QV::Model* m = &model;
@@ -522,7 +528,7 @@ TEST_F(Optimise_panel, a_job_start_during_the_run_is_refused_and_the_run_keeps_i
 TEST_F(Optimise_panel, closing_the_main_window_during_the_run_stops_it) {
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   QV::Model& model = peptide_model();
-  open_panel();
+  run_until_ended(open_panel());
   // The run moves the atoms: leaving asks about the changed model first, and Discard goes on.
   int asked = 0;
   answer_dialogs([&asked](QDialog&) {
@@ -541,7 +547,7 @@ TEST_F(Optimise_panel, closing_the_main_window_during_the_run_stops_it) {
 
 TEST_F(Optimise_panel, a_run_reports_and_renews_the_model_it_started_on_when_another_window_became_active) {
   QV::Model& model = peptide_model();
-  open_panel();
+  run_until_ended(open_panel());
   QV::Model* other = nullptr;
   at_first_stored_step(model, [&] {
     QV::New_model("other").execute();
@@ -611,7 +617,7 @@ TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_
 TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so_in_the_status_line_and_the_log) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
-  open_panel();
+  run_until_ended(open_panel());
   // The parameters the PDB file leaves open stop being filled in while the run is going: its next
   // energy fails.
   at_first_stored_step(model, [] { QV::ad_hoc = false; });
