@@ -184,7 +184,6 @@ void minimise_from_panel(benchmark::State& state) {
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     const auto now = std::chrono::steady_clock::now();
     events_gap = std::max(events_gap, std::chrono::duration<double>(now - last_event).count());
-    if (std::chrono::duration<double>(now - last_event).count() > 0.15) std::fprintf(stderr, "DBG gap %.3f at %.3f\n", std::chrono::duration<double>(now - last_event).count(), std::chrono::duration<double>(now.time_since_epoch()).count());
     last_event = now;
   });
 
