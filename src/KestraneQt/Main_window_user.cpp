@@ -141,6 +141,10 @@ void Main_window_user::error(const Text& message) {
   Main_window& window = Main_window::instance();
   append(window.tab_Warn, window.warn,
          "</font> <font color=\"#ac7620\"><u>" + message_html(text) + "</u></font><br>");
+  // The status line says it too (its first line): it would otherwise still show what came before,
+  // "NWChem started" while the job's results, or an edit of its model, are refused.
+  const QString shown = text.to_QString();
+  status(Text(shown.left(shown.indexOf('\n'))));
 }
 
 void Main_window_user::fatal_error(const Text& text) {

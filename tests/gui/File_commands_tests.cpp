@@ -611,12 +611,20 @@ TEST_F(File_commands, assigning_types_after_a_hyperchem_reopen_gives_the_force_f
   const std::string residue = root() + "Work/Alanine.qvl";
   fs::copy_file(std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/Alanine.qvl", residue,
                 fs::copy_options::overwrite_existing);
-  answer_dialogs([](QDialog& d) {
-    auto* choose = dynamic_cast<QV::Dialog_choose*>(&d);
-    if (!choose) return int(QDialog::Rejected);
-    const auto items = choose->listWidget->findItems("AMBER94", Qt::MatchExactly);
-    if (items.isEmpty()) return int(QDialog::Rejected);
-    choose->listWidget->setCurrentItem(items.front());
+  // The force field chosen is AMBER94; files as `choices` say.
+  answer_dialogs([this](QDialog& d) {
+    if (auto* choose = dynamic_cast<QV::Dialog_choose*>(&d)) {
+      const auto items = choose->listWidget->findItems("AMBER94", Qt::MatchExactly);
+      if (items.isEmpty()) return int(QDialog::Rejected);
+      choose->listWidget->setCurrentItem(items.front());
+      return int(QDialog::Accepted);
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(&d);
+    if (!dialog || choices.empty()) return int(QDialog::Rejected);
+    const auto choice = choices.front();
+    choices.erase(choices.begin());
+    dialog->selectNameFilter(QString::fromStdString(choice.second));
+    dialog->selectFile(QString::fromStdString(choice.first));
     return int(QDialog::Accepted);
   });
   struct Case {
@@ -638,7 +646,7 @@ TEST_F(File_commands, assigning_types_after_a_hyperchem_reopen_gives_the_force_f
     const std::string saved = root() + c.file;
     choices.push_back({saved, filter_of(QV::Qt_open().list_filters(1), c.format)});
     trigger("Sa&ve as...");
-    ASSERT_TRUE(fs::exists(saved));
+    ASSERT_TRUE(fs::exists(saved)) << plain(window().warn->toPlainText()) << status();
     choices.push_back({saved, filter_of(QV::Qt_open().list_filters(0), c.format)});
     trigger("&Open");
     QV::Model& again = QV::Project::instance().current_model();

@@ -19,6 +19,7 @@
 #include "Panel_optimize.h"
 #include "Model/Model_kit.h"
 #include "Model/Selection.h"
+#include "Storable/Storable.h"
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_min.h"
