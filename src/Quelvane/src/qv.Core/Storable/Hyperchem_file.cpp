@@ -24,6 +24,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace QV {
 
@@ -44,8 +45,10 @@ const Force_field_name written_names[] = {{"amber94", "AMBER94"},  {"amber94", "
 // A broken line of the file: its description, and the line when it is not the one just read;
 // reading stops there.
 struct Broken {
+  explicit Broken(std::string what, int number = 0, std::string text = {})
+      : description(std::move(what)), line_number(number), line(std::move(text)) {}
   std::string description;
-  int line_number = 0;
+  int line_number;
   std::string line;
 };
 
