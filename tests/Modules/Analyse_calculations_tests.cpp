@@ -218,6 +218,58 @@ TEST_F(Analyse_calculations, untyped_atoms_pair_by_element_and_each_axis_wraps_w
   expect_numpy_distribution(script, positions.string() + " 13 17 23", file);
 }
 
+// A triclinic cell (80, 95, 105 degrees) against NumPy, which takes every pair's nearest image by
+// trying the lattice translations around it one by one; atoms lie in and about the cell.
+TEST_F(Analyse_calculations, a_triclinic_cell_takes_the_nearest_image_over_its_lattice_as_numpy_does) {
+  if (!fs::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is missing");
+  QV::Box& box = model->kit().box();
+  ASSERT_TRUE(box.set_lattice_parameters(14, 15, 16, 80, 95, 105));
+  model->kit().boundary_conditions().use_model_box();
+  ASSERT_FALSE(box.is_rectangular());
+  const QV::Vector_3D* lattice[3] = {&box.a(), &box.b(), &box.c()};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> fraction(-0.2, 1.2);
+  const fs::path positions = folder / "atoms.txt";
+  std::ostringstream cell;
+  cell.precision(17);
+  for (const QV::Vector_3D* v : lattice) cell << ' ' << v->x() << ' ' << v->y() << ' ' << v->z();
+  {
+    std::ofstream out(positions);
+    out.precision(17);
+    for (int i = 0; i < 120; ++i) {
+      const double f[3] = {fraction(random), fraction(random), fraction(random)};
+      double p[3] = {0, 0, 0};
+      for (int k = 0; k < 3; ++k) {
+        p[0] += f[k] * lattice[k]->x();
+        p[1] += f[k] * lattice[k]->y();
+        p[2] += f[k] * lattice[k]->z();
+      }
+      const bool oxygen = i % 2 == 0;
+      QV::Atom& a = atom(oxygen ? "O" : "H", p[0], p[1], p[2]);
+      if (i == 10) a.kit().set_selected(true);
+      out << (oxygen ? 8 : 1) << ' ' << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+    }
+  }
+  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+  EXPECT_EQ(h.pairs, 60 * 59);
+  const fs::path file = folder / "RDF.xls";
+  ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
+  const std::string script =
+      "import itertools, numpy as np, sys\n"
+      "d = np.loadtxt(sys.argv[1]); L = np.array([float(x) for x in sys.argv[2:11]]).reshape(3, 3)\n"
+      "o = d[d[:,0] == 8][:,1:]\n"
+      "v = o[:,None,:] - o[None,:,:]\n"
+      "r = np.full(v.shape[:2], np.inf)\n"
+      "for n in itertools.product(range(-3, 4), repeat=3):\n"
+      "    r = np.minimum(r, np.linalg.norm(v + np.array(n) @ L, axis=-1))\n"
+      "r = r[~np.eye(len(o), dtype=bool)]\n"
+      "n, edges = np.histogram(r, bins=100, range=(0.0, 10.0))\n"
+      "N = int(np.sqrt(r.size)); rho = N / abs(np.linalg.det(L))\n"
+      "g = n / (N * rho * 4.0 / 3.0 * np.pi * (edges[1:]**3 - edges[:-1]**3))\n"
+      "for c, x in zip(edges[:-1] + 0.05, g): print('%.17g %.17g' % (c, x))\n";
+  expect_numpy_distribution(script, positions.string() + cell.str(), file);
+}
+
 TEST_F(Analyse_calculations, a_model_at_rest_has_no_temperature) {
   atom("C", 0, 0, 0);
   atom("C", 1.5, 0, 0);
