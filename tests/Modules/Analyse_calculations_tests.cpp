@@ -2,11 +2,13 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Model/Box_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "core/Model/Model_fixture.h"
 #include "support/Installed.h"
+#include "support/Rdf_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -229,45 +231,23 @@ TEST_F(Analyse_calculations, a_triclinic_cell_takes_the_nearest_image_over_its_l
   const QV::Vector_3D* lattice[3] = {&box.a(), &box.b(), &box.c()};
   std::mt19937 random(3);
   std::uniform_real_distribution<double> fraction(-0.2, 1.2);
-  const fs::path positions = folder / "atoms.txt";
-  std::ostringstream cell;
-  cell.precision(17);
-  for (const QV::Vector_3D* v : lattice) cell << ' ' << v->x() << ' ' << v->y() << ' ' << v->z();
-  {
-    std::ofstream out(positions);
-    out.precision(17);
-    for (int i = 0; i < 120; ++i) {
-      const double f[3] = {fraction(random), fraction(random), fraction(random)};
-      double p[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k) {
-        p[0] += f[k] * lattice[k]->x();
-        p[1] += f[k] * lattice[k]->y();
-        p[2] += f[k] * lattice[k]->z();
-      }
-      const bool oxygen = i % 2 == 0;
-      QV::Atom& a = atom(oxygen ? "O" : "H", p[0], p[1], p[2]);
-      if (i == 10) a.kit().set_selected(true);
-      out << (oxygen ? 8 : 1) << ' ' << p[0] << ' ' << p[1] << ' ' << p[2] << '\n';
+  for (int i = 0; i < 120; ++i) {
+    const double f[3] = {fraction(random), fraction(random), fraction(random)};
+    double p[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      p[0] += f[k] * lattice[k]->x();
+      p[1] += f[k] * lattice[k]->y();
+      p[2] += f[k] * lattice[k]->z();
     }
+    QV::Atom& a = atom(i % 2 == 0 ? "O" : "H", p[0], p[1], p[2]);
+    if (i == 10) a.kit().set_selected(true);
   }
   const QV::Rdf_histogram h = QV::rdf_histogram(*model);
   EXPECT_EQ(h.pairs, 60 * 59);
   const fs::path file = folder / "RDF.xls";
   ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
-  const std::string script =
-      "import itertools, numpy as np, sys\n"
-      "d = np.loadtxt(sys.argv[1]); L = np.array([float(x) for x in sys.argv[2:11]]).reshape(3, 3)\n"
-      "o = d[d[:,0] == 8][:,1:]\n"
-      "v = o[:,None,:] - o[None,:,:]\n"
-      "r = np.full(v.shape[:2], np.inf)\n"
-      "for n in itertools.product(range(-3, 4), repeat=3):\n"
-      "    r = np.minimum(r, np.linalg.norm(v + np.array(n) @ L, axis=-1))\n"
-      "r = r[~np.eye(len(o), dtype=bool)]\n"
-      "n, edges = np.histogram(r, bins=100, range=(0.0, 10.0))\n"
-      "N = int(np.sqrt(r.size)); rho = N / abs(np.linalg.det(L))\n"
-      "g = n / (N * rho * 4.0 / 3.0 * np.pi * (edges[1:]**3 - edges[:-1]**3))\n"
-      "for c, x in zip(edges[:-1] + 0.05, g): print('%.17g %.17g' % (c, x))\n";
-  expect_numpy_distribution(script, positions.string() + cell.str(), file);
+  const int oxygen = model->atom(10).element().number();
+  km_test::expect_reference_rdf(*model, oxygen, oxygen, file.string(), folder.string());
 }
 
 TEST_F(Analyse_calculations, a_model_at_rest_has_no_temperature) {
