@@ -151,9 +151,12 @@ float share_inside(float distance, float radius) {
 #endif
 #if PASS == 2
 uniform vec4 viewport;  // x, y, 1 / width, 1 / height
-// The depth the first pass left: the fragment that shows is the one whose depth it holds, within
-// the depth buffer's rounding (the two passes' programs may round a few steps apart; a grazing
-// ray the first pass missed meets a depth far behind, or the background's).
+// The depth the first pass left: only a fragment about as near may show (a grazing ray the first
+// pass missed meets a depth far behind, or the background's), which spares the others their
+// lighting. Which of them shows is the depth test's: the colour pass writes each fragment's own
+// depth, as one pass does, against the buffer the first pass left, so that where spheres meet
+// one step of the buffer (far from the eye a step spans an angstrom or more) the sphere one pass
+// would keep, the first drawn, is the last the colour pass draws.
 uniform sampler2D depth_first;
 uniform float depth_margin;
 bool shows(float depth) {
@@ -185,9 +188,6 @@ uniform vec3 ray_x, ray_0;
 #if POINTS
 uniform vec2 half_pixels;  // half the viewport's width and height in pixels
 #endif
-#if PASS == 2
-uniform float depth_margin;  // a step of the depth buffer
-#endif
 FLAT_OUT vec3 centre_eye;
 FLAT_OUT vec2 sphere;  // the squared radius, 1 / radius
 FLAT_OUT vec4 material;
@@ -211,14 +211,6 @@ void main() {
   centre_eye = c;
   sphere = vec2(r * r, 1.0 / r);
   material = colour;
-  // The colour pass draws each sphere at one depth, that of its point nearest the eye's plane,
-  // some steps of the depth buffer nearer (far from the eye a step may be wider than the sphere's
-  // hundredth): no pixel of it lies in front of that, so the depth test before the shader keeps
-  // every fragment that may show and drops many that can not.
-#if PASS == 2
-  vec4 front = gl_ProjectionMatrix * vec4(c.xy, c.z + 1.01 * r, 1.0);
-  float nearest = front.z / front.w - 32.0 * depth_margin;
-#endif
 #if POINTS
   // The box on the window around the quad's corners, cut to the viewport; the point is a square
   // as wide as the box's longer side, centred on what shows of it. None where a corner lies
@@ -237,18 +229,11 @@ void main() {
   // A pixel more than the box, for the rounding of its edges.
   vec2 size = (high - low) * half_pixels;
   gl_PointSize = max(size.x, size.y) + 1.0;
-#if PASS == 2
-  float z = nearest;
-#else
   vec4 middle = gl_ProjectionMatrix * vec4(0.0, 0.0, c.z, 1.0);
   float z = middle.z / middle.w;
-#endif
   gl_Position = behind || any(greaterThan(low, high)) || c.z >= 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(0.5 * (low + high), z, 1.0);
 #else
   vec4 at = gl_ProjectionMatrix * vec4(c + h * (corner.x * u + corner.y * v), 1.0);
-#if PASS == 2
-  if (d > 1.01 * r) at.z = nearest * at.w;
-#endif
   gl_Position = at;
 #endif
 }
@@ -284,9 +269,8 @@ void main() {
   vec3 n = inside ? (p - centre_eye) * sphere.y : -e / distance;
 #if PASS == 2
   if (inside ? !shows(depth) : !background()) discard;
-#else
-  gl_FragDepth = inside ? depth : far_depth;
 #endif
+  gl_FragDepth = inside ? depth : far_depth;
   gl_FragColor = vec4(shade(p, n, material).rgb, inside ? 1.0 : share);
 }
 #else
@@ -321,6 +305,7 @@ void main() {
   gl_FragColor = vec4(0.0);
 #elif PASS == 2
   if (!shows(depth)) discard;
+  gl_FragDepth = depth;
   gl_FragColor = shade(p, (p - centre_eye) * sphere.y, material);
 #else
   gl_FragDepth = depth;
@@ -1590,9 +1575,13 @@ void Rm_impostors::occlude(std::size_t i, const RMmatrix& modelview, float scale
   }
   found_.clear();
   occlusion_.cull(eye_spheres_.data(), count, found_);
+  // Listed in the reverse of the batch's order, as the colour pass draws them.
   std::vector<std::uint32_t>& list = occluded_[i];
-  list.resize(found_.size());
-  for (std::size_t k = 0; k < found_.size(); ++k) list[k] = spheres.numbers[found_[k]];
+  list.clear();
+  marks_.assign(count, 0);
+  for (std::uint32_t k : found_) marks_[k] = 1;
+  for (std::size_t k = count; k-- > 0;)
+    if (marks_[k]) list.push_back(spheres.numbers[k]);
   occluded_listed_[i] = 1;
 }
 

@@ -113,15 +113,15 @@ class Rm_impostors {
   const Batch& batch(std::size_t i) const { return batches_[i]; }
   std::size_t batch_count() const { return batches_.size(); }
   // The numbers of a ray-cast sphere batch's spheres that the last frame of two passes drew (the
-  // quads in the batch's order, nearest first), or null where it drew them all.
+  // quads in the batch's order, last first), or null where it drew them all.
   const std::vector<std::uint32_t>* spheres_listed(std::size_t i) const {
     return i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
   }
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
   // length scale. False when the shaders for this lighting do not build (nothing drawn).
   // Spheres may be drawn in two passes (cylinders always take one): pass 1 writes their depth
-  // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal) their colour
-  // where they show; pass 0 does both at once.
+  // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal, batches and
+  // spheres in the reverse of their order) their colour where they show; pass 0 does both at once.
   bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
   // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
   bool depth_pass_possible();
@@ -261,7 +261,7 @@ class Rm_impostors {
   unsigned int kept_buffer_ = 0;
   float point_limit_ = 0;  // the largest point the context draws, in pixels (0: no points)
   Rm_sphere_occlusion occlusion_;
-  // The numbers of each batch's spheres that may show (nearest first), where occlude listed them.
+  // The numbers of each batch's spheres that may show (last first), where occlude listed them.
   std::vector<std::vector<std::uint32_t>> occluded_;
   std::vector<char> occluded_listed_;
   // A batch's spheres (centre and radius, four floats each) and their numbers, as gathered when
@@ -275,6 +275,7 @@ class Rm_impostors {
   std::uint64_t batches_made_ = 1;  // counts the times the batches were made anew
   std::vector<float> eye_spheres_;
   std::vector<std::uint32_t> found_;
+  std::vector<unsigned char> marks_;  // of the spheres found, to list them in order
   const std::vector<std::uint32_t>* occluded(std::size_t i) const {
     return occlusion_.started() && i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
   }
