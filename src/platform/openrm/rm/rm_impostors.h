@@ -60,7 +60,7 @@ class Rm_impostors {
     // the share of the screen they cover.
     double squared_radii = 0, centres[3] = {0, 0, 0};
     double hidden_squared_radii = 0;  // of the spheres left to rounded cylinder ends
-    float largest = 0;  // spheres: the largest radius
+    float largest = 0, smallest = 0;  // spheres: the largest and smallest radius
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     // Its records lie in this range of the frame's (among those of other batches); they are
@@ -176,10 +176,17 @@ class Rm_impostors {
   // is set), made on first use; null when it does not build.
   // Spheres as points where points is set.
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0,
-                         bool cover = false, bool rounded = false, bool points = false);
+                         bool cover = false, bool rounded = false, bool points = false, bool exact = false);
   // Whether a batch's spheres may be drawn as points under the model-view loaded: none so near
   // the eye, or seen so large, that a point could not hold it.
   bool points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const;
+  // Whether the colour pass of a batch's spheres under the model-view loaded tests each
+  // fragment's own depth (EXACT), as one pass does: where a step of the depth buffer at the
+  // batch's far side exceeds a hundredth of its smallest radius. Nearer, spheres meet one step on
+  // about that share of their pixels or less (seams), and the rasteriser's test before the
+  // shader, against each sphere's nearest depth, is kept: with the shader's own test a frame of
+  // two passes took a quarter more processor time (CPK of 1tii.pdb fitted to a model window).
+  bool depth_steps_matter(const Batch& b, const Rm_impostor_lighting& l, float scale) const;
   // How the batch's box is seen through a model-view m (column-major), whose length scale is
   // scale: the eye's least distance from the sphere around it, the window's pixels per unit at
   // unit distance and the angle from the axis to the window's corner; false where the lighting
