@@ -431,11 +431,17 @@ TEST_F(Optimise_panel, stop_asked_while_the_run_sets_up_ends_it_before_its_first
       while (!stopped && window().isVisible() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
+    int moves = 0;
+    auto* follower = new Hint_action([&moves](QV::Model_event::Hint h) { moves += h == QV::Model_event::moved; });
+    model.kit().attach(follower, true);
     km_test::Log_capture log;
     in_run = true;
     window().toolButton_Run->click();
     in_run = false;
+    model.kit().attach(follower, false);
     QObject::disconnect(seen);
+    // No atom moved: the views were not made to draw the model again.
+    EXPECT_EQ(moves, 0);
     ASSERT_TRUE(asked);
     EXPECT_TRUE(clickable);
     EXPECT_FALSE(made);
