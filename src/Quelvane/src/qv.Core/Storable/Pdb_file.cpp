@@ -420,16 +420,14 @@ const Record_field record_fields[] = {
 };
 
 // The written record holds what the read one held in the field: blank is nothing to keep, and
-// the element column keeps the element whatever its case or place.
+// the element column keeps the symbol whatever its case or place (deuterium's D, read as
+// hydrogen, is not kept).
 bool same_field(std::string_view read, std::string_view written, const Record_field& f) {
   const std::string_view a = columns(read, f.first, f.last), b = columns(written, f.first, f.last);
   if (blank(a) || a == b.substr(0, a.size())) return true;
   double x = 0, y = 0;
   if (f.number) return field_number(a, x) && field_number(b, y) && x == y;
-  if (f.first == 77) {
-    Element e, g;
-    return element_column(a, e) && element_column(b, g) && e == g;
-  }
+  if (f.first == 77) return Text(std::string(first_word(a)).c_str()).upper() == Text(std::string(first_word(b)).c_str()).upper();
   return false;
 }
 
