@@ -85,16 +85,16 @@ class Pdb_attributes {
   int residue_number_ = -1;
   int chain_id_ = -1;
   int insertion_code_ = -1;
+  char alternate_location_ = ' ';
+  unsigned char ends_chain_ = 0;
+  unsigned char name_column_ = 0;
+  unsigned char residue_name_column_ = 0;
   double occupancy_ = 0;
   double temperature_factor_ = 0;
   Record record_ = no_record;
   bool has_occupancy_ = false;
   bool has_temperature_factor_ = false;
-  char alternate_location_ = ' ';
   char formal_charge_[2] = {' ', ' '};
-  unsigned char ends_chain_ = 0;
-  unsigned char name_column_ = 0;
-  unsigned char residue_name_column_ = 0;
 };
 
 }  // namespace QV
