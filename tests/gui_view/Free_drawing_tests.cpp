@@ -448,11 +448,10 @@ TEST_F(Free_drawing, completion_follows_the_valence_rule_and_a_second_pass_adds_
   }
 }
 
-// Atoms the completion leaves without hydrogens are named, and get none. A C=N at 1.29 A whose
-// nitrogen's angle (111 and 113 degrees) can not tell sp2 from sp3 leaves the bond undecided: the
-// carbon and the nitrogen are both named and neither gets a hydrogen, while the atoms around them
-// get theirs. A lone carbon or nitrogen has no neighbour to place its hydrogens by.
-TEST_F(Free_drawing, atoms_left_without_hydrogens_are_named_and_get_none) {
+// A C=N at 1.29 A whose nitrogen's angle (111 and 113 degrees) can not tell sp2 from sp3 leaves
+// the bond undecided: the carbon and the nitrogen are both named and neither gets a hydrogen,
+// while the atoms around them get theirs.
+TEST_F(Free_drawing, both_atoms_of_an_undecided_bond_are_named_and_get_no_hydrogen) {
   struct Case {
     const char* file;
     const char* named;           // as the warning lists them
@@ -480,12 +479,16 @@ TEST_F(Free_drawing, atoms_left_without_hydrogens_are_named_and_get_none) {
     EXPECT_NE(warned.find(c.named), std::string::npos) << warned;
     int added = 0;
     for (int h : c.hydrogens) added += h;
-    ASSERT_EQ(model.atom_count(), static_cast<int>(c.hydrogens.size()) + added);
+    EXPECT_EQ(model.atom_count(), static_cast<int>(c.hydrogens.size()) + added);
     for (std::size_t i = 0; i < c.hydrogens.size(); ++i)
       EXPECT_EQ(hydrogens_on(model.atom(static_cast<int>(i))), c.hydrogens[i]) << "atom " << i + 1;
   }
+}
 
-  // Methane, ammonia and water each read as one atom.
+// Methane, ammonia and water each read as one atom: the carbon and the nitrogen have no neighbour
+// to place their hydrogens by, and are named as left bare; the oxygen becomes water.
+TEST_F(Free_drawing, lone_carbons_and_nitrogens_are_named_as_left_bare) {
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
   QV::Model& model = new_model();
   Sketch sketch{model};
   QV::Atom& c = sketch.atom("C", 0, 0, 0);
