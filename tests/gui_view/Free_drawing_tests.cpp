@@ -506,6 +506,25 @@ TEST_F(Free_drawing, lone_carbons_and_nitrogens_are_named_as_left_bare) {
   EXPECT_EQ(hydrogens_on(o), 2);
 }
 
+// A nitro group a Mol2 file gives in its charge-separated form (N=O and N-O, as Open Babel writes a
+// charged nitro group; the file holds no formal charges): the single-bonded oxygen is the anion of
+// the nitrogen's four bonds and gets no hydrogen, nor does any other atom of the group.
+TEST_F(Free_drawing, a_charge_separated_nitro_group_from_a_file_gets_no_hydrogen) {
+  const std::string file = root() + "Work/nitrobenzene.mol2";
+  fs::create_directories(root() + "Work");
+  fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms/nitrobenzene_charge_separated.mol2", file,
+                fs::copy_options::overwrite_existing);
+  QV::New_model(file.c_str()).execute();
+  QV::Model& model = QV::Project::instance().current_model();
+  model.load_replacing(file.c_str(), "auto detect");
+  ASSERT_EQ(model.atom_count(), 9);
+  Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+  settle();
+  const int expected[9] = {0, 1, 1, 1, 1, 1, 0, 0, 0};  // C1 bears the nitro group's N7; O8, O9
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(hydrogens_on(model.atom(i)), expected[i]) << "atom " << i + 1;
+  EXPECT_EQ(model.atom_count(), 14);
+}
+
 TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogens_away_from_their_neighbours) {
   QV::Model& model = new_model();
   Sketch sketch{model};
