@@ -297,6 +297,22 @@ void place_hydrogens(Model& model, Atom& x, int n) {
   }
 }
 
+// The atoms (in model order) as "C 3, N 4", the first ten of them, then how they are numbered:
+// by the serial numbers their file gave them, where it gave them all one, else from 1 in the model.
+Text atom_list(Model& model, const std::vector<Atom*>& atoms) {
+  const std::unordered_set<const Atom*> wanted(atoms.begin(), atoms.end());
+  bool by_serial = true;
+  for (const Atom* a : atoms) by_serial = by_serial && a->kit().has_pdb_attributes() && a->kit().pdb().number() >= 0;
+  Text which;
+  for (int i = 0, listed = 0; i < model.atom_count() && listed < 10; ++i)
+    if (wanted.count(&model.atom(i)) > 0) {
+      const int number = by_serial ? model.atom(i).kit().pdb().number() : i + 1;
+      which += Text(listed++ > 0 ? ", " : "") + model.atom(i).element().symbol() + " " + Text(number);
+    }
+  if (atoms.size() > 10) which += Text(" and ") + Text(static_cast<int>(atoms.size()) - 10) + " more";
+  return which + (by_serial ? ", by their serial numbers in the file" : ", counted from 1");
+}
+
 }  // namespace
 
 int Panel_free_drawing::valence(const Atom& atom) {
@@ -318,34 +334,27 @@ void Panel_free_drawing::add_hydrogen() {
     const std::vector<int> valences = Bond_order_perception::valences(model);
     const int count = model.atom_count();
     const std::unordered_set<const Atom*> left_out(undecided.begin(), undecided.end());
-    std::vector<bool> skipped(count, false);
-    // The atoms are named by the serial numbers their file gave them, where it gave them all one,
-    // else counted from 1 in the model.
-    bool by_serial = true;
-    for (const Atom* a : undecided) by_serial = by_serial && a->kit().has_pdb_attributes() && a->kit().pdb().number() >= 0;
-    Text which;
-    for (int i = 0, listed = 0; i < count && !left_out.empty(); ++i)
-      if (left_out.count(&model.atom(i)) > 0) {
-        skipped[i] = true;
-        const int number = by_serial ? model.atom(i).kit().pdb().number() : i + 1;
-        if (++listed <= 10) which += Text(listed > 1 ? ", " : "") + model.atom(i).element().symbol() + " " + Text(number);
-      }
-    if (undecided.size() > 10) which += Text(" and ") + Text(static_cast<int>(undecided.size()) - 10) + " more";
+    std::vector<Atom*> bare;  // lone atoms whose hydrogens have no neighbour to be placed by
     for (int i = 0; i < count; ++i) {
-      if (skipped[i]) continue;
       Atom& atom = model.atom(i);
+      if (left_out.count(&atom) > 0) continue;
       int full = 0;
       if (atom.element() == Element("C")) full = 4;
       else if (atom.element() == Element("N")) full = 3;
       else if (atom.element() == Element("O") || atom.element() == Element("S")) full = 2;
       else continue;
-      add_hydrogens(atom, full - valences[i]);
+      const int missing = full - valences[i];
+      if (missing > 0 && !handled(missing, atom.bound_count())) bare.push_back(&atom);
+      add_hydrogens(atom, missing);
     }
     if (!undecided.empty())
       User::instance().warning(Text("The bond orders of ") + Text(static_cast<int>(undecided.size())) +
-                               " atoms could not be decided from their geometry (" + which +
-                               (by_serial ? ", by their serial numbers in the file" : ", counted from 1") +
+                               " atoms could not be decided from their geometry (" + atom_list(model, undecided) +
                                "): they were given no hydrogens.");
+    if (!bare.empty())
+      User::instance().warning(Text(static_cast<int>(bare.size())) +
+                               " atoms stand alone, with no neighbour to place their hydrogens by (" +
+                               atom_list(model, bare) + "): they were left bare.");
     model.kit().notify(Model_event::changed);
   } catch (...) {
     report_failure_to_user("Adding hydrogens");
