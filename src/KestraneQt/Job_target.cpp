@@ -2,10 +2,10 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Element.h"
-#include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
+#include "Panel.h"
 
 #include <cctype>
 #include <cmath>
@@ -74,7 +74,8 @@ bool Job_target::writable(const char* what) {
   // An optimisation prints one table per step: its refusal is told once.
   if (refused_) return false;
   refused_ = true;
-  User::instance().error(program_ + " " + what + " refused: " + why + ". The model was not changed.");
+  // Said in the status line too: it still shows the job's start.
+  Panel::refuse(program_ + " " + what + " refused: " + why + ". The model was not changed.");
   return false;
 }
 
