@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Point_3D_impl.h"
 #include "Failure_report.h"
+#include "IO/User.h"
 #include "Measures/Angle_unit.h"
 #include "Measures/Length_unit.h"
 #include "Measures/Measure_geometry.h"
@@ -24,7 +25,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QString>
-#include <QTextStream>
 #include <QToolButton>
 
 #include <climits>
@@ -62,9 +62,19 @@ int thousandths(double v) {
 // not be tried again each time the focus leaves.
 const char* const shown_property = "km_shown";
 
+// A position box also remembers the exact numbers behind the rounded ones it shows, so that a
+// number the user left as shown keeps every digit.
+const char* const exact_property = "km_shown_exact";
+
 void show_text(QLineEdit* edit, const QString& text) {
   edit->setText(text);
   edit->setProperty(shown_property, text);
+  edit->setProperty(exact_property, QVariant());
+}
+
+void show_position(QLineEdit* edit, const Point_3D& p) {
+  show_text(edit, QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
+  edit->setProperty(exact_property, QVariantList{p.x(), p.y(), p.z()});
 }
 
 void show_value(QDoubleSpinBox* box, double value) {
@@ -229,7 +239,7 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
     }
     Point_3D_impl p(0, 0, 0);
     g.point_position(k, p);
-    show_text(positions[k], QString("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z()));
+    show_position(positions[k], p);
   }
 
   Unit& u = g.measure();
@@ -297,24 +307,44 @@ void Panel_geometry::set_ID(const QString& id) {
 }
 
 bool Panel_geometry::read_point(const QLineEdit& edit, Point_3D& out) {
-  QString text = edit.text();
-  QTextStream in(&text, QIODevice::ReadOnly);
-  double x = 0, y = 0, z = 0;
-  in >> x >> y >> z;
-  if (in.status() == QTextStream::ReadCorruptData) return false;
-  // The stream reads "nan" and "inf"; no such number may reach a model.
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
-  out.set_x(x);
-  out.set_y(y);
-  out.set_z(z);
+  const QStringList words = edit.text().simplified().split(' ', Qt::SkipEmptyParts);
+  if (words.size() != 3) return false;
+  const QStringList shown = edit.property(shown_property).toString().simplified().split(' ', Qt::SkipEmptyParts);
+  const QVariantList exact = edit.property(exact_property).toList();
+  double xyz[3];
+  for (int k = 0; k < 3; ++k) {
+    // A number left as shown is the number behind it, not its rounded text.
+    if (exact.size() == 3 && shown.size() == 3 && words[k] == shown[k]) {
+      xyz[k] = exact[k].toDouble();
+      continue;
+    }
+    bool ok = false;
+    xyz[k] = words[k].toDouble(&ok);
+    // "nan" and "inf" read as numbers; no such number may reach a model.
+    if (!ok || !std::isfinite(xyz[k])) return false;
+  }
+  out.set_x(xyz[0]);
+  out.set_y(xyz[1]);
+  out.set_z(xyz[2]);
   return true;
 }
 
 void Panel_geometry::set_space_position(int point) {
+  QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
+  QLineEdit* const edit = positions[point];
   guarded("The point could not be moved.", [&] {
-    QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
-    if (!changed_by_user(positions[point])) return;
-    if (read_point(*positions[point], space_position_buffer)) tool().move_point(point, space_position_buffer);
+    if (!changed_by_user(edit)) return;
+    if (read_point(*edit, space_position_buffer)) {
+      tool().move_point(point, space_position_buffer);
+      return;
+    }
+    const QString typed = edit->text();
+    // The box shows the point again, so that leaving it once more does not refuse again.
+    const QVariant exact = edit->property(exact_property);
+    show_text(edit, edit->property(shown_property).toString());
+    edit->setProperty(exact_property, exact);
+    User::instance().error(Text("Can not take the position \"") + Text(typed) +
+                           "\": a position is three finite numbers, x y z.\nNothing was moved.");
   });
 }
 

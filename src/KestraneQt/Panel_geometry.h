@@ -47,9 +47,8 @@ class Panel_geometry : public Panel,
   void renew(Model_event::Hint hint) override;
   void renew() { renew(Model_event::changed); }
 
-  // Three numbers x y z from the edit; missing trailing numbers read as 0 and extra text is
-  // ignored. False, with out as it was, for text that does not read as numbers or a number that
-  // is not finite.
+  // Exactly three finite numbers x y z from the edit; a number left as the panel showed it is
+  // the exact number behind the rounded text. False, with out as it was, for anything else.
   static bool read_point(const QLineEdit& edit, Point_3D& out);
 
   // The slider position last stored, in thousandths of the display unit.

@@ -16,6 +16,7 @@
 #include "Storable/Model_file.h"
 #include "Storable/Storable.h"
 #include "Util/Flaw.h"
+#include "Util/Program_folders.h"
 #include "Util/Text.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,9 @@ QStringList Qt_choose_file::choose(const QString& caption, bool save, bool sever
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog would ask about the name typed, which the format may change: the save asks
+    // about the file it will write.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -176,18 +180,20 @@ void Qt_pull_on::execute() {
 
 namespace {
 
-// Whether writing over the file may drop what the model did not read from it: when the file
-// holds records the format neither reads nor writes, the user is asked first, told what would
-// be lost. True when the file may be written.
-bool may_replace(const Model_file& format, const Text& file_name) {
+// Whether the file, which the save is about to write, may be written. An existing file that
+// holds records the format neither reads nor writes is replaced only when the user says so, told
+// what would be lost; any other existing file too when it is not the model's own (ask_always).
+// Each question names this file, the one that will be written.
+bool may_replace(const Model_file& format, const Text& file_name, bool ask_always) {
   if (!QFileInfo::exists(file_name.to_QString())) return true;
   const Text lost = format.lost_by_rewriting(file_name);
-  if (lost.is_blank()) return true;
-  QMessageBox box(QMessageBox::Question, "Replace file?",
-                  (Text("Saving over ") + file_name + " drops what this program does not read from it: " + lost +
-                   ".\n\nReplace the file? (Save as keeps it and writes a new one.)")
-                      .to_QString(),
-                  QMessageBox::Save | QMessageBox::Cancel, &Main_window::instance());
+  if (lost.is_blank() && !ask_always) return true;
+  const Text question = lost.is_blank() ? file_name + " already exists.\nDo you want to replace it?"
+                                        : Text("Saving over ") + file_name +
+                                              " drops what this program does not read from it: " + lost +
+                                              ".\n\nReplace the file? (Save as keeps it and writes a new one.)";
+  QMessageBox box(QMessageBox::Question, "Replace file?", question.to_QString(), QMessageBox::Save | QMessageBox::Cancel,
+                  &Main_window::instance());
   box.setDefaultButton(QMessageBox::Cancel);
   return run_modal(box) == QMessageBox::Save;
 }
@@ -202,7 +208,7 @@ Written write_named(Model& model, Text& failure) {
   Storable& storage = model.kit().storable();
   if (!storage.is_named() || !storage.file_type().can_write()) return Written::unnamed;
   const Text name = storage.file_name();
-  if (!may_replace(storage.file_type(), name)) {
+  if (!may_replace(storage.file_type(), name, false)) {
     User::instance().status(Text("File ") + name + " was not saved: it is kept as it was.");
     return Written::kept;
   }
@@ -226,13 +232,19 @@ void make_window_current(Model& model) {
 
 }  // namespace
 
-bool save_model(Model& model) {
+bool save_model(Model& model, QString* not_saved) {
   Text failure;
   const Written written = write_named(model, failure);
+  if (not_saved != nullptr) {
+    if (written == Written::failed) *not_saved = failure.to_QString();
+    if (written == Written::kept)
+      *not_saved = (Text("File ") + model.kit().storable().file_name() + " was kept as it was.").to_QString();
+  }
   if (written != Written::unnamed) return written == Written::saved;
   make_window_current(model);
   Qt_save_as save_as;
   save_as.execute();
+  if (not_saved != nullptr) *not_saved = save_as.failure;
   return save_as.saved;
 }
 
@@ -242,16 +254,9 @@ void Qt_save_all::execute() {
   // would leave "saved" there.
   QStringList not_saved;
   for (int i = 0; i < project.model_count(); ++i) {
-    Model& model = project.model(i);
-    Text failure;
-    const Written written = write_named(model, failure);
-    if (written == Written::failed) not_saved << failure.to_QString();
-    if (written == Written::kept) not_saved << (Text("File ") + model.kit().storable().file_name() + " was kept as it was.").to_QString();
-    if (written != Written::unnamed) continue;
-    make_window_current(model);
-    Qt_save_as save_as;
-    save_as.execute();
-    if (!save_as.failure.isEmpty()) not_saved << save_as.failure;
+    QString why;
+    save_model(project.model(i), &why);
+    if (!why.isEmpty()) not_saved << why;
   }
   if (not_saved.size() == 1) User::instance().status(Text(not_saved.front()));
   if (not_saved.size() > 1)
@@ -259,6 +264,12 @@ void Qt_save_all::execute() {
 }
 
 namespace {
+
+// Whether the folder is the other folder or lies below it, links resolved.
+bool inside(const QString& folder, const QString& other) {
+  const QString path = QFileInfo(folder).canonicalFilePath(), top = QFileInfo(other).canonicalFilePath();
+  return !path.isEmpty() && !top.isEmpty() && (path == top || path.startsWith(top + "/"));
+}
 
 // Whether the file name ends in the extension of a format that is written, in any case.
 bool names_written_format(const QString& file) {
@@ -276,19 +287,27 @@ void Qt_save_as::execute() {
   if (!model) return;
   // The dialog offers this model's name: its file, or its bare name in the start folder for a
   // model never saved (a file chosen last for another model must not be offered to be replaced).
+  // The program's data folder (the examples, the kernels) is no place for a new model's file:
+  // when the start folder lies in it, the Work folder is offered instead.
   const Storable& storage = model->kit().storable();
   const QString own = storage.file_name().to_QString();
-  const QString offered = storage.is_named() ? QFileInfo(own).absoluteFilePath()
-                                             : start_directory() + "/" + QFileInfo(own).fileName();
+  const QString folder = inside(start_directory(), Program_folders::data().to_QString())
+                             ? QFileInfo(Program_folders::work().to_QString()).absoluteFilePath()
+                             : start_directory();
+  const QString offered = storage.is_named() ? QFileInfo(own).absoluteFilePath() : folder + "/" + QFileInfo(own).fileName();
   const QStringList files = choose("Save file as ...", true, false, 1, offered);
   if (files.isEmpty()) return;
   take_folder(QFileInfo(files.front()).absoluteFilePath());
   // A suffix the user typed that names a written format decides the format, whatever filter is
   // selected: "x.pdb" is saved as PDB.
   const Text format = names_written_format(files.front()) ? Text("auto detect") : Text(last_filter);
-  // Over an existing file the file dialog has asked; not what the writer would drop of it.
-  const Text chosen_type = Storable::detect_format(Text(files.front()));
-  if (chosen_type != "unknown" && !may_replace(Model_file::by_title(chosen_type), Text(files.front()))) return;
+  // The filter may change the name's suffix: the question is about the file the save writes.
+  Text type;
+  const Text to_write = Storable::name_to_write(Text(files.front()), format, &type);
+  if (type != "unknown" && !may_replace(Model_file::by_title(type), to_write, true)) {
+    User::instance().status(Text("File ") + to_write + " was not saved: it is kept as it was.");
+    return;
+  }
   // A failed save is reported by the storage part; the window keeps its title.
   Text written, why;
   if (!model->kit().storable().save(files.front(), format, &written, with_comments, &why)) {
@@ -304,11 +323,8 @@ void Qt_save_as::execute() {
 }
 
 void Qt_save::execute() {
-  Model* model = active_window_model();
-  if (!model) return;
   // A model read from a format we can not write is never written back to its file as if saved.
-  Text failure;
-  if (write_named(*model, failure) == Written::unnamed) Qt_save_as().execute();
+  if (Model* model = active_window_model()) save_model(*model);
 }
 
 }  // namespace QV

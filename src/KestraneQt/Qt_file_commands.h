@@ -100,10 +100,11 @@ class Qt_save : public Cloneable_command, public Qt_choose_file {
   Qt_save* clone() const override { return new Qt_save; }
 };
 
-// Saves the model as Save does: under its name, or through Save as with its window current.
-// True when it was saved; a failure has been reported, a cancel or a refusal to replace says
-// nothing more.
-bool save_model(Model& model);
+// The one way the shell saves a model (Save, Save All, the close question): under its name in
+// its format, or through Save as with its window current. True when it was saved; a failure has
+// been reported, a cancel or a refusal to replace says nothing more. not_saved, when given,
+// receives why a save that was tried did not happen (empty otherwise).
+bool save_model(Model& model, QString* not_saved = nullptr);
 
 // The model of the current model window, or null when there is none.
 Model* active_window_model();

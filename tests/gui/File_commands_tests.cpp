@@ -45,10 +45,12 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -515,7 +517,9 @@ TEST_F(File_commands, save_failures_give_their_reason_and_save_as_offers_the_mod
 
   choices.push_back({file, filter_of(QV::Qt_open().list_filters(1), "Protein Data Bank")});
   const std::size_t warned = plain(window().warn->toPlainText()).size();
+  box_answers = {int(QMessageBox::Save)};  // the file exists: replace it
   trigger("Sa&ve as...");
+  EXPECT_NE(boxes.back().find(file + " already exists"), std::string::npos) << boxes.back();
   EXPECT_EQ(offered.back(), file) << "a saved model is offered its own file";
   const std::string later = plain(window().warn->toPlainText()).substr(warned);
   EXPECT_NE(later.find(message), std::string::npos) << later;
@@ -962,6 +966,106 @@ TEST_F(File_commands, every_save_route_over_a_pdb_file_keeps_its_atom_columns_an
     EXPECT_NE(asked.find("atom-record columns 67-72 (1)"), std::string::npos) << asked;
     trigger("&Close All");
   }
+}
+
+// Every save route, on a model read from a Mol2 file with the user's own native file of the same
+// name beside it, with the Save-as dialog taken as offered (Return): each question, the file
+// dialog's own included, names the file the save writes, and no other file is written. Kept at
+// the question, nothing is written; a first save is never offered the program's data folder.
+TEST_F(File_commands, every_save_route_asks_about_the_file_it_writes_and_writes_no_other) {
+  if (std::system("command -v obabel >/dev/null 2>&1") != 0) KM_SKIP_MISSING("Open Babel (obabel) is not installed");
+  // The dialog accepted as the user's Return does, through its own accept: an existing file it
+  // would ask about shows Qt's own box, noted here and answered Yes.
+  std::vector<std::string> questions;
+  answer_dialogs([&](QDialog& d) {
+    if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+      questions.push_back(plain(box->text()));
+      if (box_answers.empty()) return int(QMessageBox::Ok);
+      const int answer = box_answers.front();
+      box_answers.erase(box_answers.begin());
+      return answer;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(&d);
+    if (!dialog) return int(QDialog::Rejected);
+    captions.push_back(dialog->windowTitle().toStdString());
+    offered.push_back(plain(dialog->selectedFiles().value(0)));
+    if (!choices.empty()) {
+      dialog->selectNameFilter(QString::fromStdString(choices.front().second));
+      dialog->selectFile(QString::fromStdString(choices.front().first));
+      choices.erase(choices.begin());
+    }
+    QTimer::singleShot(0, [&] {
+      if (auto* asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        questions.push_back(plain(asked->text()));
+        asked->done(QMessageBox::Yes);
+      }
+    });
+    // Return in the dialog: its accept, a protected slot.
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    return dialog->result();
+  });
+  const std::string mol2 = root() + "Work/apap.mol2", own = root() + "Work/apap.qvl";
+  ASSERT_EQ(std::system(("obabel -:'CC(=O)Nc1ccc(O)cc1' -h --gen2d -O " + mol2 + " >/dev/null 2>&1").c_str()), 0);
+  const std::string read = Program_tree::read_file(mol2);
+  QV::Project& project = QV::Project::instance();
+  struct Route {
+    const char* name;
+    std::vector<int> answers;  // to the message boxes before the replace question
+    std::function<void()> save;
+  };
+  const std::vector<Route> routes = {
+      {"Save", {}, [] { trigger("&Save"); }},
+      {"Save as", {}, [] { trigger("Sa&ve as..."); }},
+      {"Save All", {}, [] { trigger("Save A&ll"); }},
+      {"the close question's Save", {int(QMessageBox::Save)}, [] { trigger("&Close All"); }},
+  };
+  for (const Route& route : routes)
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(route.name) + (replace ? ", replaced" : ", kept"));
+      Program_tree::write_file("Work/apap.qvl", "the user's own file\n");
+      choices.push_back({mol2, "Any chemical"});
+      trigger("&Open");
+      QV::Model& model = project.current_model();
+      ASSERT_EQ(model.atom_count(), 20) << plain(window().warn->toPlainText());
+      model.atom(0).set_position(model.atom(0).x() + 0.5, model.atom(0).y(), model.atom(0).z());
+      questions.clear();
+      box_answers = route.answers;
+      box_answers.push_back(replace ? int(QMessageBox::Save) : int(QMessageBox::Cancel));
+      route.save();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Program_tree::read_file(mol2), read);
+      // The question about an existing file names the file that is written.
+      int about_own = 0;
+      for (const std::string& q : questions) {
+        if (q.find("exists") == std::string::npos && q.find("Saving over") == std::string::npos) continue;
+        EXPECT_EQ(q.find("apap.mol2"), std::string::npos) << q;
+        if (q.find(own + " already exists") != std::string::npos) ++about_own;
+      }
+      EXPECT_EQ(about_own, 1) << ::testing::PrintToString(questions);
+      const std::string now = Program_tree::read_file(own);
+      if (replace) {
+        EXPECT_EQ(now.find("the user's own file"), std::string::npos);
+        QV::Model& back = project.current_model();
+        back.load_replacing(own.c_str(), "auto detect");
+        EXPECT_EQ(back.atom_count(), 20);
+      } else {
+        EXPECT_EQ(now, "the user's own file\n");
+      }
+      while (project.model_count() > 0) project.model(0).close();
+      QCoreApplication::processEvents();
+    }
+
+  // A first save starts in the Work folder, not in the data folder a kernel was opened from.
+  fs::create_directories(root() + "data/Kernels");
+  const std::string kernel = root() + "data/Kernels/CH4.qvl";
+  fs::copy_file(fs::path(KM_SOURCE_DIR) / "data/Kernels/CH4.qvl", kernel, fs::copy_options::overwrite_existing);
+  choices.push_back({kernel, "Any chemical"});
+  trigger("&Open");
+  ASSERT_GT(project.current_model().atom_count(), 0);
+  trigger("&New");
+  trigger("Sa&ve as...");
+  EXPECT_EQ(offered.back(), root() + "Work/New.qvl");
+  EXPECT_FALSE(fs::exists(root() + "data/Kernels/New.qvl"));
 }
 
 }  // namespace

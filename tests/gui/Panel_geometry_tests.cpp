@@ -479,20 +479,29 @@ TEST_F(Geometry_panel, typed_ids_types_and_positions_change_the_focused_point) {
   panel.toolButton_Distance_plus->click();
   expect_unmoved(model, before, {0, 1, 2, 3, 4, 5, 6});
 
-  // Position texts: missing numbers are 0, text that does not read changes nothing.
+  // Position texts: exactly three finite numbers; anything else is refused with a message and
+  // changes nothing.
+  const std::string refusal = "a position is three finite numbers, x y z.";
   const struct {
     const char* text;
     Vec expected;
-  } texts[] = {{"1 2", {1, 2, 0}}, {"3 4 5 and more", {3, 4, 5}}, {"letters", {3, 4, 5}}, {"nan 1 1", {3, 4, 5}},
-               {"1 inf 1", {3, 4, 5}}};
+    bool refused;
+  } texts[] = {{"1 2 3", {1, 2, 3}, false},       {"1 2", {1, 2, 3}, true},        {"3 4 5 and more", {1, 2, 3}, true},
+               {"3 4 5 6", {1, 2, 3}, true},      {"letters", {1, 2, 3}, true},    {"nan 1 1", {1, 2, 3}, true},
+               {"1 inf 1", {1, 2, 3}, true},      {"nan nan nan", {1, 2, 3}, true}, {"", {1, 2, 3}, true},
+               {" 3\t4  5 ", {3, 4, 5}, false}};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.text);
+    const int said = warned(refusal);
     type_into(panel.lineEdit_4, t.text);
     panel.renew();
     EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 2), t.expected), 1e-8);
+    EXPECT_EQ(warned(refusal), said + (t.refused ? 1 : 0)) << warnings();
   }
-  // An atom point moves its atom there; a number that is not finite never reaches the model.
-  type_into(panel.lineEdit_3, "7 8");
+  // An atom point moves its atom there; two numbers, or one that is not finite, never reach it.
+  type_into(panel.lineEdit_3, "7 8 0");
+  EXPECT_EQ(at(model, 2), (Vec{7, 8, 0}));
+  type_into(panel.lineEdit_3, "9 10");
   EXPECT_EQ(at(model, 2), (Vec{7, 8, 0}));
   type_into(panel.lineEdit_3, "nan 8 8");
   EXPECT_EQ(at(model, 2), (Vec{7, 8, 0}));
@@ -568,6 +577,45 @@ TEST_F(Geometry_panel, leaving_a_box_without_typing_moves_nothing_and_typed_posi
 
   type_into(panel.lineEdit_4, "1235.0123456789012 -986.5 457.25");
   EXPECT_EQ(at(model, 2), (Vec{1235.0123456789012, -986.5, 457.25}));
+}
+
+// A position box takes exactly three finite numbers: two (the z left out) move nothing and say
+// why, once; a number left as shown keeps the exact coordinate behind its rounded text.
+TEST_F(Geometry_panel, a_typed_position_takes_three_numbers_and_keeps_every_number_left_as_shown) {
+  QV::Model& model = two_molecules();
+  model.move(QV::Vector_3D_impl(1234.56789012345, -987.65432109876, 456.78901234567));
+  Panel_geometry& panel = open();
+  pick(model, 1);
+  pick(model, 2);
+  const std::vector<Vec> before = all(model);
+  const std::string refusal = "Can not take the position \"-2344.5 3456.8\": a position is three finite numbers, x y z.";
+  type_into(panel.lineEdit_4, "-2344.5 3456.8");
+  EXPECT_EQ(all(model), before);
+  EXPECT_EQ(warned(refusal), 1) << warnings();
+  // The box shows the point again: leaving it once more says nothing more.
+  focus(panel.lineEdit_4);
+  focus(panel.lineEdit_3);
+  EXPECT_EQ(warned(refusal), 1) << warnings();
+  EXPECT_EQ(all(model), before);
+
+  // One number edited, as a user edits the shown text; the two left as shown stay bit for bit.
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    panel.renew();
+    QStringList words = panel.lineEdit_4->text().split(' ');
+    ASSERT_EQ(words.size(), 3);
+    const Vec was = at(model, 2);
+    words[k] = QString::number(was[k] + 1.5, 'f', 4);
+    type_into(panel.lineEdit_4, words.join(' ').toStdString().c_str());
+    const Vec now = at(model, 2);
+    for (int j = 0; j < 3; ++j) {
+      if (j == k)
+        EXPECT_NEAR(now[j], was[j] + 1.5, 1e-4);
+      else
+        EXPECT_EQ(now[j], was[j]) << "coordinate " << j;
+    }
+  }
+  expect_unmoved(model, before, {0, 1, 3, 4, 5, 6});
 }
 
 // A refused value is said once, not again each time the focus leaves the box; a value that can

@@ -1,6 +1,7 @@
 #include "Interaction/Composite_interaction.h"
 
 #include "Interaction/Distance_restraint.h"
+#include "Interaction/Harmonic_potential.h"
 #include "Interaction/Lock.h"
 #include "Interaction/Phase_profile.h"
 #include "Util/Own.h"
@@ -42,10 +43,16 @@ void Composite_interaction::remove_terms_on(const std::vector<const Atom*>& sort
   auto doomed = [&sorted_atoms](const Atom* a) {
     return a != nullptr && std::binary_search(sorted_atoms.begin(), sorted_atoms.end(), a);
   };
-  for (int i = terms_.size() - 1; i >= 0; --i) {
-    const auto* restraint = dynamic_cast<const Distance_restraint*>(&terms_.at(i));
-    if (restraint && (doomed(restraint->first()) || doomed(restraint->second()))) terms_.remove(terms_.pointer(i));
-  }
+  // The two kinds of added term that hold atoms: a restraint and a spring.
+  auto stands_on_doomed = [&doomed](const Interaction& term) {
+    if (const auto* restraint = dynamic_cast<const Distance_restraint*>(&term))
+      return doomed(restraint->first()) || doomed(restraint->second());
+    if (const auto* spring = dynamic_cast<const Harmonic_potential*>(&term))
+      return doomed(spring->first()) || doomed(spring->second());
+    return false;
+  };
+  for (int i = terms_.size() - 1; i >= 0; --i)
+    if (stands_on_doomed(terms_.at(i))) terms_.remove(terms_.pointer(i));
 }
 
 void Composite_interaction::set_member(Interaction* member) {

@@ -27,8 +27,8 @@ class Composite_interaction : public Interaction {
   void take_terms(Composite_interaction& other);
   // Deletes every added term; the member stays.
   void remove_all();
-  // Deletes the added terms that act on one of the atoms (sorted by address): a restraint must
-  // not outlive an atom it holds.
+  // Deletes the added terms that act on one of the atoms (sorted by address): a restraint or a
+  // spring must not outlive an atom it holds.
   void remove_terms_on(const std::vector<const Atom*>& sorted_atoms);
   int term_count() const { return terms_.size(); }
   // An added term, in list order (0 ≤ i < term_count()).

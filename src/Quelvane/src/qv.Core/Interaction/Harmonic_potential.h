@@ -22,6 +22,8 @@ class Harmonic_potential : public Interaction_frame {
   void forces() override;
   Text name() const override;
 
+  Atom* first() const { return first_; }
+  Atom* second() const { return second_; }
   double k() const { return k_; }
   double r0() const { return r0_; }
 

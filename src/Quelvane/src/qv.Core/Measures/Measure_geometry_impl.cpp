@@ -15,10 +15,13 @@
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/Selection.h"
 #include "Project/Project.h"
 #include "Util/Flaw.h"
+#include "Util/Log_entry.h"
 #include "Util/Numeric_tolerances.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -58,14 +61,50 @@ void turn(Atom_group& group, const Vector_3D_impl& axis, const Point_3D& centre,
 }  // namespace
 
 Measure_geometry_impl::Measure_geometry_impl(Project& project)
-    : Measure_geometry_impl([&project]() -> Model& { return project.current_model(); }) {}
+    : Measure_geometry_impl([&project]() -> Model& { return project.current_model(); },
+                            [&project](const Model& m) {
+                              return project.model_count() > 0 && &project.current_model() == &m;
+                            }) {}
 
 Measure_geometry_impl::Measure_geometry_impl(std::function<Model&()> current_model)
-    : current_model_(std::move(current_model)), fallback_(1, 0, 0) {
+    : Measure_geometry_impl(current_model, [current_model](const Model& m) { return &current_model() == &m; }) {}
+
+Measure_geometry_impl::Measure_geometry_impl(std::function<Model&()> current_model,
+                                             std::function<bool(const Model&)> is_current)
+    : current_model_(std::move(current_model)), is_current_(std::move(is_current)), fallback_(1, 0, 0) {
   for (int i = 0; i < 4; ++i) points_.push_back(Point{i, Point_3D_impl(0, 0, 0), "Atom", i < 2});
   length_.set_display_unit("A");
   angle_.set_display_unit("deg");
   dihedral_.set_display_unit("deg");
+  removal_listener_ =
+      new Command_template_2<Measure_geometry_impl, Model&, const std::vector<int>&>(this, &Measure_geometry_impl::atoms_removed);
+  attach_removal_listener(removal_listener_, true);
+}
+
+Measure_geometry_impl::~Measure_geometry_impl() {
+  // Never throws: a listener that is not attached is said to the user, or with none to the log.
+  try {
+    attach_removal_listener(removal_listener_, false);
+  } catch (...) {
+    const Text message = "The geometry tool could not stop listening to removals.";
+    try {
+      User::instance().error(message);
+    } catch (...) {
+      try {
+        log_record(message);
+      } catch (...) {
+      }
+    }
+  }
+}
+
+void Measure_geometry_impl::atoms_removed(Model& model, const std::vector<int>& places) {
+  if (!is_current_(model)) return;
+  for (Point& p : points_) {
+    if (!(p.type == "Atom") || p.number < 0) continue;
+    const auto before = std::lower_bound(places.begin(), places.end(), p.number);
+    p.number = before != places.end() && *before == p.number ? -1 : p.number - static_cast<int>(before - places.begin());
+  }
 }
 
 Model& Measure_geometry_impl::model() const { return current_model_(); }

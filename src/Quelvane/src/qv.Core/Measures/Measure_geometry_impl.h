@@ -2,6 +2,7 @@
 #define QV_MEASURES_MEASURE_GEOMETRY_IMPL_H
 
 #include "Atom/Point_3D_impl.h"
+#include "Event/Command.h"
 #include "Geometry/Vector_3D_impl.h"
 #include "Measures/Angle_unit.h"
 #include "Measures/Length_unit.h"
@@ -35,7 +36,10 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
   explicit Measure_geometry_impl(Project& project);
   // On whatever model the function names at each operation.
   explicit Measure_geometry_impl(std::function<Model&()> current_model);
-  ~Measure_geometry_impl() override = default;
+  // Stops listening to removals.
+  ~Measure_geometry_impl() override;
+  Measure_geometry_impl(const Measure_geometry_impl&) = delete;
+  Measure_geometry_impl& operator=(const Measure_geometry_impl&) = delete;
   bool invariant() const override { return points_.size() == 4; }
 
   void shift_back() override;
@@ -68,6 +72,11 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
   bool is_atom_pair() const override;
   void restrain(double r0, double k) override;
 
+  // Atoms at these places (ascending) left the model. When it is the current model, an atom
+  // point on one of them names no atom any more (number -1, not valid), and one on a later atom
+  // follows it to its new place.
+  void atoms_removed(Model& model, const std::vector<int>& places);
+
   void refresh();
   std::vector<Point*> valid_points();
   static int point_type_count() { return 3; }
@@ -84,7 +93,12 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
   // move a point that has to stay; molecule is what moves when the last two atoms are not bound.
   bool settable(int k, const std::vector<Point*>& v, const Atom_group* molecule);
 
+  Measure_geometry_impl(std::function<Model&()> current_model, std::function<bool(const Model&)> is_current);
+
   std::function<Model&()> current_model_;
+  // Whether a model is the current one, asked without making a model when there is none.
+  std::function<bool(const Model&)> is_current_;
+  Command_2<Model&, const std::vector<int>&>* removal_listener_ = nullptr;
   std::deque<Point> points_;
   Length_unit length_;
   Angle_unit angle_;

@@ -281,12 +281,20 @@ void Model_impl::remove_atom(Atom& atom) {
         doomed, [&r] { return r.atom_count(); }, [&r](int k) -> Atom& { return r.atom(k); },
         [&r] { r.purge_atoms(); });
   }
-  kit_.selection().forget_atom(atom);
-  if (kit_.has_interactions()) kit_.interactions().remove_terms_on({&atom});
-
-  atoms_.take(&atom);
-  delete &atom;
+  delete_atoms({&atom});
   kit_.notify(Model_event::changed);
+}
+
+void Model_impl::delete_atoms(const std::vector<const Atom*>& sorted) {
+  if (sorted.empty()) return;
+  Selection& selection = kit_.selection();
+  for (const Atom* a : sorted) selection.forget_atom(*a);
+  if (kit_.has_interactions()) kit_.interactions().remove_terms_on(sorted);
+  if (kit_.has_rigid_body()) kit_.rigid_body().remove_joints_on(sorted);
+  std::vector<Atom*> taken;
+  const std::vector<int> places = atoms_.take_listed(sorted, taken);
+  for (Atom* a : taken) delete a;
+  report_removed_atoms(*this, places);
 }
 
 void Model_impl::close() {
@@ -363,9 +371,11 @@ void Model_impl::purge() {
 
   for (Residue* r : residues_.take_if([](Residue& r) { return r.is_dead(); })) delete_residue(r);
   for (Joint* j : joints_.take_if([](Joint& j) { return j.is_dead(); })) delete j;
-  std::vector<Atom*> atoms = atoms_.take_if([](Atom& a) { return a.is_dead(); });
-  for (Atom* a : atoms) kit_.selection().forget_atom(*a);
-  for (Atom* a : atoms) delete a;
+  std::vector<const Atom*> dead;
+  for (int i = 0; i < atoms_.size(); ++i)
+    if (atoms_.at(i).is_dead()) dead.push_back(&atoms_.at(i));
+  std::sort(dead.begin(), dead.end());
+  delete_atoms(dead);
 
   // The residue chains may have lost members: the sequence editor renews them at once. Without
   // the building library there is no editor to make.
@@ -454,11 +464,7 @@ void Model_impl::remove(const Array_of_ref<Residue>& residues, const Array_of_re
     if (residues_.take(r)) delete_residue(r);
   for (Joint* j : dead_joints)
     if (joints_.take(j)) delete j;
-  if (kit_.has_interactions()) kit_.interactions().remove_terms_on(sorted);
-  for (Atom* a : dead_atoms) {
-    kit_.selection().forget_atom(*a);
-    if (atoms_.take(a)) delete a;
-  }
+  delete_atoms(sorted);
 
   if (kit_.has_sequence_editor() || Sequence_editor::installed()) kit_.sequence_editor().renew_chains(Model_event::changed);
   kit_.notify(Model_event::changed);

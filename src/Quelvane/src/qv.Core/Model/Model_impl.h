@@ -107,6 +107,34 @@ class Model_impl : public Model {
         }
       return false;
     }
+    // Takes out, undeleted, the elements of sorted (pointers in ascending order) that the list
+    // holds; gives their places before the removal, ascending, and the elements, in list order.
+    // The search starts at the end and stops once all are found, so the cost follows how far
+    // from the end they stand.
+    std::vector<int> take_listed(const std::vector<const T*>& sorted, std::vector<T*>& taken) {
+      std::vector<int> places;
+      const int n = static_cast<int>(this->items_.size());
+      int first = n;
+      for (int i = n - 1; i >= 0 && places.size() < sorted.size(); --i)
+        if (std::binary_search(sorted.begin(), sorted.end(), static_cast<const T*>(this->items_[i]))) {
+          places.push_back(i);
+          first = i;
+        }
+      std::reverse(places.begin(), places.end());
+      taken.clear();
+      std::size_t next = 0;
+      int kept = first;
+      for (int i = first; i < n; ++i) {
+        if (next < places.size() && places[next] == i) {
+          taken.push_back(this->items_[i]);
+          ++next;
+        } else {
+          this->items_[kept++] = this->items_[i];
+        }
+      }
+      this->items_.resize(static_cast<std::size_t>(kept));
+      return places;
+    }
     // Takes out, undeleted and in list order, every element for which doomed answers true.
     template <class Pred>
     std::vector<T*> take_if(Pred doomed) {
@@ -123,6 +151,13 @@ class Model_impl : public Model {
 
   // Appends n copies of the source's contents to the target (see clone and multiply).
   static void copy(Model_impl& source, Model_impl& target, int n, Expanded_atom_group* group);
+  // The one way atoms leave the model: remove_atom, purge and remove end here once the bonds,
+  // joints, residues and molecules that list the atoms have let go of them. Every other record
+  // that holds an atom lets go too: the picked list, the added energy terms (restraints,
+  // springs) and whoever keeps atoms by number (told through the removal listeners). Then the
+  // atoms are deleted. sorted: the atoms, in ascending pointer order; atoms of other models are
+  // left alone.
+  void delete_atoms(const std::vector<const Atom*>& sorted);
   // Deletes the bonds of the model that join a dead atom or are dead themselves.
   void delete_dead_bonds();
   int index_of_atom(const Atom& atom) const;

@@ -1,8 +1,11 @@
 #ifndef QV_MODEL_RIGID_BODY_H
 #define QV_MODEL_RIGID_BODY_H
 
+#include <vector>
+
 namespace QV {
 
+class Atom;
 class Fixed_joint;
 class Float_joint;
 class Joint;
@@ -27,6 +30,9 @@ class Rigid_body {
   virtual void take_over(Rigid_body& other) = 0;
   // Deletes every joint.
   virtual void clear() = 0;
+  // Deletes the joints that stand on one of the atoms (sorted by address): a joint must not
+  // outlive an atom it holds.
+  virtual void remove_joints_on(const std::vector<const Atom*>& sorted_atoms) = 0;
   virtual int float_count() const = 0;
   virtual const Float_joint& float_joint(int i) const = 0;
   virtual Float_joint& float_joint(int i) = 0;

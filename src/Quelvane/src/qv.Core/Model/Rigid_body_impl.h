@@ -31,6 +31,7 @@ class Rigid_body_impl : public Rigid_body {
   // The other must be a Rigid_body_impl too.
   void take_over(Rigid_body& other) override;
   void clear() override;
+  void remove_joints_on(const std::vector<const Atom*>& sorted_atoms) override;
   int float_count() const override { return floats_.size(); }
   const Float_joint& float_joint(int i) const override {
     return floats_.at(checked(i, floats_.size(), "floating joints"));

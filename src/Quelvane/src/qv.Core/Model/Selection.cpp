@@ -25,6 +25,11 @@ Event<Command_1<Atom&>>& atom_listeners() {
   return listeners;
 }
 
+Event<Command_2<Model&, const std::vector<int>&>>& removal_listeners() {
+  static Event<Command_2<Model&, const std::vector<int>&>> listeners;
+  return listeners;
+}
+
 int the_pick_mode = 1;
 bool numbered_picks = false;
 
@@ -73,6 +78,19 @@ void attach_atom_listener(Command_1<Atom&>* listener, bool add) {
 }
 
 int atom_listener_count() { return atom_listeners().size(); }
+
+void attach_removal_listener(Command_2<Model&, const std::vector<int>&>* listener, bool add) {
+  if (add)
+    removal_listeners().attach(listener);
+  else
+    removal_listeners().detach(listener);
+}
+
+int removal_listener_count() { return removal_listeners().size(); }
+
+void report_removed_atoms(Model& model, const std::vector<int>& places) {
+  if (!places.empty()) removal_listeners().fire(model, places);
+}
 
 int set_pick_mode(int n) {
   const int previous = the_pick_mode;

@@ -4,12 +4,14 @@
 #include "Event/Command.h"
 
 #include <deque>
+#include <vector>
 
 namespace QV {
 
 class Atom;
 class Atom_group;
 class Bond;
+class Model;
 
 // The process-wide picked-atom listeners, run in attachment order with each atom a selection
 // picks. add: appends the listener, owned from now on (null is refused). Otherwise deletes that
@@ -18,6 +20,14 @@ class Bond;
 // is deleted after the run.
 void attach_atom_listener(Command_1<Atom&>* listener, bool add);
 int atom_listener_count();
+// The process-wide removal listeners, run in attachment order each time atoms leave a model,
+// after they are deleted and before the model announces the change, with the model and the
+// places the atoms had in its list (ascending). Whoever keeps atoms by their place (the geometry
+// tool's points) renumbers from them. Attaching and detaching as for the picked-atom listeners.
+void attach_removal_listener(Command_2<Model&, const std::vector<int>&>* listener, bool add);
+int removal_listener_count();
+// Runs the removal listeners; the model's removal calls it.
+void report_removed_atoms(Model& model, const std::vector<int>& places);
 // The largest number of atoms a picked list keeps (1 at start); returns the previous value.
 int set_pick_mode(int n);
 int pick_mode();

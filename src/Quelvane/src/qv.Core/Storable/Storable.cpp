@@ -330,16 +330,16 @@ bool Storable::write(Text_output& out, bool comments) {
   return true;
 }
 
-bool Storable::save(const Text& file_name, const Text& format, Text* name_written, bool comments, Text* failure) {
-  Text type = format;
+Text Storable::name_to_write(const Text& file_name, const Text& format, Text* type) {
+  Text title;
   Text name = file_name;
   if (format == "auto detect") {
-    type = detect_format(file_name);
+    title = detect_format(file_name);
   } else {
     Text extension;
-    type = format_in_filter(format, &extension);
-    if (type == "unknown") {
-      type = detect_format(file_name);
+    title = format_in_filter(format, &extension);
+    if (title == "unknown") {
+      title = detect_format(file_name);
     } else {
       // Only the last path component holds a suffix: a dot in a folder's name is no suffix.
       const std::string whole = file_name.c_str();
@@ -349,6 +349,13 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
       name = Text((suffixed ? whole.substr(0, dot) : whole).c_str()) + extension;
     }
   }
+  if (type != nullptr) *type = title;
+  return name;
+}
+
+bool Storable::save(const Text& file_name, const Text& format, Text* name_written, bool comments, Text* failure) {
+  Text type;
+  const Text name = name_to_write(file_name, format, &type);
   if (type == "unknown") {
     const Text why = Text("Can not save file ") + file_name + ": its name ends in no extension of a written format.";
     User::instance().error(why);

@@ -35,6 +35,10 @@ class Storable : public DbC {
   // Writes the model under the name with the type the format names; the name written goes to
   // name_written when given. Every failure is reported to the user and gives false; its message
   // also goes to failure when given.
+  // The file save writes for the name and format it is given: the format is "auto detect" (the
+  // name's suffix decides) or a file dialog's filter line, whose first extension replaces the
+  // name's suffix. The format's title goes to type when given ("unknown" when none is written).
+  static Text name_to_write(const Text& file_name, const Text& format, Text* type = nullptr);
   virtual bool save(const Text& file_name, const Text& format, Text* name_written = nullptr, bool comments = false,
                     Text* failure = nullptr);
   // Reads the file as the model's new content. The model takes it only when the whole file was
