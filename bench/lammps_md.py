@@ -13,8 +13,11 @@ real, pair_style table with our pair potential (Van der Waals plus the damped Co
 the same R, 20000 points), and our flexible water rather than the force field's harmonic bonds
 and angle: Morse O-H bonds, a harmonic H-H bond, and the couplings of the three distances as
 class2 bond-bond terms (the H-O-H angle for the two O-H, the O-H-H angles for O-H with H-H).
-Beyond 1.3 A our O-H stretch turns harmonic; at 300 K no bond gets there. Neighbour skin 1 A,
-checked every step. The potential energy of the start state is printed for both sides.
+Beyond 1.3 A our O-H stretch turns harmonic; at 300 K no bond gets there. The water's constants
+LAMMPS runs with are written here from the model's published definition (WATER below), not
+taken from the program: the constants the benchmark writes beside the box must equal them, and
+LAMMPS must start at our potential energy, or the check fails. Neighbour skin 1 A, checked every
+step. The potential energy of the start state is printed for both sides.
 
 Settings (ours; the LAMMPS runs beside it):
 - "rRESPA_4 5 fs": the simulator's default, with its list settings; LAMMPS run_style respa
@@ -56,6 +59,22 @@ TARGET_K = 300
 T_WINDOW = 0.15  # the share of the target an end temperature may stray by
 SAMPLE_STEPS = 10  # LAMMPS's energy every so many steps, as our run's own watch takes it
 U_TOLERANCE = 1e-4  # relative, of the start potential energy (the tables interpolate)
+
+# The flexible water: Morse O-H stretches D (1 - exp(-alpha s))^2 with s = r_OH - 1.0 A (harmonic
+# from 1.3 A on), a spring K_HH g^2 with g = r_HH - 1.633 A, and the couplings K_OH,HH g (s1 + s2)
+# and K_OH,OH s1 s2; energies given in kJ/mol, converted with t = 1/4.186.
+_T = 1 / 4.186
+WATER = {
+    "d": _T * 5619.12 * 0.0759375708117848,  # kcal/mol
+    "alpha": 2.566,  # 1/A
+    "r_oh": 1.0,  # A
+    "k_hh": _T * 687.41,  # kcal/(mol A^2)
+    "r_hh": 1.633,  # A
+    "k_oh_hh": _T * -884.63,  # kcal/(mol A^2)
+    "k_oh_oh": _T * 467.31,  # kcal/(mol A^2)
+    "morse_end": 1.3,  # A
+}
+WATER_TOLERANCE = 1e-12  # relative: the benchmark writes its constants to 17 digits
 
 # Ours: (single step?, step in fs), and the LAMMPS runs compared with it: (step in fs, run_style).
 # LAMMPS's respa at our 5 fs takes the pair forces every 5 fs with no split of the pair range (a
@@ -144,8 +163,19 @@ def start_data(folder, name):
     return os.path.basename(path)
 
 
-def water_terms(info):
-    d, alpha, r_oh, k_hh, r_hh, k_oh_hh, k_oh_oh, _ = info["water"]
+def same_water(info):
+    """Fails unless the water constants the benchmark wrote are those of WATER, naming each that
+    differs: the program would run another water than LAMMPS."""
+    written = dict(zip(WATER, info["water"]))
+    wrong = [f"{k} {written.get(k)!r} (written) against {v!r}" for k, v in WATER.items()
+             if k not in written or abs(written[k] - v) > WATER_TOLERANCE * abs(v)]
+    if wrong:
+        raise Check_failed("the program's water constants are not the model's: " + "; ".join(wrong))
+
+
+def water_terms():
+    d, alpha, r_oh, k_hh, r_hh, k_oh_hh, k_oh_oh = (WATER[k] for k in ("d", "alpha", "r_oh", "k_hh", "r_hh",
+                                                                       "k_oh_hh", "k_oh_oh"))
     return f"""bond_style hybrid morse harmonic
 bond_coeff 1 morse {d!r} {alpha!r} {r_oh!r}
 bond_coeff 2 harmonic {k_hh!r} {r_hh!r}
@@ -171,7 +201,7 @@ boundary p p p
 read_data {start_data(folder, name)}
 pair_style table linear 20000
 {tables}
-{water_terms(info)}special_bonds lj/coul 0.0 0.0 0.0
+{water_terms()}special_bonds lj/coul 0.0 0.0 0.0
 neighbor 1.0 bin
 neigh_modify delay 0 every 1 check yes
 fix 1 all nve
@@ -246,6 +276,7 @@ def case(bench, atoms, setting, thermostat, window_fs):
         mine = ours(b, setting, thermostat, our_samples(folder, atoms))
         text, our_ns = row("ours " + setting, mine)
         print(text, flush=True)
+        same_water(read_pairs(folder, f"water{atoms}"))
         checked("ours " + setting, mine, mine["U_start"])
         for step_fs, style in SETTINGS[setting][1]:
             lammps_label = f"LAMMPS {style.split()[0]} {step_fs:g} fs"

@@ -5,6 +5,7 @@
 #include "Atom/Element.h"
 #include "Energy/Pressure.h"
 #include "Energy_reports.h"
+#include "Geometry/Vector_3D.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Finite_energy.h"
 #include "Measures/AKMA_System_of_Units.h"
@@ -16,6 +17,7 @@
 #include "Model/Model_kit.h"
 #include "Util/Flaw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -70,13 +72,88 @@ Text kind_name(const Atom& a) {
 
 }  // namespace
 
+namespace {
+
+// The minimum image in a cell of any shape. A separation taken into the cell's fractional
+// coordinates and rounded there is the nearest image when it is shorter than half the cell's
+// least height (no other image can then be nearer); a longer one is compared with the images
+// that could still be nearer, those whose planes of each lattice family lie within its length.
+class Minimum_image {
+ public:
+  explicit Minimum_image(const Box& box) {
+    const Vector_3D* v[3] = {&box.a(), &box.b(), &box.c()};
+    for (int k = 0; k < 3; ++k) {
+      m_[0][k] = v[k]->x();
+      m_[1][k] = v[k]->y();
+      m_[2][k] = v[k]->z();
+    }
+    // The inverse from the cofactors; row k is the reciprocal vector of lattice vector k.
+    const double det = m_[0][0] * (m_[1][1] * m_[2][2] - m_[1][2] * m_[2][1]) -
+                       m_[0][1] * (m_[1][0] * m_[2][2] - m_[1][2] * m_[2][0]) +
+                       m_[0][2] * (m_[1][0] * m_[2][1] - m_[1][1] * m_[2][0]);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+        inverse_[r][c] = (m_[r1][c1] * m_[r2][c2] - m_[r1][c2] * m_[r2][c1]) / det;
+      }
+    double least = HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+      const double* w = inverse_[k];
+      height_[k] = 1 / std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+      least = std::min(least, height_[k]);
+    }
+    sure2_ = 0.25 * least * least;
+  }
+
+  double distance2(const double* d) const {
+    double s[3];
+    for (int k = 0; k < 3; ++k) {
+      s[k] = inverse_[k][0] * d[0] + inverse_[k][1] * d[1] + inverse_[k][2] * d[2];
+      s[k] -= nearest(s[k]);
+    }
+    double best = length2(s, 0, 0, 0);
+    if (best <= sure2_) return best;
+    const double r = std::sqrt(best);
+    int lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = static_cast<int>(std::ceil(-s[k] - r / height_[k]));
+      hi[k] = static_cast<int>(std::floor(-s[k] + r / height_[k]));
+    }
+    for (int i = lo[0]; i <= hi[0]; ++i)
+      for (int j = lo[1]; j <= hi[1]; ++j)
+        for (int k = lo[2]; k <= hi[2]; ++k) best = std::min(best, length2(s, i, j, k));
+    return best;
+  }
+
+ private:
+  double length2(const double* s, int i, int j, int k) const {
+    const double f[3] = {s[0] + i, s[1] + j, s[2] + k};
+    double r2 = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double x = m_[c][0] * f[0] + m_[c][1] * f[1] + m_[c][2] * f[2];
+      r2 += x * x;
+    }
+    return r2;
+  }
+
+  double m_[3][3];        // the lattice vectors as columns
+  double inverse_[3][3];  // Cartesian to fractional
+  double height_[3];      // the distance between neighbouring planes of each family
+  double sure2_;
+};
+
+}  // namespace
+
 Rdf_histogram rdf_histogram(const Model& model) {
   const auto selected = selected_atoms(model);
   const int kind_a = rdf_kind(*selected.front());
   const int kind_b = rdf_kind(*selected.back());
   const Box& box = model.kit().boundary_conditions().current_box();
-  // Each axis wraps with its own extent, as the pair terms do.
+  // A rectangular cell wraps each axis with its own extent, as the pair terms do; any other
+  // takes its own lattice.
+  const bool rectangular = box.is_rectangular();
   const double edge[3] = {box.x_extent(), box.y_extent(), box.z_extent()};
+  const Minimum_image image(box);
   Rdf_histogram h;
   h.volume = box.volume();
   h.counted = kind_name(*selected.front()) + "-" + kind_name(*selected.back()) + " pairs";
@@ -96,11 +173,16 @@ Rdf_histogram rdf_histogram(const Model& model) {
     if (kind[i] != kind_a) continue;
     for (int j = 0; j < n; ++j) {
       if (j == i || kind[j] != kind_b) continue;
+      double d[3];
+      for (int c = 0; c < 3; ++c) d[c] = xyz[3 * i + c] - xyz[3 * j + c];
       double r2 = 0;
-      for (int c = 0; c < 3; ++c) {
-        double d = xyz[3 * i + c] - xyz[3 * j + c];
-        if (edge[c] > 0) d -= nearest(d / edge[c]) * edge[c];
-        r2 += d * d;
+      if (rectangular) {
+        for (int c = 0; c < 3; ++c) {
+          if (edge[c] > 0) d[c] -= nearest(d[c] / edge[c]) * edge[c];
+          r2 += d[c] * d[c];
+        }
+      } else {
+        r2 = image.distance2(d);
       }
       const double bin = std::floor(10 * std::sqrt(r2));
       if (bin < Rdf_histogram::bin_count) ++h.bins[static_cast<int>(bin)];

@@ -11,8 +11,9 @@ class Model;
 
 // The radial distribution between atoms of one or two kinds: 100 bins of 0.1 angstrom from 0 to
 // 10, over every ordered pair (i, j), i of kind A, j of kind B, j not i, at their minimum image
-// (along each axis, the nearest multiple of the box's extent along it); pairs counts also those
-// beyond 10 angstrom. A selected atom with a fine type stands for the atoms of that type; one
+// (in a rectangular box, along each axis the nearest multiple of the box's extent along it; in
+// any other, the nearest image over the cell's lattice); pairs counts also those beyond 10
+// angstrom. A selected atom with a fine type stands for the atoms of that type; one
 // without (as every atom read from PDB or XYZ) for the atoms of its element that have none.
 struct Rdf_histogram {
   static constexpr int bin_count = 100;

@@ -2,11 +2,13 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Model/Box_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "core/Model/Model_fixture.h"
 #include "support/Installed.h"
+#include "support/Rdf_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,36 @@ TEST_F(Analyse_calculations, untyped_atoms_pair_by_element_and_each_axis_wraps_w
       "g = n / (N * rho * 4.0 / 3.0 * np.pi * (edges[1:]**3 - edges[:-1]**3))\n"
       "for c, x in zip(edges[:-1] + 0.05, g): print('%.17g %.17g' % (c, x))\n";
   expect_numpy_distribution(script, positions.string() + " 13 17 23", file);
+}
+
+// A triclinic cell (80, 95, 105 degrees) against NumPy, which takes every pair's nearest image by
+// trying the lattice translations around it one by one; atoms lie in and about the cell.
+TEST_F(Analyse_calculations, a_triclinic_cell_takes_the_nearest_image_over_its_lattice_as_numpy_does) {
+  if (!fs::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is missing");
+  QV::Box& box = model->kit().box();
+  ASSERT_TRUE(box.set_lattice_parameters(14, 15, 16, 80, 95, 105));
+  model->kit().boundary_conditions().use_model_box();
+  ASSERT_FALSE(box.is_rectangular());
+  const QV::Vector_3D* lattice[3] = {&box.a(), &box.b(), &box.c()};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> fraction(-0.2, 1.2);
+  for (int i = 0; i < 120; ++i) {
+    const double f[3] = {fraction(random), fraction(random), fraction(random)};
+    double p[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      p[0] += f[k] * lattice[k]->x();
+      p[1] += f[k] * lattice[k]->y();
+      p[2] += f[k] * lattice[k]->z();
+    }
+    QV::Atom& a = atom(i % 2 == 0 ? "O" : "H", p[0], p[1], p[2]);
+    if (i == 10) a.kit().set_selected(true);
+  }
+  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+  EXPECT_EQ(h.pairs, 60 * 59);
+  const fs::path file = folder / "RDF.xls";
+  ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
+  const int oxygen = model->atom(10).element().number();
+  km_test::expect_reference_rdf(*model, oxygen, oxygen, file.string(), folder.string());
 }
 
 TEST_F(Analyse_calculations, a_model_at_rest_has_no_temperature) {

@@ -20,8 +20,7 @@
 
 namespace {
 
-const std::string memory_report =
-    "fatal: List_interactions:\nCan not make atoms pair list.\nPossible reason is a lack of memory.";
+const std::string memory_report = "fatal: Can not make atoms pair list.\nThere is not enough memory for it.";
 
 // Allocations from this size on are made to fail in turn: the records, lists and packed copies
 // of the water cube, not the small texts of the reports.

@@ -27,6 +27,7 @@
 #include "Model_RM_window.h"
 #include "Panel_optimize.h"
 #include "Model/New_model.h"
+#include "support/Rdf_reference.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Model/Visual_bond_composite.h"
@@ -174,6 +175,24 @@ TEST_F(Menus, the_status_line_tells_nothing_of_another_model_once_the_current_mo
 TEST_F(Menus, gradient_of_a_model_without_atoms_says_so) {
   trigger("&Gradient");
   EXPECT_EQ(status(), "There are no atoms in the model.");
+}
+
+// Analyse > RDF in a cell that is not rectangular (80, 95, 105 degrees, smaller than the
+// peptide) takes each pair's nearest image over the cell's lattice, as NumPy finds it by trying
+// the lattice translations one by one.
+TEST_F(Menus, rdf_in_a_triclinic_cell_agrees_with_numpy) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Model& model = peptide_model();
+  ASSERT_TRUE(model.kit().box().set_lattice_parameters(12, 13, 14, 80, 95, 105));
+  model.kit().boundary_conditions().use_model_box();
+  int carbon = 0;
+  while (carbon < model.atom_count() && std::string(model.atom(carbon).element().symbol()) != "C") ++carbon;
+  ASSERT_LT(carbon, model.atom_count());
+  model.atom(carbon).kit().set_selected(true);
+  trigger("RDF");
+  EXPECT_EQ(status(), "RDF of C-C pairs (by element: these atoms have no force-field type) saved in Report/RDF.xls");
+  const int element = model.atom(carbon).element().number();
+  km_test::expect_reference_rdf(model, element, element, root() + "Report/RDF.xls", root());
 }
 
 TEST_F(Menus, the_analyses_report_on_the_current_model) {

@@ -744,8 +744,10 @@ TEST_F(Optimise_panel, evaluations_short_of_memory_end_the_run_as_a_failure_told
     ASSERT_TRUE(short_of_memory.failed());
   }
   EXPECT_EQ(count_of(warnings(), lack), 1) << warnings();
-  EXPECT_EQ(status().rfind("Optimization ended with an error: ", 0), 0u) << status();
-  EXPECT_NE(status().find(lack), std::string::npos) << status();
+  // The message names the cause, not the class that met it.
+  EXPECT_EQ(status().rfind("Optimization ended with an error: " + lack + "\nThere is not enough memory", 0), 0u)
+      << status();
+  EXPECT_EQ(warnings().find("List_interactions"), std::string::npos) << warnings();
   EXPECT_EQ(log.all().find("tolerance reached"), std::string::npos) << log.all();
   EXPECT_EQ(log.all().find("\nEnergy "), std::string::npos) << log.all();
   EXPECT_EQ(positions(model), start);

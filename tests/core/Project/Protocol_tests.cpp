@@ -183,6 +183,102 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
   EXPECT_TRUE(view->shown.empty());
 }
 
+// Every value field of every stage kind is read by one reader: a number joined to a unit the
+// field knows, spelt as the field spells it. A bare number is read only by a pause (in seconds);
+// a unit in another case, a unit apart from its number, or a word that is no unit is refused,
+// naming the field and the text, never read in the display unit.
+TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
+  // Each line holds "{}" where the field's text goes.
+  struct Field {
+    const char* line;
+    const char* key;
+  };
+  const Field lengths[] = {{"Production MD {} 300K 1atm", "Length"}};
+  const Field temperatures[] = {{"Production MD 10ps {} 1atm", "T"}, {"Initial_conditions {} 1atm", "T"}};
+  const Field pressures[] = {{"Equilibration MD 10ps 300K {}", "P"}, {"Initial_conditions 300K {}", "P"}};
+  const Field pauses[] = {{"Pause {}", "Length"}};
+  struct Row {
+    const char* text;
+    const char* read;     // the option's value when the field is taken
+    const char* refusal;  // else the failure
+  };
+  const auto expect_rows = [&](const Field* fields, std::size_t count, std::initializer_list<Row> rows) {
+    for (std::size_t f = 0; f < count; ++f)
+      for (const Row& row : rows) {
+        std::string line = fields[f].line;
+        line.replace(line.find("{}"), 2, row.text);
+        const std::string path = write("field.txt", line + "\n");
+        QV::Protocol_impl protocol("");
+        const std::string failure = flaw_description([&] { protocol.load(path.c_str()); });
+        if (row.refusal) {
+          EXPECT_EQ(failure, "Protocol file " + path + ", line 1: " + row.refusal) << line;
+          EXPECT_EQ(protocol.stage_count(), 0) << line;
+        } else {
+          ASSERT_EQ(protocol.stage_count(), 1) << line << ": " << failure;
+          EXPECT_STREQ(protocol.stage(0).option(fields[f].key).c_str(), row.read) << line;
+        }
+        EXPECT_TRUE(user->reports.empty()) << line;
+        user->reports.clear();
+      }
+  };
+  expect_rows(pressures, 2,
+              {{"1000atm", "1000 atm", nullptr},
+               {"2bar", "2 bar", nullptr},
+               {"5e4Pa", "50000 Pa", nullptr},
+               {"1000 Atm", nullptr,
+                "The pressure '1000 Atm' has a blank between number and unit (write the unit joined to the number, "
+                "as in '1000atm')."},
+               {"1000 ATM", nullptr,
+                "The pressure '1000 ATM' has a blank between number and unit (write the unit joined to the number, "
+                "as in '1000atm')."},
+               {"1000", nullptr,
+                "The pressure '1000' is not a value with a known unit (write the unit joined to the number, as in "
+                "'1000atm')."},
+               {"1000 NPT run", nullptr,
+                "The pressure '1000' is not a value with a known unit (write the unit joined to the number, as in "
+                "'1000atm')."},
+               {"1 atm.", nullptr,
+                "The pressure '1' is not a value with a known unit (write the unit joined to the number, as in "
+                "'1atm')."},
+               {"1000Atm", nullptr,
+                "The pressure '1000Atm' is not a value with a known unit (unit names keep their case: 'atm', not "
+                "'Atm')."},
+               {"1atm.", nullptr, "The pressure '1atm.' is not a value with a known unit."},
+               {"1000 K", nullptr, "The pressure '1000' is not a value with a known unit (write the unit joined to the "
+                                   "number, as in '1000atm')."}});
+  expect_rows(temperatures, 2,
+              {{"300K", "300 K", nullptr},
+               {"25deg", "25 deg", nullptr},
+               {"300 k", nullptr,
+                "The temperature '300 k' has a blank between number and unit (write the unit joined to the number, "
+                "as in '300K')."},
+               {"300", nullptr,
+                "The temperature '300' is not a value with a known unit (write the unit joined to the number, as in "
+                "'300K')."},
+               {"300k", nullptr,
+                "The temperature '300k' is not a value with a known unit (unit names keep their case: 'K', not 'k')."},
+               {"300C", nullptr, "The temperature '300C' is not a value with a known unit."}});
+  expect_rows(lengths, 1,
+              {{"10ps", "10 ps", nullptr},
+               {"2000steps", "2000 steps", nullptr},
+               {"10 PS", nullptr,
+                "The length '10 PS' has a blank between number and unit (write the unit joined to the number, as in "
+                "'10ps')."},
+               {"10", nullptr,
+                "The length '10' is not a value with a known unit (write the unit joined to the number, as in "
+                "'10ps')."},
+               {"10Ps", nullptr,
+                "The length '10Ps' is not a value with a known unit (unit names keep their case: 'ps', not 'Ps')."}});
+  expect_rows(pauses, 1,
+              {{"5", "5 sec", nullptr},
+               {"5sec", "5 sec", nullptr},
+               {"5 SEC", nullptr,
+                "The length '5 SEC' has a blank between number and unit (write the unit joined to the number, as in "
+                "'5sec')."},
+               {"5Sec", nullptr,
+                "The length '5Sec' is not a value with a known unit (unit names keep their case: 'sec', not 'Sec')."}});
+}
+
 TEST_F(Protocols, loaded_from_an_empty_file_lose_their_stages_and_show_stage_0) {
   QV::Protocol_impl protocol("");
   protocol.load(write("two.txt", "Pause 5\nPause 6\n").c_str());

@@ -7,24 +7,29 @@
 #include "Model/No_model.h"
 #include "Model/Model_proxy.h"
 #include "Interaction/Composite_interaction.h"
+#include "Simulations/Hybrid_monte_carlo.h"
+#include "Simulations/MD.h"
 #include "Simulations/MD_method.h"
 #include "Simulations/Maxwell_boltzmann.h"
 #include "Simulations/Model_as_md_subject.h"
 #include "Simulations/MD_simulator_impl.h"
 #include "Simulations/Thermostat.h"
 #include "Storable/Chemistry_link.h"
+#include "Util/Flaw.h"
 #include "Util/Text.h"
 #include "core/Simulations/Dynamics_fixture.h"
 #include "Energy/List_interactions.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
 #include "support/Flaw_description.h"
+#include "support/Hint_action.h"
 #include "support/Recording_interaction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -295,6 +300,169 @@ TEST_F(MD_simulators, a_run_whose_energy_fails_fails_with_the_reason_and_restore
     EXPECT_FALSE(m->kit().interactions().locked()) << method;
     EXPECT_EQ(state(*m), before) << method;
   }
+}
+
+// The periodic cell, its three lattice vectors flattened.
+std::vector<double> cell_of(QV::Model& m) {
+  const QV::Box& box = m.kit().boundary_conditions().current_box();
+  std::vector<double> out;
+  for (const QV::Vector_3D* v : {&box.a(), &box.b(), &box.c()}) out.insert(out.end(), {v->x(), v->y(), v->z()});
+  return out;
+}
+
+// However a run fails, it leaves the model as it found it: the positions, the velocities and the
+// cell the barostat scaled. Each way a run can fail, in a periodic box with the barostat on.
+TEST_F(MD_simulators, a_run_that_fails_puts_back_positions_velocities_and_the_cell_on_every_route) {
+  QV::cut_large_forces_on = true;
+  QV::Chemistry_link_impl::install();  // names the atom's type in the log of the first cut
+  // What a route can reach after each step.
+  struct Reach {
+    QV::Model& model;
+    km_test::Recording_interaction& term;
+    bool& fail_update;  // the model's listeners fail when next told that atoms moved
+  };
+  struct Route {
+    const char* name;
+    int steps;
+    double time_step;  // ps
+    std::function<void(int, Reach&)> at_step;  // after each step, counted from 1
+    const char* told;  // a part of the failure's text
+  };
+  const std::vector<Route> routes = {
+      {"the energy fails", 12, 0.001,
+       [](int step, Reach& r) {
+         if (step == 4) r.term.fail_in = "energy";
+       },
+       "term failed in energy"},
+      {"the energy is not a number", 25, 0.001,
+       [](int step, Reach& r) {
+         if (step == 3) r.term.set_energy(std::nan(""));
+       },
+       "left physical ground"},
+      // Past the check of the tenth step: only the check after the last step sees it.
+      {"the energy is not a number at the last step", 12, 0.001,
+       [](int step, Reach& r) {
+         if (step == 11) r.term.set_energy(std::nan(""));
+       },
+       "at step 12 the energy is "},
+      {"the temperature runs away", 300, 0.012, [](int, Reach&) {},
+       "left physical ground"},
+      {"a velocity is not a number", 8, 0.001,
+       [](int step, Reach& r) {
+         if (step == 3) r.model.atom(4).kit().set_velocity(std::nan(""), 0, 0);
+       },
+       "not a number"},
+      {"a step-finished command fails", 8, 0.001,
+       [](int step, Reach&) {
+         if (step == 5) throw QV::Text("broken command");
+       },
+       "broken command"},
+      // After the loop: the final showing of the last positions.
+      {"the final update fails", 8, 0.001,
+       [](int step, Reach& r) {
+         if (step == 8) r.fail_update = true;
+       },
+       "listener failed"},
+  };
+  // The journal and the switch outlive the model, whose terms and listeners may use them when
+  // they go.
+  bool fail_update = false;
+  for (const Route& route : routes) {
+    std::vector<std::string> journal;
+    fail_update = false;
+    std::unique_ptr<QV::Model> m = water();
+    m->kit().boundary_conditions().use_model_box();
+    ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(6.2, 6.2, 6.2));
+    auto* term = new km_test::Recording_interaction(journal, "term", 0);
+    m->kit().interactions().add(term);
+    QV::MD_simulator& s = m->kit().first_simulator();
+    s.set_method("Velocity_verlet");
+    s.set_barostat_on(true);
+    QV::Duration_unit d;
+    d.value = route.steps * route.time_step;
+    d.time_step = route.time_step;
+    s.set_duration(d);
+    ASSERT_EQ(s.steps(), route.steps) << route.name;
+    QV::Temperature_unit t;
+    t.value = 300;
+    QV::set_maxwell_boltzmann_velocities(*m, t);
+    const std::vector<double> before = state(*m);
+    const std::vector<double> cell = cell_of(*m);
+    int step = 0;
+    bool cell_moved = false;
+    Reach reach{*m, *term, fail_update};
+    m->kit().attach(new km_test::Hint_action([&fail_update](QV::Model_event::Hint hint) {
+                      if (hint == QV::Model_event::moved && fail_update) throw QV::Text("listener failed");
+                    }),
+                    true);
+    QV::Model* model = m.get();
+    s.add_step_finished(new km_test::Call([&, model] {
+      cell_moved = cell_moved || cell_of(*model) != cell;
+      route.at_step(++step, reach);
+    }));
+    user.reports.clear();
+    std::string failure = "(no failure)";
+    try {
+      s.start();
+    } catch (const QV::Text& text) {
+      failure = text.c_str();
+    } catch (const QV::Flaw& flaw) {
+      failure = km_test::flaw_description(flaw);
+    }
+    EXPECT_NE(failure.find(route.told), std::string::npos) << route.name << ": " << failure;
+    EXPECT_TRUE(cell_moved) << route.name << ": the barostat should have scaled the cell";
+    EXPECT_EQ(cell_of(*m), cell) << route.name;
+    EXPECT_EQ(state(*m), before) << route.name;
+    EXPECT_EQ(m->kit().busy, 0) << route.name;
+    EXPECT_FALSE(m->kit().interactions().locked()) << route.name;
+  }
+  QV::Chemistry_link::install(nullptr);
+}
+
+// Hybrid Monte Carlo whose Metropolis test rejects every move; it notes the velocities drawn
+// for each move.
+class Rejecting_hmc : public QV::HMC {
+ public:
+  explicit Rejecting_hmc(QV::Model& model) : model_(&model) {}
+  void setup_velocities() override {
+    QV::HMC::setup_velocities();
+    drawn.clear();
+    for (int i = 0; i < model_->atom_count(); ++i) {
+      const QV::Vector_3D_impl& v = model_->atom(i).kit().velocity();
+      drawn.insert(drawn.end(), {v.x(), v.y(), v.z()});
+    }
+  }
+  void accept() override { decide(-1); }
+  std::vector<double> drawn;
+
+ private:
+  QV::Model* model_;
+};
+
+// A rejected move goes back to its start state whole: the start's positions with the velocities
+// drawn for the move, not the trajectory's end velocities.
+TEST_F(MD_simulators, a_rejected_hybrid_move_puts_back_the_velocities_with_the_positions) {
+  std::unique_ptr<QV::Model> m = water();
+  QV::Model_as_md_subject subject(*m);
+  Rejecting_hmc method(*m);
+  method.trajectory_steps = 20;
+  QV::MD run(subject, method);
+  QV::No_thermostat thermostat;
+  QV::Temperature_unit t;
+  t.value = 300;
+  thermostat.set_temperature(t);
+  run.set_thermostat(thermostat);
+  run.set_requested_steps(1);
+  const std::vector<double> start = state(*m);
+  run.execute();
+  ASSERT_EQ(method.rejected, 1);
+  const std::vector<double> after = state(*m);
+  ASSERT_EQ(method.drawn.size() * 2, after.size());
+  for (int i = 0; i < m->atom_count(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(after[6 * i + k], start[6 * i + k]) << "atom " << i;
+      EXPECT_EQ(after[6 * i + 3 + k], method.drawn[3 * i + k]) << "atom " << i;
+    }
 }
 
 // The energy sampled during a run walks the run's own full list: no second list is made for it

@@ -44,8 +44,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
 
   explicit List_interactions(Model& model) : Yakub_Ronchi_interactions(model) {}
 
-  // Both fail when they can not be evaluated, a lack of memory with the text "List_interactions:
-  // Can not make atoms pair list..." (then no energy and no force is given).
+  // Both fail when they can not be evaluated, a lack of memory with the text "Can not make atoms
+  // pair list..." (then no energy and no force is given).
   double energy() override;
   void forces() override;
   void start() override;

@@ -8,9 +8,9 @@
 
 namespace QV {
 
-// The report of a pair list that can not be made for want of memory.
-constexpr const char* pair_list_memory_text =
-    "List_interactions:\nCan not make atoms pair list.\nPossible reason is a lack of memory.";
+// The report of a pair list that can not be made for want of memory. It reaches the user as it
+// is (the minimisation's status, the run's failure), so it names the cause, not the class.
+constexpr const char* pair_list_memory_text = "Can not make atoms pair list.\nThere is not enough memory for it.";
 
 // A partner of a listed pair: the index of its record. The coefficients of the pair come from
 // the list's table through the classes of both records (the partner's kept beside the entry), so

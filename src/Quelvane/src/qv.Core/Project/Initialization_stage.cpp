@@ -10,9 +10,9 @@ namespace QV {
 
 Initialization_stage::Initialization_stage(Protocol& protocol, const Text& line) : Protocol_stage_frame(protocol) {
   const Protocol_line words(line);
-  read_field(temperature_, words, 2, "temperature");
+  read_field(temperature_, words, 2, temperature_field);
   if (temperature_.defined) require_positive_temperature(temperature_);
-  read_field(pressure_, words, 3, "pressure");
+  read_field(pressure_, words, 3, pressure_field);
   comment_ = words.rest_from(4);
 }
 

@@ -25,7 +25,7 @@ Pause_stage::Pause_stage(Protocol& protocol, const Text& line)
   length_.set_display_unit("sec");
   length_.time_step = 1;
   const Protocol_line words(line);
-  read_field(length_, words, 2, "length");
+  read_field(length_, words, 2, pause_length_field);
   if (length_.defined && !(length_.value >= 0)) throw Text("The length '") + words.word(2) + "' is negative.";
   comment_ = words.rest_from(3);
 }

@@ -7,6 +7,9 @@
 #include "Project/Protocol_line.h"
 
 #include <cstdlib>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace QV {
 
@@ -57,22 +60,56 @@ bool Protocol_stage_frame::set_temperature_pressure_option(const Text& key, cons
   return true;
 }
 
-void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words, int index, const char* field) {
+const Protocol_field Protocol_stage_frame::length_field = {"length", "ps", false};
+const Protocol_field Protocol_stage_frame::temperature_field = {"temperature", "K", false};
+const Protocol_field Protocol_stage_frame::pressure_field = {"pressure", "atm", false};
+const Protocol_field Protocol_stage_frame::pause_length_field = {"length", "sec", true};
+
+namespace {
+
+// The quantity's unit name that the word spells, in any case ("ATM" gives "atm"); empty when
+// none does.
+Text unit_spelt(const Unit& quantity, const Text& word) {
+  const Text lower = word.lower();
+  for (int i = 0, n = quantity.unit_count(); i < n; ++i)
+    if (quantity.unit_name(i).lower() == lower) return quantity.unit_name(i);
+  return Text();
+}
+
+}  // namespace
+
+void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words, int index,
+                                      const Protocol_field& field) {
   const Text word = words.word(index);
+  const Text named = Text("The ") + field.name + " '" + word;
   char* end = nullptr;
-  const char* text = word.c_str();
-  const bool bare = word.size() > 0 && (std::strtod(text, &end), *end == '\0');
-  // "1000 atm" would read the number in the display unit and leave the unit to the next field
-  // or the comment: a thousand pascals, or a pressure "K" that names the wrong field.
-  const Text next = words.word(index + 1);
-  if (bare && next.size() > 0 && quantity.has_unit_name(next))
-    throw Text("The ") + field + " '" + word + " " + next + "' has a blank between number and unit (write the unit joined to the number, as in '" +
-        word + next + "').";
+  std::strtod(word.c_str(), &end);
+  const bool bare = word.size() > 0 && *end == '\0';
+  if (bare) {
+    // "1000 atm" would read the number in the display unit and leave the unit to the next field
+    // or the comment: a thousand pascals, or a pressure "K" that names the wrong field.
+    const Text next = words.word(index + 1);
+    const Text unit = next.size() > 0 ? unit_spelt(quantity, next) : Text();
+    if (unit.size() > 0)
+      throw named + " " + next + "' has a blank between number and unit (write the unit joined to the number, as in '" +
+          word + unit + "').";
+    if (!field.takes_bare_number)
+      throw named + "' is not a value with a known unit (write the unit joined to the number, as in '" + word +
+          field.example_unit + "').";
+  } else {
+    std::istringstream in(word.c_str());
+    in.imbue(std::locale::classic());
+    double number = 0;
+    std::string rest;
+    if (in >> number && in >> rest && !quantity.has_unit_name(rest.c_str())) {
+      const Text unit = unit_spelt(quantity, rest.c_str());
+      if (unit.size() > 0)
+        throw named + "' is not a value with a known unit (unit names keep their case: '" + unit + "', not '" +
+            rest.c_str() + "').";
+    }
+  }
   // Checked first, so that the load reports the failure once, naming the line.
-  if (!quantity.readable(word) || !quantity.parse(word))
-    // A bare number where no unit is set: most likely a unit written apart from its number.
-    throw Text("The ") + field + " '" + word + "' is not a value with a known unit" +
-        (bare ? " (write the unit joined to the number, as in '10ps')." : ".");
+  if (!quantity.readable(word) || !quantity.parse(word)) throw named + "' is not a value with a known unit.";
 }
 
 void Protocol_stage_frame::require_field(const Text& word, const char* field) {

@@ -14,6 +14,15 @@ class Protocol;
 class Protocol_line;
 class Temperature_unit;
 
+// A value field of a protocol line: its name in messages, the unit a message's example joins to
+// the number, and whether a bare number is read in the quantity's display unit (a pause's
+// seconds) or refused (a temperature or a pressure, whose display unit nobody writes in).
+struct Protocol_field {
+  const char* name;
+  const char* example_unit;
+  bool takes_bare_number;
+};
+
 // The part every stage shares: its protocol, its length (2 ps, step 0.003 ps, no display unit
 // until the stage gives one), its intention (the null intention until the factory sets the
 // real one) and its comment. Setting up, the monitors, model changes and the hook do nothing
@@ -55,10 +64,16 @@ class Protocol_stage_frame : public Protocol_stage {
                                    const Pressure_unit& pressure) const;
   bool set_temperature_pressure_option(const Text& key, const Text& value, Temperature_unit& temperature,
                                        Pressure_unit& pressure);
-  // Reads word `index` of the stage's protocol line into its quantity; a value the quantity can
-  // not take (no number, an unknown unit), or a number whose unit stands apart as the next word,
-  // fails with a Text naming the field and the word.
-  static void read_field(Unit& quantity, const Protocol_line& words, int index, const char* field);
+  static const Protocol_field length_field;
+  static const Protocol_field temperature_field;
+  static const Protocol_field pressure_field;
+  static const Protocol_field pause_length_field;
+  // Reads word `index` of the stage's protocol line into its quantity: a number joined to a unit
+  // name of the quantity (spelt as the quantity spells it), a bare unit name, "-", or a bare
+  // number where the field takes one. Anything else fails with a Text naming the field and the
+  // text: an unknown unit, a unit in another case, a bare number the field does not take, or a
+  // number whose unit stands apart as the next word.
+  static void read_field(Unit& quantity, const Protocol_line& words, int index, const Protocol_field& field);
   // Fails with a Text naming the field when the line has no word for it.
   static void require_field(const Text& word, const char* field);
 

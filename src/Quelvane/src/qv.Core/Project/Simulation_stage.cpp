@@ -33,14 +33,14 @@ Simulation_stage::Simulation_stage(Protocol& protocol, const Text& line) : Proto
   simulator_ = Own<Simulator>(create_simulator(words.word(2)));
   // The length decides the run; a missing or bare number has no unit to be read in.
   if (words.word(3).size() == 0 || words.word(3) == "-") throw Text("The length is missing.");
-  read_field(length_, words, 3, "length");
+  read_field(length_, words, 3, length_field);
   run_steps(length_);
   // A line that ends early has its values shifted or lost: "-" leaves a value open.
   require_field(words.word(4), "temperature");
-  read_field(temperature_, words, 4, "temperature");
+  read_field(temperature_, words, 4, temperature_field);
   if (temperature_.defined) require_positive_temperature(temperature_);
   require_field(words.word(5), "pressure");
-  read_field(pressure_, words, 5, "pressure");
+  read_field(pressure_, words, 5, pressure_field);
   comment_ = words.rest_from(6);
   simulator_().choose_thermostats(comment_);
 }

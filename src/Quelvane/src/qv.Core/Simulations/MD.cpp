@@ -94,13 +94,8 @@ void MD::assign_velocities() {
 void MD::start() {
   write_description("start  " + description());
   stop_requested = false;
-  try {
-    subject().start();
-    method().start();
-  } catch (...) {
-    release_after_failure();
-    throw;
-  }
+  subject().start();
+  method().start();
   // A subject that can not tell its degrees of freedom (an atom group's) is not checked, nor a
   // handful of atoms, which has no temperature to speak of: a strained pair set free from rest,
   // say, turns all its strain into the motion of a few degrees of freedom.
@@ -167,45 +162,40 @@ void MD::cycle() {
   MD_method& integrator = method();
   Phase_profile& profile = Phase_profile::instance();
   real.lock(true);
-  try {
-    if (n > 0) in_phase(" in energy", [&] { start_watch(); });
-    for (int step = 0; step < n && !stop_requested; ++step) {
-      describe = step < 2;
-      if (describe) {
-        write_description("");
-        write_description(Text(step) + " step");
-        write_description("");
-      }
-      profile.clear_counters();
-      profile.outer = profile.elapsed_seconds();
-      profile.take_mark();
-      ++profile.count;
-
-      in_phase(" in step", [&] { integrator.step(); });
-      in_phase(" in thermostat", [&] { thermostat_->apply(); });
-      in_phase(" in barostat", [&] { barostat_->apply(); });
-      check_runaway(step, step + 1 == n);
-      // A command added while the list runs runs too. The monitors read the atoms, not the
-      // records where the run keeps the positions meanwhile.
-      in_phase(" in step_finished", [&] {
-        if (step_finished.size() > 0) real.store_positions();
-        for (int i = 0; i < step_finished.size(); ++i) step_finished.at(i).execute();
-      });
-      const std::int64_t now = counter_now();
-      if (static_cast<double>(now - last_refresh) / static_cast<double>(frequency) > refresh_period) {
-        in_phase(" in update", [&] {
-          real.lock(false);
-          real.update(false);
-          real.lock(true);
-        });
-        last_refresh = counter_now();
-      }
-      profile.step(profile.other);
-      profile.run_listeners();
+  if (n > 0) in_phase(" in energy", [&] { start_watch(); });
+  for (int step = 0; step < n && !stop_requested; ++step) {
+    describe = step < 2;
+    if (describe) {
+      write_description("");
+      write_description(Text(step) + " step");
+      write_description("");
     }
-  } catch (...) {
-    release_after_failure();
-    throw;
+    profile.clear_counters();
+    profile.outer = profile.elapsed_seconds();
+    profile.take_mark();
+    ++profile.count;
+
+    in_phase(" in step", [&] { integrator.step(); });
+    in_phase(" in thermostat", [&] { thermostat_->apply(); });
+    in_phase(" in barostat", [&] { barostat_->apply(); });
+    check_runaway(step, step + 1 == n);
+    // A command added while the list runs runs too. The monitors read the atoms, not the
+    // records where the run keeps the positions meanwhile.
+    in_phase(" in step_finished", [&] {
+      if (step_finished.size() > 0) real.store_positions();
+      for (int i = 0; i < step_finished.size(); ++i) step_finished.at(i).execute();
+    });
+    const std::int64_t now = counter_now();
+    if (static_cast<double>(now - last_refresh) / static_cast<double>(frequency) > refresh_period) {
+      in_phase(" in update", [&] {
+        real.lock(false);
+        real.update(false);
+        real.lock(true);
+      });
+      last_refresh = counter_now();
+    }
+    profile.step(profile.other);
+    profile.run_listeners();
   }
   in_phase(" in update", [&] {
     real.lock(false);
@@ -214,7 +204,7 @@ void MD::cycle() {
   write_description("end cycle");
 }
 
-void MD::release_after_failure() noexcept {
+void MD::put_back_after_failure() noexcept {
   // The interactions must not stay marked busy once the run is over: the next evaluation would
   // keep stale records.
   try {

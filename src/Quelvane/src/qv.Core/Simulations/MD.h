@@ -87,9 +87,11 @@ class MD : public Simulation, public MD_subject {
   Array_of_own<Command> finish_commands;
   bool stop_requested;
 
+ protected:
+  // Releases the busy mark the cycle took and puts the subject back as it was at the start.
+  void put_back_after_failure() noexcept override;
+
  private:
-  // Releases the busy mark the cycle took and puts back the start, after a failure; never throws.
-  void release_after_failure() noexcept;
   // The subject's kinetic temperature (K); 0 without degrees of freedom.
   double kinetic_temperature();
   // The energy at the cycle's start, under the busy mark, from which check_runaway measures.

@@ -35,6 +35,8 @@ class MD_subject : public DbC {
   virtual void kick(int substeps, double interval, int hint) = 0;
   virtual void kick(double interval, int hint) = 0;
   virtual void drift(double interval) = 0;
+  // Keeps every atom's position and velocity; restore puts both back (a rejected Monte Carlo
+  // move goes back to its start state whole).
   virtual void keep_configuration() = 0;
   virtual void restore_configuration() = 0;
   // Refreshes the views when one is visible or when final is set, then tells the listeners.
@@ -48,8 +50,9 @@ class MD_subject : public DbC {
   // into the atoms themselves, silently, so that code run between two steps reads the current
   // ones. Nothing to do for a subject that moves the atoms themselves.
   virtual void store_positions() {}
-  // After a failed run: releases the busy mark and puts back the positions and velocities of
-  // the run's start, so that a run that fails leaves the system as it found it.
+  // After a failed run: releases the busy mark and puts back everything the run changed (the
+  // positions, the velocities and the periodic cell of the run's start), so that a run that
+  // fails leaves the system as it found it.
   virtual void abandon() {
     if (is_locked()) lock(false);
   }

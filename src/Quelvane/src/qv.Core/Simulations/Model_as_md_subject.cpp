@@ -22,6 +22,7 @@
 #include "Util/Log_entry.h"
 #include "Util/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -91,8 +92,24 @@ Model_as_md_subject::~Model_as_md_subject() {
 
 Composite_interaction& Model_as_md_subject::interactions() const { return model_->kit().interactions(); }
 
+namespace {
+
+void read_cell(const Box& box, double cell[9]) {
+  const Vector_3D* vectors[3] = {&box.a(), &box.b(), &box.c()};
+  for (int k = 0; k < 3; ++k) {
+    cell[3 * k] = vectors[k]->x();
+    cell[3 * k + 1] = vectors[k]->y();
+    cell[3 * k + 2] = vectors[k]->z();
+  }
+}
+
+}  // namespace
+
 void Model_as_md_subject::start() {
   const int n = model_->atom_count();
+  Boundary_conditions& conditions = model_->kit().boundary_conditions();
+  start_box_ = conditions.is_periodic() ? &conditions.current_box() : nullptr;
+  if (start_box_) read_cell(*start_box_, start_cell_);
   start_state_.clear();
   start_state_.reserve(6 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
@@ -116,6 +133,15 @@ void Model_as_md_subject::abandon() {
       set_dynamic_position(atom, Cache_vector{s[0], s[1], s[2]});
       atom.kit().set_velocity(s[3], s[4], s[5]);
     }
+  if (start_box_) {
+    double now[9];
+    read_cell(*start_box_, now);
+    if (!std::equal(now, now + 9, start_cell_)) {
+      const double* c = start_cell_;
+      start_box_->set_vectors(Vector_3D_impl(c[0], c[1], c[2]), Vector_3D_impl(c[3], c[4], c[5]),
+                              Vector_3D_impl(c[6], c[7], c[8]));
+    }
+  }
   running_ = false;
   if (is_locked()) lock(false);
   release_run_storage();
@@ -130,6 +156,7 @@ void Model_as_md_subject::finish() {
 void Model_as_md_subject::release_run_storage() {
   release_lists();
   start_state_ = std::vector<double>();
+  start_box_ = nullptr;
   saved_configuration_ = std::vector<double>();
 }
 void Model_as_md_subject::zero_virial() { interactions().clear(); }
@@ -562,24 +589,30 @@ void Model_as_md_subject::store_positions() {
   }
 }
 
+// The velocities go with the positions: a configuration put back with the velocities it was
+// left with would carry another state's kinetic energy.
 void Model_as_md_subject::keep_configuration() {
   const int n = model_->atom_count();
   saved_configuration_.clear();
-  saved_configuration_.reserve(3 * n);
+  saved_configuration_.reserve(6 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const Cache_vector p = dynamic_position(model_->atom(i));
-    saved_configuration_.insert(saved_configuration_.end(), {p.x, p.y, p.z});
+    const Atom& atom = model_->atom(i);
+    const Cache_vector p = dynamic_position(atom);
+    const Vector_3D_impl& v = atom.kit().velocity();
+    saved_configuration_.insert(saved_configuration_.end(), {p.x, p.y, p.z, v.x(), v.y(), v.z()});
   }
 }
 
 void Model_as_md_subject::restore_configuration() {
   const int n = model_->atom_count();
-  if (static_cast<int>(saved_configuration_.size()) != 3 * n)
+  if (saved_configuration_.size() != 6 * static_cast<std::size_t>(n))
     QV_FLAW(Text("Model_as_md_subject: the kept configuration holds ") +
-            Text(static_cast<int>(saved_configuration_.size() / 3)) + " atoms, the model " + Text(n) + ".");
+            Text(static_cast<int>(saved_configuration_.size() / 6)) + " atoms, the model " + Text(n) + ".");
   for (int i = 0; i < n; ++i) {
-    const double* p = &saved_configuration_[3 * i];
-    set_dynamic_position(model_->atom(i), Cache_vector{p[0], p[1], p[2]});
+    const double* s = &saved_configuration_[6 * static_cast<std::size_t>(i)];
+    Atom& atom = model_->atom(i);
+    set_dynamic_position(atom, Cache_vector{s[0], s[1], s[2]});
+    atom.kit().set_velocity(s[3], s[4], s[5]);
   }
 }
 

@@ -10,6 +10,7 @@
 namespace QV {
 
 class Atom;
+class Box;
 class Composite_interaction;
 class Mass;
 class Model;
@@ -159,9 +160,13 @@ class Model_as_md_subject : public MD_subject {
   int builds_[3] = {0, 0, 0};
   // The pairs of the lists 1, 2 and 3 when they were last released.
   int released_entries_[3] = {0, 0, 0};
+  // Positions and velocities kept by keep_configuration, six per atom.
   std::vector<double> saved_configuration_;
-  // Positions and velocities at the run's start, six per atom: a failed run goes back to them.
+  // Positions and velocities at the run's start, six per atom, and the periodic cell then (a
+  // barostat scales it): a failed run goes back to them.
   std::vector<double> start_state_;
+  Box* start_box_ = nullptr;  // null: the model was not periodic
+  double start_cell_[9] = {};  // a, b, c
 };
 
 }  // namespace QV

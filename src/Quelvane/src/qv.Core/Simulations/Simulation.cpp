@@ -43,6 +43,7 @@ void Simulation::execute() {
     }
     write_description("Simulation finish.");
   } catch (...) {
+    put_back_after_failure();
     running_ = false;
     throw;
   }

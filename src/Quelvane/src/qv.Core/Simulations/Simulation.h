@@ -54,8 +54,8 @@ class Simulation : public Command, public DbC, public Calculation {
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
-  // The run: start, cycle and finish, unless steps() is negative. A failure clears the running
-  // flag and goes on unchanged.
+  // The run: start, cycle and finish, unless steps() is negative. A failure of any of the three
+  // is put back (put_back_after_failure), clears the running flag and goes on unchanged.
   void execute() override;
   virtual Text name() const = 0;
   virtual bool is_running() const { return running_; }
@@ -81,6 +81,10 @@ class Simulation : public Command, public DbC, public Calculation {
   bool describe;
 
  protected:
+  // Every failure of a run passes here, whichever phase it came from: the run gives back what
+  // it holds and puts back what it changed. Never throws.
+  virtual void put_back_after_failure() noexcept {}
+
   int steps_;
 
  private:
