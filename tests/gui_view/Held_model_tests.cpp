@@ -171,7 +171,10 @@ class Held_model : public km_test::Quantum_shell {
 
   std::vector<Route> routes() {
     using QV::Panel_move_model;
+    // The detections first: the bonds they find are the water's as set up.
     return {
+        {"Build > Detect bonds", "its atoms", [] { trigger("Detect bonds"); }},
+        {"Build > Detect molecules", "its molecules", [] { trigger("Detect molecules"); }},
         {"right drag in the view (turn)", "its atoms", [this] { right_drag(Qt::NoModifier); }},
         {"Shift+right drag in the view (move)", "its atoms", [this] { right_drag(Qt::ShiftModifier); }},
         {"Ctrl+right drag in the view (move)", "its atoms", [this] { right_drag(Qt::ControlModifier); }},
@@ -198,8 +201,6 @@ class Held_model : public km_test::Quantum_shell {
            panel.lineEdit_mod_a->setText("23.5");
            emit panel.lineEdit_mod_a->editingFinished();
          }},
-        {"Build > Detect bonds", "its atoms", [] { trigger("Detect bonds"); }},
-        {"Build > Detect molecules", "its molecules", [] { trigger("Detect molecules"); }},
     };
   }
 

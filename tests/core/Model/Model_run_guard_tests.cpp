@@ -120,7 +120,7 @@ std::vector<Change> model_changes() {
       {"new bond", "its atoms",
        [](QV::Model& m) { QV::Default_builder().add_bond(m, m.atom(0), m.atom(8), QV::Order(QV::Order::Single)); }},
       {"bond order", "its atoms", [](QV::Model& m) { m.bond(0).set_order(QV::Order(QV::Order::Double)); }},
-      {"detect bonds", "its atoms", [](QV::Model& m) { QV::Bond_detector::redetect_bonds(m); },
+      {"bond detection", "its atoms", [](QV::Model& m) { QV::Bond_detector::detect_bonds(m); },
        // The water's second hydrogen next to the chain's first N, bound to neither.
        [](QV::Model& m) { m.atom(10).set_position(m.atom(0).x() + 1.0, m.atom(0).y(), m.atom(0).z()); }},
       {"restraint", "its restraints",
