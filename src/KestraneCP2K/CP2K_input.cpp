@@ -68,7 +68,7 @@ Text cp2k_input(const CP2K_options& o, const Model& model) {
   t += line("    POTENTIAL_FILE_NAME GTH_POTENTIALS", 2);
   t += line("");
   t += line("    &MGRID", 34);
-  t += Text("      CUTOFF ") + Text(o.cutoff) + line("            ! Default 280", 3);
+  t += Text("      CUTOFF ") + input_number(o.cutoff) + line("            ! Default 280", 3);
   t += line("    &END MGRID", 30);
   t += line("");
   t += line("    &QS", 45);
@@ -111,7 +111,7 @@ Text cp2k_input(const CP2K_options& o, const Model& model) {
   t += line("");
   t += line("  &SUBSYS", 43);
   t += line("    &CELL       ! 19 MGRID cutof 180, 18 - 220, 16 - 180, 15 - 320");
-  t += Text("      ABC ") + Text(o.cell) + " " + Text(o.cell) + " " + Text(o.cell) + "\n";
+  t += Text("      ABC ") + input_number(o.cell) + " " + input_number(o.cell) + " " + input_number(o.cell) + "\n";
   t += line("      PERIODIC NONE", 33);
   t += line("    &END CELL", 39);
   t += blank_line();
@@ -140,8 +140,8 @@ Text cp2k_input(const CP2K_options& o, const Model& model) {
     t += line("        &END", 40);
     t += blank_line();
     t += line("        &SPHERE_SAMPLING", 28);
-    t += Text("          RMIN ") + Text(o.rmin) + line("", 50);
-    t += Text("          RMAX ") + Text(o.rmax) + line("", 50);
+    t += Text("          RMIN ") + input_number(o.rmin) + line("", 50);
+    t += Text("          RMAX ") + input_number(o.rmax) + line("", 50);
     t += line("        &END", 40);
     t += Text("        STRIDE ") + Text(o.stride) + line("", 36);
     t += line("        RESTRAIN_HEAVIES_TO_ZERO F", 18);

@@ -1,5 +1,6 @@
 #include "Minimizer.h"
 
+#include "IO/File_words.h"
 #include "IO/User.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -120,7 +121,7 @@ double Minimizer::relative_gradient() {
   if (!out) User::instance().warning(Text("Can not open file ") + path + ".");
   double sum = 0;
   for (std::size_t i = 0; i < g_.size(); ++i) {
-    if (out) std::fprintf(out, "g_[%i] %lg\n", static_cast<int>(i), g_[i]);
+    if (out) std::fprintf(out, "g_[%i] %s\n", static_cast<int>(i), general_number(g_[i], 6).c_str());
     sum += g_[i] * g_[i];
   }
   if (out) std::fclose(out);

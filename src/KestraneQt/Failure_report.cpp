@@ -8,6 +8,8 @@
 #include "Util/Text.h"
 #include "Util/Type_name.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -39,17 +41,21 @@ Text failure_in_hand() {
 
 void report_failure_to_user(const char* doing) noexcept {
   try {
-    const Text text = Text(doing) + "\n" + failure_in_hand();
-    log_record(text + "\n");
-    // The user reads what went wrong; where in the source it was raised is for the log.
-    Text shown = text;
+    const Text failure = failure_in_hand();
+    log_record(Text(doing) + "\n" + failure + "\n");
+    // The user reads what went wrong, also in the status line, which would otherwise still show
+    // what came before (a running job's start, say); where in the source it was raised is for
+    // the log.
+    QString reason = failure.to_QString();
     try {
       throw;
     } catch (const Flaw& f) {
-      shown = Text(doing) + "\n" + flaw_description(f);
+      reason = flaw_description(f).to_QString();
     } catch (...) {
     }
-    User::instance().error(shown);
+    User& user = User::instance();
+    user.error(Text(doing) + "\n" + Text(reason));
+    user.status(Text(reason.left(reason.indexOf('\n'))));
   } catch (...) {
     // No user to tell (or the report itself failed): standard error is all that is left.
     std::fputs("A failure could not be reported to the user.\n", stderr);

@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Element.h"
+#include "IO/File_words.h"
 #include "Model/Model.h"
 
 namespace QV {
@@ -15,12 +16,14 @@ Text one_input_line(const Text& text) {
   return result;
 }
 
+Text input_number(double value, int digits) { return Text(general_number(value, digits).c_str()); }
+
 Text atom_lines(const Model& model, const char* comment_mark) {
   Text lines;
   for (int i = 0; i < model.atom_count(); ++i) {
     const Atom& atom = model.atom(i);
-    lines += Text(" ") + atom.element().symbol() + "    " + Text(atom.x(), 15) + " " + Text(atom.y(), 15) + " " +
-             Text(atom.z(), 15) + comment_mark + Text(i + 1) + "\n";
+    lines += Text(" ") + atom.element().symbol() + "    " + input_number(atom.x(), 15) + " " +
+             input_number(atom.y(), 15) + " " + input_number(atom.z(), 15) + comment_mark + Text(i + 1) + "\n";
   }
   return lines;
 }

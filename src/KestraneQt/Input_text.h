@@ -12,6 +12,10 @@ class Model;
 // its line nor close a quoted field.
 Text one_input_line(const Text& text);
 
+// A number of a program's input, as every file the program writes has its numbers
+// (general_number): the digits are significant ones in printf's general form, with no "-0".
+Text input_number(double value, int digits = 6);
+
 // One line per atom of the model, in the model's order: blank, symbol, four blanks, x y z with
 // 15 significant digits, then the comment mark and the atom's number from 1.
 Text atom_lines(const Model& model, const char* comment_mark);

@@ -2,10 +2,10 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Element.h"
-#include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
+#include "Panel.h"
 #include "Storable/Model_digest.h"
 
 #include <cctype>
@@ -96,7 +96,8 @@ bool Job_target::writable(const char* what) {
   refused_ = true;
   Text message = program_ + " " + what + " refused: " + why + ". The model was not changed.";
   if (!output_copy_.is_blank()) message += Text(" The results stay in ") + output_copy_ + ".";
-  User::instance().error(message);
+  // Said in the status line too: it still shows the job's start.
+  Panel::refuse(message);
   return false;
 }
 

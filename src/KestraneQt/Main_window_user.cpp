@@ -6,6 +6,7 @@
 #include "Main_window.h"
 #include "Message_view.h"
 #include "Modal_dialogs.h"
+#include "Util/Flaw_description.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 #include "timer/Platform_timer.h"
@@ -77,7 +78,7 @@ Main_window_user::Error_record::~Error_record() { error_record = outer_; }
 
 void Main_window_user::status(const Text& text) {
   QLabel* label = Main_window::instance().status_label;
-  label->setText(text.to_QString());
+  label->setText(without_flaw_sites(text).to_QString());
   label->repaint();
 }
 
@@ -129,19 +130,26 @@ void Main_window_user::info(const Text& text) {
 
 void Main_window_user::warning(const Text& text) {
   Main_window& window = Main_window::instance();
-  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(text) + "</font><br>", true);
+  append(window.tab_Warn, window.warn, "</font> <font color=#316663>" + message_html(without_flaw_sites(text)) + "</font><br>",
+         true);
 }
 
-void Main_window_user::error(const Text& text) {
+void Main_window_user::error(const Text& message) {
+  const Text text = without_flaw_sites(message);
   for (Error_record* record = error_record; record != nullptr; record = record->outer_)
     record->text_ = record->text_.is_blank() ? text : record->text_ + "\n" + text;
   Main_window& window = Main_window::instance();
   append(window.tab_Warn, window.warn,
          "</font> <font color=\"#ac7620\"><u>" + message_html(text) + "</u></font><br>");
+  // The status line says it too (its first line): it would otherwise still show what came before,
+  // "NWChem started" while the job's results, or an edit of its model, are refused.
+  const QString shown = text.to_QString();
+  status(Text(shown.left(shown.indexOf('\n'))));
 }
 
 void Main_window_user::fatal_error(const Text& text) {
-  QMessageBox box(QMessageBox::Critical, "Error", text.to_QString(), QMessageBox::Ok, &Main_window::instance());
+  QMessageBox box(QMessageBox::Critical, "Error", without_flaw_sites(text).to_QString(), QMessageBox::Ok,
+                  &Main_window::instance());
   run_modal(box);
 }
 

@@ -13,7 +13,10 @@ namespace QV {
 // The graphic mode's user: status texts in the main window's status label, information into the
 // Info tab, warnings and errors into the Warn tab (each with the time of day; a tab that is not
 // in front gets the "!" mark), modal boxes for fatal errors and questions, the choose dialog, and
-// the busy clock that keeps the window alive during long computations.
+// the busy clock that keeps the window alive during long computations. An error is said in the
+// status line too (its first line), which would otherwise still show what came before. What the status line, the
+// Warn tab and the boxes show of a flaw's message is its description: the source place and time
+// it was raised at are for the log, which has them.
 class Main_window_user : public User {
  public:
   void status(const Text& text) override;

@@ -308,18 +308,21 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
       output_copy_.close();
     }
     User& user = User::instance();
+    // A job that failed says so in the status line too, with its cause: "finished" there would
+    // read as done.
     if (stopped_by_user) {
       user.status(program_.name + " finished ");
     } else if (exit_status == QProcess::CrashExit) {
       const Text crashed = program_.name + " crashed. ";
-      user.status(crashed);
       const int error = int(process_->error());
-      if (error >= 0 && error <= 5) user.error(crashed + process_errors[error]);
+      if (error >= 0 && error <= 5)
+        refuse(crashed + process_errors[error]);
+      else
+        user.status(crashed);
     } else if (exit_code != 0) {
-      user.status(program_.name + " finished ");
       const Text cause = failure_cause();
-      user.error(program_.name + " ended abnormally with exit status " + Text(exit_code) +
-                 (cause.is_blank() ? Text(".") : Text(": ") + cause));
+      refuse(program_.name + " ended abnormally with exit status " + Text(exit_code) +
+             (cause.is_blank() ? Text(".") : Text(": ") + cause));
     } else {
       user.status(program_.name + " finished " + (normal_end ? "NORMALLY" : ""));
     }

@@ -6,6 +6,7 @@
 #include "Energy/Pressure.h"
 #include "Energy_reports.h"
 #include "Geometry/Vector_3D.h"
+#include "IO/File_words.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Finite_energy.h"
 #include "Measures/AKMA_System_of_Units.h"
@@ -204,7 +205,8 @@ double rdf_value(const Rdf_histogram& h, int k) {
 bool write_rdf(const Rdf_histogram& h, const Text& path) {
   std::ofstream out(path.c_str(), std::ios::trunc);
   if (!out) return false;
-  for (int k = 0; k < Rdf_histogram::bin_count; ++k) out << 0.1 * k + 0.05 << '\t' << rdf_value(h, k) << '\n';
+  for (int k = 0; k < Rdf_histogram::bin_count; ++k)
+    out << general_number(0.1 * k + 0.05, 6) << '\t' << general_number(rdf_value(h, k), 6) << '\n';
   out.flush();
   return static_cast<bool>(out);
 }

@@ -12,6 +12,7 @@
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Storable/Chemistry_link.h"
 #include "Project/Project.h"
 
 #include <QAbstractButton>
@@ -106,26 +107,41 @@ void Module_energy::assign_ff_types() {
   if (!User::instance().choose("Assign Force Field types for atoms.", names, chosen)) return;
   Model& model = current_model();
   set_force_field(model.kit(), chosen);
-  // Types come from the atoms' fine types; a model read from PDB, XYZ or Mol2 has none.
+  // Types and charges come from the atoms' fine types; a model read from PDB, XYZ or Mol2 has
+  // none. The count of atoms whose fine type gives a charge under the force field: they got it.
   bool any_fine_type = false;
-  for (int i = 0; i < model.atom_count() && !any_fine_type; ++i) any_fine_type = model.atom(i).kit().fine_type_id() != 0;
+  int charged = 0;
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const int fine_type = model.atom(i).kit().fine_type_id();
+    if (fine_type == 0) continue;
+    any_fine_type = true;
+    double charge = 0;
+    if (chemistry.fine_type_number(chemistry.fine_type_name(fine_type), chosen, charge)) ++charged;
+  }
   const int untyped = untyped_atom_count(model);
   const int atoms = model.atom_count();
-  // A HyperChem file names the force-field type of each atom, not its fine type: such atoms keep
-  // the types their file named, which the force field now gives its parameters.
+  // A HyperChem file names the force-field type and the charge of each atom, not always its fine
+  // type: such atoms keep the types and charges their file named, and the force field now gives
+  // the types its parameters.
   if (atoms > 0 && !any_fine_type && untyped < atoms)
     User::instance().info(Text("No atom of this model has a fine type: ") + Text(atoms - untyped) + " of " +
-                          Text(atoms) + " atoms keep the force-field types their file named, now under " + chosen +
-                          (untyped > 0 ? Text("; ") + Text(untyped) + " atoms have no type." : Text(".")));
+                          Text(atoms) + " atoms keep the force-field types and charges their file named, now under " +
+                          chosen + (untyped > 0 ? Text("; ") + Text(untyped) + " atoms have no type." : Text(".")));
   else if (atoms > 0 && !any_fine_type)
     User::instance().warning(
         "No atom of this model has a fine type; no force-field type was assigned. Models read from PDB, XYZ "
         "or Mol2 files carry no fine types: their energy has no bond, angle or torsion terms.");
   else if (untyped > 0)
     User::instance().warning(Text(untyped) + " of " + Text(model.atom_count()) +
-                             " atoms got no force-field type (no fine type, or none in " + chosen + ").");
+                             " atoms got no force-field type (no fine type, or none in " + chosen + "); " +
+                             Text(charged) + " got their charge from " + chosen + ".");
+  else if (atoms > 0 && charged == atoms)
+    User::instance().info(Text("Every atom of ") + Text(atoms) + " got its force-field type and charge under " + chosen +
+                          ".");
   else if (atoms > 0)
-    User::instance().info(Text("Every atom of ") + Text(atoms) + " got its force-field type under " + chosen + ".");
+    User::instance().info(Text("Every atom of ") + Text(atoms) + " got its force-field type under " + chosen + "; " +
+                          Text(charged) + " got their charge from it, the others keep theirs.");
 }
 
 }  // namespace QV

@@ -80,8 +80,8 @@ Text firefly_data_text(const Model& model) {
   for (int i = 0; i < model.atom_count(); ++i) {
     const Atom& atom = model.atom(i);
     const Element& element = atom.element();
-    t += Text(" ") + element.symbol() + "    " + Text(element.number()) + "    " + Text(atom.x(), 15) + " " +
-         Text(atom.y(), 15) + " " + Text(atom.z(), 15) + "\n";
+    t += Text(" ") + element.symbol() + "    " + Text(element.number()) + "    " + input_number(atom.x(), 15) + " " +
+         input_number(atom.y(), 15) + " " + input_number(atom.z(), 15) + "\n";
   }
   return t + line(" $END");
 }
@@ -121,8 +121,8 @@ Text firefly_input(const Firefly_options& o, const Model& model, const char* fir
     t += line(Text(" $STATPT METHOD=") + method + "    $END");
     t += line(Text(" $STATPT OPTTOL=") + one_input_line(o.gradient) + "    $END");
     t += line(Text(" $STATPT NSTEP=") + Text(o.nstep) + "      $END");
-    t += line(Text(" $STATPT DXMAX=") + Text(o.dxmax) + "       $END");
-    t += line(Text(" $STATPT TRMAX=") + Text(o.trmax) + "       $END") + "\n";
+    t += line(Text(" $STATPT DXMAX=") + input_number(o.dxmax) + "       $END");
+    t += line(Text(" $STATPT TRMAX=") + input_number(o.trmax) + "       $END") + "\n";
   }
   t += line(" $SYSTEM TIMLIM=6000     $END") + line(Text(" $SYSTEM MEMORY=") + one_input_line(o.memory) + "    $END") + "\n";
   if (!(o.correlation == "HF"))
@@ -133,8 +133,8 @@ Text firefly_input(const Firefly_options& o, const Model& model, const char* fir
     t += line(Text(" $PDC   CONSTR=") + one_input_line(o.constraint) + "    $END");
     t += line(Text(" $PDC   NFREQ=") + Text(o.nfreq) + "         $END");
     t += line(Text(" $PDC   MAXPDC=") + Text(o.maxpdc) + "        $END");
-    t += line(Text(" $PDC   VDWSCL=") + Text(o.vdwscl) + "        $END");
-    t += line(Text(" $PDC   VDWINC=") + Text(o.vdwinc) + "        $END");
+    t += line(Text(" $PDC   VDWSCL=") + input_number(o.vdwscl) + "        $END");
+    t += line(Text(" $PDC   VDWINC=") + input_number(o.vdwinc) + "        $END");
     t += line(Text(" $PDC   LAYER=") + Text(o.layer) + "          $END");
     t += line(Text(" $ELMOM IEMOM=") + Text(o.iemom) + "          $END");
     t += line(" $ELMOM  WHERE=POINTS    $END") + line(" $POINTS") + line(" ANGS 1") + line(" 0 0 0") + line(" $END");

@@ -113,7 +113,7 @@ Text crowded_prolines(Molecule& chain, int first) {
     }
     if (back < 0) continue;
     if (++count <= 10)
-      found += Text(count > 1 ? ", " : "") + "Pro " + Text(r) + " " + Text(nearest, 2) + " A from residue " + Text(back);
+      found += Text(count > 1 ? ", " : "") + "Pro " + Text(r + 1) + " " + Text(nearest, 2) + " A from residue " + Text(back + 1);
   }
   if (count > 10) found += Text(", and ") + Text(count - 10) + " more";
   return found;

@@ -37,10 +37,10 @@ Text nwchem_input(const NWChem_options& o, const Model& model) {
   if (o.run_type == "Electrostatics") {
     t += "esp \n";
     t += " recalculate \n";
-    t += Text(" probe   ") + Text(o.probe * 0.1) + "\n";
-    t += Text(" range   ") + Text(o.range * 0.1) + "\n";
-    t += Text(" factor  ") + Text(o.factor) + "\n";
-    t += Text(" spacing ") + Text(o.spacing * 0.1) + "\n";
+    t += Text(" probe   ") + input_number(o.probe * 0.1) + "\n";
+    t += Text(" range   ") + input_number(o.range * 0.1) + "\n";
+    t += Text(" factor  ") + input_number(o.factor) + "\n";
+    t += Text(" spacing ") + input_number(o.spacing * 0.1) + "\n";
     t += "end \n";
     t += "\n";
   }

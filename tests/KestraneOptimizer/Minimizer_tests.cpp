@@ -1,6 +1,7 @@
 #include "Analytic_function.h"
 #include "Minimizer.h"
 #include "support/Flaw_description.h"
+#include "support/Installed.h"
 #include "support/User_tree.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(Minimizers, a_quadratic_falls_in_about_n_iterations_for_every_direction_f
   km_test::Scipy_result scipy;
   std::string why;
   const bool have_scipy = km_test::scipy_cg(quadratic_problem(a, b, start), scipy, why);
-  if (!have_scipy) std::printf("SciPy comparison skipped: %s\n", why.c_str());
+  if (!have_scipy) KM_NOTE_MISSING("the SciPy comparison: " << why);
   for (int line_search : {0, 1}) {
     for (int method = 0; method <= 8; ++method) {
       Analytic_function f(start, km_test::quadratic(a, b));
@@ -119,7 +120,7 @@ TEST_F(Minimizers, rosenbrock_reaches_one_one_with_every_direction_formula_as_sc
   km_test::Scipy_result scipy;
   std::string why;
   const bool have_scipy = km_test::scipy_cg("rosenbrock -1.2 1\n", scipy, why);
-  if (!have_scipy) std::printf("SciPy comparison skipped: %s\n", why.c_str());
+  if (!have_scipy) KM_NOTE_MISSING("the SciPy comparison: " << why);
   for (int line_search : {0, 1}) {
     for (int method = 0; method <= 8; ++method) {
       Analytic_function f(start, km_test::rosenbrock);

@@ -284,10 +284,13 @@ TEST_F(Chain_panels, a_helix_build_names_the_prolines_it_puts_on_an_earlier_resi
     sequence.pushButton_Apply->click();
     ASSERT_EQ(QV::Project::instance().current_model().residue_count(), 13);
     if (std::string(conformation) == "alpha-helix") {
-      // Residue 5 (the cap is residue 0) is the proline after four alanines; the one after glycine
-      // follows three helical residues too.
-      EXPECT_NE(warnings().find("Pro 5 "), std::string::npos) << warnings();
-      EXPECT_NE(warnings().find("Pro 10 "), std::string::npos) << warnings();
+      // Residues count from 1, as in a saved file: residue 6 (the cap is residue 1) is the proline
+      // after four alanines; the one after glycine follows three helical residues too.
+      QV::Model& built = QV::Project::instance().current_model();
+      ASSERT_EQ(std::string(built.molecule(0).residue(5).name().c_str()), "PRO");
+      ASSERT_EQ(std::string(built.molecule(0).residue(10).name().c_str()), "PRO");
+      EXPECT_NE(warnings().find("Pro 6 "), std::string::npos) << warnings();
+      EXPECT_NE(warnings().find("Pro 11 "), std::string::npos) << warnings();
       EXPECT_NE(warnings().find("no room for a proline"), std::string::npos) << warnings();
       EXPECT_NE(status().find("Prolines crowded"), std::string::npos) << status();
     } else {
@@ -355,7 +358,8 @@ TEST_F(Chain_panels, appending_after_a_deleted_cap_keeps_the_last_residue_and_a_
   residue_button(chains, "Alanine")->click();
   EXPECT_EQ(residue_names(model), (std::vector<std::string>{"ACE", "ALA", "CYS", "HIE"}));
   EXPECT_EQ(model.atom_count(), atoms);
-  EXPECT_NE(warnings().find("Residue 3 (HIE) has no joint on its right side"), std::string::npos) << warnings();
+  // The histidine is the fourth residue, as a saved file numbers it.
+  EXPECT_NE(warnings().find("Residue 4 (HIE) has no joint on its right side"), std::string::npos) << warnings();
 
   // The histidine's backbone N deleted: it has no joint left, and the insertion is refused.
   window().warn->clear();

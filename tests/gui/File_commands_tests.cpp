@@ -20,6 +20,7 @@
 #include "Failure_report.h"
 #include "Model/Add_builder.h"
 #include "Model/Model.h"
+#include "Model/New_model.h"
 #include "Model/Model_interaction_factory.h"
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
@@ -610,10 +611,70 @@ TEST_F(File_commands, a_typed_hyperchem_file_opens_typed_and_keeps_its_energy_th
   trigger("Assign &FF types");
   EXPECT_EQ(plain(window().warn->toPlainText()).find("no force-field type was assigned"), std::string::npos);
   EXPECT_NE(plain(window().info->toPlainText())
-                .find("No atom of this model has a fine type: 62 of 62 atoms keep the force-field types their file "
-                      "named, now under AMBER94."),
+                .find("No atom of this model has a fine type: 62 of 62 atoms keep the force-field types and "
+                      "charges their file named, now under AMBER94."),
             std::string::npos)
       << plain(window().info->toPlainText());
+}
+
+// A typed residue saved as HyperChem after its charges changed (as a job's fitted charges change
+// them) opens with the file's charges; Assign FF types then gives the force field's charges back,
+// as it does on the model saved in the native format, and says it gave charges.
+TEST_F(File_commands, assigning_types_after_a_hyperchem_reopen_gives_the_force_fields_charges_back) {
+  const std::string residue = root() + "Work/Alanine.qvl";
+  fs::copy_file(std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/Alanine.qvl", residue,
+                fs::copy_options::overwrite_existing);
+  // The force field chosen is AMBER94; files as `choices` say.
+  answer_dialogs([this](QDialog& d) {
+    if (auto* choose = dynamic_cast<QV::Dialog_choose*>(&d)) {
+      const auto items = choose->listWidget->findItems("AMBER94", Qt::MatchExactly);
+      if (items.isEmpty()) return int(QDialog::Rejected);
+      choose->listWidget->setCurrentItem(items.front());
+      return int(QDialog::Accepted);
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(&d);
+    if (!dialog || choices.empty()) return int(QDialog::Rejected);
+    const auto choice = choices.front();
+    choices.erase(choices.begin());
+    dialog->selectNameFilter(QString::fromStdString(choice.second));
+    dialog->selectFile(QString::fromStdString(choice.first));
+    return int(QDialog::Accepted);
+  });
+  struct Case {
+    const char* format;
+    const char* file;
+  };
+  for (const Case& c : {Case{"HyperChem", "Work/Alanine-again.hin"}, Case{"Quelvane", "Work/Alanine-again.qvl"}}) {
+    SCOPED_TRACE(c.format);
+    QV::New_model("typed").execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.kit().storable().open(residue.c_str(), "auto detect");
+    ASSERT_EQ(model.atom_count(), 22);
+    trigger("Assign &FF types");
+    std::vector<double> force_field;
+    for (int i = 0; i < model.atom_count(); ++i) force_field.push_back(model.atom(i).charge());
+    ASSERT_NE(force_field[0], force_field[1]);
+    for (int i = 0; i < model.atom_count(); ++i) model.atom(i).set_charge(0.125);
+
+    const std::string saved = root() + c.file;
+    choices.push_back({saved, filter_of(QV::Qt_open().list_filters(1), c.format)});
+    trigger("Sa&ve as...");
+    ASSERT_TRUE(fs::exists(saved)) << plain(window().warn->toPlainText()) << status();
+    choices.push_back({saved, filter_of(QV::Qt_open().list_filters(0), c.format)});
+    trigger("&Open");
+    QV::Model& again = QV::Project::instance().current_model();
+    ASSERT_NE(&again, &model);
+    ASSERT_EQ(again.atom_count(), 22);
+    for (int i = 0; i < again.atom_count(); ++i) ASSERT_EQ(again.atom(i).charge(), 0.125) << "the file's, atom " << i + 1;
+
+    window().info->clear();
+    trigger("Assign &FF types");
+    for (int i = 0; i < again.atom_count(); ++i)
+      EXPECT_NEAR(again.atom(i).charge(), force_field[static_cast<std::size_t>(i)], 1e-9) << "atom " << i + 1;
+    EXPECT_NE(plain(window().info->toPlainText()).find("Every atom of 22 got its force-field type and charge under AMBER94."),
+              std::string::npos)
+        << plain(window().info->toPlainText());
+  }
 }
 
 const std::string crambin = std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb";

@@ -237,6 +237,37 @@ TEST_F(Menus, the_analyses_report_on_the_current_model) {
   EXPECT_NE(info().find("107 of 107 atoms have no force-field type."), std::string::npos) << info();
 }
 
+// Information calls the box a crystal cell only when the model has one: 1tii's CRYST1 record is
+// of space group P 31 2 1, which holds no periodic box of the file's atoms; a cell of P 1 makes one.
+TEST_F(Menus, information_calls_the_box_a_crystal_cell_only_when_the_model_has_one) {
+  const std::string tii = "/usr/share/pymol/data/demo/1tii.pdb";
+  if (!fs::exists(tii)) KM_SKIP_MISSING("pymol-data is not installed");
+  const std::string cell = root() + "Work/cell.pdb";
+  {
+    std::ofstream out(cell);
+    out << "CRYST1   12.000   13.000   14.000  90.00  90.00  90.00 P 1           1\n"
+        << "ATOM      1  O   HOH A   1       1.000   2.000   3.000  1.00  0.00           O\n"
+        << "END\n";
+  }
+  struct Case {
+    std::string file;
+    bool crystal;
+  };
+  for (const Case& c : {Case{tii, false}, Case{cell, true}}) {
+    SCOPED_TRACE(c.file);
+    QV::New_model("information").execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.kit().storable().open(c.file.c_str(), "auto detect");
+    ASSERT_GT(model.atom_count(), 0);
+    window().info->clear();
+    trigger("&Information");
+    const std::string shown = info();
+    EXPECT_EQ(shown.find("Crystal cell") != std::string::npos, c.crystal) << shown;
+    EXPECT_EQ(shown.find("Extent (no crystal cell)") != std::string::npos, !c.crystal) << shown;
+    if (c.crystal) EXPECT_NE(shown.find("a=12"), std::string::npos) << shown;
+  }
+}
+
 TEST_F(Menus, an_rdf_that_can_not_be_written_is_an_error_not_saved) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();

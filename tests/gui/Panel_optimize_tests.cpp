@@ -488,7 +488,7 @@ TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_r
 }
 
 TEST_F(Optimise_panel, a_job_start_during_the_run_is_refused_and_the_run_keeps_its_buttons) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   open_panel();
   struct Seen {
@@ -526,7 +526,7 @@ TEST_F(Optimise_panel, a_job_start_during_the_run_is_refused_and_the_run_keeps_i
 }
 
 TEST_F(Optimise_panel, closing_the_main_window_during_the_run_stops_it) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   run_until_ended(open_panel());
   // The run moves the atoms: leaving asks about the changed model first, and Discard goes on.
@@ -641,7 +641,7 @@ TEST_F(Optimise_panel, a_run_that_fails_midway_ends_with_one_message_and_says_so
 // An energy or forces that are no numbers end the run with their cause, not a source file, and
 // leave every atom where it was.
 TEST_F(Optimise_panel, an_evaluation_that_is_not_a_finite_number_ends_the_run_with_its_cause_and_moves_no_atom) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   QV::force_field(model.kit()).dielectric = 0;
   const std::vector<double> start = positions(model);
@@ -771,7 +771,7 @@ TEST_F(Optimise_panel, evaluations_short_of_memory_end_the_run_as_a_failure_told
 // While a minimisation holds the model every energy command is refused with a message, as edits
 // are, and tells no energy; afterwards they work again.
 TEST_F(Optimise_panel, energy_commands_are_refused_while_a_minimisation_holds_the_model) {
-  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Model& model = peptide_model();
   open_panel();
   auto seen = std::make_shared<std::string>();

@@ -19,6 +19,7 @@
 #include "Panel_optimize.h"
 #include "Model/Model_kit.h"
 #include "Model/Selection.h"
+#include "Storable/Storable.h"
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_min.h"
@@ -45,9 +46,11 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -131,9 +134,10 @@ TEST_F(Quantum_job, end_of_the_process_is_reported_by_how_it_ended) {
       {"echo ' Total times  cpu:        0.6s     wall:        6.7s'\n", "NWChem finished NORMALLY", ""},
       {"echo ' EXECUTION OF NWChem TERMINATED NORMALLY'\n", "NWChem finished NORMALLY", ""},
       {"echo 'no end line'\n", "NWChem finished ", ""},
-      {"echo ' Total times  cpu:        0.6s'\nexit 3\n", "NWChem finished ",
+      {"echo ' Total times  cpu:        0.6s'\nexit 3\n", "NWChem ended abnormally with exit status 3.",
        "NWChem ended abnormally with exit status 3."},
-      {"echo ' Total SCF energy =   -1.25'\nkill -SEGV $$\n", "NWChem crashed. ",
+      {"echo ' Total SCF energy =   -1.25'\nkill -SEGV $$\n",
+       "NWChem crashed. The process crashed some time after starting successfully.",
        "NWChem crashed. The process crashed some time after starting successfully."},
   };
   Panel_NWChem& panel = open();
@@ -150,6 +154,122 @@ TEST_F(Quantum_job, end_of_the_process_is_reported_by_how_it_ended) {
   // The line printed before the crash was read.
   EXPECT_NE(info().find(squeezed(" E        = -1.25 Hartree   -784.38701 kcal/mol")), std::string::npos) << info();
   EXPECT_TRUE(error_boxes.empty());
+}
+
+// Every input the panels write has its numbers from the number writer of every file: a -0.000000
+// read from an XYZ file, or from an optimisation's output, is written 0, never "-0".
+TEST_F(Quantum_job, inputs_write_no_negative_zero_from_a_file_read_or_an_optimisation) {
+  // The words of the text that are a zero with a minus sign.
+  auto negative_zeros = [](const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream words(text);
+    for (std::string w; words >> w;)
+      if (w.size() > 1 && w[0] == '-' && w.find_first_not_of("0.", 1) == std::string::npos) found.push_back(w);
+    return found;
+  };
+  struct Input {
+    QV::Quantum_panel* panel;
+    std::string file;
+    std::string oxygen_line;  // the oxygen at the origin, as written
+  };
+  auto inputs = [&] {
+    return std::vector<Input>{
+        {&Panel_NWChem::instance(), "Work/NWChem/nwchem.nw", " O    0 0 0   # 1\n"},
+        {&QV::Panel_CP2K::instance(), "Work/CP2K/CP2K.input", " O    0 0 0   ! 1\n"},
+        {&QV::Panel_GAMESS::instance(), "Work/Firefly/input", " O    8    0 0 0\n"}};
+  };
+  auto check_inputs = [&](const char* route) {
+    for (const Input& input : inputs()) {
+      SCOPED_TRACE(std::string(route) + ": " + input.file);
+      input.panel->show_panel();
+      window().toolButton_Tune->click();
+      const std::string text = km_test::whole_file(root() + input.file);
+      EXPECT_NE(text.find(input.oxygen_line), std::string::npos) << text;
+      EXPECT_EQ(negative_zeros(text), std::vector<std::string>{}) << text;
+    }
+  };
+
+  write_file("Work/zeros.xyz", "3\n\nO -0.000000 0.000000 -0.000000\nH 0.757 0.586 -0.000000\nH -0.757 0.586 0\n");
+  water().kit().storable().open((root() + "Work/zeros.xyz").c_str(), "auto detect");
+  ASSERT_EQ(water().atom_count(), 3);
+  ASSERT_TRUE(std::signbit(water().atom(0).x()));  // the file's -0 is in the model
+  check_inputs("read from XYZ");
+
+  water().atom(0).set_position(1, 1, 1);
+  output_file("table.txt",
+              " Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n"
+              "\n"
+              "  No.       Tag          Charge          X              Y              Z\n"
+              " ---- ---------------- ---------- -------------- -------------- --------------\n"
+              "    1 O                    8.0000    -0.00000000     0.00000000    -0.00000000\n"
+              "    2 H                    1.0000     0.75700000     0.58600000    -0.00000000\n"
+              "    3 H                    1.0000    -0.75700000     0.58600000     0.00000000\n"
+              "\n");
+  install_script(program, "cat ../table.txt\n");
+  Panel_NWChem& panel = open();
+  panel.comboBox_RUNTYP->setCurrentText("Optimize");
+  ASSERT_TRUE(run(panel));
+  ASSERT_EQ(water().atom(0).x(), 0);
+  ASSERT_TRUE(std::signbit(water().atom(0).z()));  // the output's -0 is in the model
+  panel.comboBox_RUNTYP->setCurrentText("Energy");
+  check_inputs("from an optimisation");
+}
+
+// A job that fails says so in the status line, with its cause, not "finished"; a refusal that
+// comes while a job runs (its results refused, an edit of its model) reaches the status line too.
+TEST_F(Quantum_job, a_failed_job_and_refusals_during_a_job_reach_the_status_line) {
+  Panel_NWChem& panel = open();
+  const std::string rule = "echo ' " + std::string(72, '-') + "'\n";
+  const struct {
+    std::string script;
+    std::string status;
+  } failed[] = {
+      {"echo ' Total times  cpu:        0.6s'\nexit 3\n", "NWChem ended abnormally with exit status 3."},
+      {rule + "echo ' nwchem_input: no such directive foo'\n" + rule + "exit 1\n",
+       "NWChem ended abnormally with exit status 1: nwchem_input: no such directive foo"},
+      {"kill -SEGV $$\n", "NWChem crashed. The process crashed some time after starting successfully."},
+  };
+  for (const auto& c : failed) {
+    SCOPED_TRACE(c.script);
+    install_script(program, c.script);
+    ASSERT_TRUE(run(panel));
+    EXPECT_EQ(status(), c.status);
+    EXPECT_NE(warnings().find(c.status), std::string::npos) << warnings();
+  }
+
+  // Results for other atoms, refused while the job runs.
+  output_file("table.txt",
+              " Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n"
+              "\n"
+              "  No.       Tag          Charge          X              Y              Z\n"
+              " ---- ---------------- ---------- -------------- -------------- --------------\n"
+              "    1 O                    8.0000     0.00000000     0.00000000     0.11000000\n"
+              "\n");
+  install_script(program, "cat ../table.txt\nexec sleep 60\n");
+  panel.comboBox_RUNTYP->setCurrentText("Optimize");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running());
+  QElapsedTimer waited;
+  waited.start();
+  while (status().find("refused") == std::string::npos && waited.elapsed() < 20000) QApplication::processEvents();
+  EXPECT_EQ(status(), "NWChem coordinates refused: they are for 1 atoms, the model has 3. The model was not changed.");
+
+  // An edit of the job's model, refused while the job holds it: the status line says why, and
+  // neither it nor the Warn tab names a source file, line or date.
+  QV::Module_edit::instance().install();
+  water().kit().selection().select_atom(water().atom(0), true);
+  window().warn->clear();
+  trigger("&Delete atoms");
+  EXPECT_EQ(water().atom_count(), 3);
+  EXPECT_NE(status().find("An NWChem job is running on the model"), std::string::npos) << status();
+  EXPECT_NE(warnings().find("An NWChem job is running on the model"), std::string::npos) << warnings();
+  for (const std::string& shown : {status(), warnings()}) {
+    EXPECT_EQ(shown.find(".cpp"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(", line "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" 20"), std::string::npos) << "no year: " << shown;
+  }
+  window().toolButton_Stop->click();
+  ASSERT_TRUE(wait_for_end(panel, 20));
 }
 
 TEST_F(Quantum_job, stop_ends_the_run_as_finished_without_crash_report) {

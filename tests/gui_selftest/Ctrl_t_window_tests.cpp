@@ -3,6 +3,7 @@
 #include "Chemistry_shell.h"
 
 #include "Test/Test_module.h"
+#include "support/Installed.h"
 #include "support/Log_capture.h"
 
 #include "Model/Model.h"
@@ -60,8 +61,11 @@ TEST_F(Shipped_data_shell, a_passing_ctrl_t_leaves_the_users_models_and_the_warn
   QV::Project& project = QV::Project::instance();
   QV::Model& users = project.current_model();
   ASSERT_EQ(&users, &project.model(0));
-  if (std::filesystem::exists("/usr/share/pymol/data/demo/pept.pdb")) peptide_model();
+  // The user's model must hold atoms, or the test could not see them lost.
+  if (!std::filesystem::exists("/usr/share/pymol/data/demo/pept.pdb")) KM_SKIP_MISSING("pymol-data is not installed");
+  peptide_model();
   const int atoms = users.atom_count();
+  ASSERT_GT(atoms, 0);
   const int models = project.model_count();
   w.tabWidget_middle->setCurrentWidget(w.tab_Log);
   QV::Test_module::instance().install();

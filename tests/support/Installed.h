@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace km_test {
 
@@ -25,6 +26,17 @@ inline bool installed_required() {
       GTEST_FAIL() << message << " (KM_REQUIRE_INSTALLED is set: tools/setup.sh --tests installs it)"; \
     }                                                                                         \
     GTEST_SKIP() << message;                                                                  \
+  }
+
+// A part of a test that needs a program, package or file that tools/setup.sh installs is left
+// out, the rest of the test runs on: said on the output, or a failure where everything must be
+// installed.
+#define KM_NOTE_MISSING(message)                                                                    \
+  {                                                                                                 \
+    if (km_test::installed_required())                                                              \
+      ADD_FAILURE() << message << " (KM_REQUIRE_INSTALLED is set: tools/setup.sh --tests installs it)"; \
+    else                                                                                            \
+      std::cout << "left out: " << message << std::endl;                                            \
   }
 
 #endif

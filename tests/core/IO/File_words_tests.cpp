@@ -126,3 +126,32 @@ TEST(File_words, line_words_split_at_blanks_tabs_and_line_ends_only) {
   EXPECT_TRUE(words.empty());
   EXPECT_EQ(QV::line_words("a  bc"), (std::vector<std::string>{"a", "bc"}));
 }
+
+// The number writer of every file: each form writes what the C library's printf writes in the
+// "C" locale ("%.*g", "%.*f"), and what strtod reads back, except that a zero, or a negative
+// number that rounds to zero, is written without its minus sign.
+TEST(File_words, the_number_writer_writes_as_printf_does_and_never_a_negative_zero) {
+  const double values[] = {0,     180,     3.5,      0.001,   1e-7,  -2.5e-5, 1.23456789012345678, -76.0107465155,
+                           1e21,  123456,  1234567,  -0.7,    0.07,  1e-300,  -1e-300,             98765.4321};
+  const int digits[] = {6, 15};
+  for (double v : values)
+    for (int d : digits) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.*g", d, v);
+      EXPECT_EQ(QV::general_number(v, d), printed) << v << " with " << d << " digits";
+    }
+  for (double v : values) {
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.5f", v);
+    const std::string expected = std::strtod(printed, nullptr) == 0 ? "0.00000" : printed;
+    EXPECT_EQ(QV::fixed_decimals(v, 5), expected) << v;
+    EXPECT_EQ(std::strtod(QV::shortest_number(v).c_str(), nullptr), v) << v;
+  }
+  for (double zero : {-0.0, -1e-9}) {
+    EXPECT_EQ(QV::general_number(-0.0, 15), "0");
+    EXPECT_EQ(QV::general_number(-0.0, 6), "0");
+    EXPECT_EQ(QV::fixed_decimals(zero, 6), "0.000000") << zero;
+  }
+  EXPECT_EQ(QV::shortest_number(-0.0), "0");
+  EXPECT_EQ(QV::general_number(-1e-9, 6), "-1e-09");  // not zero: it keeps its sign
+}

@@ -33,12 +33,13 @@ class Model_summaries : public km_test::Model_fixture {
   }
 };
 
-TEST_F(Model_summaries, an_empty_model_has_a_vacuum_cell_of_40_and_no_kinds) {
+// In vacuum the box is no crystal cell, and is not called one.
+TEST_F(Model_summaries, an_empty_model_has_a_vacuum_box_of_40_and_no_kinds) {
   const std::string head = "<table border=1 cellpadding=3 bgcolor=#F8F8F2>";
   const std::string expected =
       "before|" + head + "<tr><td>File</td><td>" + model->kit().storable().file_name().c_str() +
       "</td></tr><tr><td>Boundary conditions</td><td>Vacuum</td></tr>"
-      "<tr><td>Crystal cell</td><td>a=40&nbsp;&nbsp;&nbsp; b=40&nbsp;&nbsp;&nbsp; c=40<br/> alpha=90"
+      "<tr><td>Extent (no crystal cell)</td><td>a=40&nbsp;&nbsp;&nbsp; b=40&nbsp;&nbsp;&nbsp; c=40<br/> alpha=90"
       "&nbsp;&nbsp;&nbsp; beta=90&nbsp;&nbsp;&nbsp; gamma=90</td></tr>"
       "<tr><td>Mass</td><td>0 Dalton</td></tr></table>"
       "<p>0 atoms &nbsp;&nbsp;&nbsp;0 bonds &nbsp;&nbsp;&nbsp;0 molecules</p>" +
@@ -53,7 +54,7 @@ TEST_F(Model_summaries, like_molecules_share_one_row_with_their_mean_charge) {
   model->kit().boundary_conditions().use_model_box();
   const std::string s = summary();
   EXPECT_NE(s.find("<td>Box</td>"), std::string::npos) << s;
-  EXPECT_NE(s.find("a=30&nbsp;&nbsp;&nbsp; b=20&nbsp;&nbsp;&nbsp; c=10<br/> alpha=90&nbsp;&nbsp;&nbsp; beta=90"
+  EXPECT_NE(s.find("<tr><td>Crystal cell</td><td>a=30&nbsp;&nbsp;&nbsp; b=20&nbsp;&nbsp;&nbsp; c=10<br/> alpha=90&nbsp;&nbsp;&nbsp; beta=90"
                    "&nbsp;&nbsp;&nbsp; gamma=120</td>"),
             std::string::npos)
       << s;

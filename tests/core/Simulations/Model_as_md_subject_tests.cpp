@@ -2,6 +2,7 @@
 #include "ChemTools/Dynamics_link_impl.h"
 #include "Energy/List_interactions.h"
 #include "Interaction/Composite_interaction.h"
+#include "Interaction/Finite_energy.h"
 #include "Interaction/Interaction_frame.h"
 #include "Simulations/Dynamics_link.h"
 #include "Simulations/Mass.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -90,13 +92,32 @@ TEST_F(Md_subject, forces_above_300_are_cut_and_the_first_cut_is_logged) {
   EXPECT_DOUBLE_EQ(model->atom(2).kit().force().z(), -15.0);
   EXPECT_DOUBLE_EQ(model->atom(2).kit().velocity().y(), 1.8);
   ASSERT_EQ(log.records().size(), 1u);
-  EXPECT_EQ(log.records()[0], "!!! Force on atom 1 CT scaled by 0.25\n");
+  EXPECT_EQ(log.records()[0], "!!! Force on atom 2 CT scaled by 0.25\n");  // the second atom, counted from 1
   subject.F(5);  // later cuts stay silent
   EXPECT_EQ(log.records().size(), 1u);
 
   QV::cut_large_forces_on = false;
   subject.F(5);
   EXPECT_EQ(model->atom(1).kit().force().y(), 600.0);
+}
+
+// Messages about one atom count atoms from 1, as every file does: here the second atom.
+TEST_F(Md_subject, messages_about_an_atom_count_atoms_from_one) {
+  add_gas(*model, 3);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  model->atom(1).kit().set_force(QV::Vector_3D_impl(nan, 0, 0));
+  std::string force;
+  try {
+    QV::require_finite_forces(*model);
+  } catch (const QV::Text& t) {
+    force = t.c_str();
+  }
+  EXPECT_EQ(force.rfind("The force on atom 2 is not a finite number", 0), 0u) << force;
+
+  model->atom(1).kit().set_velocity(std::numeric_limits<double>::infinity(), 0, 0);
+  QV::Model_as_md_subject subject(*model);
+  EXPECT_EQ(km_test::flaw_description([&] { subject.drift(1.0); }),
+            "Model_as_md_subject::drift - atom 2 would move to a position that is not a number.");
 }
 
 TEST_F(Md_subject, kicks_and_drifts_move_free_atoms_and_leave_frozen_ones) {

@@ -253,6 +253,11 @@ TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_ca
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 4 s", "Bound atom number 4 is out of range 1-3.", 3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s", "", 3, 2},
       {"atom 4 - H ** - 0.4 -0.24 0.93 0 1 1 s", "Internal error: atom numbers inconsistency.", 3, 2},
+      // Bonds the file can not mean: to the atom itself, beyond the count, or listed on one atom.
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s 3 s", "Atom 3 is listed as bound to itself.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 s 2 s", "The line lists more bound atoms than its count (cn) of 1.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 s 2", "The line lists more bound atoms than its count (cn) of 1.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s 2 s", "Atom 3 lists a bond to atom 2, whose line does not list it.", 3, 2},
   };
   for (const Case& c : cases) {
     user->reports.clear();
@@ -279,26 +284,63 @@ TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_ca
   EXPECT_EQ(user->reports, std::vector<std::string>{"error: Cannot open file " + path("Work/absent.hin")});
 }
 
-TEST_F(Hyperchem_files, comments_show_as_status_other_records_change_nothing_and_one_sided_bonds_are_not_made) {
+TEST_F(Hyperchem_files, comments_show_as_status_and_other_records_change_nothing) {
   QV::Model& m = read_text(
       "; made by hand\r\n"
       "sys 0\r\nview 40 1 0 0\r\nmol 1\r\nres 1 GLY 0 - -\r\n"
       "atom 1 N1 N NT h -0.5 0 0 0 1 2 s\r\n"
       "vel 1 0.1 0.2 0.3\r\nmass 1 14\r\nwhatever 1 2 3\r\n"
       "atom 2 C1 C CT - 0.5 1.47 0 0 2 1 s 3 s\r\n"
-      "atom 3 C2 C C - 0 2 1.4 0 0\r\n"
+      "atom 3 C2 C C - 0 2 1.4 0 1 2 s\r\n"
       "endres 1\r\nendmol 1\r\n");
   EXPECT_EQ(user->reports, std::vector<std::string>{"status:  made by hand"});
   EXPECT_EQ(elements(m), "NCC");
-  // 2-3 is listed on atom 2 only: the lower one, so it is made; 1-2 on both: made once.
+  // Each bond listed on both its atoms is made once.
   EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1", "1-2"}));
   EXPECT_EQ(m.residue_count(), 0);
   EXPECT_DOUBLE_EQ(m.atom(0).kit().velocity().x(), 0);
   EXPECT_STREQ(m.atom(0).kit().hyperchem().flags().c_str(), "h");
   EXPECT_STREQ(m.atom(1).kit().mot_type_name().c_str(), "CT");
+}
 
-  QV::Model& higher_only = read_text("mol 1\natom 1 - C ** - 0 0 0 0 0\natom 2 - C ** - 0 1.5 0 0 1 1 s\nendmol 1\n");
-  EXPECT_EQ(higher_only.bond_count(), 0);
+// A bond listed on one of its atoms only is refused, naming the line that lists it: on the
+// higher-numbered atom when its line comes, on the lower one when its molecule (or the file) ends
+// without the other listing it.
+TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_line_that_lists_it) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string listed;  // the line named
+    std::string description;
+  };
+  const std::string c1 = "atom 1 - C ** - 0 0 0 0 1 2 s";
+  const std::string c2 = "atom 2 - C ** - 0 1.5 0 0 1 1 s";
+  const std::string c1_bare = "atom 1 - C ** - 0 0 0 0 0";
+  const std::string c2_bare = "atom 2 - C ** - 0 1.5 0 0 0";
+  const Case cases[] = {
+      {"mol 1\n" + c1_bare + "\n" + c2 + "\nendmol 1\n", 3, c2, "Atom 2 lists a bond to atom 1, whose line does not list it."},
+      {"mol 1\n" + c1 + "\n" + c2_bare + "\nendmol 1\n", 2, c1, "Atom 1 lists a bond to atom 2, whose line does not list it."},
+      // A file that ends inside its molecule.
+      {"mol 1\n" + c1 + "\n" + c2_bare + "\n", 2, c1, "Atom 1 lists a bond to atom 2, whose line does not list it."},
+      // The next molecule begins: its atom 2 is no answer.
+      {"mol 1\n" + c1 + "\n" + c2_bare + "\nmol 2\n" + c1_bare + "\n" + c2 + "\nendmol 2\n", 2, c1,
+       "Atom 1 lists a bond to atom 2, whose line does not list it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    user->reports.clear();
+    read_text(c.text);
+    EXPECT_EQ(user->reports, std::vector<std::string>{"error: " + c.description + "\nFile " + path("Work/in.hin") +
+                                                      " is broken at line " + std::to_string(c.line) + ".\n'" +
+                                                      c.listed + "'"});
+  }
+  // Opened, such a file leaves the model as it was.
+  user->reports.clear();
+  atom("O", 0, 0, 0);
+  const std::string p = write("Work/one_sided.hin", "mol 1\n" + c1_bare + "\n" + c2 + "\nendmol 1\n");
+  model->load_replacing(p.c_str(), "auto detect");
+  EXPECT_EQ(elements(*model), "O");
+  EXPECT_EQ(user->reports.size(), 1u);
 }
 
 TEST_F(Hyperchem_files, bonds_join_the_atoms_of_the_file_also_in_a_model_that_has_atoms) {
@@ -353,6 +395,35 @@ TEST_F(Hyperchem_files, a_model_the_reader_could_not_take_back_is_refused_with_t
             std::vector<std::string>{"error: Can not save file " + out +
                                      ": The HyperChem format can not hold this model: the bond of atom 1 (O) and "
                                      "atom 3 (H) has no order. Save the model in another format."});
+}
+
+// The refusal names a bond's atoms by their numbers, the lower first, wherever the atoms lie in
+// memory: the oxygen is made first both times, once as atom 1 and once, merged in after the
+// hydrogens, as atom 3.
+TEST_F(Hyperchem_files, a_bond_refused_is_named_by_its_atoms_numbers_whatever_their_places_in_memory) {
+  const std::string out = path("Work/unordered.hin");
+  for (const bool oxygen_last : {false, true}) {
+    SCOPED_TRACE(oxygen_last ? "oxygen merged in last" : "oxygen first");
+    model->clear();
+    user->reports.clear();
+    QV::Default_builder builder;
+    QV::Model& scratch = other_model();
+    QV::Atom& o = builder.add_atom(oxygen_last ? scratch : *model, QV::Element("O"));
+    QV::Atom& h1 = atom("H", 0.96, 0, 0);
+    QV::Atom& h2 = atom("H", -0.24, 0.93, 0);
+    if (oxygen_last) model->merge(scratch);
+    bond(o, h1);
+    bond(o, h2, 'n');
+    ASSERT_EQ(&model->atom(oxygen_last ? 2 : 0), &o);
+    const std::string oxygen = oxygen_last ? "atom 3 (O)" : "atom 1 (O)";
+    const std::string hydrogen = oxygen_last ? "atom 2 (H)" : "atom 3 (H)";
+    EXPECT_FALSE(model->save(out.c_str(), "auto detect"));
+    EXPECT_EQ(user->reports,
+              std::vector<std::string>{"error: Can not save file " + out +
+                                       ": The HyperChem format can not hold this model: the bond of " +
+                                       (oxygen_last ? hydrogen + " and " + oxygen : oxygen + " and " + hydrogen) +
+                                       " has no order. Save the model in another format."});
+  }
 }
 
 // File > Open reads into a scratch model first: the force field the file names goes to the model

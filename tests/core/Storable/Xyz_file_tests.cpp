@@ -137,6 +137,27 @@ TEST_F(Xyz_files, a_comment_stays_on_its_atoms_line) {
   EXPECT_TRUE(user->reports.empty()) << user->reports.front();
 }
 
+// A comment that begins like a number follows the charge, even a charge of 0: in the charge
+// column it would be refused, or read as the charge.
+TEST_F(Xyz_files, a_comment_that_begins_like_a_number_reads_back_as_no_charge) {
+  const char* const comments[] = {"2C", "3-methyl", "0.5 of a group", "nan"};
+  for (const char* comment : comments) {
+    SCOPED_TRACE(comment);
+    model->clear();
+    user->reports.clear();
+    QV::Atom& c = atom("C", 1, 2, 3);
+    c.kit().set_comment(comment);
+    atom("H", 4, 5, 6).set_charge(0.25);
+    written_lines(false);
+    QV::Model& back = other_model();
+    back.load(path("Work/out.xyz").c_str(), "auto detect");
+    EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+    ASSERT_EQ(elements(back), "CH");
+    EXPECT_EQ(back.atom(0).charge(), 0);
+    EXPECT_EQ(back.atom(1).charge(), 0.25);
+  }
+}
+
 TEST_F(Xyz_files, symbols_are_read_with_their_case_normalised) {
   struct Case {
     const char* symbol;
@@ -180,6 +201,15 @@ TEST_F(Xyz_files, a_broken_line_is_reported_with_its_number_and_the_atoms_before
       {"2\n\nO 0 0 0\nH 0 12.3x5 0\n", 1, "error: File " + name + " is broken at line 4."},
       {"2\n\nO 0 0 0\nH 0 0 12-3.45\n", 1, "error: File " + name + " is broken at line 4."},
       {"2\n\nO 0 0 0\nH 0x10 0 0\n", 1, "error: File " + name + " is broken at line 4."},
+      // A charge or velocity word that is meant as a number and is none: not dropped, refused.
+      {"2\n\nO 0 0 0 -0.8x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
+      {"2\n\nO 0 0 0\nH 1 0 0 3-4\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 1 0 0 0,4\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 1 0 0 nan\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 1 0 0 -INF\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 1 0 0 .5.5\n", 1, "error: File " + name + " is broken at line 4."},
+      // A word that is no number starts the comment, as the writer writes it.
+      {"2\n\nO 0 0 0 CT\nH 1 0 0 0.4 H_water1\n", 2, ""},
       {"0\n\nO 0 0 0\n", 0, ""},
       {"many\n\nO 0 0 0\n", 0, ""},
       {"", 0, ""},

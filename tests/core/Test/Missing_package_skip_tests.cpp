@@ -12,6 +12,14 @@ namespace {
 
 void without_the_peer() { KM_SKIP_MISSING("LAMMPS (lmp) is not installed"); }
 
+// A comparison left out, the rest of the test going on: the test reaches its end either way.
+bool reached_the_end = false;
+void without_a_comparison() {
+  reached_the_end = false;
+  KM_NOTE_MISSING("the SciPy comparison: SciPy (python3-scipy) is not installed");
+  reached_the_end = true;
+}
+
 TEST(Missing_package, skips_or_fails_as_the_run_requires) {
   const char* before = std::getenv("KM_REQUIRE_INSTALLED");
   const std::string kept = before ? before : "";
@@ -37,6 +45,39 @@ TEST(Missing_package, skips_or_fails_as_the_run_requires) {
     EXPECT_EQ(results.GetTestPartResult(0).type(), c.result);
     EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("LAMMPS (lmp) is not installed"),
               std::string::npos);
+  }
+  if (before)
+    setenv("KM_REQUIRE_INSTALLED", kept.c_str(), 1);
+  else
+    unsetenv("KM_REQUIRE_INSTALLED");
+}
+
+TEST(Missing_package, a_comparison_left_out_passes_or_fails_as_the_run_requires) {
+  const char* before = std::getenv("KM_REQUIRE_INSTALLED");
+  const std::string kept = before ? before : "";
+  const struct {
+    const char* required;  // null: unset
+    int failures;
+  } cases[] = {{nullptr, 0}, {"", 0}, {"1", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.required ? c.required : "(unset)");
+    if (c.required)
+      setenv("KM_REQUIRE_INSTALLED", c.required, 1);
+    else
+      unsetenv("KM_REQUIRE_INSTALLED");
+    testing::TestPartResultArray results;
+    {
+      testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      without_a_comparison();
+    }
+    EXPECT_TRUE(reached_the_end);
+    ASSERT_EQ(results.size(), c.failures);
+    if (c.failures > 0) {
+      EXPECT_EQ(results.GetTestPartResult(0).type(), testing::TestPartResult::kNonFatalFailure);
+      EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("SciPy (python3-scipy) is not installed"),
+                std::string::npos);
+    }
   }
   if (before)
     setenv("KM_REQUIRE_INSTALLED", kept.c_str(), 1);

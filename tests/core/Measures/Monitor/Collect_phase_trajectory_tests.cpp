@@ -38,7 +38,7 @@ TEST_F(Phase_trajectories, a_frame_holds_symbols_positions_and_velocities) {
   QV::Atom& c = atom("C", 1, 0, -2.5);
   c.kit().set_velocity(0.01, 0, 0);
   QV::Atom& o = atom("O", -12345.5, 0.25, 3);
-  o.kit().set_velocity(0, -1.5, 0);
+  o.kit().set_velocity(-0.0, -1.5, -1e-9);  // zeros with a sign are written as zeros
   const std::string file = path("Report/Phase_trajectory.xmol");
   QV::Collect_phase_trajectory m(*model, file.c_str(), 6, "Simulator");
   m.set_period(1);

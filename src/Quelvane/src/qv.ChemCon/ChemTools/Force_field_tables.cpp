@@ -3,6 +3,7 @@
 #include "ChemTools/Micro_object_type.h"
 #include "ChemTools/Type_label.h"
 #include "IO/File_lines.h"
+#include "IO/File_words.h"
 #include "IO/User.h"
 #include "Util/Flaw.h"
 #include "Util/Program_folders.h"
@@ -42,13 +43,7 @@ void read_table(const Text& path, Row row) {
 int type_index(const char* name) { return Micro_object_type::instance().index_of(name); }
 
 // The shortest decimal form that reads back as the same number.
-Text round_trip(double v) {
-  for (int digits = 6; digits < 17; ++digits) {
-    const Text t(v, digits);
-    if (std::strtod(t.c_str(), nullptr) == v) return t;
-  }
-  return Text(v, 17);
-}
+Text round_trip(double v) { return Text(shortest_number(v).c_str()); }
 
 // Opens a table for writing in the ForceField folder; the failure names the file only.
 Closing_file open_table(const Text& file_name) {
@@ -232,7 +227,7 @@ Text Force_field::write_partial_charges(const Text& force_field_name) {
   std::fprintf(out.get(), "string \tdouble \tstring   \n");
   std::fprintf(out.get(), "Type   \tCharge \tReference\n");
   for (const auto& entry : partial_charges) {
-    const Text charge = entry.second.set ? Text(entry.second.charge) : Text();
+    const Text charge = entry.second.set ? Text(general_number(entry.second.charge, 6).c_str()) : Text();
     std::fprintf(out.get(), "%s\t%s\t\n", type_label(entry.first).c_str(), charge.c_str());
   }
   finish_table(out, file_name);

@@ -48,6 +48,14 @@ std::string shortest_number(double value) {
   return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("nan");
 }
 
+std::string general_number(double value, int digits) {
+  char buffer[64];  // 17 significant digits, a sign, a point and an exponent at most
+  if (value == 0) value = 0;  // -0 is written as 0
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, std::clamp(digits, 1, 17));
+  return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("nan");
+}
+
 const char* number_start(const char* first, const char* last, double& value) {
   const char* p = first;
   bool negative = false;

@@ -14,13 +14,18 @@ std::vector<std::string> line_words(const std::string& line);
 // reading a file allocates nothing per line.
 void line_words(std::string_view line, std::vector<std::string_view>& words);
 
-// The number in fixed-point notation with the given decimals, always with "." whatever the
-// user's locale.
+// The number writer of every file the program writes (models, job inputs, tables): three forms,
+// always with "." whatever the user's locale, and never a negative zero ("-0", "-0.000" is no
+// number anyone wrote; a -0.000000 read from a file is written as 0).
+//
+// The number in fixed-point notation with the given decimals.
 std::string fixed_decimals(double value, int decimals);
-
 // The shortest decimal text that reads back as the same double ("0.96", "-0.8", "123.456789",
-// "1e-07"), always with "." whatever the user's locale.
+// "1e-07").
 std::string shortest_number(double value);
+// The number with at most the given significant digits in printf's general form ("%.*g":
+// trailing zeros dropped, exponent form below 1e-4 or from 10^digits on): 180, 3.5, 1e-07.
+std::string general_number(double value, int digits);
 
 // The whole word is a finite decimal number (an optional sign, "." as the decimal point, an
 // optional exponent); value is left alone otherwise. "nan", "inf" and hexadecimal numbers are

@@ -28,7 +28,7 @@ void require_finite_forces(const Model& model) {
   for (int i = 0, n = model.atom_count(); i < n; ++i) {
     const Vector_3D_impl& f = model.atom(i).kit().force();
     if (!std::isfinite(f.x() + f.y() + f.z()))
-      throw Text("The force on atom ") + Text(i) + " is not a finite number" + causes;
+      throw Text("The force on atom ") + Text(i + 1) + " is not a finite number" + causes;
   }
 }
 

@@ -40,7 +40,10 @@ void model_summary_html(Text& out, Model& model) {
   out += row("File", kit.storable().file_name());
   out += row("Boundary conditions", kit.boundary_conditions().type());
   const Box& box = kit.box();
-  out += row("Crystal cell", Text("a=") + Text(box.a().length()) + gap + " b=" + Text(box.b().length()) + gap +
+  // Only a periodic box is a crystal cell; in vacuum the box is no more than room around the atoms
+  // (a PDB cell of any space group but P 1 makes none).
+  const char* const box_name = kit.boundary_conditions().is_periodic() ? "Crystal cell" : "Extent (no crystal cell)";
+  out += row(box_name, Text("a=") + Text(box.a().length()) + gap + " b=" + Text(box.b().length()) + gap +
                                  " c=" + Text(box.c().length()) + "<br/>" + " alpha=" + Text(box.alpha()) + gap +
                                  " beta=" + Text(box.beta()) + gap + " gamma=" + Text(box.gamma()));
   if (kit.replica().has_force_field()) out += row("Force Field", Chemistry_link::installed().force_field_name(model));

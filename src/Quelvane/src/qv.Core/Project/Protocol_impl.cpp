@@ -9,23 +9,12 @@
 #include "Project/Protocol_stage_factory.h"
 #include "Project/Protocol_view.h"
 #include "Util/Failure_text.h"
+#include "Util/Flaw_description.h"
 #include "Util/Flaw.h"
 
 #include <string>
 
 namespace QV {
-
-namespace {
-
-// A failure's text without the source place and time that a Flaw adds.
-Text without_site(const Text& text) {
-  const std::string m = text.c_str();
-  const std::size_t line = m.rfind(", line ");
-  const std::size_t in = line == std::string::npos ? std::string::npos : m.rfind(" in ", line);
-  return in == std::string::npos ? text : Text(m.substr(0, in).c_str());
-}
-
-}  // namespace
 
 Protocol_impl::Protocol_impl(const Text& name)
     : name_(name), view_(&prototype<Protocol_view>()), cursor_(*this) {}
@@ -59,7 +48,7 @@ void Protocol_impl::load(const Text& file_name) {
       fresh.append(make_protocol_stage(*this, text));
     } catch (...) {
       QV_FLAW(Text("Protocol file ") + file_name + ", line " + Text(in.number()) + ": " +
-              without_site(failure_text_in_hand()));
+              without_flaw_sites(failure_text_in_hand()));
     }
   }
   if (in.read_failed()) QV_FLAW(Text("Can not read file ") + file_name);

@@ -456,7 +456,7 @@ double Model_as_md_subject::cut_factor(int i, Atom& atom, const Cache_vector& f)
   if (!(q > 1)) return 1;
   atom.kit().scale_velocity(0.9);
   if (report_cut_) {
-    log_record(Text("!!! Force on atom ") + Text(i) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) + "\n");
+    log_record(Text("!!! Force on atom ") + Text(i + 1) + " " + atom.kit().mot_type() + " scaled by " + Text(1 / q) + "\n");
     report_cut_ = false;
   }
   return 0.1 / q;
@@ -575,7 +575,7 @@ void Model_as_md_subject::drift(double interval) {
     p.add(interval, v.x(), v.y(), v.z());
     // A run that has blown up stops here, before the model takes such a position.
     if (!std::isfinite(p.x + p.y + p.z))
-      QV_FLAW(Text("Model_as_md_subject::drift - atom ") + Text(i) + " would move to a position that is not a number.");
+      QV_FLAW(Text("Model_as_md_subject::drift - atom ") + Text(i + 1) + " would move to a position that is not a number.");
     set_dynamic_position(atom, p);
   }
   profile.step(profile.drift);

@@ -18,10 +18,13 @@
 #include "Storable/Chemistry_link.h"
 #include "Util/Flaw.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace QV {
 
@@ -39,15 +42,30 @@ const Force_field_name written_names[] = {{"amber94", "AMBER94"},  {"amber94", "
                                           {"bio+", "CHARMM19"},    {"charmm22", "CHARMM22"}, {"charmm22", "CHARMM27"},
                                           {"opls", "OPLS"}};
 
-// A broken line of the file: its description; reading stops there.
+// A broken line of the file: its description, and the line when it is not the one just read;
+// reading stops there.
 struct Broken {
+  explicit Broken(std::string what, int number = 0, std::string text = {})
+      : description(std::move(what)), line_number(number), line(std::move(text)) {}
   std::string description;
+  int line_number;
+  std::string line;
 };
 
 void report_broken(const Text& file_name, const File_lines& lines, const Broken& broken) {
+  const bool earlier = broken.line_number > 0;
   User::instance().error(Text(broken.description.c_str()) + "\n" + "File " + file_name + " is broken at line " +
-                         Text(lines.number()) + ".\n'" + line_excerpt(lines.line()).c_str() + "'");
+                         Text(earlier ? broken.line_number : lines.number()) + ".\n'" +
+                         line_excerpt(earlier ? std::string_view(broken.line) : lines.line()).c_str() + "'");
 }
+
+// A bond an atom's line lists to an atom of a higher number, until that atom's line lists it back.
+struct Listed_bond {
+  int lower;
+  int higher;
+  int line_number;
+  std::string line;
+};
 
 // The fields of an atom record up to z; number, charge and coordinates must read. The words
 // are views into the line.
@@ -107,13 +125,16 @@ constexpr int max_bonds = 12;
 void check_writable(Model& m) {
   std::string refused;
   int refused_count = 0;
-  // Only the first ten are named: finding an atom's place takes a search.
+  // Only the first ten are named.
   auto named = [&] { return ++refused_count <= 10; };
   auto refuse = [&](const std::string& what) { refused += (refused.empty() ? "" : "; ") + what; };
-  auto atom_text = [&m](const Atom& atom) {
-    int place = 0;
-    while (place < m.atom_count() && &m.atom(place) != &atom) ++place;
-    return "atom " + std::to_string(place + 1) + " (" + atom.element().symbol() + ")";
+  // Atoms are named by their number in the model, never by anything of their place in memory.
+  std::unordered_map<const Atom*, int> number;
+  for (int i = 0; i < m.atom_count(); ++i) number.emplace(&m.atom(i), i + 1);
+  auto atom_text = [&number](const Atom& atom) {
+    const auto found = number.find(&atom);
+    return "atom " + (found == number.end() ? std::string("outside the model") : std::to_string(found->second)) +
+           " (" + atom.element().symbol() + ")";
   };
   Order order;
   for (int i = 0; i < m.atom_count(); ++i) {
@@ -123,9 +144,10 @@ void check_writable(Model& m) {
       atom.bond(k).order(order);
       if (order == Order::Dummy) continue;
       ++bonds;
-      // Each bond once, from one of its atoms.
+      // Each bond once, from its atom of the lower number, which is named first.
       const Atom& other = atom.bound(k);
-      if (order == Order::No && &atom < &other && named())
+      const auto other_number = number.find(&other);
+      if (order == Order::No && (other_number == number.end() || other_number->second > i + 1) && named())
         refuse("the bond of " + atom_text(atom) + " and " + atom_text(other) + " has no order");
     }
     if (bonds > max_bonds && named())
@@ -152,6 +174,51 @@ void Hyperchem_file::read(const Text& file_name) {
   if (read_whole() && !force_field_.empty()) assign_force_field(force_field_.c_str());
 }
 
+namespace {
+
+// The fine types of a residue's atoms, known from the residue's name and the atoms' names (the
+// type R_A is atom A of residue R, R in capitals as the alias "Ala" is ALA, a prime written p):
+// the file keeps no fine types, but the
+// force field's charges come with them, so that assigning the types again brings those back.
+// A residue is typed whole or not at all: half its atoms with the force field's charges and half
+// with the file's would be no molecule's charges.
+class Residue_fine_types {
+ public:
+  void begin(std::string_view name) {
+    name_ = name;
+    for (char& c : name_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    atoms_.clear();
+    whole_ = !name_.empty() && name_ != "-";
+  }
+  void add(Atom& atom, std::string_view atom_name) {
+    if (!whole_) return;
+    if (atom_name.empty() || atom_name == "-") {
+      whole_ = false;
+      return;
+    }
+    std::string type = name_ + "_" + std::string(atom_name);
+    std::replace(type.begin(), type.end(), '\'', 'p');
+    atoms_.emplace_back(&atom, type);
+  }
+  void end() {
+    if (whole_ && !atoms_.empty()) {
+      Chemistry_link& chemistry = Chemistry_link::installed();
+      for (const auto& a : atoms_)
+        if (!chemistry.fine_type_exists(a.second.c_str())) whole_ = false;
+      if (whole_)
+        for (const auto& a : atoms_) a.first->kit().set_fine_type(a.second.c_str());
+    }
+    begin("");
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::pair<Atom*, std::string>> atoms_;
+  bool whole_ = false;
+};
+
+}  // namespace
+
 bool Hyperchem_file::read_atoms(const Text& file_name) {
   File_lines lines(file_name);
   if (!lines.is_open()) {
@@ -160,6 +227,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   }
   Molecule* molecule = nullptr;
   std::vector<std::string_view> w;  // the words of the line, kept from line to line
+  Residue_fine_types residue;
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
@@ -169,10 +237,16 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         const std::size_t mark = lines.line().find(';');
         User::instance().status(line_excerpt(lines.line().substr(mark + 1)).c_str());
       } else if (record == "mol") {
+        residue.begin("");
         molecule = &new_molecule();
         molecules_.emplace_back();
       } else if (record == "endmol") {
+        residue.begin("");
         molecule = nullptr;
+      } else if (record == "res") {
+        residue.begin(w.size() > 2 ? w[2] : std::string_view());
+      } else if (record == "endres") {
+        residue.end();
       } else if (record == "forcefield") {
         if (w.size() < 2) continue;
         for (const Force_field_name& n : read_names)
@@ -197,6 +271,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         atom.kit().set_mot_type(type);
         molecule->add_atom(atom);
         molecules_.back().push_back(&atom);
+        residue.add(atom, f.name);
       }
     }
   } catch (const Broken& broken) {
@@ -216,13 +291,25 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
   const std::vector<Atom*>* molecule = nullptr;
   std::size_t c = 0;             // atoms of the current molecule passed
   std::vector<std::string_view> w;
+  // Each bond is listed on both its atoms: one listed on one only is the file's error, told at the
+  // line that lists it.
+  std::vector<Listed_bond> unanswered;
+  auto check_answered = [&unanswered] {
+    if (unanswered.empty()) return;
+    const Listed_bond& b = unanswered.front();
+    throw Broken{"Atom " + std::to_string(b.lower) + " lists a bond to atom " + std::to_string(b.higher) +
+                     ", whose line does not list it.",
+                 b.line_number, b.line};
+  };
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
       if (w.empty()) continue;
       if (w[0] == "mol") {
+        check_answered();
         molecule = m < molecules_.size() ? &molecules_[m] : nullptr;
       } else if (w[0] == "endmol") {
+        check_answered();
         ++m;
         molecule = nullptr;
         c = 0;
@@ -238,6 +325,9 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         Atom& atom = *(*molecule)[c];
         atom.kit().hyperchem();
         const int atoms = static_cast<int>(molecule->size());
+        const int self = static_cast<int>(c) + 1;
+        if (w.size() > 11 + 2 * static_cast<std::size_t>(count))
+          throw Broken{"The line lists more bound atoms than its count (cn) of " + std::to_string(count) + "."};
         for (int k = 0; k < count; ++k) {
           int p = 0;
           const std::size_t at = 11 + 2 * static_cast<std::size_t>(k);
@@ -247,13 +337,25 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
             throw Broken{"Bond type cannot be other then s, d, t or a."};
           if (p < 1 || p > atoms)
             throw Broken{"Bound atom number " + std::to_string(p) + " is out of range 1-" + std::to_string(atoms) + "."};
+          if (p == self) throw Broken{"Atom " + std::to_string(p) + " is listed as bound to itself."};
           // Each bond is listed on both its atoms and made once, from the lower number.
-          if (static_cast<int>(c) + 1 < p)
+          if (self < p) {
             new_bond(atom, *(*molecule)[static_cast<std::size_t>(p - 1)], Order::from_letter(letter[0]));
+            unanswered.push_back({self, p, lines.number(), std::string(lines.line())});
+            continue;
+          }
+          const auto listed = std::find_if(unanswered.begin(), unanswered.end(), [&](const Listed_bond& b) {
+            return b.lower == p && b.higher == self;
+          });
+          if (listed == unanswered.end())
+            throw Broken{"Atom " + std::to_string(self) + " lists a bond to atom " + std::to_string(p) +
+                         ", whose line does not list it."};
+          unanswered.erase(listed);
         }
         ++c;
       }
     }
+    check_answered();
   } catch (const Broken& broken) {
     report_broken(file_name, lines, broken);
     return false;

@@ -31,16 +31,10 @@ namespace QV {
 
 namespace {
 
-// Numbers always use "." whatever the user's locale.
+// Numbers are written by the number writer of every file: "." whatever the user's locale, no -0.
 std::string fixed(double v, int decimals) { return fixed_decimals(v, decimals); }
 
-std::string general(double v) {
-  std::ostringstream s;
-  s.imbue(std::locale::classic());
-  if (v == 0) v = 0;  // -0 is written as 0
-  s << std::setprecision(15) << v;
-  return s.str();
-}
+std::string general(double v) { return general_number(v, 15); }
 
 // Each field is followed by one blank; a value wider than its field is written whole.
 std::string left(const std::string& v, std::size_t width) {

@@ -38,6 +38,37 @@ bool element_of(std::string_view symbol, Element& element) {
   return false;
 }
 
+// A word that is meant as a number: it starts as one ("0.5x", "3-4", "1,5"), or names a value
+// that is none ("nan", "-inf"). A word that is not (a comment: "CT", "methyl") ends the numbers.
+bool number_like(std::string_view word) {
+  double ignored = 0;
+  if (number_start(word.data(), word.data() + word.size(), ignored) != word.data()) return true;
+  std::string_view rest = word;
+  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
+  if (rest.size() < 3) return false;
+  std::string start(rest.substr(0, 3));
+  for (char& ch : start) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return start == "nan" || start == "inf";
+}
+
+// The charge or velocity after the coordinates: words 4 to 6 as far as they are numbers; false
+// when the charge column holds a word meant as a number that is not a finite one. A later word
+// that is no number starts the comment.
+bool trailing_numbers(const std::vector<std::string_view>& w, double (&v)[3], int& count) {
+  count = 0;
+  for (std::size_t k = 4; k < w.size() && k < 7; ++k) {
+    if (!whole_number(w[k], v[count])) return k > 4 || !number_like(w[k]);
+    ++count;
+  }
+  return true;
+}
+
+// The first word of a text.
+std::string_view first_word(std::string_view text) {
+  std::vector<std::string_view> w;
+  line_words(text, w);
+  return w.empty() ? std::string_view() : w[0];
+}
 
 // A comment stays on its atom's line: its line breaks are written as blanks.
 std::string one_line(const Text& comment) {
@@ -74,18 +105,16 @@ void Xyz_file::read(const Text& file_name) {
     Element element;
     double x = 0, y = 0, z = 0;
     bool whole = false;
-    double a = 0, b = 0, c = 0;
-    bool has_a = false, has_abc = false;
+    double v[3] = {0, 0, 0};
+    int numbers = 0;
     if (file.next()) {
       // Each number is a word of its own: "1,500" or "3.0x" is no coordinate, and "3-4" is not
-      // a coordinate followed by a charge. A word that is not a finite number ends the numbers.
+      // a coordinate followed by a charge. After the coordinates a word that is no number starts
+      // the comment, but one meant as a number that is not a finite one breaks the line as a bad
+      // coordinate does: dropped, it would leave the atom without its charge, unsaid.
       line_words(file.line(), w);
       whole = w.size() >= 4 && whole_number(w[1], x) && whole_number(w[2], y) && whole_number(w[3], z) &&
-              element_of(w[0], element);
-      if (whole) {
-        has_a = w.size() > 4 && whole_number(w[4], a);
-        has_abc = has_a && w.size() > 6 && whole_number(w[5], b) && whole_number(w[6], c);
-      }
+              element_of(w[0], element) && trailing_numbers(w, v, numbers);
     }
     if (!whole) {
       User::instance().error(Text("File ") + file_name + " is broken at line " + Text(i + 3) + ".");
@@ -94,10 +123,10 @@ void Xyz_file::read(const Text& file_name) {
     }
     Atom& atom = new_atom(element);
     atom.set_position(x, y, z);
-    if (has_abc)
-      atom.kit().set_velocity(a, b, c);
-    else if (has_a)
-      atom.set_charge(a);
+    if (numbers == 3)
+      atom.kit().set_velocity(v[0], v[1], v[2]);
+    else if (numbers >= 1)
+      atom.set_charge(v[0]);
   }
 }
 
@@ -136,15 +165,18 @@ void Xyz_file::write(Text_output& out, bool comments) {
     const Vector_3D_impl& v = kit.velocity();
     if (v.x() != 0 || v.y() != 0 || v.z() != 0)
       row += column(v.x(), 8, 15) + column(v.y(), 8, 15) + column(v.z(), 8, 15);
-    else if (atom.charge() != 0)
-      row += column(atom.charge(), 5, 8);
+    std::string comment;
     if (!kit.comment().is_blank())
-      row += one_line(kit.comment());
+      comment = one_line(kit.comment());
     else if (comments && kit.has_mot_type())
-      row += kit.mot_type().c_str();
+      comment = kit.mot_type().c_str();
     else if (comments && kit.fine_type_id() != 0)
-      row += chemistry.fine_type_name(kit.fine_type_id()).c_str();
-    out.print_line(row.c_str());
+      comment = chemistry.fine_type_name(kit.fine_type_id()).c_str();
+    // A comment that begins like a number ("2C") would stand in the charge column: the charge
+    // goes first then, even when it is 0.
+    const bool velocity = v.x() != 0 || v.y() != 0 || v.z() != 0;
+    if (!velocity && (atom.charge() != 0 || number_like(first_word(comment)))) row += column(atom.charge(), 5, 8);
+    out.print_line((row + comment).c_str());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "Table/Table_impl.h"
 
+#include "IO/File_words.h"
 #include "Util/Any.h"
 #include "Util/Flaw.h"
 
@@ -42,9 +43,9 @@ void Table_impl::cell_text(int row, int column, Text& text) const {
   else if (type == typeid(long))
     text = Text(any_cast<long>(value));
   else if (type == typeid(double))
-    text = Text(any_cast<double>(value));
+    text = general_number(any_cast<double>(value), 6).c_str();
   else if (type == typeid(float))
-    text = Text(any_cast<float>(value));
+    text = general_number(any_cast<float>(value), 6).c_str();
   else
     text = "-";
 }

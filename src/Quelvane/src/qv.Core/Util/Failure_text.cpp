@@ -1,6 +1,7 @@
 #include "Util/Failure_text.h"
 
 #include "Util/Flaw.h"
+#include "Util/Flaw_description.h"
 
 #include <exception>
 #include <string>
@@ -27,11 +28,7 @@ Text failure_reason_in_hand() {
   try {
     throw;
   } catch (const Flaw& f) {
-    // A raising site's message: description + " in " + file + ", line " + n + ", " + time.
-    const std::string m = f.message().c_str();
-    const std::size_t line = m.rfind(", line ");
-    const std::size_t in = line == std::string::npos ? std::string::npos : m.rfind(" in ", line);
-    return in == std::string::npos ? f.message() : Text(m.substr(0, in).c_str());
+    return flaw_description(f);
   } catch (...) {
     return failure_text_in_hand();
   }

@@ -12,6 +12,10 @@ class Flaw;
 // log keeps the whole message.
 Text flaw_description(const Flaw& flaw);
 
+// The text with every flaw's source place and time taken out, wherever a flaw's message stands in
+// it (a message may quote one): what a person is shown of a text that may hold flaw messages.
+Text without_flaw_sites(const Text& text);
+
 }  // namespace QV
 
 #endif

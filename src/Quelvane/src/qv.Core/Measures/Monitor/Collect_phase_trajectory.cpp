@@ -6,6 +6,7 @@
 #include "Atom/Point_3D.h"
 #include "Atom_groups/Atom_group.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/File_words.h"
 #include "Model/No_model.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -80,13 +81,13 @@ void Collect_phase_trajectory::collect() {
   std::ostringstream frame;
   frame.imbue(std::locale::classic());
   frame << n << '\n' << " after         " << calls() << " steps " << '\n';
-  frame << std::fixed << std::setprecision(precision_);
   for (int i = 0; i < n; ++i) {
     const Atom& atom = group.atom(i);
     const Point_3D& r = atom.position();
     const Vector_3D_impl& v = atom.kit().velocity();
     frame << std::setw(5) << atom.element().symbol() << ' ';
-    for (double x : {r.x(), r.y(), r.z(), v.x(), v.y(), v.z()}) frame << std::setw(width) << x << ' ';
+    for (double x : {r.x(), r.y(), r.z(), v.x(), v.y(), v.z()})
+      frame << right_aligned(fixed_decimals(x, precision_), static_cast<std::size_t>(width)) << ' ';
     frame << '\n';
   }
   *stream_ << frame.str() << std::flush;
