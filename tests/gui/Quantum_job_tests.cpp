@@ -252,7 +252,8 @@ TEST_F(Quantum_job, a_failed_job_and_refusals_during_a_job_reach_the_status_line
   QElapsedTimer waited;
   waited.start();
   while (status().find("refused") == std::string::npos && waited.elapsed() < 20000) QApplication::processEvents();
-  EXPECT_EQ(status(), "NWChem coordinates refused: they are for 1 atoms, the model has 3. The model was not changed.");
+  EXPECT_EQ(status(), "NWChem coordinates refused: they are for 1 atoms, the model has 3. The model was not changed. The "
+                      "results stay in " + root() + "Work/NWChem/NWChem-output.");
 
   // An edit of the job's model, refused while the job holds it: the status line says why, and
   // neither it nor the Warn tab names a source file, line or date.
