@@ -134,6 +134,13 @@ std::vector<Change> model_changes() {
   };
 }
 
+// How many bonds each atom lists: a bond made and refused afterwards would stay listed there.
+std::vector<int> bound_counts(const QV::Model& model) {
+  std::vector<int> counts;
+  for (int i = 0; i < model.atom_count(); ++i) counts.push_back(model.atom(i).bound_count());
+  return counts;
+}
+
 }  // namespace
 
 // While a run holds the model, each change operation fails before anything changes, naming the
@@ -153,6 +160,7 @@ TEST_F(Model_run_guard, every_change_operation_refuses_while_a_run_holds_the_mod
       hints.clear();
       const std::string before = km_test::native_text(*model);
       const std::uint64_t digest = QV::content_digest(*model);
+      const std::vector<int> bound = bound_counts(*model);
       auto run = std::make_unique<QV::Model_kit::Run_hold>(model->kit(), "A minimisation");
       std::unique_ptr<QV::Model_kit::Run_hold::Writing> writing;
       if (phase == "holder writing") writing = std::make_unique<QV::Model_kit::Run_hold::Writing>(*run);
@@ -165,6 +173,7 @@ TEST_F(Model_run_guard, every_change_operation_refuses_while_a_run_holds_the_mod
                                " can not be changed until it ends.");
         EXPECT_EQ(km_test::native_text(*model), before);
         EXPECT_EQ(QV::content_digest(*model), digest);
+        EXPECT_EQ(bound_counts(*model), bound);
         EXPECT_TRUE(hints.empty());
       } else {
         EXPECT_EQ(refusal, "(nothing thrown)");
