@@ -14,6 +14,16 @@
 //   (inside an evaluation, mostly): stop_s is the longest time from the click until the run has
 //   ended and the window is idle (stop_mean_s their mean), click_wait_s the longest time the
 //   click waited for the window's events to run.
+//
+// stop_after_open is the same box as a person meets it: read by File > Open into a fresh window,
+// Ctrl+P, Run, and Stop clicked a set time after Run, in four runs from the same start. The first
+// click comes 0.3 s after Run, while the run is still setting up (the records, the grid and the
+// pair list of its first energy, and its first forces); the others 8, 11 and 14 s after Run, as in
+// a person's try. enable_s is how long after Run Stop became clickable (longest of the runs),
+// setup_stop_s the time from the first click until the window was idle, and setup_steps the
+// steps that run took (0: it ended before its first step); stop_s and stop_mean_s are the longest
+// and mean time from a later click until the window was idle, and events_gap_s the longest wait
+// of a 10 ms timer from Run until idle, in any of the runs.
 #include "Atom/Atom.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
@@ -30,7 +40,9 @@
 #include "Module_energy.h"
 #include "Module_min.h"
 #include "Panel_optimize.h"
+#include "Modal_dialogs.h"
 #include "Project/Project.h"
+#include "Qt_file_commands.h"
 #include "Qt_interface.h"
 #include "Storable/Storable.h"
 
@@ -38,6 +50,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -53,8 +67,10 @@
 #include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -260,6 +276,128 @@ void minimise_from_panel(benchmark::State& state) {
 }
 
 BENCHMARK(minimise_from_panel)->Arg(0)->Arg(1)->ArgName("model")->Iterations(1)->Unit(benchmark::kSecond);
+
+// Calls f when the watched widget becomes enabled.
+class On_enabled : public QObject {
+ public:
+  On_enabled(QWidget& widget, std::function<void()> f) : f_(std::move(f)) { widget.installEventFilter(this); }
+
+ private:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange && static_cast<QWidget*>(watched)->isEnabled()) f_();
+    return false;
+  }
+  std::function<void()> f_;
+};
+
+// The number after the label in the status line (" Iter = 12 ..." gives 12 for "Iter = ").
+double status_number(const QString& status, const QString& label) {
+  const int at = status.indexOf(label);
+  return at < 0 ? -1 : status.mid(at + label.size()).split(' ', Qt::SkipEmptyParts).value(0).toDouble();
+}
+
+void stop_after_open(benchmark::State& state) {
+  const std::string root = km_bench::enter_program_tree();
+  const std::string file = tiled_sites(root, 3);
+  char program[] = "kestrane";
+  char* arguments[] = {program, nullptr};
+  QV::Graphic_configuration configuration(1, arguments);
+  QV::Main_window& window = QV::Main_window::instance();
+  window.resize(1200, 900);
+  window.show();
+  QV::start_chemistry();
+  QV::Module_energy::instance().install();
+  QV::Module_min::instance().install();
+  QApplication::processEvents();
+  // File > Open, the dialog answered with the file.
+  QV::set_modal_runner([&](QDialog& dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) files->selectFile(QString::fromStdString(file));
+    return int(QDialog::Accepted);
+  });
+  QV::Qt_open().execute();
+  QV::set_modal_runner(nullptr);
+  QV::Model& model = QV::Project::instance().current_model();
+  const auto settle = std::chrono::steady_clock::now();
+  while (seconds_since(settle) < 2) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  const std::vector<double> start_positions = positions(model);
+
+  QV::Qt_interface::find_action("&Optimize")->trigger();
+  QApplication::processEvents();
+
+  double events_gap = 0, enable_longest = 0, setup_stop = 0, stop_longest = 0, stop_sum = 0;
+  int setup_steps = -1, later = 0;
+  auto last_event = std::chrono::steady_clock::now();
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    events_gap = std::max(events_gap, std::chrono::duration<double>(now - last_event).count());
+    last_event = now;
+  });
+  std::chrono::steady_clock::time_point run_start;
+  double enabled_after = -1;
+  On_enabled enabled(*window.toolButton_Stop, [&] {
+    if (enabled_after < 0) enabled_after = seconds_since(run_start);
+  });
+  for (auto _ : state) {
+    for (const int delay_ms : {300, 8000, 11000, 14000}) {
+      place(model, start_positions);
+      QApplication::processEvents();
+      // A click while Stop is not clickable yet is lost: the person clicks again as soon as it is,
+      // and the time counts from the first click.
+      std::chrono::steady_clock::time_point clicked;
+      bool was_clicked = false, waiting = false;
+      QTimer::singleShot(delay_ms, [&] {
+        clicked = std::chrono::steady_clock::now();
+        if (!window.toolButton_Stop->isEnabled()) {
+          waiting = true;  // fired inside the Run click: the run is on
+          return;
+        }
+        was_clicked = true;
+        window.toolButton_Stop->click();
+      });
+      On_enabled again(*window.toolButton_Stop, [&] {
+        if (!waiting) return;
+        waiting = false;
+        was_clicked = true;
+        QMetaObject::invokeMethod(window.toolButton_Stop, "click", Qt::QueuedConnection);
+      });
+      enabled_after = -1;
+      run_start = last_event = std::chrono::steady_clock::now();
+      ticker.start();
+      window.toolButton_Run->click();
+      ticker.stop();
+      if (!was_clicked) {
+        state.SkipWithError("the run ended before the Stop click, or Stop was not clickable then");
+        break;
+      }
+      const double stop_s = seconds_since(clicked);
+      enable_longest = std::max(enable_longest, enabled_after);
+      if (delay_ms < 1000) {
+        setup_stop = stop_s;
+        setup_steps = int(status_number(window.status_label->text(), " Iter = "));
+      } else {
+        stop_longest = std::max(stop_longest, stop_s);
+        stop_sum += stop_s;
+        ++later;
+      }
+      QApplication::processEvents();
+    }
+  }
+  state.counters["atoms"] = model.atom_count();
+  state.counters["enable_s"] = enable_longest;
+  state.counters["setup_stop_s"] = setup_stop;
+  state.counters["setup_steps"] = setup_steps;
+  state.counters["stop_s"] = stop_longest;
+  state.counters["stop_mean_s"] = later ? stop_sum / later : 0;
+  state.counters["events_gap_s"] = events_gap;
+  delete QV::Panel_optimize::existing();
+  delete QV::Main_window::existing();
+  QV::Prototype_repository::instance().restart();
+  QV::User::forget_instance();
+  fs::remove_all(root);
+}
+BENCHMARK(stop_after_open)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

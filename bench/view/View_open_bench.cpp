@@ -14,10 +14,14 @@
 // writes the view's camera and size there (for PyMOL to draw the same picture) and its first
 // frame beside it as FILE.png.
 //
-//   km_view_bench --open-fresh FILE
+//   km_view_bench --open-fresh FILE [--linger SECONDS]
 // times one File > Open in a process that has done nothing else but show its main window: from
 // the open dialog's Return (the dialog answered by the program) until the picture is on screen,
-// and prints "open_show_s=... cpu_s=..." (processor time of all the process's threads).
+// and prints "open_show_s=... cpu_s=..." (processor time of all the process's threads). With
+// --linger it also prints the steady clock's seconds at the two marks ("start_clock=...
+// end_clock=...", the clock Python's time.monotonic reads) and then runs the event loop that long
+// before it ends, so that a screen reader (bench/screen_open_peers.py --marks) can see what the
+// screen still shows after the end mark.
 #include "Graphic_configuration.h"
 #include "Main_window.h"
 #include "Model_RM_widget.h"
@@ -259,7 +263,7 @@ BENCHMARK(turn_opened)
 
 // File > Open as a user gives it, the dialog answered with the file and Return; timed from the
 // answer until the first view's picture is drawn, swapped and finished.
-int open_fresh(const std::string& path) {
+int open_fresh(const std::string& path, double linger) {
   std::chrono::steady_clock::time_point start;
   double cpu = 0;
   QV::set_modal_runner([&](QDialog& dialog) {
@@ -282,9 +286,23 @@ int open_fresh(const std::string& path) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   view.makeCurrent();
   glFinish();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("atoms=%d open_show_s=%.6f cpu_s=%.6f\n", model.atom_count(), seconds, km_bench::processor_seconds() - cpu);
+  const auto end = std::chrono::steady_clock::now();
+  const double seconds = std::chrono::duration<double>(end - start).count();
+  std::printf("atoms=%d open_show_s=%.6f cpu_s=%.6f", model.atom_count(), seconds, km_bench::processor_seconds() - cpu);
+  if (linger > 0) {
+    const auto clock = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration<double>(t.time_since_epoch()).count();
+    };
+    std::printf(" start_clock=%.6f end_clock=%.6f paints=%d", clock(start), clock(end), view.paints());
+  }
+  std::printf("\n");
   std::fflush(stdout);
+  const auto until = end + std::chrono::duration<double>(linger);
+  while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (linger > 0) {
+    std::printf("paints_after_linger=%d\n", view.paints());
+    std::fflush(stdout);
+  }
   return view.paints() > 0 ? 0 : 1;
 }
 
@@ -292,6 +310,8 @@ int open_fresh(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string fresh;
+  double linger = 0;
+  if (argc == 5 && std::strcmp(argv[3], "--linger") == 0) linger = std::atof(argv[4]), argc = 3;
   if (argc == 3 && std::strcmp(argv[1], "--open-fresh") == 0) fresh = argv[2], argc = 1;
   benchmark::Initialize(&argc, argv);
   if (!std::getenv("DISPLAY")) {
@@ -310,7 +330,7 @@ int main(int argc, char** argv) {
   window.show();
   settle();
   if (!fresh.empty()) {
-    const int status = open_fresh(fresh);
+    const int status = open_fresh(fresh, linger);
     std::_Exit(status);  // the figure is out: teardown is no part of it
   }
   benchmark::RunSpecifiedBenchmarks();

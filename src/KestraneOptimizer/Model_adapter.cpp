@@ -136,14 +136,17 @@ void Model_adapter::store() {
   check_atom_count();
   saved_energy_ = energy_;
   saved_energy_valid_ = energy_valid_;
+  // Positions the views already show need no new picture (the start point among them): on a
+  // large model a picture costs the window a long wait.
+  const bool moved = !changed_atoms_.empty();
   for (int index : changed_atoms_) {
     const Atom& a = model_->atom(index);
     saved_positions_[index] = {a.x(), a.y(), a.z()};
     changed_flags_[index] = 0;
   }
   changed_atoms_.clear();
-  unshown_ = true;
-  if (now_seconds() >= next_show_) show();
+  unshown_ = unshown_ || moved;
+  if (unshown_ && now_seconds() >= next_show_) show();
   else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 

@@ -20,10 +20,11 @@ class Model;
 // evaluation calls the user's busy clock before and after it, so that window events also run
 // between the evaluations of a large model. store lets
 // pending window events run (the optimise panel's Stop among them) and shows the new positions
-// (the model's listeners and views are told that atoms moved): every store by default, or, once
-// a frame time is set, at a steady pace: never more often than the display shows frames, and so
-// seldom that drawing takes about a tenth of the run; show_last shows what the pace held back
-// once the run is over. Frozen atoms ignore shift.
+// (the model's listeners and views are told that atoms moved): every store that follows a move
+// by default, or, once a frame time is set, at a steady pace: never more often than the display
+// shows frames, and so seldom that drawing takes about a tenth of the run; show_last shows what
+// the pace held back once the run is over. A store of positions already shown (the start point)
+// shows nothing. Frozen atoms ignore shift.
 //
 // Missing force-field parameters make value and gradient fail with the text "Force Field
 // problem" unless the Ad hoc switch is on; the energy cache then stays invalid, so the next

@@ -92,7 +92,7 @@ void Panel_optimize::set_running() {
 }
 
 void Panel_optimize::closeEvent(QCloseEvent* event) {
-  if (running_) {
+  if (running_ || setting_up_) {
     event->ignore();
     return;
   }
@@ -108,6 +108,7 @@ double Panel_optimize::display_frame_seconds() {
 
 void Panel_optimize::stop() {
   if (running_) running_->user_break();
+  else if (setting_up_) stop_asked_ = true;
 }
 
 void Panel_optimize::stop_run() { stop(); }
@@ -172,20 +173,30 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     Text failure;
     std::unique_ptr<Gradient_minimizer> made;
     try {
-      made = std::make_unique<Gradient_minimizer>(adapter, adapter, 1.0, 1.0, 1.0, doubleSpinBox_Bracketing->value(),
-                                                  100, 1, 0.0001, 0.0002, 0.0001);
-      running_ = made.get();
-      set_up(*made);
-      const int type = method_type();
+      // Stop works from the start: on a large model the start's energy, evaluated as the
+      // minimiser is made, takes seconds with window events running inside it. A Stop then ends
+      // the run before its first step.
+      stop_asked_ = false;
+      setting_up_ = true;
       set_running();
       running_state = true;
-      made->conjugate_gradient(type, iterations);
+      made = std::make_unique<Gradient_minimizer>(adapter, adapter, 1.0, 1.0, 1.0, doubleSpinBox_Bracketing->value(),
+                                                  100, 1, 0.0001, 0.0002, 0.0001);
+      set_up(*made);
+      const int type = method_type();
+      if (self) {
+        running_ = made.get();
+        setting_up_ = false;
+      }
+      if (self && stop_asked_) made->user_break();
+      else made->conjugate_gradient(type, iterations);
     } catch (...) {
       report_minimisation_failure();
       failure = minimisation_failure_text();
       put_back_checkpoint(adapter);
     }
     // The model the run started on, whichever window is active by now, in its last positions.
+    if (self) setting_up_ = false;
     adapter.show_last();
     model.kit().views().renew_visuals();
     running_state = false;
@@ -196,6 +207,7 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
   } catch (...) {
     if (self) {
       running_ = nullptr;
+      setting_up_ = false;
       if (running_state) set_idle();
     }
     report_minimisation_failure();

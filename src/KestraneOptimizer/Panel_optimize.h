@@ -37,7 +37,7 @@ class Panel_optimize : public Panel, public Ui_Panel_optimize, public Dynamic_si
   void set_advanced(bool on);
   // One minimisation; every failure is reported, none leaves the slot.
   void run();
-  // Ends the run in progress at its next stop test.
+  // Ends the run in progress at its next stop test, or before its first step while it sets up.
   void stop();
 
  public:
@@ -57,6 +57,10 @@ class Panel_optimize : public Panel, public Ui_Panel_optimize, public Dynamic_si
 
   Main_window& main_window_;
   Gradient_minimizer* running_ = nullptr;
+  // From the start of a run until its minimiser is made (and has evaluated the start's energy);
+  // a Stop meanwhile is kept for the minimiser.
+  bool setting_up_ = false;
+  bool stop_asked_ = false;
 };
 
 }  // namespace QV

@@ -14,12 +14,16 @@
 #include "Render/OpenRM_atom.h"
 #include "Render/OpenRM_bond.h"
 #include "Util/Flaw.h"
+#include "View_memory.h"
 
 #include <memory>
 
 namespace QV {
 
 void New_model_Qt::do_new(const Text& name) {
+  // Refused before anything is made: the open, new or build that asked leaves the project as it was.
+  Text short_of_memory;
+  if (memory_short_for_views(short_of_memory)) QV_FLAW(short_of_memory);
   Project& project = Project::instance();
   Model* model = prototype<Model>().clone();
   if (model == nullptr) QV_FLAW("The model prototype made no model.");

@@ -5,7 +5,10 @@
 #include "Failure_report.h"
 #include "Guarded_call.h"
 #include "Render/OpenRM_scene.h"
+#include "IO/User.h"
 #include "Util/Text.h"
+#include "View_memory.h"
+#include "memory/Freed_memory.h"
 #include "rm/rm.h"
 
 #include <GL/gl.h>
@@ -109,16 +112,26 @@ void OpenRMWidget::resizeGL(int w, int h) {
 }
 
 void OpenRMWidget::paintGL() {
+  const char* const blank = "The view can not be drawn: it stays blank, and its model stays open.";
+  QV::Text short_of_memory;
   try {
-    if (pipe_ && scene_ && rmFrame(pipe_, scene_->root()) == RM_CHILL) {
+    // Near the process's memory limit the GL is not called at all (it may not survive a failed
+    // allocation); the view is drawn again once memory is given back.
+    if (QV::memory_short_for_views(short_of_memory)) {
+      if (!frame_failed_) QV::User::instance().error(QV::Text(blank) + "\n" + short_of_memory);
+      frame_failed_ = true;
+    } else if (pipe_ && scene_ && rmFrame(pipe_, scene_->root()) == RM_CHILL) {
       frame_failed_ = false;
       return;
     }
   } catch (...) {
     // Told once, not at every repaint while it keeps failing; the next frame tries again, so the
-    // view comes back once memory is freed.
-    if (!frame_failed_) QV::report_failure_to_user("The view can not be drawn: it stays blank, and its model stays open.");
+    // view comes back once memory is freed. What the frame took and freed goes back to the
+    // system (the heap keeps what it freed for the next frame otherwise): the process is left
+    // as far from its limit as before the frame.
+    if (!frame_failed_) QV::report_failure_to_user(blank);
     frame_failed_ = true;
+    QV::release_freed_memory();
   }
   // A view whose set-up or frame failed stays blank.
   glClearColor(0.5f, 0.5f, 0.5f, 1.0f);

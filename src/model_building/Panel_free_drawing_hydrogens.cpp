@@ -6,12 +6,15 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom/Visual_atom_composite.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_order_perception.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecule.h"
+#include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
 #include "Failure_report.h"
 #include "IO/User.h"
 #include "Model/Cleaner.h"
@@ -23,7 +26,9 @@
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -189,6 +194,51 @@ bool kernel_is_as_expected(Model& model, int old_atoms, int old_molecules, int k
   return true;
 }
 
+// The two records name one residue: name, chain, number, insertion code and segment.
+bool same_residue(const Pdb_attributes& a, const Pdb_attributes& b) {
+  return a.residue_number() == b.residue_number() && a.chain_id() == b.chain_id() &&
+         a.insertion_code() == b.insertion_code() && a.segment() == b.segment() && a.residue_name() == b.residue_name();
+}
+
+// A hydrogen takes the residue of its heavy atom x: the model's residue, and the PDB record's
+// residue, chain, record kind, occupancy and temperature factor with a name no other atom of
+// that residue has ("H" and what follows the element in x's name, and a digit when x gains
+// several: HA, HB1, HB2),
+// so that the file a save writes reads back in other programs. It has no serial number: the
+// writer puts it after its residue's atoms.
+void join_residue_of(Model& model, const Atom& x, Atom& h, int added) {
+  Residue* residue = x.kit().residue();
+  if (residue != nullptr && residue != &Residue_impl::prototype()) residue->add_atom(h);
+  if (!x.kit().has_pdb_attributes()) return;
+  const Pdb_attributes& heavy = x.kit().pdb();
+  std::unordered_set<std::string> taken;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const Atom_kit& kit = model.atom(i).kit();
+    if (&kit != &h.kit() && kit.has_pdb_attributes() && same_residue(kit.pdb(), heavy))
+      taken.insert(kit.pdb().name().c_str());
+  }
+  std::string stem = heavy.name().c_str();
+  const std::string symbol = x.element().symbol();
+  bool starts_with_symbol = stem.size() >= symbol.size();
+  for (std::size_t k = 0; k < symbol.size() && starts_with_symbol; ++k)
+    starts_with_symbol = std::toupper(static_cast<unsigned char>(stem[k])) == std::toupper(static_cast<unsigned char>(symbol[k]));
+  stem = "H" + (starts_with_symbol ? stem.substr(symbol.size()) : std::string());
+  std::string name;
+  // One hydrogen takes the stem alone (the backbone's H, HA), several are numbered.
+  if (added == 1 && stem.size() <= 4 && taken.count(stem) == 0) name = stem;
+  for (int k = 1; name.empty() && k < 10 && stem.size() < 4; ++k)
+    if (taken.count(stem + std::to_string(k)) == 0) name = stem + std::to_string(k);
+  for (int k = 1; name.empty() && k < 1000; ++k)
+    if (taken.count("H" + std::to_string(k)) == 0) name = "H" + std::to_string(k);
+  auto* record = new Pdb_attributes(heavy);
+  record->set_number(-1);
+  record->set_name(name.c_str());
+  record->set_name_column(0);
+  record->set_formal_charge("");
+  record->set_ends_chain(false);
+  h.kit().set_pdb_attributes(record);
+}
+
 // A lone atom becomes the centre of the water kernel, its hydrogens as the file has them.
 void add_stored_water(Model& model, Atom& x) {
   Atom_numerator before(model);
@@ -219,6 +269,7 @@ void add_stored_water(Model& model, Atom& x) {
     Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
     model.add_bond(bond);
     bond->kit().visuals().set_style(ball_and_stick);
+    join_residue_of(model, x, *h, 2);
   }
 }
 
@@ -242,7 +293,24 @@ void place_hydrogens(Model& model, Atom& x, int n) {
     Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
     model.add_bond(bond);
     bond->kit().visuals().set_style(ball_and_stick);
+    join_residue_of(model, x, *h, n);
   }
+}
+
+// The atoms (in model order) as "C 3, N 4", the first ten of them, then how they are numbered:
+// by the serial numbers their file gave them, where it gave them all one, else from 1 in the model.
+Text atom_list(Model& model, const std::vector<Atom*>& atoms) {
+  const std::unordered_set<const Atom*> wanted(atoms.begin(), atoms.end());
+  bool by_serial = true;
+  for (const Atom* a : atoms) by_serial = by_serial && a->kit().has_pdb_attributes() && a->kit().pdb().number() >= 0;
+  Text which;
+  for (int i = 0, listed = 0; i < model.atom_count() && listed < 10; ++i)
+    if (wanted.count(&model.atom(i)) > 0) {
+      const int number = by_serial ? model.atom(i).kit().pdb().number() : i + 1;
+      which += Text(listed++ > 0 ? ", " : "") + model.atom(i).element().symbol() + " " + Text(number);
+    }
+  if (atoms.size() > 10) which += Text(" and ") + Text(static_cast<int>(atoms.size()) - 10) + " more";
+  return which + (by_serial ? ", by their serial numbers in the file" : ", counted from 1");
 }
 
 }  // namespace
@@ -266,28 +334,27 @@ void Panel_free_drawing::add_hydrogen() {
     const std::vector<int> valences = Bond_order_perception::valences(model);
     const int count = model.atom_count();
     const std::unordered_set<const Atom*> left_out(undecided.begin(), undecided.end());
-    std::vector<bool> skipped(count, false);
-    Text which;
-    for (int i = 0, listed = 0; i < count && !left_out.empty(); ++i)
-      if (left_out.count(&model.atom(i)) > 0) {
-        skipped[i] = true;
-        if (++listed <= 10) which += Text(listed > 1 ? ", " : "") + model.atom(i).element().symbol() + " " + Text(i + 1);
-      }
-    if (undecided.size() > 10) which += Text(" and ") + Text(static_cast<int>(undecided.size()) - 10) + " more";
+    std::vector<Atom*> bare;  // lone atoms whose hydrogens have no neighbour to be placed by
     for (int i = 0; i < count; ++i) {
-      if (skipped[i]) continue;
       Atom& atom = model.atom(i);
+      if (left_out.count(&atom) > 0) continue;
       int full = 0;
       if (atom.element() == Element("C")) full = 4;
       else if (atom.element() == Element("N")) full = 3;
       else if (atom.element() == Element("O") || atom.element() == Element("S")) full = 2;
       else continue;
-      add_hydrogens(atom, full - valences[i]);
+      const int missing = full - valences[i];
+      if (missing > 0 && !handled(missing, atom.bound_count())) bare.push_back(&atom);
+      add_hydrogens(atom, missing);
     }
     if (!undecided.empty())
       User::instance().warning(Text("The bond orders of ") + Text(static_cast<int>(undecided.size())) +
-                               " atoms could not be decided from their geometry (" + which +
-                               ", counted from 1): they were given no hydrogens.");
+                               " atoms could not be decided from their geometry (" + atom_list(model, undecided) +
+                               "): they were given no hydrogens.");
+    if (!bare.empty())
+      User::instance().warning(Text(static_cast<int>(bare.size())) +
+                               " atoms stand alone, with no neighbour to place their hydrogens by (" +
+                               atom_list(model, bare) + "): they were left bare.");
     model.kit().notify(Model_event::changed);
   } catch (...) {
     report_failure_to_user("Adding hydrogens");

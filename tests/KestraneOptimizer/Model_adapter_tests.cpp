@@ -156,18 +156,27 @@ TEST_F(Model_adapters, give_minus_the_force_as_gradient_which_matches_difference
   }
 }
 
+// A stored step is told; a store of the positions already shown (the start point, or the
+// checkpoint after a trial point was taken back) tells nothing, since on a large model a new
+// picture keeps the window waiting.
 TEST_F(Model_adapters, tell_the_listeners_and_views_of_a_stored_step_unless_announcements_are_suspended) {
   std::unique_ptr<QV::Model> model = water();
   std::vector<int> hints;
   model->kit().attach(new Hint_action([&](QV::Model_event::Hint h) { hints.push_back(h); }), true);
   Model_adapter adapter(*model);
+  adapter.store();
   seek(adapter, 0);
   adapter.shift(0.1);
   adapter.retrieve();
+  adapter.store();
   EXPECT_TRUE(hints.empty());
+  seek(adapter, 0);
+  adapter.shift(0.1);
   adapter.store();
   EXPECT_EQ(hints, (std::vector<int>{QV::Model_event::moved}));
   model->kit().suspended = 1;
+  seek(adapter, 0);
+  adapter.shift(0.1);
   adapter.store();
   model->kit().suspended = 0;
   EXPECT_EQ(hints.size(), 1u);

@@ -147,8 +147,9 @@ TEST_F(Model_minimisation, a_stop_taken_inside_a_line_search_evaluation_ends_the
                       true);
   Model_adapter adapter(*model);
   std::unique_ptr<Gradient_minimizer> m = panel_minimizer(adapter, 1, 1e-6, 100);
-  // Stores: construction, reset, the first gradient, then the first step.
-  const int first_step = 4;
+  // The stores of the start point (construction, reset, the first gradient) move nothing and
+  // tell nothing: the first step is the first told.
+  const int first_step = 1;
   int evaluations_at_stop = -1, step_calls = -1;
   user.on_clock = [&] {
     if (announcements < first_step || evaluations_at_stop >= 0) return;

@@ -2,20 +2,29 @@
 // through a model's storage part, and the atoms of its first model are checked against a plain
 // column count written here, apart from the reader.
 #include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
 #include "IO/User.h"
 #include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Storable/Model_file.h"
+#include "Storable/Storable.h"
 #include "support/Log_capture.h"
 #include "support/User_tree.h"
 #include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <map>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -159,6 +168,154 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
         << file;
     user.reports.clear();
   }
+}
+
+// The atom records a read keeps, as the file holds them: those up to the end of the first model,
+// of an atom listed at several alternate locations only the first, without their line ends.
+std::vector<std::string> kept_records(const std::string& text) {
+  std::vector<std::string> kept;
+  std::istringstream in(text);
+  std::set<std::string> located;
+  bool seen = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    const std::string head = trimmed(line.substr(0, 6));
+    const std::string record = head.substr(0, head.find(' '));
+    if (record == "ENDMDL" && seen) break;
+    if (record != "ATOM" && record != "HETATM") continue;
+    seen = true;
+    const std::string padded = line + std::string(80, ' ');
+    if (padded[16] != ' ' && !located.insert(padded.substr(12, 4) + padded.substr(17, 10)).second) continue;
+    kept.push_back(line);
+  }
+  return kept;
+}
+
+// The columns of an atom record by the names a save over the file gives them when it can not
+// keep them; the numbers among them are kept when they are the same number.
+struct Field {
+  const char* name;
+  std::size_t first, last;
+  bool number;
+};
+const Field fields[] = {
+    {"record names of atom records", 1, 6, false}, {"serial numbers of atom records", 7, 11, true},
+    {"atom-record column 12", 12, 12, false},      {"atom names", 13, 16, false},
+    {"alternate locations", 17, 17, false},        {"residue names", 18, 21, false},
+    {"chains", 22, 22, false},                     {"residue numbers", 23, 26, true},
+    {"insertion codes", 27, 27, false},            {"atom-record columns 28-30", 28, 30, false},
+    {"x coordinates", 31, 38, true},               {"y coordinates", 39, 46, true},
+    {"z coordinates", 47, 54, true},               {"occupancies", 55, 60, true},
+    {"temperature factors", 61, 66, true},         {"atom-record columns 67-72", 67, 72, false},
+    {"segment ids", 73, 76, false},                {"element symbols", 77, 78, false},
+    {"formal charges", 79, 80, false},
+};
+
+std::string field_of(const std::string& line, const Field& f) {
+  return (line + std::string(80, ' ')).substr(f.first - 1, f.last - f.first + 1);
+}
+
+// The two fields hold the same: equal text, the same number, or nothing in the read one (the
+// writer fills in an element symbol where the file gave none). Element symbols in either case.
+bool same(const std::string& read, const std::string& written, const Field& f) {
+  if (read == written || trimmed(read).empty()) return true;
+  if (f.first == 77) {
+    std::string a = trimmed(read), b = trimmed(written);
+    for (std::string* s : {&a, &b})
+      for (char& c : *s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return a == b;
+  }
+  if (!f.number) return false;
+  try {
+    return std::stod(read) == std::stod(written);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Every sample saved over itself keeps each column of the atom records it keeps, or the question
+// before the save named that column with a count; reread, every field of every atom is what the
+// first read gave. Segment ids and alternate-location letters, which many samples hold, are
+// among the columns kept.
+TEST_F(Pdb_corpus, every_debian_sample_saved_over_itself_keeps_its_atom_columns_or_names_them) {
+  const std::vector<fs::path> files = corpus();
+  if (files.empty()) KM_SKIP_MISSING("pymol-data and python-biopython-doc are not installed");
+  const QV::Model_file& pdb = QV::Model_file::by_title("Protein Data Bank");
+  std::map<std::string, int> files_with;  // files whose kept records fill the column
+  int round_trips = 0;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::string text = contents(file);
+    const std::vector<std::string> kept = kept_records(text);
+    if (kept.empty()) continue;
+    const std::string copy = write_file("Work/sample.pdb", text);
+    std::unique_ptr<QV::Model> first(QV::prototype<QV::Model>().clone());
+    first->load_replacing(copy.c_str(), "auto detect");
+    if (first->atom_count() != static_cast<int>(kept.size())) {
+      ADD_FAILURE() << "read " << first->atom_count() << " of " << kept.size() << " atoms";
+      continue;
+    }
+    const std::string lost = pdb.lost_by_rewriting(copy.c_str()).c_str();
+    for (const Field& f : {fields[4], fields[5], fields[16], fields[18]})
+      for (const std::string& line : kept)
+        if (!trimmed(field_of(line, f)).empty() && (f.first != 18 || field_of(line, f)[3] != ' ')) {
+          ++files_with[f.name];
+          break;
+        }
+    QV::Text failure;
+    ASSERT_TRUE(first->kit().storable().write(false, &failure)) << failure.c_str();
+    const std::string written_text = contents(copy);
+    const std::vector<std::string> written = kept_records(written_text);
+    ASSERT_EQ(written.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      for (const Field& f : fields)
+        if (lost.find(std::string(f.name) + " (") == std::string::npos) {
+          EXPECT_TRUE(same(field_of(kept[i], f), field_of(written[i], f), f))
+              << f.name << " not named in '" << lost << "'\n" << kept[i] << "\n" << written[i];
+        }
+    const auto ter_count = [](const std::string& t) {
+      std::istringstream in(t);
+      int n = 0;
+      for (std::string line; std::getline(in, line) && line.rfind("ENDMDL", 0) != 0;) n += line.rfind("TER", 0) == 0;
+      return n;
+    };
+    if (lost.find("serial numbers") == std::string::npos && text.find("\nMODEL") == std::string::npos) {
+      EXPECT_EQ(ter_count(written_text), ter_count(text));
+    }
+
+    std::unique_ptr<QV::Model> back(QV::prototype<QV::Model>().clone());
+    back->load_replacing(copy.c_str(), "auto detect");
+    ASSERT_EQ(back->atom_count(), first->atom_count());
+    const bool renumbered = lost.find("serial numbers") != std::string::npos;
+    for (int i = 0; i < back->atom_count(); ++i) {
+      const QV::Pdb_attributes& a = first->atom(i).kit().pdb();
+      const QV::Pdb_attributes& b = back->atom(i).kit().pdb();
+      const bool equal =
+          (renumbered || b.number() == a.number()) && b.name() == a.name() && b.name_column() == a.name_column() &&
+          b.residue_name() == a.residue_name() && b.residue_name_column() == a.residue_name_column() &&
+          b.residue_number() == a.residue_number() && b.chain_id() == a.chain_id() &&
+          b.insertion_code() == a.insertion_code() && b.alternate_location() == a.alternate_location() &&
+          b.segment() == a.segment() && b.formal_charge() == a.formal_charge() && b.record() == a.record() &&
+          b.has_occupancy() == a.has_occupancy() && b.occupancy() == a.occupancy() &&
+          b.has_temperature_factor() == a.has_temperature_factor() && b.temperature_factor() == a.temperature_factor() &&
+          back->atom(i).element() == first->atom(i).element() && back->atom(i).charge() == first->atom(i).charge() &&
+          std::fabs(back->atom(i).x() - first->atom(i).x()) < 5e-4 &&
+          std::fabs(back->atom(i).y() - first->atom(i).y()) < 5e-4 &&
+          std::fabs(back->atom(i).z() - first->atom(i).z()) < 5e-4;
+      if (!equal) {
+        ADD_FAILURE() << "atom " << i << " reads back otherwise: " << kept[static_cast<std::size_t>(i)];
+        break;
+      }
+    }
+    ++round_trips;
+    user.reports.clear();
+  }
+  EXPECT_GE(round_trips, 20);
+  for (const Field& f : {fields[4], fields[16]}) EXPECT_GT(files_with[f.name], 0) << f.name;
+  std::cout << "round trips " << round_trips << "; files with alternate locations " << files_with["alternate locations"]
+            << ", segment ids " << files_with["segment ids"] << ", four-letter residue names "
+            << files_with["residue names"] << ", formal charges " << files_with["formal charges"] << "\n";
 }
 
 

@@ -41,6 +41,8 @@
 #include "support/Cell_parameter.h"
 #include "support/Installed.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -680,8 +682,8 @@ TEST_F(File_commands, assigning_types_after_a_hyperchem_reopen_gives_the_force_f
 const std::string crambin = std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb";
 
 // Ctrl+S over an opened protein entry: the records the program does not read are named before
-// the file is replaced, and a cancel keeps the file; replaced, it keeps every atom field and the
-// cell record. A file the program wrote, or a new file, is saved without a question.
+// the file is replaced, and a cancel keeps the file; replaced, it keeps every atom field, the TER
+// record and the cell record. A file the program wrote, or a new file, is saved without a question.
 TEST_F(File_commands, saving_over_a_pdb_file_names_the_records_it_drops_and_asks_first) {
   const std::string file = root() + "Work/1crn.pdb";
   fs::copy_file(crambin, file);
@@ -708,10 +710,12 @@ TEST_F(File_commands, saving_over_a_pdb_file_names_the_records_it_drops_and_asks
   std::istringstream before(original), after(written);
   std::vector<std::string> kept;
   for (std::string line; std::getline(before, line);)
-    if (line.rfind("ATOM  ", 0) == 0 || line.rfind("HETATM", 0) == 0 || line.rfind("CRYST1", 0) == 0) kept.push_back(line);
+    if (line.rfind("ATOM  ", 0) == 0 || line.rfind("HETATM", 0) == 0 || line.rfind("CRYST1", 0) == 0 ||
+        line.rfind("TER", 0) == 0)
+      kept.push_back(line);
   for (std::string line; std::getline(after, line); ++atoms)
     if (atoms < kept.size() && line.substr(0, 66) == kept[atoms].substr(0, 66)) ++same;
-  EXPECT_EQ(atoms, kept.size()) << "one cell record and 327 atom records";
+  EXPECT_EQ(atoms, kept.size()) << "one cell record, 327 atom records and the TER record";
   EXPECT_EQ(same, kept.size());
 
   trigger("&Save");  // the file holds nothing more now
@@ -973,6 +977,70 @@ TEST_F(File_commands, close_asks_after_a_change_of_any_one_field_a_save_writes) 
     ASSERT_EQ(boxes.size(), asked + 1);
     EXPECT_EQ(boxes.back().rfind("Unsaved changes: The model " + file, 0), 0u) << boxes.back();
     EXPECT_EQ(project.model_count(), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every save route that writes a PDB file over the one read (Ctrl+S, Save All, the close
+// question's Save) keeps the columns of the atom records as read: segment ids, formal charges,
+// a four-letter residue name, the alternate-location letter of the location kept, serial
+// numbers and the TER record; the question before it names, with their counts, the alternate
+// location it drops and the text in columns 67-72 it does not give back.
+TEST_F(File_commands, every_save_route_over_a_pdb_file_keeps_its_atom_columns_and_names_what_it_drops) {
+  const std::vector<std::string> read = {
+      "ATOM      1  N   ALA A   1      11.104   6.134  -6.504  1.00  0.00      PROA N1+",
+      "ATOM      2  CB AALA A   1      11.000   7.000  -4.000  0.60 12.00      PROA C  ",
+      "ATOM      3  CB BALA A   1      11.100   7.100  -4.100  0.40 13.00      PROA C  ",
+      "TER       4      ALA A   1                                                      ",
+      "ATOM      6  OH2 TIP3W   7       1.000   2.000   3.000  1.00  0.00      WT1  O  ",
+      "HETATM   12 ZN    ZN B 101      -4.000   5.000  -6.000  1.00 20.00 NOTE     ZN2+",
+  };
+  // As a save writes them, the first atom moved by 1 A along x.
+  std::vector<std::string> expected = {read[0], read[1], read[3], read[4], read[5]};
+  expected[0].replace(30, 8, "  12.104");
+  expected[4].replace(66, 6, "      ");
+  expected[2].replace(6, 5, "    3");  // the TER record follows the atom kept
+  std::string text;
+  for (const std::string& line : read) text += line + "\n";
+  const auto records = [](const std::string& file) {
+    std::vector<std::string> out;
+    std::istringstream in(Program_tree::read_file(file));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0 || line.rfind("TER", 0) == 0) out.push_back(line);
+    return out;
+  };
+  const auto close_window = [this] { window().MDI_panel->subWindowList().front()->close(); };
+  const struct Route {
+    const char* name;
+    std::vector<int> answers;  // the boxes' buttons, in turn
+    std::function<void()> save;
+  } routes[] = {
+      {"Ctrl+S", {int(QMessageBox::Save)}, [] { trigger("&Save"); }},
+      {"Save All", {int(QMessageBox::Save)}, [] { trigger("Save A&ll"); }},
+      {"the close question", {int(QMessageBox::Save), int(QMessageBox::Save)}, close_window},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    const std::string file = write_file("Work/charmm.pdb", text);
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    QV::Model& model = QV::Project::instance().current_model();
+    ASSERT_EQ(model.atom_count(), 4);
+    model.atom(0).set_position(model.atom(0).x() + 1, model.atom(0).y(), model.atom(0).z());
+    boxes.clear();
+    box_answers = route.answers;
+    route.save();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(records(file), expected);
+    std::string asked;
+    for (const std::string& box : boxes)
+      if (box.rfind("Replace file?", 0) == 0) asked = box;
+    EXPECT_NE(asked.find("atoms of alternate locations after the first (1)"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("atom-record columns 67-72 (1)"), std::string::npos) << asked;
+    trigger("&Close All");
   }
 }
 

@@ -366,7 +366,8 @@ TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_t
   // display's pace, and under load that can be a much later one.)
   int clicked_at = -1;
   Click_when_enabled stop(*window().toolButton_Stop, [&] {
-    clicked_at = panel.running_minimizer()->iterations();
+    // While the run sets up, it has no minimiser yet and no iteration.
+    clicked_at = panel.running_minimizer() ? panel.running_minimizer()->iterations() : 0;
     window().toolButton_Stop->click();
   });
   km_test::Log_capture log;
@@ -379,6 +380,83 @@ TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_t
   EXPECT_NEAR(status_number(status(), " E = "), energy(model), 1e-6 * std::fabs(energy(model))) << status();
   EXPECT_EQ(panel.running_minimizer(), nullptr);
   EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+}
+
+// The start's energy, which the minimiser evaluates when it is made, takes seconds on a large
+// model, with window events running inside it: Stop is clickable from the run's start, and each
+// way of asking for it there (the button, the Compute menu's Stop, closing the main window) ends
+// the run before its first step, with nothing evaluated after the start and the atoms in place.
+TEST_F(Optimise_panel, stop_asked_while_the_run_sets_up_ends_it_before_its_first_step) {
+  if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
+  QV::Model& model = peptide_model();
+  const std::vector<double> start = positions(model);
+  QV::Panel_optimize& panel = open_panel();
+  panel.doubleSpinBox_Gradient->setValue(0);
+  panel.spinBox_Iterations->setValue(20);
+  struct Route {
+    const char* name;
+    std::function<void()> ask;
+  };
+  // The window's close goes last: it ends the session's window.
+  const Route routes[] = {
+      {"the Stop button", [this] { window().toolButton_Stop->click(); }},
+      {"the Compute menu's Stop", [] { trigger("Stop"); }},
+      {"closing the main window", [this] { window().close(); }},
+  };
+  static std::vector<std::string> journal;  // outlives the model, whose term writes into it when it goes
+  auto* term = new km_test::Recording_interaction(journal, "term");
+  model.kit().interactions().add(term);
+  answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    bool asked = false, clickable = false, made = true, in_run = false;
+    int evaluations_after = 0;
+    bool stopped = false;
+    QMetaObject::Connection seen =
+        QObject::connect(window().toolButton_Stop, &QToolButton::clicked, [&stopped] { stopped = true; });
+    term->on_call = [&](const std::string& what) {
+      if (what != "energy" || !in_run) return;
+      if (asked) {
+        ++evaluations_after;
+        return;
+      }
+      // The first evaluation of the run: the start's energy, as the minimiser is made.
+      asked = true;
+      clickable = window().toolButton_Stop->isEnabled();
+      made = panel.running_minimizer() != nullptr;
+      route.ask();
+      // The evaluation lasts until the request has arrived, as a long one would.
+      QElapsedTimer waited;
+      waited.start();
+      while (!stopped && window().isVisible() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    int moves = 0;
+    auto* follower = new Hint_action([&moves](QV::Model_event::Hint h) { moves += h == QV::Model_event::moved; });
+    model.kit().attach(follower, true);
+    km_test::Log_capture log;
+    in_run = true;
+    window().toolButton_Run->click();
+    in_run = false;
+    model.kit().attach(follower, false);
+    QObject::disconnect(seen);
+    // No atom moved: the views were not made to draw the model again.
+    EXPECT_EQ(moves, 0);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(clickable);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(status_number(status(), " Iter = "), 0) << status();
+    EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
+    // The start's energy, and the report's, which finds it kept: no gradient, no trial point.
+    EXPECT_NE(log.all().find("Call: 2 function, 0 gradient"), std::string::npos) << log.all();
+    EXPECT_EQ(evaluations_after, 0);
+    EXPECT_EQ(positions(model), start);
+    EXPECT_EQ(panel.running_minimizer(), nullptr);
+    EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+    EXPECT_FALSE(window().calculation_running());
+    EXPECT_EQ(model.kit().busy, 0);
+  }
+  term->on_call = nullptr;
 }
 
 // Stop clicked while the energy of a trial point is being evaluated (where the busy clock lets a
@@ -403,8 +481,9 @@ TEST_F(Optimise_panel, stop_clicked_during_an_evaluation_of_a_line_search_ends_t
   auto* term = new km_test::Recording_interaction(journal, "term");
   QV::Panel_optimize* p = &panel;
   term->on_call = [this, seen, p](const std::string& what) {
-    if (what != "energy" || seen->calls_at_click >= 0 || !window().calculation_running()) return;
+    // The run's minimiser, once made: the start's energy evaluated as it is made is no trial point.
     const QV::Gradient_minimizer* run = p->running_minimizer();
+    if (what != "energy" || seen->calls_at_click >= 0 || !window().calculation_running() || !run) return;
     const int calls = run->function_calls();
     const bool trial_point = calls != seen->calls;
     seen->calls = calls;

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -315,3 +316,134 @@ TEST_F(Hydrogens_obabel, molecules_read_without_bond_orders_get_open_babels_hydr
 }
 
 }  // namespace
+
+namespace {
+
+// Per heavy atom of a PDB file, in file order: its element and the hydrogens Open Babel's
+// `obabel -h` bonds to it (read from the CONECT records it writes).
+std::vector<std::pair<std::string, int>> open_babel_hydrogens(const std::string& obabel, const std::string& pdb) {
+  const km_test::Child_run babel = km_test::run_child(obabel, {pdb, "-h", "-opdb"});
+  EXPECT_EQ(babel.status, 0) << pdb << ": " << babel.err;
+  std::map<int, std::string> element;
+  std::map<int, std::vector<int>> bonded;
+  std::istringstream lines(babel.out);
+  for (std::string line; std::getline(lines, line);) {
+    if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && line.size() >= 78) {
+      std::istringstream symbol(line.substr(76, 2));
+      symbol >> element[std::stoi(line.substr(6, 5))];
+    } else if (line.rfind("CONECT", 0) == 0) {
+      const int from = std::stoi(line.substr(6, 5));
+      for (std::size_t at = 11; at + 5 <= line.size(); at += 5)
+        if (line.substr(at, 5).find_first_not_of(' ') != std::string::npos)
+          bonded[from].push_back(std::stoi(line.substr(at, 5)));
+    }
+  }
+  std::vector<std::pair<std::string, int>> heavy;
+  for (const auto& [serial, symbol] : element) {
+    if (symbol == "H") continue;
+    std::vector<int> partners = bonded[serial];
+    std::sort(partners.begin(), partners.end());
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    int hydrogens = 0;
+    for (int p : partners) hydrogens += element[p] == "H";
+    heavy.emplace_back(symbol, hydrogens);
+  }
+  return heavy;
+}
+
+// The heavy atoms of an XYZ file as a PDB file of HETATM records, without bonds.
+void write_as_pdb(const std::string& xyz, const std::string& pdb) {
+  std::ifstream in(xyz);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  std::ofstream out(pdb);
+  int serial = 0;
+  std::string symbol;
+  double x, y, z;
+  while (in >> symbol >> x >> y >> z) {
+    char record[128];
+    std::snprintf(record, sizeof record, "HETATM%5d %-4s UNL     1    %8.3f%8.3f%8.3f  1.00  0.00          %2s\n",
+                  ++serial, symbol.c_str(), x, y, z, symbol.c_str());
+    out << record;
+  }
+  out << "END\n";
+}
+
+}  // namespace
+
+// Heavy atoms without bond orders, read from PDB files: the hydrogens Add hydrogen bonds to each
+// heavy atom are the ones Open Babel bonds to it. The set: nitro groups (charge separated),
+// sulfoxide, sulfone and sulfonamides, phosphate esters, an isocyanate, the ligand of 1HPV (a
+// sulfonamide and a carbamate, read from the wwPDB entry's atoms), puckered saturated five-rings,
+// and the small molecules the count test reads. Two are left out: Open Babel's PDB reader gives
+// pyrrole's and imidazole's N-H nitrogen no hydrogen and the carbon beside it two (the count test
+// checks those two through SMILES and an aromatic Mol2 file instead).
+TEST_F(Hydrogens_obabel, each_heavy_atom_gets_open_babels_hydrogens) {
+  const fs::path fixtures = fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms";
+  const char* molecules[] = {"nitromethane", "nitrobenzene", "dimethyl_sulfoxide", "dimethyl_sulfone",
+                             "methanesulfonamide", "benzenesulfonamide", "methyl_phosphate", "trimethyl_phosphate",
+                             "methyl_isocyanate", "tetrahydrofuran", "cyclopentane", "acetone", "acetic_acid",
+                             "acetate", "N-methylacetamide", "isopropanol", "propene", "acetonitrile", "benzene",
+                             "pyridine", "phenol", "furan"};
+  std::vector<std::string> files;
+  for (const char* name : molecules) {
+    const std::string pdb = root() + "Work/" + name + ".pdb";
+    write_as_pdb((fixtures / (std::string(name) + ".xyz")).string(), pdb);
+    files.push_back(pdb);
+  }
+  files.push_back(root() + "Work/1hpv_ligand.pdb");
+  fs::copy_file(fixtures / "1hpv_ligand.pdb", files.back(), fs::copy_options::overwrite_existing);
+
+  std::string table;
+  int compared = 0;
+  for (const std::string& file : files) {
+    const std::string name = fs::path(file).stem().string();
+    const std::vector<std::pair<std::string, int>> theirs = open_babel_hydrogens(obabel, file);
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.load_replacing(file.c_str(), "auto detect");
+    ASSERT_EQ(model.atom_count(), static_cast<int>(theirs.size())) << name;
+    window().warn->clear();
+    QV::Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+    EXPECT_TRUE(warnings().empty()) << name << ": " << warnings();
+
+    // Which of a phosphorus's lone oxygens Open Babel makes P=O does not follow their lengths
+    // (in methyl phosphate it puts a hydrogen on the 1.48 A oxygen and none on a 1.56 A one):
+    // those oxygens are compared as a group, by their sorted counts.
+    std::vector<int> ours_of(theirs.size()), theirs_of(theirs.size());
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const QV::Atom& x = model.atom(static_cast<int>(i));
+      ASSERT_EQ(std::string(x.element().symbol()), theirs[i].first) << name << " atom " << i + 1;
+      for (int k = 0; k < x.bound_count(); ++k) ours_of[i] += x.bound(k).element() == QV::Element("H");
+      theirs_of[i] = theirs[i].second;
+    }
+    for (int i = 0; i < static_cast<int>(theirs.size()); ++i) {
+      const QV::Atom& p = model.atom(i);
+      if (!(p.element() == QV::Element("P"))) continue;
+      std::vector<int> lone;
+      for (int k = 0; k < p.bound_count(); ++k) {
+        const QV::Atom& o = p.bound(k);
+        int heavy = 0;
+        for (int j = 0; j < o.bound_count(); ++j) heavy += !(o.bound(j).element() == QV::Element("H"));
+        if (o.element() == QV::Element("O") && heavy == 1)
+          for (int j = 0; j < static_cast<int>(theirs.size()); ++j)
+            if (&model.atom(j) == &o) lone.push_back(j);
+      }
+      std::vector<int> a, b;
+      for (int j : lone) a.push_back(ours_of[j]), b.push_back(theirs_of[j]);
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b) << name << ": the lone oxygens of P " << i + 1;
+      for (int j : lone) theirs_of[j] = ours_of[j];
+    }
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      ++compared;
+      const std::string atom = theirs[i].first + std::to_string(i + 1);
+      EXPECT_EQ(ours_of[i], theirs_of[i]) << name << " " << atom;
+      table += name + " " + atom + " " + std::to_string(ours_of[i]) + " " + std::to_string(theirs[i].second) + "\n";
+    }
+  }
+  EXPECT_GT(compared, 150);
+  std::printf("molecule atom ours obabel\n%s", table.c_str());
+}

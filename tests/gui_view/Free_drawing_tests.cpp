@@ -448,6 +448,83 @@ TEST_F(Free_drawing, completion_follows_the_valence_rule_and_a_second_pass_adds_
   }
 }
 
+// A C=N at 1.29 A whose nitrogen's angle (111 and 113 degrees) can not tell sp2 from sp3 leaves
+// the bond undecided: the carbon and the nitrogen are both named and neither gets a hydrogen,
+// while the atoms around them get theirs.
+TEST_F(Free_drawing, both_atoms_of_an_undecided_bond_are_named_and_get_no_hydrogen) {
+  struct Case {
+    const char* file;
+    const char* named;           // as the warning lists them
+    std::vector<int> hydrogens;  // per atom, in file order
+  };
+  const Case cases[] = {
+      {"acetaldoxime", "(C 2, N 3, counted from 1)", {3, 0, 0, 1}},
+      {"N-methylethanimine", "(C 2, N 3, counted from 1)", {3, 0, 0, 3}},
+  };
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = root() + "Work/" + c.file + ".xyz";
+    fs::create_directories(root() + "Work");
+    fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms" / (std::string(c.file) + ".xyz"), file,
+                  fs::copy_options::overwrite_existing);
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.load_replacing(file.c_str(), "auto detect");
+    window().warn->clear();
+    panel.pushButton_Add_hydrogen->click();
+    settle();
+    const std::string warned = window().warn->toPlainText().toStdString();
+    EXPECT_NE(warned.find("could not be decided"), std::string::npos) << warned;
+    EXPECT_NE(warned.find(c.named), std::string::npos) << warned;
+    int added = 0;
+    for (int h : c.hydrogens) added += h;
+    EXPECT_EQ(model.atom_count(), static_cast<int>(c.hydrogens.size()) + added);
+    for (std::size_t i = 0; i < c.hydrogens.size(); ++i)
+      EXPECT_EQ(hydrogens_on(model.atom(static_cast<int>(i))), c.hydrogens[i]) << "atom " << i + 1;
+  }
+}
+
+// Methane, ammonia and water each read as one atom: the carbon and the nitrogen have no neighbour
+// to place their hydrogens by, and are named as left bare; the oxygen becomes water.
+TEST_F(Free_drawing, lone_carbons_and_nitrogens_are_named_as_left_bare) {
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  QV::Model& model = new_model();
+  Sketch sketch{model};
+  QV::Atom& c = sketch.atom("C", 0, 0, 0);
+  QV::Atom& n = sketch.atom("N", 10, 0, 0);
+  QV::Atom& o = sketch.atom("O", 20, 0, 0);
+  sketch.done();
+  window().warn->clear();
+  panel.pushButton_Add_hydrogen->click();
+  settle();
+  const std::string warned = window().warn->toPlainText().toStdString();
+  EXPECT_NE(warned.find("2 atoms stand alone"), std::string::npos) << warned;
+  EXPECT_NE(warned.find("(C 1, N 2, counted from 1): they were left bare"), std::string::npos) << warned;
+  EXPECT_EQ(hydrogens_on(c), 0);
+  EXPECT_EQ(hydrogens_on(n), 0);
+  EXPECT_EQ(hydrogens_on(o), 2);
+}
+
+// A nitro group a Mol2 file gives in its charge-separated form (N=O and N-O, as Open Babel writes a
+// charged nitro group; the file holds no formal charges): the single-bonded oxygen is the anion of
+// the nitrogen's four bonds and gets no hydrogen, nor does any other atom of the group.
+TEST_F(Free_drawing, a_charge_separated_nitro_group_from_a_file_gets_no_hydrogen) {
+  const std::string file = root() + "Work/nitrobenzene.mol2";
+  fs::create_directories(root() + "Work");
+  fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms/nitrobenzene_charge_separated.mol2", file,
+                fs::copy_options::overwrite_existing);
+  QV::New_model(file.c_str()).execute();
+  QV::Model& model = QV::Project::instance().current_model();
+  model.load_replacing(file.c_str(), "auto detect");
+  ASSERT_EQ(model.atom_count(), 9);
+  Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+  settle();
+  const int expected[9] = {0, 1, 1, 1, 1, 1, 0, 0, 0};  // C1 bears the nitro group's N7; O8, O9
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(hydrogens_on(model.atom(i)), expected[i]) << "atom " << i + 1;
+  EXPECT_EQ(model.atom_count(), 14);
+}
+
 TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogens_away_from_their_neighbours) {
   QV::Model& model = new_model();
   Sketch sketch{model};

@@ -6,6 +6,9 @@
 #include "Shell_fixture.h"
 #include "View_projection.h"
 #include "allocation/Failing_allocation.h"
+#include "Module_base.h"
+#include "Qt_interface.h"
+#include "support/Address_space_limit.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
@@ -35,6 +38,7 @@
 #include "support/Installed.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -51,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +160,16 @@ class Model_window : public km_test::Shell {
     }
     (view.*set_swap)(true);
     return image;
+  }
+
+  // Whether a view's picture shows something other than the background and the blank grey of a
+  // view that could not be drawn.
+  static bool drawn(const QImage& image) {
+    const QRgb blank = qRgb(128, 128, 128), corner = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2)
+      for (int x = 0; x < image.width(); x += 2)
+        if (image.pixel(x, y) != corner && image.pixel(x, y) != blank) return true;
+    return false;
   }
 
   static void click(QWidget& view, Qt::MouseButton button, QPoint at) {
@@ -842,9 +857,71 @@ TEST_F(Model_window, a_read_that_asks_a_question_shows_no_prototype_meanwhile) {
   EXPECT_EQ(2, model.atom_count());
 }
 
+// Near the process's memory limit (ulimit -v) no new model window is made, through File > New or
+// File > Open, and a view already open is not drawn: the software OpenGL is not called where it
+// may not survive (a small model's first frame ended the program there). Each refusal says how
+// much memory is left, a view's once; the models stay as they were, and once memory is back the
+// view draws again and a new model opens.
+TEST_F(Model_window, near_the_memory_limit_no_view_is_made_or_drawn_and_the_program_goes_on) {
+  QV::Module_base::instance().install();
+  QV::Model& small = new_model("ethane");
+  build_ethane(small);
+  small.kit().views().fit_to_screen();
+  settle();
+  Model_RM_widget& view = *window_of(small).first_view();
+  ASSERT_TRUE(drawn(frame(view)));
+  const std::string file = root() + "Work/water.pdb";
+  std::filesystem::create_directories(root() + "Work");
+  std::ofstream(file) << "ATOM      1  O   HOH A   1       0.000   0.000   0.000  1.00  0.00           O\n"
+                         "ATOM      2  H1  HOH A   1       0.957   0.000   0.000  1.00  0.00           H\n"
+                         "ATOM      3  H2  HOH A   1      -0.240   0.927   0.000  1.00  0.00           H\n";
+  QV::set_modal_runner([&](QDialog& dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+      files->selectFile(QString::fromStdString(file));
+      return int(QDialog::Accepted);
+    }
+    ADD_FAILURE() << "Unexpected modal dialog " << dialog.objectName().toStdString();
+    return int(QDialog::Rejected);
+  });
+  QV::Project& project = QV::Project::instance();
+  const int models = project.model_count();
+  window().warn->clear();
+  {
+    km_test::Address_space_limit near_the_limit(16 << 20);
+    ASSERT_TRUE(near_the_limit.set());
+    for (const char* route : {"&New", "&Open"}) {
+      SCOPED_TRACE(route);
+      QAction* action = QV::Qt_interface::find_action(route);
+      ASSERT_NE(action, nullptr);
+      action->trigger();
+      settle();
+      EXPECT_EQ(project.model_count(), models);
+      EXPECT_EQ(&project.current_model(), &small);
+    }
+    const int paints = view.paints();
+    view.repaint();
+    view.repaint();
+    EXPECT_EQ(view.paints(), paints + 2);
+  }
+  const QString warned = window().warn->toPlainText();
+  EXPECT_EQ(3, warned.count("Not enough memory is left for a 3D view")) << warned.toStdString();
+  EXPECT_EQ(1, warned.count("The view can not be drawn")) << warned.toStdString();
+  EXPECT_EQ(8, small.atom_count());
+
+  EXPECT_TRUE(drawn(frame(view)));
+  QV::Qt_interface::find_action("&Open")->trigger();
+  settle();
+  EXPECT_EQ(project.model_count(), models + 1);
+  EXPECT_EQ(project.current_model().atom_count(), 3);
+  QV::set_modal_runner([](QDialog& dialog) {
+    ADD_FAILURE() << "Unexpected modal dialog " << dialog.objectName().toStdString();
+    return int(QDialog::Rejected);
+  });
+}
+
 // Memory runs out in the first frame of a large model (its spheres' batches): the user is told
-// in words, once, the view stays blank, both models stay open, the other model's view goes on
-// drawing, and the large one is drawn once memory is there again.
+// in words, once, the view stays blank, what the frame took goes back, both models stay open, the
+// other model's view goes on drawing, and the large one is drawn once memory is there again.
 TEST_F(Model_window, a_frame_short_of_memory_is_reported_and_the_models_and_the_program_go_on) {
   QV::Model& small = new_model("ethane");
   build_ethane(small);
@@ -875,6 +952,10 @@ TEST_F(Model_window, a_frame_short_of_memory_is_reported_and_the_models_and_the_
     EXPECT_NO_THROW(big.kit().views().fit_to_screen(); settle(); big_view.repaint(); settle());
     ASSERT_TRUE(short_of_memory.failed());
   }
+  // What the heap holds free after the failed frame has gone back to the system (the views keep
+  // hundreds of megabytes of freed heap for their next frames otherwise, which near the process's
+  // memory limit left it at that limit).
+  EXPECT_LT(mallinfo2().fordblks, std::size_t(64) << 20);
   const QString warned = window().warn->toPlainText();
   EXPECT_TRUE(warned.contains("The view can not be drawn")) << warned.toStdString();
   EXPECT_TRUE(warned.contains("not enough memory to")) << warned.toStdString();
@@ -885,13 +966,6 @@ TEST_F(Model_window, a_frame_short_of_memory_is_reported_and_the_models_and_the_
   EXPECT_EQ(8, small.atom_count());
 
   // Drawn again in both views: something other than the blank grey shows.
-  auto drawn = [](const QImage& image) {
-    const QRgb blank = qRgb(128, 128, 128), corner = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 2)
-      for (int x = 0; x < image.width(); x += 2)
-        if (image.pixel(x, y) != corner && image.pixel(x, y) != blank) return true;
-    return false;
-  };
   EXPECT_TRUE(drawn(frame(big_view)));
   small.kit().views().fit_to_screen();
   settle();

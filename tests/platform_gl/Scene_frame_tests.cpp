@@ -4,6 +4,8 @@
 #include <rm/rm_impostors.h>
 #include <rm/rm_pipe_data.h>
 
+#include "support/Random_rotation.h"
+
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <limits>
 #include <new>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -946,10 +949,10 @@ TEST_F(Scene_frame, items_reaching_into_the_window_from_outside_are_drawn) {
 }
 
 // Spheres packed so that they overlap, as a space-filling model's atoms do, white and unlit on
-// black, drawn in two passes (the colour pass tests each sphere's depth before its shader runs):
-// no pixel inside the block shows the background. Far from the eye, with the near plane at 0.1,
-// a depth step of the buffer is wider than a hundredth of a radius: drawn on a plane that much
-// before each sphere's nearest point, pixels went missing.
+// black, drawn in two passes: no pixel inside the block shows the background. Far from the eye,
+// with the near plane at 0.1, a depth step of the buffer is wider than a hundredth of a radius:
+// when the colour pass drew each sphere on a plane that much before its nearest point, pixels
+// went missing.
 TEST_F(Scene_frame, packed_spheres_drawn_in_two_passes_leave_no_background_inside) {
   View view(false);
   const RMcolor4D black{0, 0, 0, 1}, white{1, 1, 1, 1};
@@ -1194,6 +1197,102 @@ TEST_F(Scene_frame, a_sphere_wider_than_a_point_can_be_is_drawn_whole) {
     const double disc = std::acos(-1.0) * outline * outline;
     EXPECT_NEAR(covered, disc, 0.01 * disc);
   }
+  ASSERT_TRUE(fbo->bind());
+  rmPipeSetWindowSize(pipe, size, size);
+}
+
+// A box of waters in CPK colours and radii (oxygen red, hydrogen grey), each turned at random, seen
+// from farther and farther as the view zooms out, each distance at the view's level of detail: where
+// the spheres are a few pixels wide and cover the window more than once over, the frame ray-casts
+// them in two passes. Far from the eye a step of the depth buffer spans an angstrom or more, so an
+// oxygen and its hydrogens often meet the same step: one pass keeps the first drawn there, and the
+// two passes must show the same sphere, not the farther one. Both pictures are compared pixel by
+// pixel (a little apart only along seams), and their hydrogen pixels counted.
+TEST_F(Scene_frame, far_waters_ray_cast_in_two_passes_show_the_picture_one_pass_draws) {
+  constexpr int wide = 400;
+  QOpenGLFramebufferObject large(wide, wide, QOpenGLFramebufferObject::Depth);
+  ASSERT_TRUE(large.bind());
+  rmPipeSetWindowSize(pipe, wide, wide);
+  View view(false);
+  const RMcolor4D oxygen{1.0f, 13 / 255.0f, 13 / 255.0f, 1}, hydrogen{191 / 255.0f, 191 / 255.0f, 191 / 255.0f, 1};
+  std::vector<RMvertex3D> centres;
+  std::vector<float> radii;
+  std::vector<RMcolor4D> colours;
+  std::mt19937 random(7);
+  std::normal_distribution<double> gauss;
+  const int side = 40;  // 64 000 waters, 3.1 apart
+  const double half = 0.5 * 3.1 * (side - 1);
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j)
+      for (int k = 0; k < side; ++k) {
+        const km_test::Rotation turn = km_test::random_rotation(random, gauss);
+        const double o[3] = {3.1 * i - half, 3.1 * j - half, 3.1 * k - half};
+        const double angle = 104.52 * std::acos(-1.0) / 360;
+        const double bonds[2][3] = {{0.9572 * std::sin(angle), 0.9572 * std::cos(angle), 0},
+                                    {-0.9572 * std::sin(angle), 0.9572 * std::cos(angle), 0}};
+        centres.push_back({float(o[0]), float(o[1]), float(o[2])});
+        radii.push_back(1.52f);
+        colours.push_back(oxygen);
+        for (const auto& bond : bonds) {
+          double d[3];
+          for (int a = 0; a < 3; ++a) d[a] = turn[a][0] * bond[0] + turn[a][1] * bond[1] + turn[a][2] * bond[2];
+          centres.push_back({float(o[0] + d[0]), float(o[1] + d[1]), float(o[2] + d[2])});
+          radii.push_back(1.1f);
+          colours.push_back(hydrogen);
+        }
+      }
+  RMnode* waters = view.add(RM_SPHERES, centres, radii, colours);
+  RMprimitive* spheres = rmNodeGetPrimitive(waters, 0);
+  // Fitted as the view fits a model (its box's diagonal fills the window), then Shift-dragged up
+  // 60 pixels at a time in a window 469 high: each drag takes the eye 1.256 times farther.
+  const double diagonal = 2 * half * std::sqrt(3.0) + 2 * 1.52;
+  double distance = diagonal * 0.5 / std::tan(20 * 0.008722222222222223);
+  auto is_hydrogen = [](const QColor& c) { return c.green() > 0.6 * c.red() && c.red() > 60; };
+  int compared = 0, coarse = 0;
+  for (int drag = 0; drag < 8; ++drag, distance *= 1.0 + 120.0 / 469.0) {
+    RMcamera3D* camera = View::looking_down_z(20);
+    const RMvertex3D eye{0, 0, float(distance)};
+    rmCamera3DSetEye(camera, &eye);
+    rmCamera3DSetProjection(camera, RM_PROJECTION_PERSPECTIVE);
+    const float vp[4] = {0, 0, 1, 1};
+    rmCamera3DResetAspectRatio(camera, vp, wide, wide);
+    rmNodeSetSceneCamera3D(view.camera, camera);
+    rmCamera3DDelete(camera);
+    // The view's level of detail for the distance (80 / sqrt(d) to a tessellation level).
+    const int level = int(80 / std::sqrt(distance));
+    rmPrimitiveSetModelFlag(spheres, level <= 0 ? RM_SPHERES_8 : level == 1 ? RM_SPHERES_32 : level == 2 ? RM_SPHERES_128 : RM_SPHERES_512);
+    RMmatrix m;
+    const float x1 = 0, y1 = 0, x2 = 0.2f, y2 = 0.1f;
+    rmauxArcBall(&x1, &y1, &x2, &y2, &m);
+    rmNodeSetRotateMatrix(view.camera, &m);
+    rmPipeSetImpostorDepthPass(pipe, RM_FALSE);
+    ASSERT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+    const QImage one = large.toImage();
+    rmPipeSetImpostorDepthPass(pipe, RM_TRUE);
+    ASSERT_EQ(rmFrame(pipe, view.root), RM_CHILL);
+    const QImage two = large.toImage();
+    const bool ray_cast = pipe->impostors && pipe->impostors->batch_count() == 1 && pipe->impostors->ray_cast_spheres(0);
+    if (rmPipeGetImpostorDepthPassUsed(pipe) != RM_TRUE || !ray_cast) continue;
+    ++compared;
+    coarse += level < 3;
+    SCOPED_TRACE(testing::Message() << "distance " << distance << ", level " << level);
+    const QColor background = one.pixelColor(0, 0);
+    int covered = 0, apart = 0, hydrogens_one = 0, hydrogens_two = 0;
+    for (int y = 0; y < wide; ++y)
+      for (int x = 0; x < wide; ++x) {
+        const QColor a = one.pixelColor(x, y), b = two.pixelColor(x, y);
+        if (a == background && b == background) continue;
+        ++covered;
+        apart += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) > 24;
+        hydrogens_one += is_hydrogen(a);
+        hydrogens_two += is_hydrogen(b);
+      }
+    EXPECT_GT(covered, 2000);
+    EXPECT_LE(apart, 0.03 * covered) << "of " << covered;
+    EXPECT_NEAR(hydrogens_two, hydrogens_one, 0.03 * hydrogens_one);
+  }
+  EXPECT_GE(compared, 4);
+  EXPECT_GE(coarse, 3);  // coarse spheres ray-cast for their size
   ASSERT_TRUE(fbo->bind());
   rmPipeSetWindowSize(pipe, size, size);
 }

@@ -1,6 +1,9 @@
+#include "Energy/Cell_grid.h"
 #include "Energy/List_interactions.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/User.h"
+#include "Interaction/Bond_group_cache.h"
 #include "Interaction/Composite_interaction.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
@@ -57,18 +60,19 @@ class List_terms : public km_test::Interaction_fixture {
     }
     return m;
   }
-  // A box of 1200 atoms in a periodic cell for the kept lists: waters in random places, bonded.
-  std::unique_ptr<QV::Model> random_waters(const char* field, unsigned seed) {
+  // A box of 1200 atoms in a periodic cell for the kept lists (or as many waters in a cell of
+  // that edge): waters in random places, bonded.
+  std::unique_ptr<QV::Model> random_waters(const char* field, unsigned seed, int waters = 400, double edge = 30) {
     std::unique_ptr<QV::Model> m = new_model(field);
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> place(0.0, 30.0);
-    for (int k = 0; k < 400; ++k) {
+    std::uniform_real_distribution<double> place(0.0, edge);
+    for (int k = 0; k < waters; ++k) {
       const double x = place(random), y = place(random), z = place(random);
       build(*m, {{"O", OW, -0.8, x, y, z}, {"H", HW, 0.4, x + 0.96, y, z}, {"H", HW, 0.4, x - 0.24, y + 0.93, z}},
             {{0, 1}, {0, 2}});
     }
     m->kit().boundary_conditions().use_model_box();
-    m->kit().boundary_conditions().box().set_lengths(30, 30, 30);
+    m->kit().boundary_conditions().box().set_lengths(edge, edge, edge);
     return m;
   }
   // The oxygen of another water nearest to atom i (an oxygen), in the cell.
@@ -543,6 +547,52 @@ TEST_F(List_terms, a_kept_list_gives_the_energy_and_forces_of_a_fresh_one) {
     QV::List_interactions again(*m);
     EXPECT_EQ(again.energy(), moved) << seed;
     EXPECT_TRUE(same_list(kept.own_list(), again.own_list())) << seed;
+  }
+}
+
+// The loops over every atom of an evaluation (the records, the cell grid, the pair list and its
+// sums, the positions and forces written back) call the busy clock once a block of atoms, where a
+// window lets its events run: on a large model no loop holds the window for long, and none pays a
+// call per atom. Each route calls it at least once a block in each of its loops over the atoms,
+// and far less often than once an atom.
+TEST_F(List_terms, each_loop_over_the_atoms_calls_the_busy_clock_once_a_block) {
+  std::unique_ptr<QV::Model> m = random_waters("L", 7, 1500, 40);
+  const int n = m->atom_count();
+  const int blocks = n / QV::User::clock_block;
+  ASSERT_GE(blocks, 4);
+  QV::Bond_group_cache cache(m.get(), *m);
+  QV::List_interactions lists(*m);
+  QV::Cell_grid grid;
+  QV::Pair_cut_offs cut{};
+  cut.pair2 = 100;
+  struct Route {
+    const char* name;
+    std::function<void()> run;
+    int loops;  // over the atoms, each calling the clock
+  };
+  const Route routes[] = {
+      {"the records made", [&] { cache.rebuild(); }, 3},
+      {"the positions written back", [&] { cache.store_positions(); }, 1},
+      {"the forces written back", [&] { cache.store_forces(); }, 1},
+      {"the records emptied", [&] { cache.empty_records(); }, 1},
+      {"the cell grid",
+       [&] {
+         cache.rebuild();
+         user.clocks = 0;
+         ASSERT_TRUE(grid.build(cache.records().data(), n, cut, 10, true));
+         cache.empty_records();
+       },
+       5},
+      {"a pair list made", [&] { lists.make_own_list(1.0); }, 6},
+      {"the energy", [&] { lists.energy(); }, 4},
+      {"the forces", [&] { lists.compute(); }, 4},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    user.clocks = 0;
+    route.run();
+    EXPECT_GE(user.clocks, route.loops * blocks);
+    EXPECT_LT(user.clocks, n / 8);
   }
 }
 

@@ -353,6 +353,58 @@ TEST_F(Pdb_files, a_coordinate_that_is_no_number_the_columns_hold_breaks_the_fil
   EXPECT_DOUBLE_EQ(model->atom(0).z(), 1e7);
 }
 
+// A line whose record would be lost or misread breaks the file at that line, as a bad
+// coordinate does, and the model stays as it was: a byte-order mark at the start of a line
+// (a second one at the start of the file, or one where two files were joined) hides the record,
+// and an occupancy or temperature factor that is not one number would be read by its start.
+// Blank occupancy and temperature-factor columns are legal.
+TEST_F(Pdb_files, a_mark_or_a_field_that_would_lose_or_misread_a_record_breaks_the_file_at_its_line) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string good = atom_line(" C  ", "   1.000", "   2.000", "   3.000", "  1.00", " 10.00") + "\n";
+  const auto with = [](const std::string& occupancy, const std::string& factor) {
+    return atom_line(" O  ", "   1.000", "   2.000", "   3.000", occupancy, factor) + "\n";
+  };
+  const std::string mark_fault = "a byte-order mark starts the line, as where two files were joined; its record would be lost.";
+  struct Case {
+    std::string text;
+    int line;
+    std::string fault;
+  } cases[] = {
+      {mark + mark + good + good, 1, mark_fault},
+      {mark + good + mark + good, 2, mark_fault},
+      {good + mark + "HEADER    JOINED\n" + good, 2, mark_fault},
+      {good + with("  3-4 ", " 10.00"), 2, "the occupancy '  3-4 ' is not one number that six columns hold."},
+      {good + with("   nan", " 10.00"), 2, "the occupancy '   nan' is not one number that six columns hold."},
+      {good + with("1.0.0 ", ""), 2, "the occupancy '1.0.0 ' is not one number that six columns hold."},
+      {good + with("  1.00", "   nan"), 2, "the temperature factor '   nan' is not one number that six columns hold."},
+      {good + with("  1.00", " 12-34"), 2, "the temperature factor ' 12-34' is not one number that six columns hold."},
+      {good + with("  1.00", "  7.5x"), 2, "the temperature factor '  7.5x' is not one number that six columns hold."},
+  };
+  build_sample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault + " at line " + std::to_string(c.line));
+    user->reports.clear();
+    const std::string p = write("Work/bad.pdb", c.text);
+    model->load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(elements(), "NCCONCCOOHH");
+    EXPECT_EQ(user->reports, std::vector<std::string>{"error: File " + p + " is broken at line " +
+                                                      std::to_string(c.line) + ":\n" + c.fault});
+  }
+
+  // Blank columns read as before: no occupancy, no temperature factor, no charge.
+  user->reports.clear();
+  QV::Model& m = read_text(mark + with("", "") + with("  0.25", "") + with("  0.50", " 12.50"));
+  EXPECT_TRUE(user->reports.empty());
+  ASSERT_EQ(m.atom_count(), 3);
+  EXPECT_FALSE(m.atom(0).kit().pdb().has_occupancy());
+  EXPECT_FALSE(m.atom(0).kit().pdb().has_temperature_factor());
+  EXPECT_EQ(m.atom(0).charge(), 0);
+  EXPECT_DOUBLE_EQ(m.atom(1).kit().pdb().occupancy(), 0.25);
+  EXPECT_FALSE(m.atom(1).kit().pdb().has_temperature_factor());
+  EXPECT_DOUBLE_EQ(m.atom(2).kit().pdb().occupancy(), 0.5);
+  EXPECT_DOUBLE_EQ(m.atom(2).kit().pdb().temperature_factor(), 12.5);
+}
+
 // Negative residue numbers go back into their columns; a pseudo-element's symbol stays out of
 // columns 77-78 and its name within 13-16, so the serial number and the segment id stay whole.
 TEST_F(Pdb_files, negative_residue_numbers_and_pseudo_elements_stay_in_their_columns) {

@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Element.h"
 #include "Atom/Pdb_attributes.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
@@ -117,6 +118,81 @@ TEST_F(Pdb_rewrite, record_kinds_and_occupancies_go_back_as_read_and_charges_whe
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i].substr(0, 66), input[i].substr(0, 66)) << i;
 }
 
+// Columns that only some programs fill go back as read: a CHARMM water's four-letter residue
+// name and segment id, an ion's formal charge, the alternate-location letter of the location
+// read, a name standing in column 13 for a one-letter element, serial numbers with gaps and the
+// TER records between chains. Reread, every field is what the first read gave.
+TEST_F(Pdb_rewrite, segment_ids_charges_long_residue_names_locations_and_chain_ends_go_back_as_read) {
+  const std::vector<std::string> kept = {
+      "ATOM      1  N   ALA A   1      11.104   6.134  -6.504  1.00  0.00      PROA N1+",
+      "ATOM      2  CA  ALA A   1      11.639   6.071  -5.147  1.00  0.00      PROA C  ",
+      "ATOM      3  CB AALA A   1      11.000   7.000  -4.000  0.60 12.00      PROA C  ",
+      "TER       4      ALA A   1                                                      ",
+      "ATOM      6  OH2 TIP3W   7       1.000   2.000   3.000  1.00  0.00      WT1  O  ",
+      "ATOM      7 H1   TIP3W   7       1.500   2.000   3.000  1.00  0.00      WT1  H  ",
+      "HETATM   12 ZN    ZN B 101      -4.000   5.000  -6.000  1.00 20.00          ZN2+",
+      "HETATM   13 C1   LIG B 102       7.000   8.000   9.000  0.50 30.00           C  ",
+  };
+  const std::string dropped = "ATOM      4  CB BALA A   1      11.100   7.100  -4.100  0.40 13.00      PROA C  ";
+  std::string text;
+  for (const std::string& line : kept) {
+    text += line + "\n";
+    if (line.compare(17, 3, "ALA") == 0 && line[16] == 'A') text += dropped + "\n";
+  }
+  const std::string p = write("Work/charmm.pdb", text);
+  QV::Model& first = other_model();
+  first.load_replacing(p.c_str(), "auto detect");
+  ASSERT_EQ(first.atom_count(), 7);
+  const QV::Model_file& pdb = QV::Model_file::by_title("Protein Data Bank");
+  EXPECT_STREQ(pdb.lost_by_rewriting(p.c_str()).c_str(), "atoms of alternate locations after the first (1)");
+  ASSERT_TRUE(first.kit().storable().write(false));
+  EXPECT_EQ(lines_of(read(p)), kept);
+  EXPECT_STREQ(pdb.lost_by_rewriting(p.c_str()).c_str(), "");
+
+  QV::Model& back = other_model();
+  back.load_replacing(p.c_str(), "auto detect");
+  ASSERT_EQ(back.atom_count(), first.atom_count());
+  for (int i = 0; i < back.atom_count(); ++i) {
+    SCOPED_TRACE(i);
+    const QV::Pdb_attributes& a = first.atom(i).kit().pdb();
+    const QV::Pdb_attributes& b = back.atom(i).kit().pdb();
+    EXPECT_EQ(b.number(), a.number());
+    EXPECT_EQ(b.name(), a.name());
+    EXPECT_EQ(b.name_column(), a.name_column());
+    EXPECT_EQ(b.residue_name(), a.residue_name());
+    EXPECT_EQ(b.residue_number(), a.residue_number());
+    EXPECT_EQ(b.chain_id(), a.chain_id());
+    EXPECT_EQ(b.insertion_code(), a.insertion_code());
+    EXPECT_EQ(b.alternate_location(), a.alternate_location());
+    EXPECT_EQ(b.segment(), a.segment());
+    EXPECT_EQ(b.formal_charge(), a.formal_charge());
+    EXPECT_EQ(b.record(), a.record());
+    EXPECT_EQ(b.ends_chain(), a.ends_chain());
+    EXPECT_EQ(b.occupancy(), a.occupancy());
+    EXPECT_EQ(b.temperature_factor(), a.temperature_factor());
+    EXPECT_TRUE(back.atom(i).element() == first.atom(i).element());
+  }
+  EXPECT_STREQ(std::string(back.atom(3).kit().pdb().segment()).c_str(), "WT1 ");
+  EXPECT_STREQ(back.atom(3).kit().pdb().residue_name().c_str(), "TIP3");
+  EXPECT_EQ(std::string(back.atom(5).kit().pdb().formal_charge()), "2+");
+  EXPECT_EQ(back.atom(2).kit().pdb().alternate_location(), 'A');
+  EXPECT_TRUE(back.atom(2).kit().pdb().ends_chain());
+}
+
+// Columns the writer can not give back as they were are named with their counts before the
+// file is replaced: text in columns the format leaves blank, coordinates with more decimals than
+// three, serial numbers that do not rise.
+TEST_F(Pdb_rewrite, atom_record_columns_a_save_would_change_are_named_with_their_counts) {
+  const std::string text =
+      "ATOM      5  N   GLY A   1       1.000   2.000   3.000  1.00  0.00 NOTE1     N  \n"
+      "ATOM      3  CA  GLY A   1      1.0001   2.000   3.000  1.00  0.00 NOTE2     C  \n"
+      "ATOM      4  C   GLY A   1       1.000   2.000   3.000  1.00  0.00           C  \n";
+  const std::string p = write("Work/odd.pdb", text);
+  const QV::Model_file& pdb = QV::Model_file::by_title("Protein Data Bank");
+  EXPECT_STREQ(pdb.lost_by_rewriting(p.c_str()).c_str(),
+               "serial numbers of atom records (3), x coordinates (1), atom-record columns 67-72 (2)");
+}
+
 // A cell record is written back as read while it says what the model is; a cell the user
 // changed or removed is written as the model has it.
 TEST_F(Pdb_rewrite, the_cell_record_read_goes_back_unless_the_model_changed_its_box) {
@@ -124,7 +200,7 @@ TEST_F(Pdb_rewrite, the_cell_record_read_goes_back_unless_the_model_changed_its_
   const std::string p1 = "CRYST1   10.000   12.000   14.000  90.00  90.00  90.00 P 1           2";
   const std::string monoclinic = "CRYST1   40.960   18.650   22.520  90.00  90.77  90.00 P 1 21 1      2";
   const std::string cube = "CRYST1    1.000    1.000    1.000  90.00  90.00  90.00 P 1           1";
-  enum Change { none, new_box, vacuum };
+  enum Change { none, new_box, vacuum, longer_by_hundredth, wider_by_tenth_degree };
   struct Case {
     std::string read;
     Change change;
@@ -134,6 +210,9 @@ TEST_F(Pdb_rewrite, the_cell_record_read_goes_back_unless_the_model_changed_its_
       {cube, none, cube},
       {p1, none, p1},
       {p1, new_box, "CRYST1   11.000   12.000   14.000  90.00  90.00  90.00 P 1           1"},
+      // Changes far below half an angstrom or a degree show too.
+      {p1, longer_by_hundredth, "CRYST1   10.010   12.000   14.000  90.00  90.00  90.00 P 1           1"},
+      {p1, wider_by_tenth_degree, "CRYST1   10.000   12.000   14.000  90.00  90.10  90.00 P 1           1"},
       {p1, vacuum, ""},
       {monoclinic, new_box, "CRYST1   11.000   12.000   14.000  90.00  90.00  90.00 P 1           1"},
   };
@@ -149,6 +228,8 @@ TEST_F(Pdb_rewrite, the_cell_record_read_goes_back_unless_the_model_changed_its_
       conditions.use_model_box();
     }
     if (c.change == vacuum) conditions.set_type("Vacuum");
+    if (c.change == longer_by_hundredth) m.kit().box().set_lattice_parameters(10.01, 12, 14, 90, 90, 90);
+    if (c.change == wider_by_tenth_degree) m.kit().box().set_lattice_parameters(10, 12, 14, 90, 90.1, 90);
     ASSERT_TRUE(m.kit().storable().write(false));
     const std::vector<std::string> lines = lines_of(read(p));
     ASSERT_EQ(lines.size(), c.written.empty() ? 1u : 2u);

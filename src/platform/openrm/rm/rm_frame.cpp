@@ -353,16 +353,17 @@ class Drawer : public Rm_visitor {
                                  double(viewport[2]) * viewport[3], -eye.z);
       widen_to_box(shown, b, m->second, viewport);
     }
-    if (cover < 1 || !eye_outside || !impostors_->depth_pass_possible()) {
+    // The spheres that may show are found before either pass, and both draw those only, listed
+    // in the reverse of their order (where that can not be told, one pass draws them all).
+    if (cover < 1 || !eye_outside || !impostors_->depth_pass_possible() ||
+        !impostors_->begin_occlusion(viewport.data(), projection_)) {
       for (std::size_t i : batches) draw_batch(i, 0, viewport);
     } else {
-      // The spheres that may show, found before either pass: both draw those only.
-      if (impostors_->begin_occlusion(viewport.data(), projection_))
-        for (std::size_t i : batches) {
-          if (!impostors_->ray_cast_spheres(i)) continue;
-          auto m = frame_modelview_.find(impostors_->batch(i).frame);
-          if (m != frame_modelview_.end()) impostors_->occlude(i, m->second, float(scale_of(m->second)));
-        }
+      for (std::size_t i : batches) {
+        if (!impostors_->ray_cast_spheres(i)) continue;
+        auto m = frame_modelview_.find(impostors_->batch(i).frame);
+        if (m != frame_modelview_.end()) impostors_->occlude(i, m->second, float(scale_of(m->second)));
+      }
       GLboolean mask[4];
       glGetBooleanv(GL_COLOR_WRITEMASK, mask);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -371,13 +372,16 @@ class Drawer : public Rm_visitor {
       glColorMask(mask[0], mask[1], mask[2], mask[3]);
       for (std::size_t i : batches)
         if (!impostors_->ray_cast_spheres(i)) draw_batch(i, 0, viewport);
-      // The colour pass meets the depth the first pass wrote: equal where a sphere shows.
+      // The colour pass meets the depth the first pass wrote: equal where a sphere shows. Where
+      // spheres meet one step of it, one pass shows the first drawn (one drawn after it is not
+      // less deep): the colour pass tests each fragment's own depth but stores none, and draws
+      // the spheres in the reverse of their order, so that the last it draws there is that one.
       const std::array<int, 4> region = depth_region(shown, viewport);
       const bool captured = impostors_->capture_depth(viewport.data(), region.data());
       glDepthFunc(GL_LEQUAL);
       if (captured) glDepthMask(GL_FALSE);
-      for (std::size_t i : batches)
-        if (impostors_->ray_cast_spheres(i)) draw_batch(i, captured ? 2 : 0, viewport);
+      for (auto i = batches.rbegin(); i != batches.rend(); ++i)
+        if (impostors_->ray_cast_spheres(*i)) draw_batch(*i, captured ? 2 : 0, viewport);
       glDepthMask(GL_TRUE);
       glDepthFunc(GL_LESS);
       impostors_->release_depth();

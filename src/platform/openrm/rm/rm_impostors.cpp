@@ -151,20 +151,27 @@ float share_inside(float distance, float radius) {
 #endif
 #if PASS == 2
 uniform vec4 viewport;  // x, y, 1 / width, 1 / height
-// The depth the first pass left: the fragment that shows is the one whose depth it holds, within
-// the depth buffer's rounding (the two passes' programs may round a few steps apart; a grazing
-// ray the first pass missed meets a depth far behind, or the background's).
+// The depth the first pass left: only a fragment about as near may show (a grazing ray the first
+// pass missed meets a depth far behind, or the background's), which spares the others their
+// lighting. Where spheres meet one step of the buffer (far from the eye a step spans an angstrom
+// or more), which of them shows is the depth test's (EXACT): the colour pass writes each
+// fragment's own depth, as one pass does, against the buffer the first pass left, so that the
+// sphere one pass would keep, the first drawn, is the last the colour pass draws.
 uniform sampler2D depth_first;
 uniform float depth_margin;
-bool shows(float depth) {
-  float d = depth - texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r;
+#if __VERSION__ >= 130
+// Read by its texel: no filtering nor wrapping to work out for every pixel.
+float first_depth() { return texelFetch(depth_first, ivec2(gl_FragCoord.xy - viewport.xy), 0).r; }
+#else
+float first_depth() { return texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r; }
+#endif
+bool shows(float depth, float first) {
+  float d = depth - first;
   return d <= depth_margin && d >= -16.0 * depth_margin;
 }
 #if COVER
 // Nothing drawn at the pixel but the background (or an outline's share of a pixel).
-bool background() {
-  return texture2D(depth_first, (gl_FragCoord.xy - viewport.xy) * viewport.zw).r >= far_depth - 0.5 * depth_margin;
-}
+bool background(float first) { return first >= far_depth - 0.5 * depth_margin; }
 #endif
 #endif
 )";
@@ -185,12 +192,13 @@ uniform vec3 ray_x, ray_0;
 #if POINTS
 uniform vec2 half_pixels;  // half the viewport's width and height in pixels
 #endif
-#if PASS == 2
-uniform float depth_margin;  // a step of the depth buffer
-#endif
 FLAT_OUT vec3 centre_eye;
 FLAT_OUT vec2 sphere;  // the squared radius, 1 / radius
 FLAT_OUT vec4 material;
+#if PASS == 2
+uniform float depth_margin;  // a step of the depth buffer
+FLAT_OUT float front_depth;  // the window depth of its point nearest the eye's plane (0: unknown)
+#endif
 void main() {
   vec3 c = (gl_ModelViewMatrix * vec4(centre.xyz, 1.0)).xyz;
   float r = centre.w * scale;
@@ -211,12 +219,14 @@ void main() {
   centre_eye = c;
   sphere = vec2(r * r, 1.0 / r);
   material = colour;
-  // The colour pass draws each sphere at one depth, that of its point nearest the eye's plane,
-  // some steps of the depth buffer nearer (far from the eye a step may be wider than the sphere's
-  // hundredth): no pixel of it lies in front of that, so the depth test before the shader keeps
-  // every fragment that may show and drops many that can not.
 #if PASS == 2
+  // Its point nearest the eye's plane: no pixel of it lies in front of that. Where the colour pass
+  // leaves the depth test to the rasteriser (not EXACT), each sphere is drawn at that depth some
+  // steps of the buffer nearer (far from the eye a step may be wider than the sphere's hundredth),
+  // so that the test before the shader keeps every fragment that may show and drops many that can
+  // not; else the shader tests it first.
   vec4 front = gl_ProjectionMatrix * vec4(c.xy, c.z + 1.01 * r, 1.0);
+  front_depth = d > 1.01 * r ? (gl_DepthRange.diff * front.z / front.w + gl_DepthRange.near + gl_DepthRange.far) * 0.5 : 0.0;
   float nearest = front.z / front.w - 32.0 * depth_margin;
 #endif
 #if POINTS
@@ -237,7 +247,7 @@ void main() {
   // A pixel more than the box, for the rounding of its edges.
   vec2 size = (high - low) * half_pixels;
   gl_PointSize = max(size.x, size.y) + 1.0;
-#if PASS == 2
+#if PASS == 2 && !EXACT
   float z = nearest;
 #else
   vec4 middle = gl_ProjectionMatrix * vec4(0.0, 0.0, c.z, 1.0);
@@ -246,7 +256,7 @@ void main() {
   gl_Position = behind || any(greaterThan(low, high)) || c.z >= 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(0.5 * (low + high), z, 1.0);
 #else
   vec4 at = gl_ProjectionMatrix * vec4(c + h * (corner.x * u + corner.y * v), 1.0);
-#if PASS == 2
+#if PASS == 2 && !EXACT
   if (d > 1.01 * r) at.z = nearest * at.w;
 #endif
   gl_Position = at;
@@ -261,8 +271,20 @@ const char* const sphere_fragment = R"(
 FLAT_IN vec3 centre_eye;
 FLAT_IN vec2 sphere;
 FLAT_IN vec4 material;
+#if PASS == 2 && EXACT
+FLAT_IN float front_depth;
+// Where the colour pass writes each fragment's depth, the rasteriser tests none before the
+// shader: it does so first, with the sphere's nearest depth, and spares the pixels where the
+// sphere lies wholly behind what the first pass left their ray casting.
+#define FIRST_DEPTH float first = first_depth(); if (front_depth > first + depth_margin) discard;
+#elif PASS == 2
+#define FIRST_DEPTH float first = first_depth();
+#else
+#define FIRST_DEPTH
+#endif
 #if COVER
 void main() {
+  FIRST_DEPTH
   vec3 q = pixel_ray();
   float k = 1.0 / dot(q, q);
   float b = dot(q, centre_eye) * k;
@@ -283,14 +305,16 @@ void main() {
   if (depth < 0.0) discard;
   vec3 n = inside ? (p - centre_eye) * sphere.y : -e / distance;
 #if PASS == 2
-  if (inside ? !shows(depth) : !background()) discard;
-#else
+  if (inside ? !shows(depth, first) : !background(first)) discard;
+#endif
+#if PASS != 2 || EXACT
   gl_FragDepth = inside ? depth : far_depth;
 #endif
   gl_FragColor = vec4(shade(p, n, material).rgb, inside ? 1.0 : share);
 }
 #else
 void main() {
+  FIRST_DEPTH
   vec3 q = pixel_ray();
   float k = 1.0 / dot(q, q);
   float b = dot(q, centre_eye) * k;
@@ -320,7 +344,10 @@ void main() {
   gl_FragDepth = depth;
   gl_FragColor = vec4(0.0);
 #elif PASS == 2
-  if (!shows(depth)) discard;
+  if (!shows(depth, first)) discard;
+#if EXACT
+  gl_FragDepth = depth;
+#endif
   gl_FragColor = shade(p, (p - centre_eye) * sphere.y, material);
 #else
   gl_FragDepth = depth;
@@ -861,6 +888,7 @@ void Rm_impostors::add(const RMprimitive& p, const RMnode* scope, const RMnode* 
       const bool first = b.squared_radii == 0 && b.vertex_count == 0 && i == 0;
       b.squared_radii += double(r) * r;
       b.largest = std::max(b.largest, r);
+      b.smallest = first ? r : std::min(b.smallest, r);
       b.centres[0] += c.x, b.centres[1] += c.y, b.centres[2] += c.z;
       for (int k = 0; k < 3; ++k) {
         const float at = (&c.x)[k];
@@ -1141,12 +1169,12 @@ std::string shine_function(float exponent) {
 }
 
 const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess,
-                                                   int placing, bool cover, bool rounded, bool points) {
+                                                   int placing, bool cover, bool rounded, bool points, bool exact) {
   std::uint32_t bits = 0;
   if (l.lit) std::memcpy(&bits, &shininess, sizeof bits);  // unlit programs do not depend on it
   std::uint64_t key = (l.lit ? 1 : 0) | (l.local_viewer ? 2 : 0) | (l.fog_mode & 3) << 2 | (kind == RM_SPHERES ? 1 << 12 : 0) |
                       pass << 13 | std::uint64_t(placing & 31) << 15 | (cover ? 1 << 20 : 0) |
-                      (rounded ? 1 << 21 : 0) | (points ? 1 << 22 : 0);
+                      (rounded ? 1 << 21 : 0) | (points ? 1 << 22 : 0) | (exact ? 1 << 23 : 0);
   for (int k = 0; k < 8; ++k)
     if (l.lit && l.lights[k]) key |= 1 << (4 + k);
   key |= std::uint64_t(bits) << 32;
@@ -1156,7 +1184,7 @@ const Rm_impostors::Program* Rm_impostors::program(const Rm_impostor_lighting& l
   const std::vector<float>* placed = placing ? &sample_placings_[std::size_t(placing - 1)] : nullptr;
   const int samples = placed ? int(placed->size() / 2) : 0;
   std::string header = "\n#define PASS " + std::to_string(pass == mesh_pass ? 0 : pass) + "\n#define SAMPLES " +
-                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define POINTS " + (points ? "1" : "0") + "\n#define LIT " +
+                       std::to_string(samples) + "\n#define COVER " + (cover ? "1" : "0") + "\n#define ROUNDED " + (rounded ? "1" : "0") + "\n#define POINTS " + (points ? "1" : "0") + "\n#define EXACT " + (exact ? "1" : "0") + "\n#define LIT " +
                        std::to_string(l.lit ? 1 : 0) + "\n#define FOG " + std::to_string(l.fog_mode) +
                        "\n#define HALF(i) " + (l.local_viewer ? "normalize(light_l[i] - normalize(p))" : "light_h[i]");
   std::string lights = "\n#define LIGHTS", ambients = "\n#define AMBIENTS";
@@ -1223,12 +1251,13 @@ bool Rm_impostors::draw(std::size_t i, const Rm_impostor_lighting& l, float scal
   // the context tells where its samples lie; else (or should they not build) pixels, as before.
   const int placing = pass == 0 && sample_position_ && l.samples > 1 && l.samples <= max_samples ? place_samples(l.samples) : 0;
   const bool points = spheres && !b.listed && points_fit(b, l, scale);
+  const bool exact = spheres && pass == 2 && depth_steps_matter(b, l, scale);
   const Program* made = placing ? program(l, b.kind, 0, shininess, placing, false, b.rounded, points) : nullptr;
   // In a buffer of one sample a pixel, the pixels beside an outline take their share of it.
   const int own_pass = spheres ? pass : 0;
   const bool cover = !placing && l.samples <= 1 && own_pass != 1 && l.depth_bits > 0;
-  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true, b.rounded, points);
-  if (!made) made = program(l, b.kind, own_pass, shininess, 0, false, b.rounded, points);
+  if (!made && cover) made = program(l, b.kind, own_pass, shininess, 0, true, b.rounded, points, exact);
+  if (!made) made = program(l, b.kind, own_pass, shininess, 0, false, b.rounded, points, exact);
   if (!made) return false;
   const Program& program = *made;
   f_->glUseProgram(program.id);
@@ -1371,6 +1400,23 @@ bool Rm_impostors::points_fit(const Batch& b, const Rm_impostor_lighting& l, flo
   // the widest at the nearest centre).
   const double beta = std::atan(1.01 * std::sqrt(2.0) * r / std::sqrt(nearest * nearest - r * r)) + 1.0 / focal;
   return widest_span(focal, theta, beta) + 4 <= point_limit_;
+}
+
+bool Rm_impostors::depth_steps_matter(const Batch& b, const Rm_impostor_lighting& l, float scale) const {
+  GLfloat m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  double nearest = 0, focal = 0, theta = 0;
+  if (!sight(b, l, scale, m, nearest, focal, theta) || !(b.smallest > 0)) return true;
+  double half_diagonal = 0;
+  for (int k = 0; k < 3; ++k) half_diagonal += 0.25 * (double(b.high[k]) - b.low[k]) * (double(b.high[k]) - b.low[k]);
+  // The step of the depth buffer, in eye units, at the batch's farthest point: window depth is
+  // 0.5 (z a + b) / (z c + d) + 0.5 of the eye depth z.
+  const double z = -(std::max(nearest, 0.0) + 2 * std::sqrt(half_diagonal) * scale);
+  const double a = l.depth[0], bb = l.depth[1], c = l.depth[2], d = l.depth[3];
+  const double w = z * c + d;
+  const double slope = 0.5 * std::fabs(a * d - bb * c) / (w * w);
+  if (!(slope > 0)) return true;
+  return margin_ / slope > 0.01 * double(b.smallest) * scale;
 }
 
 void Rm_impostors::size_up(std::size_t i, const Rm_impostor_lighting& l, const RMmatrix& modelview, float scale) {
@@ -1590,9 +1636,13 @@ void Rm_impostors::occlude(std::size_t i, const RMmatrix& modelview, float scale
   }
   found_.clear();
   occlusion_.cull(eye_spheres_.data(), count, found_);
+  // Listed in the reverse of the batch's order, as the colour pass draws them.
   std::vector<std::uint32_t>& list = occluded_[i];
-  list.resize(found_.size());
-  for (std::size_t k = 0; k < found_.size(); ++k) list[k] = spheres.numbers[found_[k]];
+  list.clear();
+  marks_.assign(count, 0);
+  for (std::uint32_t k : found_) marks_[k] = 1;
+  for (std::size_t k = count; k-- > 0;)
+    if (marks_[k]) list.push_back(spheres.numbers[k]);
   occluded_listed_[i] = 1;
 }
 

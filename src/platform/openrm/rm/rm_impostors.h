@@ -60,7 +60,7 @@ class Rm_impostors {
     // the share of the screen they cover.
     double squared_radii = 0, centres[3] = {0, 0, 0};
     double hidden_squared_radii = 0;  // of the spheres left to rounded cylinder ends
-    float largest = 0;  // spheres: the largest radius
+    float largest = 0, smallest = 0;  // spheres: the largest and smallest radius
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the box around the spheres (their radii included)
     Rm_resolved_state state;
     // Its records lie in this range of the frame's (among those of other batches); they are
@@ -113,15 +113,15 @@ class Rm_impostors {
   const Batch& batch(std::size_t i) const { return batches_[i]; }
   std::size_t batch_count() const { return batches_.size(); }
   // The numbers of a ray-cast sphere batch's spheres that the last frame of two passes drew (the
-  // quads in the batch's order, nearest first), or null where it drew them all.
+  // quads in the batch's order, last first), or null where it drew them all.
   const std::vector<std::uint32_t>* spheres_listed(std::size_t i) const {
     return i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
   }
   // Draws a batch with the model-view and material already loaded; scale is the model-view's
   // length scale. False when the shaders for this lighting do not build (nothing drawn).
   // Spheres may be drawn in two passes (cylinders always take one): pass 1 writes their depth
-  // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal) their colour
-  // where they show; pass 0 does both at once.
+  // alone, pass 2 (after capture_depth, depth writes off, depth test less or equal, batches and
+  // spheres in the reverse of their order) their colour where they show; pass 0 does both at once.
   bool draw(std::size_t i, const Rm_impostor_lighting& lighting, float scale, int pass = 0);
   // Whether spheres may take two passes now: on, and a single-sampled depth buffer.
   bool depth_pass_possible();
@@ -176,10 +176,17 @@ class Rm_impostors {
   // is set), made on first use; null when it does not build.
   // Spheres as points where points is set.
   const Program* program(const Rm_impostor_lighting& l, RMenum kind, int pass, float shininess, int placing = 0,
-                         bool cover = false, bool rounded = false, bool points = false);
+                         bool cover = false, bool rounded = false, bool points = false, bool exact = false);
   // Whether a batch's spheres may be drawn as points under the model-view loaded: none so near
   // the eye, or seen so large, that a point could not hold it.
   bool points_fit(const Batch& b, const Rm_impostor_lighting& l, float scale) const;
+  // Whether the colour pass of a batch's spheres under the model-view loaded tests each
+  // fragment's own depth (EXACT), as one pass does: where a step of the depth buffer at the
+  // batch's far side exceeds a hundredth of its smallest radius. Nearer, spheres meet one step on
+  // about that share of their pixels or less (seams), and the rasteriser's test before the
+  // shader, against each sphere's nearest depth, is kept: with the shader's own test a frame of
+  // two passes took a quarter more processor time (CPK of 1tii.pdb fitted to a model window).
+  bool depth_steps_matter(const Batch& b, const Rm_impostor_lighting& l, float scale) const;
   // How the batch's box is seen through a model-view m (column-major), whose length scale is
   // scale: the eye's least distance from the sphere around it, the window's pixels per unit at
   // unit distance and the angle from the axis to the window's corner; false where the lighting
@@ -261,7 +268,7 @@ class Rm_impostors {
   unsigned int kept_buffer_ = 0;
   float point_limit_ = 0;  // the largest point the context draws, in pixels (0: no points)
   Rm_sphere_occlusion occlusion_;
-  // The numbers of each batch's spheres that may show (nearest first), where occlude listed them.
+  // The numbers of each batch's spheres that may show (last first), where occlude listed them.
   std::vector<std::vector<std::uint32_t>> occluded_;
   std::vector<char> occluded_listed_;
   // A batch's spheres (centre and radius, four floats each) and their numbers, as gathered when
@@ -275,6 +282,7 @@ class Rm_impostors {
   std::uint64_t batches_made_ = 1;  // counts the times the batches were made anew
   std::vector<float> eye_spheres_;
   std::vector<std::uint32_t> found_;
+  std::vector<unsigned char> marks_;  // of the spheres found, to list them in order
   const std::vector<std::uint32_t>* occluded(std::size_t i) const {
     return occlusion_.started() && i < occluded_listed_.size() && occluded_listed_[i] ? &occluded_[i] : nullptr;
   }

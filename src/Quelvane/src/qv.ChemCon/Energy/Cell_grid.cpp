@@ -2,6 +2,7 @@
 
 #include "Energy/List_pair_kernels.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
+#include "IO/User.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
     } else {
       double lo = HUGE_VAL, hi = -HUGE_VAL;
       for (int i = 0; i < n; ++i) {
+        User::clock_at(i);
         const double x = k == 0 ? records[i].position.x : k == 1 ? records[i].position.y : records[i].position.z;
         lo = std::min(lo, x);
         hi = std::max(hi, x);
@@ -108,6 +110,7 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   start_.assign(static_cast<std::size_t>(total) + 1, 0);
   cell_.resize(n);
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const double p[3] = {records[i].position.x, records[i].position.y, records[i].position.z};
     for (int k = 0; k < 3; ++k) {
       double u = (p[k] - low[k]) / width[k];
@@ -125,6 +128,7 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   index_.resize(n);
   next_.assign(start_.begin(), start_.end() - 1);
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const int place = next_[cell_[i]]++;
     xs_[place] = records[i].position.x;
     ys_[place] = records[i].position.y;

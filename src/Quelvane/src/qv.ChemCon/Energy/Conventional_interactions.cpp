@@ -47,7 +47,11 @@ void Conventional_interactions::begin_evaluation() {
 
 int Conventional_interactions::rebuild() {
   const int n = Bond_group_cache::rebuild();
-  for (Atom_cache_record& r : records()) r.type = table_type(r.type);
+  long long step = 0;
+  for (Atom_cache_record& r : records()) {
+    User::clock_at(step++);
+    r.type = table_type(r.type);
+  }
   return n;
 }
 
@@ -74,6 +78,7 @@ double Conventional_interactions::energy() {
 
 void Conventional_interactions::prepare() {
   for (int i = 0, n = std::min(atom_count(), record_count()); i < n; ++i) {
+    User::clock_at(i);
     Atom_cache_record& r = record(i);
     r.force.zero();
     r.stretch_force.zero();

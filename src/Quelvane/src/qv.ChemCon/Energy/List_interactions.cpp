@@ -101,7 +101,7 @@ void List_interactions::make_list(Pair_list& list, double skin) {
   const std::int32_t* class_of = list.coefficients().class_of.data();
   const Pair_class spare_class = list.coefficients().spare_class();
   for (int i = 0; i < n; ++i) {
-    User::instance().clock();
+    User::clock_at(i);
     Atom_cache_record& a = rec[i];
     exclude_neighbours(a);
     if (!ad_hoc && a.type == 0) warn(Text("Undefined atom type."));
@@ -170,6 +170,7 @@ void List_interactions::make_coefficients(Pair_coefficient_table& t) {
   class_types_.clear();
   std::vector<std::int32_t>& class_of_type = type_classes_;
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const std::int32_t type = rec[i].type;
     entry_types_[i] = type;
     if (static_cast<std::size_t>(type) >= class_of_type.size()) class_of_type.resize(type + 1, -1);
@@ -244,6 +245,7 @@ void List_interactions::pack_positions(int n) {
   packed_y_.resize(count);
   packed_z_.resize(count);
   for (std::size_t i = 0; i < rec.size(); ++i) {
+    User::clock_at(static_cast<long long>(i));
     packed_[i] = Packed_position{rec[i].position.x, rec[i].position.y, rec[i].position.z};
     packed_x_[i] = rec[i].position.x;
     packed_y_[i] = rec[i].position.y;
@@ -275,8 +277,8 @@ void List_interactions::make_sublist(Switching_list& target, double radius, cons
   const auto* const end = source.end();
   constexpr int per_block = static_cast<int>(sizeof(b->entries) / sizeof(b->entries[0]));
   static_assert(row_size % per_block == 0, "whole blocks fill a row");
-  while (b != end) {
-    User::instance().clock();
+  for (long long step = 0; b != end; ++step) {
+    User::clock_at(step);
     const std::int32_t i = b->atom;
     int count = 0;
     for (; b != end && b->atom == i && count + per_block <= row_size; ++b)
@@ -529,6 +531,7 @@ void List_interactions::remember_source(List_source& s, double skin) const {
   s.types.resize(n);
   s.induction.resize(2 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     s.origin[3 * i] = rec[i].position.x;
     s.origin[3 * i + 1] = rec[i].position.y;
     s.origin[3 * i + 2] = rec[i].position.z;
@@ -565,6 +568,7 @@ bool List_interactions::source_current(const List_source& s, bool tell) {
   if (!std::equal(s.neighbours.begin(), s.neighbours.end(), neighbours_begin(0))) return false;
   const double tolerance2 = 0.25 * s.skin * s.skin;
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const Atom_cache_record& r = rec[i];
     if (r.type != s.types[i] || r.induction_quantity != s.induction[2 * i] || polarizability(r) != s.induction[2 * i + 1])
       return false;
@@ -681,6 +685,7 @@ void List_interactions::pack_sites(bool energies) {
   // Wrapped into the cell, two positions differ by less than one period along each axis.
   const auto wrap = [&](double x, int k) { return c.periodic ? x - c.period[k] * std::floor(x * c.inverse[k]) : x; };
   for (std::size_t i = 0; i < n; ++i) {
+    User::clock_at(static_cast<long long>(i));
     const Atom_cache_record& r = rec[i];
     sites_[i] = Site{wrap(r.position.x, 0), wrap(r.position.y, 1), wrap(r.position.z, 2), r.charge};
   }
@@ -716,8 +721,9 @@ void List_interactions::list_energy() {
     const list_kernels::Energy_sites e = energy_sites();
     const double coulomb = coulomb_factor();
     const Pair_class none = energy_pairs_->coefficients().spare_class();
+    long long step = 0;
     for (const Pair_block& b : *energy_pairs_) {
-      User::instance().clock();
+      User::clock_at(step++);
       list_kernels::row_energies(sites_.data(), b.atom, b.entries, b.classes, taken_entries(b.classes, Pair_block::size, none),
                                  energy_pairs_->coefficients(),
                                  coulomb * sites_[b.atom].q,
@@ -782,8 +788,8 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
   const list_kernels::Energy_sites sites = energies ? energy_sites() : list_kernels::Energy_sites{};
   const auto* b = list.begin();
   const auto* const end = list.end();
-  while (b != end) {
-    User::instance().clock();
+  for (long long step = 0; b != end; ++step) {
+    User::clock_at(step);
     const std::int32_t i = b->atom;
     const Pair_entry* entries = b->entries;
     const Pair_class* classes = b->classes;
@@ -816,6 +822,7 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
 void List_interactions::unpack_forces(bool full) {
   std::vector<Atom_cache_record>& rec = records();
   for (std::size_t i = 0, n = std::min(rec.size(), site_forces_.size()); i < n; ++i) {
+    User::clock_at(static_cast<long long>(i));
     const Site& f = site_forces_[i];
     rec[i].multiple_time_step_force.add(1, f.x, f.y, f.z);
     if (full) rec[i].force.add(1, f.x, f.y, f.z);

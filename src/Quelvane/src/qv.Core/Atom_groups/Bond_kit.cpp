@@ -14,6 +14,18 @@ Visual_bond_composite& Bond_kit::make_visuals() const {
   return *visuals_;
 }
 
+const Text& Bond_kit::no_comment() {
+  static const Text none;
+  return none;
+}
+
+void Bond_kit::set_comment(const Text& comment) {
+  if (comment_)
+    *comment_ = comment;
+  else if (comment.size() > 0)
+    comment_ = std::make_unique<Text>(comment);
+}
+
 bool Bond_kit::is_picked() const {
   for (int i = 0; i < bond_->atom_count(); ++i)
     if (!bond_->atom(i).kit().is_picked()) return false;

@@ -41,8 +41,9 @@ class Bond_kit : public Selectable {
   // The composite if it was made, else null: for renewals, which have nothing to do without it.
   Visual_bond_composite* existing_visuals() const { return visuals_.get(); }
 
-  const Text& comment() const { return comment_; }
-  void set_comment(const Text& comment) { comment_ = comment; }
+  // The comment is made when first set: a bond found from distances has none.
+  const Text& comment() const { return comment_ ? *comment_ : no_comment(); }
+  void set_comment(const Text& comment);
 
   // The bond was found from distances and its Single order is a default, not a known order; a
   // bond given an order by set_order has a known one.
@@ -56,11 +57,14 @@ class Bond_kit : public Selectable {
  private:
   // Made on first use, by const readers too: the kit fills it in as a cache would.
   Visual_bond_composite& make_visuals() const;
+  static const Text& no_comment();
 
+  // Pointers and the one flag: a model holds bonds by the million, and a text in place would
+  // cost each of them twice a pointer.
   Bond* bond_;
   mutable std::unique_ptr<Visual_bond_composite> visuals_;
   Bond_cache_record* cache_record_ = nullptr;
-  Text comment_;
+  std::unique_ptr<Text> comment_;
   bool order_unknown_ = false;
 };
 

@@ -391,6 +391,37 @@ bool in_small_ring(const Bond& bond) {
   return false;
 }
 
+bool is_lone_oxygen(const Atom& x) { return x.element().number() == 8 && x.bound_count() == 1; }
+
+// An atom whose lone oxygens take its extra bond orders: a sulfoxide's or sulfone's S, a
+// phosphate's P, a nitro group's or N-oxide's N (its N-O shorter than halfway to single).
+bool oxo_centre_of(const Atom& x) {
+  const int z = x.element().number(), degree = x.bound_count();
+  if (z == 16 && (degree == 3 || degree == 4)) return true;
+  if (z == 15 && degree == 4) return true;
+  if (z != 7 || degree != 3) return false;
+  for (int i = 0; i < degree; ++i) {
+    const Atom& o = x.bound(i);
+    if (!is_lone_oxygen(o)) continue;
+    const Lengths l = lengths_of(7, 8);
+    if (distance(x, o) < (l.single + l.twofold) / 2) return true;
+  }
+  return false;
+}
+
+// A nitrogen with four bonds' worth is a cation; a lone oxygen single bonded to it is its anion
+// (the charge-separated nitro group, an N-oxide), whose valence is full without a hydrogen.
+std::vector<int> with_oxide_anions(Model& model, const std::unordered_map<const Atom*, int>& index,
+                                   std::vector<int> valence) {
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const Atom& o = model.atom(i);
+    if (!is_lone_oxygen(o) || valence[i] != 1) continue;
+    const Atom& n = o.bound(0);
+    if (n.element().number() == 7 && valence[index.at(&n)] == 4) valence[i] = 2;
+  }
+  return valence;
+}
+
 }  // namespace
 
 std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
@@ -434,6 +465,16 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
         if (found != node_of.end()) in_flat_ring[found->second] = true;
       }
   }
+  // Oxo centres: an S or P with three or four neighbours, and an N with three whose lone oxygen is
+  // closer than a single bond (nitro, N-oxide), take double bonds to their lone oxygens only. The
+  // nitrogen has one (its charge-separated form: a second lone oxygen stays single, as its anion).
+  std::vector<bool> oxo_centre(n, false), lone_oxygen(n, false);
+  for (int v = 0; v < n; ++v) {
+    const Atom& x = model.atom(atom_of[v]);
+    lone_oxygen[v] = x.element().number() == 8 && x.bound_count() == 1;
+    oxo_centre[v] = oxo_centre_of(x);
+  }
+  std::vector<int> room_of(n, 0);
   for (int v = 0; v < n; ++v) {
     Atom& x = model.atom(atom_of[v]);
     const int z = x.element().number();
@@ -444,10 +485,16 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       x.bond(i).order(order);
       if (!x.bond(i).kit().order_unknown()) known += order_extra(order);
     }
-    const int room = full_valence(z, degree) - degree - known;
+    const int room = (oxo_centre[v] && z == 7 ? 4 : full_valence(z, degree)) - degree - known;
+    room_of[v] = room;
     if (room <= 0) continue;
     int wanted = 0;
-    if (degree == 1) {
+    if (oxo_centre[v]) {
+      for (int i = 0; i < degree; ++i) wanted += is_lone_oxygen(x.bound(i)) && x.bond(i).kit().order_unknown();
+    } else if (degree == 1 && z == 8 && oxo_centre_of(x.bound(0))) {
+      // Which of a centre's lone oxygens are double bonded is the pairing's choice, shortest first.
+      wanted = 1;
+    } else if (degree == 1) {
       const Atom& q = x.bound(0);
       const Lengths l = lengths_of(z, q.element().number());
       const double d = distance(x, q);
@@ -460,6 +507,17 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       const double mean = sum / angles;
       if (degree == 2 && mean > 155) wanted = 2;
       else if (mean > 115 || in_flat_ring[v]) wanted = 1;
+      // Wide angles alone do not make an atom outside a flat ring trigonal: one of its bonds must
+      // be short enough to be the double bond (a crystal ligand's CH2 at 116 degrees has bonds of
+      // 1.48 and 1.59 A).
+      bool known_length = in_flat_ring[v], short_bond = in_flat_ring[v];
+      for (int i = 0; i < degree; ++i) {
+        const Lengths l = lengths_of(z, x.bound(i).element().number());
+        if (l.single <= 0) continue;
+        known_length = true;
+        short_bond = short_bond || distance(x, x.bound(i)) < (l.single + l.twofold) / 2;
+      }
+      if (known_length && !short_bond) wanted = 0;
     }
     need[v] = std::min(wanted, room);
     penalty[v] = penalty_of(z);
@@ -472,6 +530,7 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     const int u = node_of.at(index.at(&bond->atom(0)));
     const int w = node_of.at(index.at(&bond->atom(1)));
     if (need[u] == 0 || need[w] == 0) continue;
+    if ((oxo_centre[u] && !lone_oxygen[w]) || (oxo_centre[w] && !lone_oxygen[u])) continue;
     edges.push_back({u, w, cost_of(bond->atom(0), bond->atom(1))});
     edge_bond.push_back(bond);
   }
@@ -481,8 +540,33 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     const int added = pairing.added(static_cast<int>(e));
     if (added > 0) edge_bond[e]->set_order(Order(added == 1 ? Order::Double : Order::Triple));
   }
+  // A carbon left without its double bond is undecided, and so is a partner across an open bond
+  // that had room for it, whose angles did not show it trigonal while the bond is shorter than
+  // halfway to single (an oxime's or imine's N at 109-115 degrees): the bond between them may be
+  // the double bond. Neither is to get hydrogens on the strength of a single bond.
+  std::vector<int> received(n, 0);
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    received[edges[e].u] += pairing.added(static_cast<int>(e));
+    received[edges[e].v] += pairing.added(static_cast<int>(e));
+  }
+  std::vector<bool> named(n, false);
+  for (Bond* bond : open) {
+    const int u = node_of.at(index.at(&bond->atom(0)));
+    const int w = node_of.at(index.at(&bond->atom(1)));
+    for (const auto& [carbon, partner] : {std::make_pair(u, w), std::make_pair(w, u)}) {
+      if (pairing.unmet(carbon) == 0 || model.atom(atom_of[carbon]).element().number() != 6) continue;
+      named[carbon] = true;
+      const Atom &c = model.atom(atom_of[carbon]), &q = model.atom(atom_of[partner]);
+      const Lengths l = lengths_of(6, q.element().number());
+      if (need[partner] == 0 && room_of[partner] > received[partner] && !oxo_centre[partner] && l.single > 0 &&
+          distance(c, q) < (l.single + l.twofold) / 2)
+        named[partner] = true;
+    }
+  }
   for (int v = 0; v < n; ++v)
-    if (pairing.unmet(v) > 0 && model.atom(atom_of[v]).element().number() == 6) undecided.push_back(&model.atom(atom_of[v]));
+    if (named[v]) undecided.push_back(&model.atom(atom_of[v]));
+  std::sort(undecided.begin(), undecided.end(),
+            [&](const Atom* a, const Atom* b) { return index.at(a) < index.at(b); });
   return undecided;
 }
 
@@ -525,7 +609,7 @@ std::vector<int> Bond_order_perception::valences(Model& model) {
   }
   std::vector<int> valence(count);
   for (int i = 0; i < count; ++i) valence[i] = static_cast<int>(rule[i] + 0.6);
-  if (edges.empty()) return valence;
+  if (edges.empty()) return with_oxide_anions(model, index, valence);
 
   // Each ring atom wants one double bond when its valence leaves room for it.
   const int n = static_cast<int>(atom_of.size());
@@ -552,7 +636,7 @@ std::vector<int> Bond_order_perception::valences(Model& model) {
     if (open_aromatic[i] || (pairing.unmet(v) > 0 && model.atom(i).element().number() == 6)) continue;
     valence[i] = static_cast<int>(form[i] + 0.5);
   }
-  return valence;
+  return with_oxide_anions(model, index, valence);
 }
 
 }  // namespace QV

@@ -24,6 +24,14 @@ class User {
   virtual bool choose(const Text& prompt, const Array_of<Text>& options, int& index) = 0;
   virtual bool choose(const Text& prompt, const Array_of<Text>& options, Text& choice) = 0;
 
+  // For the loops over the atoms (or pairs) of a long computation: calls clock at step 0 and
+  // every clock_block steps after, so that the window stays alive through a loop of any length
+  // at the cost of a test per step.
+  static constexpr int clock_block = 1024;
+  static void clock_at(long long step) {
+    if ((step & (clock_block - 1)) == 0) instance().clock();
+  }
+
   // The user registered in the prototype repository under User*; looked up on the first call
   // and kept, so a user registered later is not seen.
   static User& instance();

@@ -6,6 +6,7 @@
 #include "Atom/Point_3D.h"
 #include "Atom_groups/Atom_group.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/User.h"
 
 #include <algorithm>
 
@@ -36,6 +37,7 @@ int Atom_group_cache::rebuild() {
   const int n = atoms.atom_count();
   records_.reserve(n + spare_count);
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     Atom& atom = atoms.atom(i);
     Atom_kit& kit = atom.kit();
     const Point_3D& p = atom.position();
@@ -66,11 +68,15 @@ int Atom_group_cache::rebuild() {
   }
   // Only now: the vector does not move any more.
   record_count_ = n;
-  for (int i = 0; i < n; ++i) records_[i].atom->kit().set_cache_record(&records_[i]);
+  for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
+    records_[i].atom->kit().set_cache_record(&records_[i]);
+  }
 
   neighbour_start_.assign(1, 0);
   neighbour_start_.reserve(n + 1);
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const Atom& atom = *records_[i].atom;
     for (int b = 0, m = atom.bound_count(); b < m; ++b)
       if (const Atom_cache_record* other = own_record(atom.bound(b))) neighbours_.push_back(other->index);
@@ -81,6 +87,7 @@ int Atom_group_cache::rebuild() {
 
 void Atom_group_cache::empty_records() {
   for (int i = 0; i < record_count_; ++i) {
+    User::clock_at(i);
     Atom_kit& kit = records_[i].atom->kit();
     if (kit.cache_record() == &records_[i]) kit.set_cache_record(nullptr);
   }
@@ -93,6 +100,7 @@ void Atom_group_cache::empty_records() {
 void Atom_group_cache::store_positions() {
   const int n = std::min(record_count_, group_->atom_count());
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const Cache_vector& p = records_[i].position;
     group_->atom(i).set_position(p.x, p.y, p.z);
   }
@@ -101,6 +109,7 @@ void Atom_group_cache::store_positions() {
 void Atom_group_cache::store_forces() {
   const int n = std::min(record_count_, group_->atom_count());
   for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
     const Atom_cache_record& r = records_[i];
     Atom_kit& kit = group_->atom(i).kit();
     kit.set_force(vector_of(r.force));

@@ -31,7 +31,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <iterator>
 
 namespace QV {
 
@@ -166,16 +168,81 @@ std::string fitted(double value, int width, int decimals) {
   QV_FLAW(Text("The number ") + Text(value) + " does not fit its " + Text(width) + " PDB columns.");
 }
 
-// The record kind, occupancy and temperature factor of an atom record, kept so that a save
-// writes them back. Columns 61-66 are a temperature factor only beside an occupancy: this
-// program's own files leave the occupancy blank and hold the charge there.
-void keep_record_fields(std::string_view line, Pdb_attributes& attributes) {
+// A UTF-8 byte-order mark. Before the first line it is no part of the file's text; at the start
+// of any other line it is what joining two files made, and it hides that line's record.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// What an atom record holds, read by its columns: the record's fields go into attributes, and
+// fault says what is wrong when a number field holds no number its columns can hold (false).
+struct Atom_fields {
+  double xyz[3] = {0, 0, 0};
+  Element element;
+  bool has_charge = false;
+  double charge = 0;
+};
+
+// A non-blank number field is one number that fits its columns.
+bool number_field(std::string_view field, int width, double& value) {
+  return field_number(field, value) && fits_columns(value, width);
+}
+
+bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fields& fields, std::string& fault) {
+  // A coordinate that is no number, or one the columns can not hold, is the file's error: it
+  // would put the atom at the origin or beyond any other.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string_view field = columns(line, 31 + 8 * k, 38 + 8 * k);
+    if (!number_field(field, 8, fields.xyz[k])) {
+      fault = std::string("the ") + "xyz"[k] + " coordinate '" + std::string(field) +
+              "' is not a number that eight columns hold.";
+      return false;
+    }
+  }
+  const std::string_view name_field = columns(line, 13, 16);
+  if (!element_column(columns(line, 77, 78), fields.element)) fields.element = Pdb_file::element_from_name(name_field);
+  const std::string_view chain = columns(line, 22, 22);
+  const std::string_view insertion = columns(line, 27, 27);
+  const std::string_view name = first_word(name_field).substr(0, 4);
+  attributes.set_number(leading_integer(columns(line, 7, 11)));
+  attributes.set_name(Short_word(name_field).chars);
+  if (!name.empty()) attributes.set_name_column(static_cast<int>(13 + (name.data() - name_field.data())));
+  // Four columns: CHARMM's and NAMD's residue names (TIP3) run into column 21.
+  const std::string_view residue_field = columns(line, 18, 21);
+  const std::string_view residue = first_word(residue_field);
+  attributes.set_residue_name(Short_word(residue_field).chars);
+  if (!residue.empty()) attributes.set_residue_name_column(static_cast<int>(18 + (residue.data() - residue_field.data())));
+  attributes.set_residue_number(leading_integer(columns(line, 23, 26)));
+  attributes.set_chain_id(blank(chain) ? -1 : static_cast<unsigned char>(chain[0]));
+  attributes.set_insertion_code(blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
   attributes.set_record(first_word(columns(line, 1, 6)) == "ATOM" ? Pdb_attributes::atom_record
                                                                   : Pdb_attributes::hetero_record);
-  double occupancy = 0, factor = 0;
-  if (!leading_number(columns(line, 55, 60), occupancy) || !fits_columns(occupancy, 6)) return;
-  attributes.set_occupancy(occupancy);
-  if (leading_number(columns(line, 61, 66), factor) && fits_columns(factor, 6)) attributes.set_temperature_factor(factor);
+  const std::string_view location = columns(line, 17, 17);
+  if (!location.empty()) attributes.set_alternate_location(location[0]);
+  attributes.set_segment(columns(line, 73, 76));
+  attributes.set_formal_charge(columns(line, 79, 80));
+  // Blank occupancy and temperature-factor columns are legal; anything else in them is one
+  // number, or the start of "3-4" would be taken for it. Columns 61-66 are a temperature factor
+  // only beside an occupancy: this program's own files leave the occupancy blank and hold the
+  // charge there.
+  const std::string_view occupancy = columns(line, 55, 60), factor = columns(line, 61, 66);
+  double value = 0;
+  if (!blank(occupancy)) {
+    if (!number_field(occupancy, 6, value)) {
+      fault = "the occupancy '" + std::string(occupancy) + "' is not one number that six columns hold.";
+      return false;
+    }
+    attributes.set_occupancy(value);
+  }
+  if (!attributes.has_occupancy()) {
+    // The charge, applied when the columns start with a number.
+    fields.has_charge = line.size() >= 61 && leading_number(factor, fields.charge);
+  } else if (!blank(factor)) {
+    if (!number_field(factor, 6, value)) {
+      fault = "the temperature factor '" + std::string(factor) + "' is not one number that six columns hold.";
+      return false;
+    }
+    attributes.set_temperature_factor(value);
+  }
+  return true;
 }
 
 // The six cell parameters of a CRYST1 record; false when one is missing. periodic becomes
@@ -219,6 +286,218 @@ std::string crystal_line(const Model& m) {
   put_from(line, "P 1", 56);
   put_ending(line, "1", 70);
   return line;
+}
+
+
+// What one atom record holds as the writer writes it.
+struct Record_text {
+  bool hetero = true;
+  long serial = 0;
+  std::string name;      // at most four characters
+  int name_column = 0;   // where the name starts; 0: by the format's rule
+  std::string residue_name;
+  std::size_t residue_name_column = 0;  // where the residue name starts; 0: column 18
+  int residue_number = -1;
+  // The record read from a file: its chain, insertion code, alternate location, occupancy,
+  // temperature factor, segment id and formal charge go back to their columns.
+  const Pdb_attributes* read = nullptr;
+  Element element;
+  double xyz[3] = {0, 0, 0};
+  double charge = 0;
+};
+
+// One 80-column atom record. A later field overwrites what an earlier one spilled into, and
+// nothing lands past column 80.
+std::string atom_line(const Record_text& r) {
+  std::string line(80, ' ');
+  put_from(line, r.hetero ? "HETATM" : "ATOM", 1);
+  // Five columns hold the serial number and four the residue number: larger ones wrap.
+  put_ending(line, std::to_string(r.serial % 100000), 11);
+  const std::string symbol = Text(r.element.symbol()).upper().c_str();
+  if (r.name.empty() && symbol.size() <= 2) {
+    put_ending(line, symbol, 14);
+  } else if (r.name.empty()) {
+    // A pseudo-element's name ("UNKNOWN", "DUMMY") would run into the residue: four letters.
+    put_from(line, symbol.substr(0, 4), 13);
+  } else if (r.name_column >= 13 && r.name_column + r.name.size() <= 17) {
+    // A name read from a record goes back where it stood: the column tells one element from another.
+    put_from(line, r.name, static_cast<std::size_t>(r.name_column));
+  } else {
+    // Four-character names fill columns 13-16, as hydrogen names do in the format.
+    const char c = r.name[0];
+    const bool at_13 = std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '\'' ||
+                       std::strlen(r.element.symbol()) == 2 || r.name.size() >= 4;
+    put_from(line, r.name, at_13 ? 13 : 14);
+  }
+  const std::size_t residue_at =
+      r.residue_name_column >= 18 && r.residue_name_column + r.residue_name.size() <= 22 ? r.residue_name_column : 18;
+  put_from(line, r.residue_name.substr(0, 4), residue_at);
+  // -1 is the number of no residue, unless the record names one: a file's residue -1 is
+  // written back. Numbers below -999 wrap to fit the four columns.
+  if (r.residue_number != -1 || !r.residue_name.empty()) {
+    const int shown = r.residue_number >= 0 ? r.residue_number % 10000 : -(-r.residue_number % 1000);
+    put_ending(line, std::to_string(shown), 26);
+  }
+  if (r.read != nullptr) {
+    // The columns a file gave the atom go back where they came from: without the chain and the
+    // insertion code chains merge and residues 184 and 184A become one.
+    const Pdb_attributes& read = *r.read;
+    if (read.chain_id() > 0 && read.chain_id() < 256) line[21] = static_cast<char>(read.chain_id());
+    if (read.insertion_code() > 0 && read.insertion_code() < 256) line[26] = static_cast<char>(read.insertion_code());
+    line[16] = read.alternate_location();
+    put_from(line, std::string(read.segment()), 73);
+  }
+  put_ending(line, fitted(r.xyz[0], 8, 3), 38);
+  put_ending(line, fitted(r.xyz[1], 8, 3), 46);
+  put_ending(line, fitted(r.xyz[2], 8, 3), 54);
+  // A file's occupancy and temperature factor go back to their columns; without them the
+  // temperature-factor columns hold the charge.
+  if (r.read != nullptr && r.read->has_occupancy()) {
+    put_ending(line, fitted(r.read->occupancy(), 6, 2), 60);
+    if (r.read->has_temperature_factor()) put_ending(line, fitted(r.read->temperature_factor(), 6, 2), 66);
+  } else if (r.charge != 0) {
+    put_ending(line, fitted(r.charge, 6, 3), 66);
+  }
+  put_ending(line, element_column_text(r.element), 78);
+  if (r.read != nullptr) put_from(line, std::string(r.read->formal_charge()), 79);
+  return line;
+}
+
+// The TER record after the atom record r, closing its chain.
+std::string terminus_line(long serial, const Record_text& r) {
+  std::string line = atom_line(r);
+  std::string ter(80, ' ');
+  put_from(ter, "TER", 1);
+  put_ending(ter, std::to_string(serial % 100000), 11);
+  ter.replace(17, 10, line, 17, 10);  // residue name, chain, residue number, insertion code
+  return ter;
+}
+
+// The record text the writer makes of an atom that holds just what the record read gave it.
+Record_text read_record_text(const Pdb_attributes& read, const Atom_fields& fields) {
+  Record_text r;
+  r.read = &read;
+  r.hetero = read.record() == Pdb_attributes::hetero_record;
+  r.serial = read.number();
+  r.name = read.name().c_str();
+  r.name_column = read.name_column();
+  r.residue_name = read.residue_name().c_str();
+  r.residue_name_column = static_cast<std::size_t>(read.residue_name_column());
+  r.residue_number = read.residue_number();
+  r.element = fields.element;
+  for (int k = 0; k < 3; ++k) r.xyz[k] = fields.xyz[k];
+  r.charge = fields.charge;
+  return r;
+}
+
+// The fields of an atom record, by their columns; a number field is the same when it holds the
+// same number, however written.
+struct Record_field {
+  const char* name;
+  std::size_t first, last;
+  bool number;
+};
+const Record_field record_fields[] = {
+    {"record names of atom records", 1, 6, false},
+    {"atom-record column 12", 12, 12, false},
+    {"atom names", 13, 16, false},
+    {"alternate locations", 17, 17, false},
+    {"residue names", 18, 21, false},
+    {"chains", 22, 22, false},
+    {"residue numbers", 23, 26, true},
+    {"insertion codes", 27, 27, false},
+    {"atom-record columns 28-30", 28, 30, false},
+    {"x coordinates", 31, 38, true},
+    {"y coordinates", 39, 46, true},
+    {"z coordinates", 47, 54, true},
+    {"occupancies", 55, 60, true},
+    {"temperature factors", 61, 66, true},
+    {"atom-record columns 67-72", 67, 72, false},
+    {"segment ids", 73, 76, false},
+    {"element symbols", 77, 78, false},
+    {"formal charges", 79, 80, false},
+    {"atom-record columns past 80", 81, std::string_view::npos, false},
+};
+
+// The written record holds what the read one held in the field: blank is nothing to keep, and
+// the element column keeps the symbol whatever its case or place (deuterium's D, read as
+// hydrogen, is not kept).
+bool same_field(std::string_view read, std::string_view written, const Record_field& f) {
+  const std::string_view a = columns(read, f.first, f.last), b = columns(written, f.first, f.last);
+  if (blank(a) || a == b.substr(0, a.size())) return true;
+  double x = 0, y = 0;
+  if (f.number) return field_number(a, x) && field_number(b, y) && x == y;
+  if (f.first == 77) return Text(std::string(first_word(a)).c_str()).upper() == Text(std::string(first_word(b)).c_str()).upper();
+  return false;
+}
+
+// Serial numbers a save writes as read: every atom has one, and they rise, with room for a TER
+// record's after each chain's last atom, within five columns.
+bool serials_kept(const std::vector<long>& serials, const std::vector<bool>& chain_ends) {
+  long last = -1;
+  for (std::size_t k = 0; k < serials.size(); ++k) {
+    if (serials[k] <= last) return false;
+    last = serials[k] + (chain_ends[k] ? 1 : 0);
+  }
+  return last <= 99999;
+}
+
+// The atoms of the model in the order they are written, and where a TER record follows.
+struct Written_order {
+  std::vector<int> atoms;
+  std::vector<bool> chain_ends;
+};
+
+// Model order, except that an atom with a PDB record no file numbered (a hydrogen added to a
+// read protein) goes after the last numbered atom of its residue, so that each residue's records
+// stay together; a TER record read after an atom goes after the atoms its residue gained.
+Written_order written_order(const Model& m) {
+  const int n = m.atom_count();
+  Written_order w;
+  w.atoms.reserve(static_cast<std::size_t>(n));
+  w.chain_ends.reserve(static_cast<std::size_t>(n));
+  auto unnumbered = [&m](int i) {
+    const Atom_kit& kit = m.atom(i).kit();
+    return kit.has_pdb_attributes() && kit.pdb().number() < 0;
+  };
+  auto ends = [&m](int i) {
+    const Atom_kit& kit = m.atom(i).kit();
+    return kit.has_pdb_attributes() && kit.pdb().ends_chain();
+  };
+  auto key = [&m](int i) {
+    const Pdb_attributes& a = m.atom(i).kit().pdb();
+    return std::string(a.residue_name().c_str()) + '\n' + std::to_string(a.chain_id()) + '\n' +
+           std::to_string(a.residue_number()) + '\n' + std::to_string(a.insertion_code()) + '\n' +
+           std::string(a.segment());
+  };
+  bool any = false;
+  for (int i = 0; i < n && !any; ++i) any = unnumbered(i);
+  std::unordered_map<std::string, int> last_of_residue;
+  std::vector<std::vector<int>> after(any ? static_cast<std::size_t>(n) : 0);
+  std::vector<bool> moved(after.size(), false);
+  if (any) {
+    for (int i = 0; i < n; ++i)
+      if (m.atom(i).kit().has_pdb_attributes() && !unnumbered(i)) last_of_residue[key(i)] = i;
+    for (int i = 0; i < n; ++i) {
+      if (!unnumbered(i)) continue;
+      const auto found = last_of_residue.find(key(i));
+      if (found == last_of_residue.end()) continue;
+      after[static_cast<std::size_t>(found->second)].push_back(i);
+      moved[static_cast<std::size_t>(i)] = true;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    if (any && moved[static_cast<std::size_t>(i)]) continue;
+    w.atoms.push_back(i);
+    w.chain_ends.push_back(false);
+    if (any)
+      for (int j : after[static_cast<std::size_t>(i)]) {
+        w.atoms.push_back(j);
+        w.chain_ends.push_back(false);
+      }
+    w.chain_ends.back() = ends(i);
+  }
+  return w;
 }
 
 }  // namespace
@@ -265,10 +544,17 @@ void Pdb_file::read(const Text& file_name) {
   // Atoms already read with an alternate location: later locations of the same atom are skipped.
   std::unordered_set<std::string> located;
   bool atoms_begun = false;
+  // The record of the last atom read, which a TER record ends a chain after.
+  Pdb_attributes* last_read = nullptr;
   {
     while (file.next()) {
       std::string_view line = file.line();
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+      if (line.substr(0, byte_order_mark.size()) == byte_order_mark) {
+        refuse_line(file_name, file.number(),
+                    "a byte-order mark starts the line, as where two files were joined; its record would be lost.");
+        return;
+      }
       const std::string_view record = first_word(columns(line, 1, 6));
       if (record.empty()) continue;
       const bool atom_record = record == "ATOM" || record == "HETATM";
@@ -285,48 +571,37 @@ void Pdb_file::read(const Text& file_name) {
         User::instance().warning("Only first model was read.");
         break;
       }
+      if (record == "TER" && last_read != nullptr) last_read->set_ends_chain(true);
       if (!atom_record) continue;
       const std::string_view location = columns(line, 17, 17);
       if (!blank(location) &&
           !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second)
         continue;
 
-      // A coordinate that is no number, or one the columns can not hold, is the file's error: it
-      // would put the atom at the origin or beyond any other.
-      double xyz[3];
-      for (std::size_t k = 0; k < 3; ++k) {
-        const std::string_view field = columns(line, 31 + 8 * k, 38 + 8 * k);
-        if (!field_number(field, xyz[k]) || !fits_columns(xyz[k], 8)) {
-          User::instance().error(Text("File ") + file_name + " is broken at line " + Text(file.number()) + ":\nthe " +
-                                 std::string(1, "xyz"[k]).c_str() + " coordinate '" + std::string(field).c_str() +
-                                 "' is not a number that eight columns hold.");
-          set_read_whole(false);
-          return;
-        }
+      auto* attributes = new Pdb_attributes;
+      Atom_fields fields;
+      std::string fault;
+      if (!read_atom_fields(line, *attributes, fields, fault)) {
+        delete attributes;
+        refuse_line(file_name, file.number(), fault);
+        return;
       }
-      const std::string_view name_field = columns(line, 13, 16);
-      Element element;
-      if (!element_column(columns(line, 77, 78), element)) element = element_from_name(name_field);
-      Atom& atom = new_atom(element);
+      Atom& atom = new_atom(fields.element);
       // Only joint requests name atoms by their place in the file.
       if (!joint_requests_.empty()) read_atoms.push_back(&atom);
-      const std::string_view chain = columns(line, 22, 22);
-      const std::string_view insertion = columns(line, 27, 27);
-      auto* attributes = new Pdb_attributes(
-          leading_integer(columns(line, 7, 11)), Short_word(name_field).chars, Short_word(columns(line, 18, 20)).chars,
-          leading_integer(columns(line, 23, 26)), blank(chain) ? -1 : static_cast<unsigned char>(chain[0]),
-          blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
       atom.kit().set_pdb_attributes(attributes);
-      keep_record_fields(line, *attributes);
-      atom.set_position(xyz[0], xyz[1], xyz[2]);
-      // Columns 61-66 hold the B-factor in files from elsewhere; this program's writer leaves
-      // the occupancy blank and puts the charge there.
-      double charge = 0;
-      if (line.size() >= 61 && blank(columns(line, 55, 60)) && leading_number(columns(line, 61, 66), charge))
-        atom.set_charge(charge);
+      atom.set_position(fields.xyz[0], fields.xyz[1], fields.xyz[2]);
+      if (fields.has_charge) atom.set_charge(fields.charge);
+      last_read = attributes;
     }
   }
   make_joints_from(read_atoms);
+}
+
+void Pdb_file::refuse_line(const Text& file_name, int line_number, const std::string& fault) {
+  User::instance().error(Text("File ") + file_name + " is broken at line " + Text(line_number) + ":\n" +
+                         fault.c_str());
+  set_read_whole(false);
 }
 
 void Pdb_file::cell(std::string_view line) {
@@ -400,6 +675,11 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
   long later_models = 0, other_locations = 0;
   bool atoms_begun = false, first_model_ended = false;
   std::unordered_set<std::string> located;
+  // The columns of the atom records a save would write otherwise, by field, and the serial
+  // numbers of the records kept, with whether a TER record follows each.
+  long changed[std::size(record_fields)] = {};
+  std::vector<long> serials;
+  std::vector<bool> chain_ends;
   while (file.next()) {
     std::string_view line = file.line();
     if (file.number() == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
@@ -408,14 +688,26 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
     if (record.empty()) continue;
     if (record == "ATOM" || record == "HETATM") {
       atoms_begun = true;
-      if (first_model_ended)
+      if (first_model_ended) {
         ++later_models;
-      else if (!blank(columns(line, 17, 17)) &&
-               !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second)
+      } else if (!blank(columns(line, 17, 17)) &&
+                 !located.insert(std::string(columns(line, 13, 16)).append(columns(line, 18, 27))).second) {
         ++other_locations;
+      } else {
+        Pdb_attributes read;
+        Atom_fields fields;
+        std::string fault;
+        if (!read_atom_fields(line, read, fields, fault)) continue;
+        serials.push_back(read.number());
+        chain_ends.push_back(false);
+        const std::string written = atom_line(read_record_text(read, fields));
+        for (std::size_t f = 0; f < std::size(record_fields); ++f)
+          if (!same_field(line, written, record_fields[f])) ++changed[f];
+      }
       continue;
     }
     if (record == "ENDMDL" && atoms_begun) first_model_ended = true;
+    if (record == "TER" && !first_model_ended && !chain_ends.empty()) chain_ends.back() = true;
     if (record == "CRYST1" || record == "TER" || record == "END") continue;
     auto found = records.begin();
     while (found != records.end() && found->first != record) ++found;
@@ -432,6 +724,16 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
   for (const auto& [name, count] : records) add(name, count);
   add("atoms of the models after the first", later_models);
   add("atoms of alternate locations after the first", other_locations);
+  // Serial numbers the records can not keep are numbered anew, TER records counted.
+  long renumbered = 0;
+  if (!serials_kept(serials, chain_ends))
+    for (std::size_t k = 0, serial = 0; k < serials.size(); ++k) {
+      serial = (serial + 1) % 100000;
+      if (serials[k] != static_cast<long>(serial)) ++renumbered;
+      if (chain_ends[k]) ++serial;
+    }
+  add("serial numbers of atom records", renumbered);
+  for (std::size_t f = 0; f < std::size(record_fields); ++f) add(record_fields[f].name, changed[f]);
   return lost.c_str();
 }
 
@@ -444,8 +746,19 @@ void Pdb_file::write(Text_output& out, bool) {
   const std::string cell = crystal_line(m);
   if (!cell.empty()) out.print_line(cell.c_str());
 
-  for (int i = 0; i < m.atom_count(); ++i) {
-    const Atom& atom = m.atom(i);
+  const Written_order written = written_order(m);
+  const std::vector<int>& order = written.atoms;
+  const std::vector<bool>& chain_ends = written.chain_ends;
+  std::vector<long> serials;
+  serials.reserve(order.size());
+  for (int i : order) {
+    const Atom_kit& kit = m.atom(i).kit();
+    serials.push_back(kit.has_pdb_attributes() ? kit.pdb().number() : -1);
+  }
+  const bool keep_serials = serials_kept(serials, chain_ends);
+  long serial = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Atom& atom = m.atom(order[k]);
     const Atom_kit& kit = atom.kit();
     Pdb_attributes fresh;
     const Pdb_attributes* attributes = kit.has_pdb_attributes() ? &kit.pdb() : &fresh;
@@ -468,61 +781,32 @@ void Pdb_file::write(Text_output& out, bool) {
       if (recognised || (!a.empty() && a != "-" && a.size() <= 3)) fresh.set_residue_name(alias.upper());
     }
 
-    std::string line(80, ' ');
-    // Columns 13-16 hold the name: a longer one (from a Mol2 file) would run into the residue.
+    Record_text r;
+    r.read = kit.has_pdb_attributes() ? &kit.pdb() : nullptr;
     // A name another format gave the atom (HyperChem's) is its name here too.
     const Text given = attributes->name().is_blank() ? kit.file_atom_name() : attributes->name();
-    const std::string name = std::string(given.c_str()).substr(0, 4);
+    r.name = std::string(given.c_str()).substr(0, 4);
+    if (r.read != nullptr && attributes == r.read) {
+      r.name_column = r.read->name_column();
+      r.residue_name_column = static_cast<std::size_t>(r.read->residue_name_column());
+    }
     // A record read from a file keeps its kind; others are ATOM records of known residues.
-    const Pdb_attributes::Record kind = kit.has_pdb_attributes() ? kit.pdb().record() : Pdb_attributes::no_record;
-    const bool hetero = kind == Pdb_attributes::no_record ? name.empty() || !recognised : kind == Pdb_attributes::hetero_record;
-    put_from(line, hetero ? "HETATM" : "ATOM", 1);
-    // Five columns hold the serial number and four the residue number: larger ones wrap.
-    put_ending(line, std::to_string((i + 1) % 100000), 11);
-    const std::string symbol = Text(atom.element().symbol()).upper().c_str();
-    // A pseudo-element's name ("UNKNOWN", "DUMMY") would run into the segment id and the serial
-    // number: the element column holds its short form.
-    const std::string element_text = element_column_text(atom.element());
-    const bool symbol_fits = symbol.size() <= 2;
-    if (name.empty() && symbol_fits) {
-      put_ending(line, symbol, 14);
-    } else if (name.empty()) {
-      put_from(line, symbol.substr(0, 4), 13);
-    } else {
-      // Four-character names fill columns 13-16, as hydrogen names do in the format.
-      const char c = name[0];
-      const bool at_13 = std::isdigit(static_cast<unsigned char>(c)) || c == '*' || c == '\'' ||
-                         std::strlen(atom.element().symbol()) == 2 || name.size() >= 4;
-      put_from(line, name, at_13 ? 13 : 14);
+    const Pdb_attributes::Record kind = r.read != nullptr ? r.read->record() : Pdb_attributes::no_record;
+    r.hetero = kind == Pdb_attributes::no_record ? r.name.empty() || !recognised : kind == Pdb_attributes::hetero_record;
+    serial = keep_serials ? serials[k] : serial + 1;
+    r.serial = serial;
+    r.residue_name = attributes->residue_name().c_str();
+    r.residue_number = attributes->residue_number();
+    r.element = atom.element();
+    r.xyz[0] = atom.x();
+    r.xyz[1] = atom.y();
+    r.xyz[2] = atom.z();
+    r.charge = atom.charge();
+    out.print_line(atom_line(r).c_str());
+    if (chain_ends[k]) {
+      ++serial;
+      out.print_line(terminus_line(serial, r).c_str());
     }
-    put_from(line, attributes->residue_name().c_str(), 18);
-    // -1 is the number of no residue, unless the record names one: a file's residue -1 is
-    // written back. Numbers below -999 wrap to fit the four columns.
-    const int residue_number = attributes->residue_number();
-    if (residue_number != -1 || !attributes->residue_name().is_blank()) {
-      const int shown = residue_number >= 0 ? residue_number % 10000 : -(-residue_number % 1000);
-      put_ending(line, std::to_string(shown), 26);
-    }
-    // The chain and insertion code a file gave the atom go back where they came from: without
-    // them chains merge and residues 184 and 184A become one.
-    if (kit.has_pdb_attributes()) {
-      const Pdb_attributes& read = kit.pdb();
-      if (read.chain_id() > 0 && read.chain_id() < 256) line[21] = static_cast<char>(read.chain_id());
-      if (read.insertion_code() > 0 && read.insertion_code() < 256) line[26] = static_cast<char>(read.insertion_code());
-    }
-    put_ending(line, fitted(atom.x(), 8, 3), 38);
-    put_ending(line, fitted(atom.y(), 8, 3), 46);
-    put_ending(line, fitted(atom.z(), 8, 3), 54);
-    // A file's occupancy and temperature factor go back to their columns; without them the
-    // temperature-factor columns hold the charge.
-    if (kit.has_pdb_attributes() && kit.pdb().has_occupancy()) {
-      put_ending(line, fitted(kit.pdb().occupancy(), 6, 2), 60);
-      if (kit.pdb().has_temperature_factor()) put_ending(line, fitted(kit.pdb().temperature_factor(), 6, 2), 66);
-    } else if (atom.charge() != 0) {
-      put_ending(line, fitted(atom.charge(), 6, 3), 66);
-    }
-    put_ending(line, element_text, 78);
-    out.print_line(line.c_str());
   }
 }
 

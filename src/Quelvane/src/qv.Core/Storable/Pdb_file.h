@@ -30,14 +30,19 @@ class Pdb_file : public Model_file {
   bool gives_bonds() const override { return false; }
   bool gives_molecules() const override { return false; }
   using Model_file::write;
-  // One 80-column ATOM or HETATM record per atom, nothing else; comments are ignored.
+  // The CRYST1 record, then one 80-column ATOM or HETATM record per atom, with a TER record
+  // where the file read had one; comments are ignored. A record read keeps every column it gave,
+  // its serial number too while the serial numbers still rise; else the atoms are numbered anew.
   void write(Text_output& out, bool comments) override;
   // A file that can not be opened fails with a Flaw.
   void read(const Text& file_name) override;
   // The name must hold ".pdb" or ".ent" in any case; otherwise a Flaw.
   void check_file_name() const override;
   // Every record but ATOM, HETATM, CRYST1, TER and END, by name and count, then the atom records
-  // of models after the first and of alternate locations after the first: none is read.
+  // of models after the first and of alternate locations after the first: none is read. Then
+  // the columns of the atom records kept that a save would not write back as they are, by field
+  // and count: serial numbers that do not rise, text in columns the format leaves blank, more
+  // decimals than the writer's.
   Text lost_by_rewriting(const Text& file_name) const override;
 
   // The element an atom-name field (columns 13-16, blanks kept) stands for: a blank first column
@@ -58,6 +63,8 @@ class Pdb_file : public Model_file {
     add_extension("ent");
   }
   void remark(std::string_view line);
+  // Reports the line's fault as the file's, naming the line; the read stops short.
+  void refuse_line(const Text& file_name, int line_number, const std::string& fault);
   // A CRYST1 record of space group P 1 becomes the model's periodic box.
   void cell(std::string_view line);
   // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
