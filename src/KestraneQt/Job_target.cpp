@@ -6,6 +6,7 @@
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
 #include "Panel.h"
+#include "Storable/Model_digest.h"
 
 #include <cctype>
 #include <cmath>
@@ -26,14 +27,31 @@ bool same_element(const std::string& name, const char* symbol) {
 
 }  // namespace
 
-void Job_target::start(Model* model) {
+Job_target::Job_target(const Text& program) : program_(program) {}
+
+Job_target::~Job_target() = default;
+
+void Job_target::start(Model* model, const Text& output_copy) {
+  hold_.reset();
   model_ = model;
+  output_copy_ = output_copy;
+  state_ = model ? content_digest(*model) : 0;
   refused_ = false;
   drop_table();
 }
 
+void Job_target::hold(const char* name) {
+  hold_.reset();
+  if (model_) hold_ = std::make_unique<Model_kit::Run_hold>(model_->kit(), name);
+}
+
+void Job_target::release() { hold_.reset(); }
+
 void Job_target::forget(const Model& model) {
-  if (model_ == &model) model_ = nullptr;
+  if (model_ == &model) {
+    hold_.reset();
+    model_ = nullptr;
+  }
   drop_table();
 }
 
@@ -69,37 +87,53 @@ Text Job_target::mismatch() const {
 
 bool Job_target::writable(const char* what) {
   if (!model_) return false;
-  const Text why = mismatch();
+  Text why = mismatch();
+  // Results computed for the model as it was would land on a model that is no longer so.
+  if (why.is_blank() && content_digest(*model_) != state_) why = "the model changed after the job started";
   if (why.is_blank()) return true;
   // An optimisation prints one table per step: its refusal is told once.
   if (refused_) return false;
   refused_ = true;
+  Text message = program_ + " " + what + " refused: " + why + ". The model was not changed.";
+  if (!output_copy_.is_blank()) message += Text(" The results stay in ") + output_copy_ + ".";
   // Said in the status line too: it still shows the job's start.
-  Panel::refuse(program_ + " " + what + " refused: " + why + ". The model was not changed.");
+  Panel::refuse(message);
   return false;
 }
 
-bool Job_target::write_positions() {
-  const bool ok = writable("coordinates");
+template <class Write>
+bool Job_target::write(const char* what, Write write_rows) {
+  const bool ok = writable(what);
   if (ok) {
+    // The job's own results go into the model it holds; nothing else runs meanwhile.
+    std::unique_ptr<Model_kit::Run_hold::Writing> writing;
+    if (hold_) writing = std::make_unique<Model_kit::Run_hold::Writing>(*hold_);
+    write_rows();
+    // What the job brought back is the model's new state: its next table, and the next Start on
+    // the same input, compare with it.
+    state_ = content_digest(*model_);
+  }
+  drop_table();
+  return ok;
+}
+
+bool Job_target::write_positions() {
+  const bool ok = write("coordinates", [this] {
     for (int i = 0, n = int(rows_.size()); i < n; ++i) {
       Atom& atom = model_->atom(i);
       atom.set_x(rows_[i].value[0]);
       atom.set_y(rows_[i].value[1]);
       atom.set_z(rows_[i].value[2]);
     }
-    model_->kit().notify(Model_event::moved);
-  }
-  drop_table();
+  });
+  if (ok) model_->kit().notify(Model_event::moved);
   return ok;
 }
 
 bool Job_target::write_charges() {
-  const bool ok = writable("charges");
-  if (ok)
+  return write("charges", [this] {
     for (int i = 0, n = int(rows_.size()); i < n; ++i) model_->atom(i).set_charge(rows_[i].value[0]);
-  drop_table();
-  return ok;
+  });
 }
 
 }  // namespace QV

@@ -1,8 +1,11 @@
 #ifndef KESTRANE_JOB_TARGET_H
 #define KESTRANE_JOB_TARGET_H
 
+#include "Model/Model_kit.h"
 #include "Util/Text.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,20 +15,33 @@ class Model;
 
 // The model a quantum job's input was written for, as its output readers write into it. A table
 // of results (positions or charges, one line per atom in the order the input writer wrote the
-// atoms) is gathered whole and written only when its atoms are the model's atoms: the same count
-// and the same elements in order. Any other table is refused with a message and changes nothing,
-// so the output of another model never lands in this one. Once the model is closed (forget)
-// nothing is written anywhere.
+// atoms) is gathered whole and written only when its atoms are the model's atoms (the same count
+// and the same elements in order) and the model is as the job found it: its state (everything a
+// save writes) equal to the one recorded when the job started, or when the job's last results
+// went in. Any other table is refused with a message, once a job, and changes nothing, so the
+// output of another model, or of the model as it was, never lands in this one; the results stay
+// in the job's output. Once the model is closed (forget) nothing is written anywhere.
+// While the job runs it holds the model (hold): every other route that would change it is
+// refused; the job's own results go in.
 class Job_target {
  public:
-  explicit Job_target(const Text& program) : program_(program) {}
+  explicit Job_target(const Text& program);
+  ~Job_target();
+  Job_target(const Job_target&) = delete;
+  Job_target& operator=(const Job_target&) = delete;
 
-  // A new job on the model (null: none); any table gathered so far is dropped, and the next
-  // refusal is told again.
-  void start(Model* model);
-  // The model was closed: nothing more is written.
+  // A new job on the model (null: none), whose output is kept at output_copy (named when results
+  // are refused); the model's state is recorded. Any table gathered so far is dropped, and the
+  // next refusal is told again.
+  void start(Model* model, const Text& output_copy = Text());
+  // The job runs: it holds its model under the name ("An NWChem job") until release.
+  void hold(const char* name);
+  void release();
+  // The model was closed: the hold goes and nothing more is written.
   void forget(const Model& model);
   Model* model() const { return model_; }
+  // The model's state as the job started, or as the job's last results left it.
+  std::uint64_t state() const { return state_; }
 
   // One line of a table: the atom's element as the program names it ("O", "CL", "Cl1") and its
   // numbers; ok false when the line's numbers could not be read, which spoils the table.
@@ -48,9 +64,15 @@ class Job_target {
   // Blank when the gathered rows fit the model's atoms; else why not.
   Text mismatch() const;
   bool writable(const char* what);
+  // Writes the rows with write_rows when the table is writable; the table is emptied either way.
+  template <class Write>
+  bool write(const char* what, Write write_rows);
 
   Text program_;
   Model* model_ = nullptr;
+  Text output_copy_;
+  std::uint64_t state_ = 0;
+  std::unique_ptr<Model_kit::Run_hold> hold_;
   std::vector<Row> rows_;
   bool spoiled_ = false;
   bool refused_ = false;

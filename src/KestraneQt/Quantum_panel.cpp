@@ -6,6 +6,7 @@
 #include "Main_window.h"
 #include "Model/Model.h"
 #include "Project/Project.h"
+#include "Storable/Model_digest.h"
 #include "Util/Program_folders.h"
 
 #include <QCloseEvent>
@@ -97,7 +98,7 @@ void Quantum_panel::stop_run() {
   if (running()) stop();
 }
 
-void Quantum_panel::release_model() { hold_.reset(); }
+void Quantum_panel::release_model() { target_.release(); }
 
 void Quantum_panel::set_idle() {
   main_window_.release_calculation(*this);
@@ -175,7 +176,7 @@ bool Quantum_panel::tune() {
   normal_end = false;
   if (!write_input()) return false;
   input_model_ = target_.model();
-  input_state_ = Model_state(*input_model_);
+  input_state_ = content_digest(*input_model_);
   User::instance().status(program_.input_generated);
   return true;
 }
@@ -187,7 +188,7 @@ Text Quantum_panel::input_refusal(const Model& model) const {
     return Text("The ") + program_.name + " input was written for the model of another window, not for this one" + again;
   const Text path = job_folder() + program_.input_file;
   if (!QFileInfo(path.to_QString()).isFile()) return Text("The ") + program_.name + " input " + path + " is gone" + again;
-  if (Model_state(model) != input_state_)
+  if (content_digest(model) != input_state_)
     return Text("The model changed since its ") + program_.name + " input was written" + again;
   return "";
 }
@@ -226,7 +227,7 @@ void Quantum_panel::start() {
       refuse(refusal);
       return;
     }
-    target_.start(&model);
+    target_.start(&model, job_folder() + program_.output_copy);
     User::instance().info(Text("\n") + Text(QString(43, '_')));
     if (output_copy_.isOpen()) output_copy_.close();
     QDir().mkpath(job_folder().to_QString());
@@ -252,7 +253,7 @@ void Quantum_panel::start() {
     for (const QString& file : program_.program_files) {
       process_->start(program_.program_folder.to_QString() + file, arguments_list, QIODevice::ReadWrite);
       if (process_->waitForStarted(3000)) {
-        hold_ = std::make_unique<Model_kit::Run_hold>(model.kit(), program_.job.c_str());
+        target_.hold(program_.job.c_str());
         return;
       }
     }
@@ -328,6 +329,8 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
   } catch (...) {
     report_failure_to_user("ending a quantum job");
   }
+  // What the job brought back is the model's new state: Start on the same input runs again.
+  if (input_model_ != nullptr && input_model_ == target_.model()) input_state_ = target_.state();
   release_model();
   set_idle();
 }

@@ -3,7 +3,6 @@
 
 #include "Job_target.h"
 #include "Model/Model_kit.h"
-#include "Model_state.h"
 #include "Output_lines.h"
 #include "Panel.h"
 
@@ -11,6 +10,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 class QStackedWidget;
@@ -132,8 +132,8 @@ class Quantum_panel : public Panel {
   QStackedWidget* options_stack_ = nullptr;
   Job_target target_;
   Model* input_model_ = nullptr;
-  Model_state input_state_;
-  std::unique_ptr<Model_kit::Run_hold> hold_;
+  // The model's state (Model_digest) when its input was written, or as the job's results left it.
+  std::uint64_t input_state_ = 0;
   Output_lines lines_;
   Command_1<Model&>* removed_listener_ = nullptr;
   bool pumping_ = false;

@@ -2,6 +2,15 @@
 
 #include "Add_builder_impl.h"
 #include "Atom/Atom.h"
+#include "Panel_geometry.h"
+#include "Model/Selection.h"
+#include "Model/Default_builder.h"
+#include "Model/Box_impl.h"
+#include "Model/Boundary_conditions.h"
+#include "Interaction/Composite_interaction.h"
+#include "Atom_groups/Order.h"
+#include "Atom/Element.h"
+#include "Atom/Atom_kit.h"
 #include "Atom/Atom_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
@@ -29,6 +38,7 @@
 #include "Qt_interface.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Storable.h"
+#include "support/Cell_parameter.h"
 #include "support/Installed.h"
 
 #include <functional>
@@ -46,6 +56,9 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QRadioButton>
+#include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -902,6 +915,73 @@ TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
   settle();
   EXPECT_EQ(boxes.size(), 8u);
   EXPECT_EQ(project.model_count(), 0);
+}
+
+
+// Close asks about a model after any one change to what a save writes: each coordinate, each cell
+// length and angle, a charge, a restraint added with Restrain, a type.
+TEST_F(File_commands, close_asks_after_a_change_of_any_one_field_a_save_writes) {
+  QV::Module_edit::instance().install();
+  QV::Project& project = QV::Project::instance();
+  const std::string file = root() + "Work/water.qvl";
+  {
+    QV::Model& model = project.current_model();
+    QV::Default_builder builder;
+    builder.add_atom(model, QV::Element("O")).set_position(0, 0, 0);
+    builder.add_atom(model, QV::Element("H")).set_position(0.757, 0.586, 0);
+    builder.add_atom(model, QV::Element("H")).set_position(-0.757, 0.586, 0);
+    builder.add_bond(model, model.atom(0), model.atom(1), QV::Order(QV::Order::Single));
+    builder.add_bond(model, model.atom(0), model.atom(2), QV::Order(QV::Order::Single));
+    model.kit().box().set_lattice_parameters(20, 21, 22, 90, 90, 90);
+    model.kit().boundary_conditions().use_model_box();
+    ASSERT_TRUE(model.kit().storable().save(file.c_str(), "auto detect"));
+    trigger("&Close All");
+    ASSERT_TRUE(boxes.empty());
+  }
+  const auto cell = [](int which, double value) {
+    return [which, value](QV::Model& m) { ASSERT_TRUE(km_test::set_cell_parameter(m, which, value)); };
+  };
+  const struct {
+    const char* what;
+    std::function<void(QV::Model&)> make;
+  } changes[] = {
+      {"x", [](QV::Model& m) { m.atom(1).set_x(m.atom(1).x() + 0.01); }},
+      {"y", [](QV::Model& m) { m.atom(1).set_y(m.atom(1).y() + 0.01); }},
+      {"z", [](QV::Model& m) { m.atom(1).set_z(m.atom(1).z() + 0.01); }},
+      {"cell a", cell(0, 25)},
+      {"cell b", cell(1, 25)},
+      {"cell c", cell(2, 25)},
+      {"cell alpha", cell(3, 80)},
+      {"cell beta", cell(4, 100)},
+      {"cell gamma", cell(5, 110)},
+      {"charge", [](QV::Model& m) { m.atom(0).set_charge(-0.8); }},
+      {"restraint",
+       [](QV::Model& m) {
+         trigger("&Geometry");
+         QV::Panel_geometry& panel = *QV::Panel_geometry::existing();
+         panel.radioButton_Distance->setChecked(true);
+         m.kit().selection().report_atom(m.atom(1));
+         m.kit().selection().report_atom(m.atom(2));
+         const int terms = m.kit().interactions().term_count();
+         panel.pushButton_Restrain->click();
+         ASSERT_EQ(m.kit().interactions().term_count(), terms + 1);
+       }},
+      {"type", [](QV::Model& m) { m.atom(0).kit().set_fine_type_id(m.atom(0).kit().fine_type_id() + 1); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    ASSERT_EQ(project.model_count(), 1);
+    change.make(project.current_model());
+    const std::size_t asked = boxes.size();
+    box_answers = {int(QMessageBox::Discard)};
+    trigger("&Close All");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), asked + 1);
+    EXPECT_EQ(boxes.back().rfind("Unsaved changes: The model " + file, 0), 0u) << boxes.back();
+    EXPECT_EQ(project.model_count(), 0);
+  }
 }
 
 }  // namespace

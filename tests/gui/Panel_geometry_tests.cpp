@@ -1,4 +1,5 @@
 #include "Shell_fixture.h"
+#include "Typed_input.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
@@ -54,6 +55,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using QV::Panel_geometry;
+using km_test::type_into;
 using Vec = std::array<double, 3>;
 
 const double degrees_per_radian = 180 / M_PI;
@@ -151,15 +153,6 @@ class Geometry_panel : public km_test::Shell {
   static void expect_unmoved(const QV::Model& model, const std::vector<Vec>& before, std::vector<int> which) {
     for (int i : which)
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(at(model, i)[k], before[i][k], 1e-9) << "atom " << i;
-  }
-  // Types a value into a value box and leaves it, as the user does.
-  static void type_into(QDoubleSpinBox* box, double value) {
-    box->setValue(value);
-    ASSERT_TRUE(QMetaObject::invokeMethod(box, "editingFinished"));
-  }
-  static void type_into(QLineEdit* edit, const char* text) {
-    edit->setText(text);
-    ASSERT_TRUE(QMetaObject::invokeMethod(edit, "editingFinished"));
   }
   // How often the Warn tab holds the text.
   int warned(const std::string& text) const {

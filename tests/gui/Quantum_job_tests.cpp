@@ -26,6 +26,7 @@
 #include "Qt_interface.h"
 #include "ChemTools/Force_field.h"
 #include "Project/Project.h"
+#include "Storable/Model_digest.h"
 #include "Util/Program_folders.h"
 
 #include <QAction>
@@ -251,7 +252,8 @@ TEST_F(Quantum_job, a_failed_job_and_refusals_during_a_job_reach_the_status_line
   QElapsedTimer waited;
   waited.start();
   while (status().find("refused") == std::string::npos && waited.elapsed() < 20000) QApplication::processEvents();
-  EXPECT_EQ(status(), "NWChem coordinates refused: they are for 1 atoms, the model has 3. The model was not changed.");
+  EXPECT_EQ(status(), "NWChem coordinates refused: they are for 1 atoms, the model has 3. The model was not changed. The "
+                      "results stay in " + root() + "Work/NWChem/NWChem-output.");
 
   // An edit of the job's model, refused while the job holds it: the status line says why, and
   // neither it nor the Warn tab names a source file, line or date.
@@ -683,6 +685,127 @@ TEST_F(Quantum_job, NWChem_gets_a_Linux_environment) {
   EXPECT_NE(output.find(path), std::string::npos) << output;
   EXPECT_NE(output.find("BASIS=/usr/share/nwchem/libraries/\n"), std::string::npos) << output;
   EXPECT_NE(output.find("NWPW=/usr/share/nwchem/libraryps/\n"), std::string::npos) << output;
+}
+
+
+// NWChem's coordinate table of a geometry step for the water, at the given O z.
+std::string water_coordinates(const char* oxygen_z) {
+  return std::string(" Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n\n"
+                     "  No.       Tag          Charge          X              Y              Z\n"
+                     " ---- ---------------- ---------- -------------- -------------- --------------\n"
+                     "    1 O                    8.0000     0.00000000     0.00000000     ") +
+         oxygen_z +
+         "\n"
+         "    2 H                    1.0000     0.75000000     0.58000000     0.00000000\n"
+         "    3 H                    1.0000    -0.75000000     0.58000000     0.00000000\n\n";
+}
+
+// Results are computed for the model as the job found it. When it changed meanwhile by a way no
+// route announces (a silent move, as a reader places atoms), they are refused, said once, and
+// stay in the job's output; the model keeps what was done to it.
+TEST_F(Quantum_job, results_for_the_model_as_it_was_are_refused_once_and_stay_in_the_jobs_output) {
+  const struct {
+    const char* name;
+    const char* run_type;
+    std::string output;
+    int axis;
+    const char* refused;
+  } cases[] = {
+      {"charges after an x move", "Electrostatics", esp_table, 0, "NWChem charges refused"},
+      {"two steps after a z move", "Optimize", water_coordinates("0.11000000") + water_coordinates("0.12000000"), 2,
+       "NWChem coordinates refused"},
+      {"charges after a y move", "Electrostatics", esp_table, 1, "NWChem charges refused"},
+  };
+  Panel_NWChem& panel = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) water().atom(i).set_charge(0.25 * i);
+    panel.comboBox_RUNTYP->setCurrentText(c.run_type);
+    output_file("result.txt", c.output);
+    std::filesystem::remove(root() + "Work/NWChem/go");
+    install_script(program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../result.txt\n");
+    window().warn->clear();
+    window().toolButton_Run->click();
+    ASSERT_TRUE(panel.running());
+    // The O-H bond stretched by 0.1 A along one axis, silently.
+    QV::Atom& h = water().atom(1);
+    double p[3] = {h.x(), h.y(), h.z()};
+    p[c.axis] += 0.1;
+    h.set_position(p[0], p[1], p[2]);
+    write_file("Work/NWChem/go", "");
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    const std::string refusal = std::string(c.refused) +
+                                ": the model changed after the job started. The model was not changed. The results "
+                                "stay in " + root() + "Work/NWChem/NWChem-output.";
+    const std::string w = warnings();
+    const size_t at = w.find(refusal);
+    EXPECT_NE(at, std::string::npos) << w;
+    EXPECT_EQ(w.find(c.refused, at + 1), std::string::npos) << w;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), 0.25 * i) << i;
+    EXPECT_EQ(h.x(), p[0]);
+    EXPECT_EQ(h.y(), p[1]);
+    EXPECT_EQ(h.z(), p[2]);
+    EXPECT_EQ(water().atom(0).z(), 0);
+    EXPECT_NE(job_file("NWChem-output").find(c.output.substr(0, 200)), std::string::npos);
+    h.set_position(p[0] - (c.axis == 0 ? 0.1 : 0), p[1] - (c.axis == 1 ? 0.1 : 0), p[2] - (c.axis == 2 ? 0.1 : 0));
+  }
+}
+
+// The state an input is written for takes in every coordinate: a move along x, y or z alone makes
+// Start refuse; the model put back runs.
+TEST_F(Quantum_job, start_is_refused_after_a_move_along_any_one_axis) {
+  install_script(program, "cat nwchem.nw > ../ran\n");
+  Panel_NWChem& panel = open();
+  window().toolButton_Tune->click();
+  const std::string refusal = "The model changed since its NWChem input was written";
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    QV::Atom& h = water().atom(2);
+    const double p[3] = {h.x(), h.y(), h.z()};
+    double moved[3] = {p[0], p[1], p[2]};
+    moved[axis] += 1e-9;
+    h.set_position(moved[0], moved[1], moved[2]);
+    window().warn->clear();
+    window().toolButton_Start->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    EXPECT_NE(warnings().find(refusal), std::string::npos) << warnings();
+    EXPECT_FALSE(std::filesystem::exists(root() + "Work/ran"));
+    h.set_position(p[0], p[1], p[2]);
+  }
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  EXPECT_TRUE(std::filesystem::exists(root() + "Work/ran"));
+}
+
+// What a job brings back is the model's new state: Start on the same input, edited by hand, runs
+// again after the job wrote its charges or its geometry.
+TEST_F(Quantum_job, after_a_job_wrote_its_results_start_runs_the_same_edited_input_again) {
+  const struct {
+    const char* run_type;
+    std::string output;
+  } cases[] = {{"Electrostatics", esp_table}, {"Optimize", water_coordinates("0.11000000")}};
+  Panel_NWChem& panel = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.run_type);
+    panel.comboBox_RUNTYP->setCurrentText(c.run_type);
+    output_file("result.txt", c.output);
+    install_script(program, "cat nwchem.nw >> ../ran\ncat ../result.txt\n");
+    std::filesystem::remove(root() + "Work/ran");
+    water().atom(0).set_z(0);
+    for (int i = 0; i < 3; ++i) water().atom(i).set_charge(0);
+    ASSERT_TRUE(run(panel));
+    const std::uint64_t brought = QV::content_digest(water());
+    ASSERT_NE(water().atom(0).charge() + water().atom(0).z(), 0.0) << "the job wrote nothing";
+    const std::string edited = job_file("nwchem.nw") + "# edited by hand\n";
+    write_file("Work/NWChem/nwchem.nw", edited);
+    window().warn->clear();
+    window().toolButton_Start->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    EXPECT_EQ(warnings().find("The model changed since"), std::string::npos) << warnings();
+    EXPECT_NE(job_file("../ran").find(edited), std::string::npos);
+    // The same results again: the model as the first run left it.
+    EXPECT_EQ(QV::content_digest(water()), brought);
+  }
 }
 
 }  // namespace

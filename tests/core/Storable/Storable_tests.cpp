@@ -17,6 +17,7 @@
 #include "Storable/Quelvane_file.h"
 #include "Storable/Storable.h"
 #include "Model/Box.h"
+#include "Model/Box_impl.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Distance_restraint.h"
 #include "Model/Default_builder.h"
@@ -25,6 +26,10 @@
 
 #include "support/File_size_limit.h"
 
+#include "support/Cell_parameter.h"
+#include "support/Native_text.h"
+#include "Model/Box_impl.h"
+#include "Atom_groups/Bond_kit.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -723,6 +728,70 @@ TEST_F(Storables, a_model_is_changed_from_its_first_change_until_it_is_read_or_s
   model->atom(0).set_charge(-1);
   EXPECT_FALSE(storable().save(path("No/such/folder/x.qvl").c_str(), "auto detect"));
   EXPECT_TRUE(storable().changed_since_saved());
+}
+
+
+// Every field a native save writes counts as unsaved work, one change at a time: the save would
+// write something else (the written text differs), and the model says it changed since saved.
+TEST_F(Storables, each_field_a_native_save_writes_counts_as_a_change) {
+  struct Change {
+    const char* what;
+    std::function<void(QV::Model&)> make;
+  };
+  const auto cell = [](int which, double value) {
+    return [which, value](QV::Model& m) { ASSERT_TRUE(km_test::set_cell_parameter(m, which, value)); };
+  };
+  const auto restraint = [](QV::Model& m) -> QV::Distance_restraint& {
+    return dynamic_cast<QV::Distance_restraint&>(m.kit().interactions().term(m.kit().interactions().term_count() - 1));
+  };
+  const Change changes[] = {
+      {"x", [](QV::Model& m) { m.atom(2).set_x(m.atom(2).x() + 0.001); }},
+      {"y", [](QV::Model& m) { m.atom(2).set_y(m.atom(2).y() + 0.001); }},
+      {"z", [](QV::Model& m) { m.atom(2).set_z(m.atom(2).z() + 0.001); }},
+      {"cell a", cell(0, 21)},
+      {"cell b", cell(1, 22)},
+      {"cell c", cell(2, 23)},
+      {"cell alpha", cell(3, 80)},
+      {"cell beta", cell(4, 100)},
+      {"cell gamma", cell(5, 110)},
+      {"charge", [](QV::Model& m) { m.atom(0).set_charge(0.25); }},
+      {"restraint added",
+       [](QV::Model& m) { QV::Default_builder().add_restraint(m, m.atom(1), m.atom(9), "Distance", 3.5, 20); }},
+      {"restraint target", [&](QV::Model& m) { restraint(m).set_target(2.5, restraint(m).k()); }},
+      {"restraint force constant", [&](QV::Model& m) { restraint(m).set_target(restraint(m).r_eqv(), 30); }},
+      {"type", [&](QV::Model& m) { m.atom(0).kit().set_fine_type_id(chemistry.fine_type_id("X1")); }},
+      {"element", [](QV::Model& m) { m.atom(0).set_element(QV::Element("S")); }},
+      {"bond order", [](QV::Model& m) { m.bond(0).set_order(QV::Order(QV::Order::Double)); }},
+      {"bond comment", [](QV::Model& m) { m.bond(0).kit().set_comment("peptide"); }},
+      {"atom comment", [](QV::Model& m) { m.atom(3).kit().set_comment("carbonyl"); }},
+      {"residue name", [](QV::Model& m) { m.residue(0).set_name("SER"); }},
+      {"residue alias", [](QV::Model& m) { m.residue(0).set_alias("S"); }},
+      {"residue short name", [](QV::Model& m) { m.residue(1).set_short("G"); }},
+      {"residue comment", [](QV::Model& m) { m.residue(1).set_comment("end"); }},
+      {"joint comment", [](QV::Model& m) { m.joint(0).set_comment("head"); }},
+      {"alias", [](QV::Model& m) { m.kit().alias = "dipeptide"; }},
+      {"short alias", [](QV::Model& m) { m.kit().short_alias = "dp"; }},
+      {"comment line", [](QV::Model& m) { m.kit().comment_line = "changed"; }},
+      {"force field", [&](QV::Model& m) { chemistry.force_fields[&m] = "AMBER94"; }},
+  };
+  chemistry.add_fine_type("X1");
+  build_sample();
+  model->kit().box().set_lattice_parameters(20, 20, 20, 90, 90, 90);
+  model->kit().boundary_conditions().use_model_box();
+  QV::Default_builder().add_restraint(*model, model->atom(0), model->atom(8), "Distance", 3, 10);
+  const std::string p = path("Work/sample.qvl");
+  ASSERT_TRUE(storable().save(p.c_str(), "auto detect"));
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    chemistry.force_fields.erase(model.get());
+    model->load_replacing(p.c_str(), "auto detect");
+    ASSERT_FALSE(storable().changed_since_saved());
+    const std::string before = km_test::native_text(*model);
+    change.make(*model);
+    ASSERT_NE(km_test::native_text(*model), before) << "not a field the save writes";
+    EXPECT_TRUE(storable().changed_since_saved());
+  }
+  chemistry.force_fields.erase(model.get());
 }
 
 }  // namespace

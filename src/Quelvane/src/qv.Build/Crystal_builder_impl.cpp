@@ -50,7 +50,8 @@ Crystal_builder_impl::~Crystal_builder_impl() = default;
 
 Crystal_builder* Crystal_builder_impl::clone(Model& model) const {
   std::unique_ptr<Crystal_builder_impl> builder(new Crystal_builder_impl(model));
-  if (model.kit().box().is_default()) builder->fit_cell_to_model();
+  // The model's own cell is fitted as it is made, not changed by a user: no run refuses it.
+  if (model.kit().box().is_default()) builder->box().fit(model, true, cell_margin);
   return builder.release();
 }
 
@@ -78,11 +79,13 @@ double Crystal_builder_impl::gamma() const { return box().gamma(); }
 
 void Crystal_builder_impl::set_lattice_parameters(double a, double b, double c, double alpha, double beta,
                                                   double gamma) {
+  refuse_while_held();
   box().set_lattice_parameters(a, b, c, alpha, beta, gamma);
   place();
 }
 
 void Crystal_builder_impl::set_lattice_vectors(const Vector_3D& a, const Vector_3D& b, const Vector_3D& c) {
+  refuse_while_held();
   box().set_vectors(a, b, c);
   place();
 }
@@ -90,6 +93,7 @@ void Crystal_builder_impl::set_lattice_vectors(const Vector_3D& a, const Vector_
 bool Crystal_builder_impl::uses_PBC() const { return model().kit().boundary_conditions().has_model_box(); }
 
 void Crystal_builder_impl::set_use_PBC(bool on) {
+  refuse_while_held();
   Boundary_conditions& conditions = model().kit().boundary_conditions();
   if (on)
     conditions.use_model_box();
@@ -126,6 +130,7 @@ void Crystal_builder_impl::set_copies(int na, int nb, int nc) {
                            Text(nb) + ", " + Text(nc) + "; the copies stay as they are.");
     return;
   }
+  refuse_while_held();
   Model& m = model();
   copies_intact();
   if (na == na_ && nb == nb_ && nc == nc_) return;
@@ -185,6 +190,7 @@ void Crystal_builder_impl::place() {
 }
 
 void Crystal_builder_impl::apply() {
+  refuse_while_held();
   if (!copies_intact()) return;
   copy_atoms_.reset(new Arbitrary_atom_group);
   made_.clear();
@@ -199,6 +205,7 @@ void Crystal_builder_impl::apply() {
 }
 
 void Crystal_builder_impl::fractional_to_cartesian() {
+  refuse_while_held();
   Model& m = model();
   const Vector_3D_impl a(box().a()), b(box().b()), c(box().c());
   for (int i = 0; i < m.atom_count(); ++i) {
@@ -213,7 +220,14 @@ void Crystal_builder_impl::fractional_to_cartesian() {
   Bond_detector::redetect_bonds(m);
 }
 
-void Crystal_builder_impl::fit_cell_to_model() { box().fit(model(), true, cell_margin); }
+void Crystal_builder_impl::fit_cell_to_model() {
+  refuse_while_held();
+  box().fit(model(), true, cell_margin);
+}
+
+// The cell is the model's: every route that changes it comes through here (a run's barostat
+// scales the box it holds itself).
+void Crystal_builder_impl::refuse_while_held() const { model().kit().refuse_change_while_running("its cell"); }
 
 Arbitrary_atom_group& Crystal_builder_impl::copy_atoms() {
   if (model_ != nullptr) copies_intact();

@@ -64,6 +64,8 @@ class Crystal_builder_impl : public Crystal_builder, public Editor {
   void drop_copies();
   void regenerate();
   void place();
+  // Fails, before the cell or the copies change, while a run holds the model.
+  void refuse_while_held() const;
 
   Model* model_;
   int na_ = 1, nb_ = 1, nc_ = 1;

@@ -79,6 +79,13 @@ class Atom : public Living_frame, public Material_point, public Atom_bond_manage
     owner_record_ = record;
   }
   bool has_owner_record() const { return owner_record_ != nullptr; }
+  // Fails, before anything changes, while the atom's owner may not change (a run holds the
+  // model). Every operation that changes what the model keeps of the atom, and that the views and
+  // listeners hear of, asks this first; the silent moves (a run's own steps, a reader's
+  // placing) do not.
+  void before_change() const {
+    if (owner_record_) owner_record_->before_change(*this);
+  }
   // Objects to be told when the atom is detached, in order; the atom owns them. The list is made
   // when first asked for: few atoms have observers.
   Array_of_own<Aware<Atom>>& observers() {

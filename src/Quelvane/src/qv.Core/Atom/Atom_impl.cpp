@@ -63,17 +63,20 @@ void Atom_impl::renew_and_tell() {
 }
 
 void Atom_impl::move_to(const Point_3D& p, bool silent) {
+  if (!silent) before_change();
   store_position(p.x(), p.y(), p.z());
   if (!silent) renew_and_tell();
 }
 
 void Atom_impl::move_by(const Vector_3D& v, bool silent) {
+  if (!silent) before_change();
   store_position(position_.x() + v.x(), position_.y() + v.y(), position_.z() + v.z());
   if (!silent) renew_and_tell();
 }
 
 // A zero or non-finite axis has no direction: the atom stays exactly where it is.
 void Atom_impl::transform(const Vector_3D& axis, const Point_3D& centre, double angle) {
+  before_change();
   const double length = axis.length();
   if (length > 0 && std::isfinite(length)) {
     Vector_3D_impl k(axis);
@@ -107,11 +110,13 @@ bool Atom_impl::is_backbone() const {
 
 void Atom_impl::set_charge(double charge) {
   if (!std::isfinite(charge)) QV_FLAW(Text("An atom charge must be finite: ") + Text(charge) + ".");
+  before_change();
   charge_ = charge;
   kit_.tell_charge();
 }
 
 void Atom_impl::set_element(const Element& element) {
+  before_change();
   element_ = element;
   // The names a file gave belong to the old element.
   if (kit_.has_pdb_attributes()) kit_.remove_pdb_attributes();
@@ -147,16 +152,19 @@ Atom* Atom_impl::clone(const Element& element) const {
 }
 
 void Atom_impl::set_x(double x) {
+  before_change();
   store_position(x, position_.y(), position_.z());
   renew_and_tell();
 }
 
 void Atom_impl::set_y(double y) {
+  before_change();
   store_position(position_.x(), y, position_.z());
   renew_and_tell();
 }
 
 void Atom_impl::set_z(double z) {
+  before_change();
   store_position(position_.x(), position_.y(), z);
   renew_and_tell();
 }

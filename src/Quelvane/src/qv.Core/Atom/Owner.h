@@ -15,6 +15,10 @@ class Owner {
   // another record): a record of its own is deleted; a record an owner shares among all its
   // objects stays with the owner.
   virtual void let_go() noexcept { delete this; }
+  // Asked before the object changes in a way the owner keeps (for an atom: its place, charge or
+  // element): fails, before anything changes, while the owner may not change. An owner with no
+  // such rule lets every change through.
+  virtual void before_change(const T&) const {}
 };
 
 // Something that refers to an object and must learn that the object is being detached.

@@ -18,6 +18,9 @@ Default_bond::Default_bond(Atom& a, Atom& b, const Order& order, ID* identity)
   if (identity == nullptr) QV_FLAW("A bond needs an identity.");
   if (&a == &b) QV_FLAW("A bond can not join an atom to itself.");
   if (a.is_bound_to(b) || b.is_bound_to(a)) QV_FLAW("The two atoms are bound already: a second bond is refused.");
+  // A new bond changes what its atoms' model holds: a run that holds it refuses.
+  a.before_change();
+  b.before_change();
   atoms_[0] = &a;
   atoms_[1] = &b;
   atom_count_ = 2;
@@ -98,6 +101,7 @@ Bond* Default_bond::clone() const {
 }
 
 void Default_bond::set_order(const Order& order) {
+  if (atom_count_ == 2) atoms_[0]->before_change();
   order_ = order;
   kit_.set_order_unknown(false);
   if (Visual_bond_composite* v = kit_.existing_visuals()) v->renew();

@@ -36,6 +36,7 @@ void clear_marks(Model& model) {
 // molecules skip both passes over their atoms, which on a file read without molecules (a box of
 // waters) are most of the molecules.
 void Molecular_detector::detect(Model& model) {
+  model.kit().refuse_change_while_running("its molecules");
   Molecule* const none = &Molecule_impl::prototype();
   const Residue* const no_residue = &Residue_impl::prototype();
   const Molecule* new_molecule_prototype = nullptr;

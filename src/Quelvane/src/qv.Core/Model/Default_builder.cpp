@@ -51,6 +51,7 @@ Bond& Default_builder::add_bond(Model& model, Atom& a, Atom& b, const Order& ord
 }
 
 Interaction& Default_builder::add_restraint(Model& model, Atom& a, Atom& b, const Text& name, double r, double k) {
+  model.kit().refuse_change_while_running("its restraints");
   std::unique_ptr<Interaction> restraint(prototype<Distance_restraint>().create(a, b, &name, r, k));
   Composite_interaction& interactions = model.kit().interactions();
   Interaction& added = *restraint;

@@ -521,7 +521,10 @@ void Model_impl::add_atom(Atom* atom) {
   atom->set_owner_record(&atom_owner_);
 }
 
-void Model_impl::add_bond(Bond* bond) { bonds_.append(required(bond, "bond")); }
+void Model_impl::add_bond(Bond* bond) {
+  kit_.refuse_change_while_running();
+  bonds_.append(required(bond, "bond"));
+}
 
 void Model_impl::detect_molecules() { Molecular_detector::detect(*this); }
 

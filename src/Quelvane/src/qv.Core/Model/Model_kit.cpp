@@ -123,7 +123,7 @@ void Model_kit::strip(bool quiet) {
 Text Model_kit::running() const { return run_name ? run_name : "A minimisation or simulation"; }
 
 void Model_kit::refuse_change_while_running(const char* what) const {
-  if (busy > 0) QV_FLAW(running() + " is running on the model: " + what + " can not be changed until it ends.");
+  if (busy > 0 && writing_ == 0) QV_FLAW(running() + " is running on the model: " + what + " can not be changed until it ends.");
 }
 
 Composite_interaction& Model_kit::interactions() {

@@ -153,8 +153,12 @@ class Model_kit : public DbC {
   // The run that holds the model, as the refusals name it: "A minimisation", or "A minimisation
   // or simulation" when the holder gave no name.
   Text running() const;
-  // Fails, before anything changes, while a run holds the model (busy above 0): the run keeps
-  // the places of the present atoms. `what` names what may not change ("its atoms").
+  // Fails, before anything changes, while a run holds the model (busy above 0) and is not
+  // writing its own results into it (Run_hold::Writing): the run keeps the places, charges and
+  // atoms it works on. `what` names what may not change ("its atoms"). Every operation that
+  // changes what the model holds asks this first (the atoms' notifying moves, charges and
+  // elements through their owner record; adding and removing atoms and bonds; bond orders;
+  // restraints; the crystal cell), so that every route to a change is refused alike.
   void refuse_change_while_running(const char* what = "its atoms") const;
 
   // Holds busy above 0 for its scope under a name ("An energy calculation"). A command that
@@ -173,6 +177,20 @@ class Model_kit : public DbC {
     Run_hold(const Run_hold&) = delete;
     Run_hold& operator=(const Run_hold&) = delete;
 
+    // The holder's own results going into the model it holds: while one lives the model takes
+    // changes. It spans the writing only, never anything that lets the window's events run, so
+    // that no other route reaches the model meanwhile.
+    class Writing {
+     public:
+      explicit Writing(Run_hold& hold) : kit_(hold.kit_) { ++kit_.writing_; }
+      ~Writing() { --kit_.writing_; }
+      Writing(const Writing&) = delete;
+      Writing& operator=(const Writing&) = delete;
+
+     private:
+      Model_kit& kit_;
+    };
+
    private:
     Model_kit& kit_;
     const char* previous_;
@@ -183,6 +201,8 @@ class Model_kit : public DbC {
 
  private:
   Own<Storable> storable_;
+  // How many Run_hold::Writing scopes are open.
+  int writing_ = 0;
 };
 
 }  // namespace QV

@@ -15,6 +15,8 @@ class Owner_impl final : public Owner<T> {
   void remove(T& object) override { owner_->remove_atom(object); }
   // The atoms that let it go leave it with the model.
   void let_go() noexcept override {}
+  // A run that holds the model refuses the change.
+  void before_change(const T&) const override { owner_->kit().refuse_change_while_running(); }
   O& owner() const { return *owner_; }
 
  private:

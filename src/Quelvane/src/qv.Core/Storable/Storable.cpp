@@ -20,6 +20,7 @@
 #include "Interaction/Composite_interaction.h"
 #include "Model/Rigid_body.h"
 #include "Storable/Chemistry_link.h"
+#include "Storable/Model_digest.h"
 #include "Storable/Model_file.h"
 #include "Storable/Pull_on_builder.h"
 #include "Storable/Quelvane_file.h"
@@ -171,73 +172,6 @@ void write_timings(const Text& record) {
     refused = path;
     User::instance().warning(Text("The read timings are not recorded: can not write ") + path + ".");
   }
-}
-
-// A digest of what a save writes: every atom's element, place, charge and type, every bond's
-// atoms and order, the counts of molecules and residues, the cell and the header texts. Equal
-// digests mean no change worth saving was made; one pass over plain numbers, so that asking
-// costs little even for large models.
-class Digest {
- public:
-  void add(std::uint64_t word) {
-    for (int i = 0; i < 8; ++i) {
-      value_ ^= (word >> (8 * i)) & 0xff;
-      value_ *= 1099511628211ull;
-    }
-  }
-  void add(double number) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &number, sizeof bits);
-    add(bits);
-  }
-  void add(const void* pointer) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
-  void add(const Text& text) {
-    const std::string_view chars(text.c_str());
-    add(static_cast<std::uint64_t>(chars.size()));
-    for (char c : chars) add(static_cast<std::uint64_t>(static_cast<unsigned char>(c)));
-  }
-  std::uint64_t value() const { return value_; }
-
- private:
-  std::uint64_t value_ = 14695981039346656037ull;
-};
-
-std::uint64_t content_digest(Model& model) {
-  Digest d;
-  const int atoms = model.atom_count();
-  d.add(static_cast<std::uint64_t>(atoms));
-  for (int i = 0; i < atoms; ++i) {
-    const Atom& atom = model.atom(i);
-    d.add(static_cast<const void*>(&atom));
-    d.add(static_cast<std::uint64_t>(atom.element().number()));
-    d.add(atom.x());
-    d.add(atom.y());
-    d.add(atom.z());
-    d.add(atom.charge());
-    d.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(atom.kit().fine_type_id())));
-  }
-  const int bonds = model.bond_count();
-  d.add(static_cast<std::uint64_t>(bonds));
-  Order order;
-  for (int i = 0; i < bonds; ++i) {
-    const Bond& bond = model.bond(i);
-    d.add(static_cast<const void*>(&bond.atom(0)));
-    d.add(static_cast<const void*>(&bond.atom(1)));
-    d.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(bond.order(order).value())));
-  }
-  d.add(static_cast<std::uint64_t>(model.molecule_count()));
-  d.add(static_cast<std::uint64_t>(model.residue_count()));
-  Model_kit& kit = model.kit();
-  d.add(static_cast<std::uint64_t>(kit.boundary_conditions().is_periodic()));
-  if (kit.boundary_conditions().is_periodic()) {
-    const Box& box = kit.boundary_conditions().current_box();
-    for (double value : {box.a_length(), box.b_length(), box.c_length(), box.alpha(), box.beta(), box.gamma()})
-      d.add(value);
-  }
-  d.add(kit.alias);
-  d.add(kit.short_alias);
-  d.add(kit.comment_line);
-  return d.value();
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+// A model held by a running quantum job or by a minimisation takes no change from any route of the
+// window: the view's drags, the geometry, charges, move, add and crystal panels and the Build
+// menu's detections are each refused, naming what holds the model, and change nothing; once the
+// hold ends each of them changes the model again.
+#include "Add_builder_impl.h"
+#include "Crystal_builder_impl.h"
+#include "Minimisation_mark.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
+#include "Module_base.h"
+#include "Module_edit.h"
+#include "Module_free_drawing.h"
+#include "Panel_NWChem.h"
+#include "Panel_add_model.h"
+#include "Panel_build_crystal.h"
+#include "Panel_charges.h"
+#include "Panel_geometry.h"
+#include "Panel_move_model.h"
+#include "Quantum_shell.h"
+#include "Typed_input.h"
+#include "Qt_file_commands.h"
+#include "Qt_interface.h"
+#include "Atom/Atom.h"
+#include "Atom/Element.h"
+#include "Atom_groups/Molecule.h"
+#include "Atom_groups/Order.h"
+#include "Factory/Prototype_repository.h"
+#include "Model/Add_builder.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box_impl.h"
+#include "Model/Default_builder.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Model/Selection.h"
+#include "Storable/Model_digest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using km_test::type_into;
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void trigger(const char* item) {
+  QAction* action = QV::Qt_interface::find_action(item);
+  ASSERT_NE(action, nullptr) << item;
+  action->trigger();
+}
+
+// A route of the window that changes the model, and the words its refusal names the change by.
+struct Route {
+  const char* name;
+  const char* what;
+  std::function<void()> take;
+};
+
+class Held_model : public km_test::Quantum_shell {
+ protected:
+  void SetUp() override {
+    Quantum_shell::SetUp();
+    answer_dialogs([this](QDialog& d) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
+        if (choices.empty()) return int(QDialog::Rejected);
+        dialog->selectFile(QString::fromStdString(choices.front()));
+        choices.erase(choices.begin());
+        return int(QDialog::Accepted);
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
+      return int(QMessageBox::Ok);
+    });
+    QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+    QV::install_crystal_builder_prototype();
+    QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
+    QV::Module_base::instance().install();
+    QV::Module_edit::instance().install();
+    QV::Module_free_drawing::instance().install();
+    window().resize(1200, 900);
+    window().show();
+    // The water: O and the first H one molecule, bound; the second H stands apart (Detect
+    // bonds and Detect molecules have something to find); in a periodic cell.
+    QV::Model& m = water();
+    QV::Default_builder builder;
+    builder.add_bond(m, m.atom(0), m.atom(1), QV::Order(QV::Order::Single));
+    QV::Molecule& molecule = builder.add_molecule(m);
+    molecule.add_atom(m.atom(0));
+    molecule.add_atom(m.atom(1));
+    m.kit().box().set_lattice_parameters(20, 20, 20, 90, 90, 90);
+    m.kit().boundary_conditions().use_model_box();
+    m.kit().views().renew_visuals();
+    settle();
+  }
+  void TearDown() override {
+    delete QV::Panel_charges::existing();
+    delete QV::Panel_build_crystal::existing();
+    settle();
+    QV::Current_folder::same_folder = true;
+    Quantum_shell::TearDown();
+  }
+
+  QV::Model_RM_widget& view() {
+    return *dynamic_cast<QV::Model_RM_window&>(water().kit().views().at(0)).first_view();
+  }
+  void right_drag(Qt::KeyboardModifiers modifiers) {
+    QV::Model_RM_widget& v = view();
+    water().kit().selection().select_atom(water().atom(0), true);
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::RightButton, modifiers);
+    QApplication::sendEvent(&v, &press);
+    QMouseEvent move(QEvent::MouseMove, QPoint(75, 60), Qt::NoButton, Qt::RightButton, modifiers);
+    QApplication::sendEvent(&v, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(75, 60), Qt::RightButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(&v, &release);
+    // A move with Shift or Ctrl lands at the next repaint.
+    v.updateGL();
+    water().kit().selection().select_atom(water().atom(0), false);
+  }
+  QV::Panel_geometry& geometry(const std::vector<int>& picks) {
+    trigger("&Geometry");
+    settle();
+    QV::Panel_geometry& panel = *QV::Panel_geometry::existing();
+    if (picks.size() == 2) panel.radioButton_Distance->setChecked(true);
+    if (picks.size() == 3) panel.radioButton_Angle->setChecked(true);
+    for (int i : picks) water().kit().selection().report_atom(water().atom(i));
+    return panel;
+  }
+  QV::Panel_charges& charges() {
+    QV::Panel_charges& panel = QV::Panel_charges::instance();
+    water().kit().selection().select_atom(water().atom(1), true);
+    panel.doubleSpinBox_new->setValue(0.3);
+    return panel;
+  }
+  // File > Add of a water far away, with the current model as the side that moves.
+  void add_and_move_current(QToolButton* QV::Panel_move_model::*button) {
+    const std::string file = root() + "Work/added.xyz";
+    std::ofstream(file) << "3\nadded\nO 10 10 10\nH 10.757 10.586 10\nH 9.243 10.586 10\n";
+    choices.push_back(file);
+    trigger("&Add");
+    settle();
+    QV::Panel_add_model* add = QV::Panel_add_model::existing();
+    ASSERT_NE(add, nullptr) << warnings();
+    add->radioButton_Move_current->click();
+    (QV::Panel_move_model::existing()->*button)->click();
+    add->pushButton_Cancel->click();
+    settle();
+  }
+  void move_model(QToolButton* QV::Panel_move_model::*button) {
+    trigger("&Move model");
+    settle();
+    (QV::Panel_move_model::existing()->*button)->click();
+  }
+
+  std::vector<Route> routes() {
+    using QV::Panel_move_model;
+    // The detections first: the bonds they find are the water's as set up.
+    return {
+        {"Build > Detect bonds", "its atoms", [] { trigger("Detect bonds"); }},
+        {"Build > Detect molecules", "its molecules", [] { trigger("Detect molecules"); }},
+        {"right drag in the view (turn)", "its atoms", [this] { right_drag(Qt::NoModifier); }},
+        {"Shift+right drag in the view (move)", "its atoms", [this] { right_drag(Qt::ShiftModifier); }},
+        {"Ctrl+right drag in the view (move)", "its atoms", [this] { right_drag(Qt::ControlModifier); }},
+        {"geometry panel +", "its atoms", [this] { geometry({0, 1}).toolButton_Distance_plus->click(); }},
+        {"geometry panel -", "its atoms", [this] { geometry({0, 1}).toolButton_Distance_minus->click(); }},
+        {"geometry panel typed distance", "its atoms",
+         [this] { type_into(geometry({0, 1}).doubleSpinBox_Distance, 1.25); }},
+        {"geometry panel typed angle", "its atoms", [this] { type_into(geometry({1, 0, 2}).doubleSpinBox_Angle, 100); }},
+        {"geometry panel typed position", "its atoms",
+         [this] { type_into(geometry({0, 1}).lineEdit_4, "1.5 -2.25 3.125"); }},
+        {"geometry panel Restrain", "its restraints", [this] { geometry({0, 2}).pushButton_Restrain->click(); }},
+        {"charges panel Set", "its atoms", [this] { charges().toolButton_Set->click(); }},
+        {"charges panel Add", "its atoms", [this] { charges().toolButton_Add->click(); }},
+        {"Edit > Move model, a step", "its atoms", [this] { move_model(&Panel_move_model::toolButton_right); }},
+        {"Edit > Move model, a turn", "its atoms", [this] { move_model(&Panel_move_model::toolButton_right_X); }},
+        {"File > Add, Moving Model: Current, a step", "its atoms",
+         [this] { add_and_move_current(&Panel_move_model::toolButton_up); }},
+        {"File > Add, Moving Model: Current, a turn", "its atoms",
+         [this] { add_and_move_current(&Panel_move_model::toolButton_left_Y); }},
+        {"crystal panel, a cell length", "its cell",
+         [this] {
+           QV::Panel_build_crystal& panel = QV::Panel_build_crystal::instance();
+           panel.show_panel();
+           panel.lineEdit_mod_a->setText("23.5");
+           emit panel.lineEdit_mod_a->editingFinished();
+         }},
+    };
+  }
+
+  // Takes every route of the window in turn. While `holder` holds the water each is refused
+  // with the holder's name and changes nothing the model would save; with no holder (blank)
+  // each changes the model and nothing is refused.
+  void take_every_route(const std::string& holder) {
+    for (const Route& route : routes()) {
+      SCOPED_TRACE(route.name);
+      const std::uint64_t before = QV::content_digest(water());
+      const std::size_t warned = warnings().size();
+      route.take();
+      settle();
+      const std::string said = warnings().substr(warned);
+      if (holder.empty()) {
+        EXPECT_NE(QV::content_digest(water()), before);
+        EXPECT_EQ(said.find("is running on the model"), std::string::npos) << said;
+      } else {
+        EXPECT_EQ(QV::content_digest(water()), before);
+        EXPECT_NE(said.find(holder + " is running on the model: " + route.what + " can not be changed until it ends."),
+                  std::string::npos)
+            << said;
+      }
+    }
+  }
+
+  std::vector<std::string> choices;
+};
+
+TEST_F(Held_model, a_running_job_holds_its_model_on_every_edit_route_of_the_window) {
+  install_script("nwchem/bin/nwchem", "while [ ! -f go ]; do sleep 0.05; done\n");
+  QV::Panel_NWChem& panel = QV::Panel_NWChem::instance();
+  panel.show_panel();
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running()) << warnings();
+  take_every_route("An NWChem job");
+  write_file("Work/NWChem/go", "");
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  EXPECT_EQ(water().kit().busy, 0);
+  take_every_route("");
+}
+
+TEST_F(Held_model, a_minimisation_holds_its_model_on_every_edit_route_of_the_window) {
+  {
+    const QV::Minimisation_mark minimisation(water());
+    take_every_route("A minimisation");
+  }
+  EXPECT_EQ(water().kit().busy, 0);
+  take_every_route("");
+}
+
+}  // namespace
