@@ -1,6 +1,7 @@
 #include "IO/User.h"
 
 #include "Factory/Prototype_repository.h"
+#include "Util/Log_entry.h"
 
 namespace QV {
 
@@ -16,5 +17,16 @@ User& User::instance() {
 }
 
 void User::forget_instance() { the_user = nullptr; }
+
+void User::error_or_log(const Text& text) noexcept {
+  try {
+    instance().error(text);
+  } catch (...) {
+    try {
+      log_record(text);
+    } catch (...) {
+    }
+  }
+}
 
 }  // namespace QV

@@ -32,6 +32,10 @@ class User {
     if ((step & (clock_block - 1)) == 0) instance().clock();
   }
 
+  // For destructors and other code that must not throw: the error goes to the user, or, when
+  // that fails too, to the log; nothing escapes.
+  static void error_or_log(const Text& text) noexcept;
+
   // The user registered in the prototype repository under User*; looked up on the first call
   // and kept, so a user registered later is not seen.
   static User& instance();

@@ -87,14 +87,7 @@ Measure_geometry_impl::~Measure_geometry_impl() {
     attach_removal_listener(removal_listener_, false);
   } catch (...) {
     const Text message = "The geometry tool could not stop listening to removals.";
-    try {
-      User::instance().error(message);
-    } catch (...) {
-      try {
-        log_record(message);
-      } catch (...) {
-      }
-    }
+    User::error_or_log(message);
   }
 }
 

@@ -36,14 +36,7 @@ Cleaner::~Cleaner() {
     } catch (...) {
       message += "Unknown exception.";
     }
-    try {
-      User::instance().error(message);
-    } catch (...) {
-      try {
-        log_record(message);
-      } catch (...) {
-      }
-    }
+    User::error_or_log(message);
   }
 }
 
