@@ -75,6 +75,27 @@
 
 namespace {
 
+// The longest wait between two timeouts of a 10 ms timer between start and stop: how long the
+// window's events waited while the panel ran.
+struct Event_gaps {
+  double longest = 0;
+  std::chrono::steady_clock::time_point last;
+  QTimer ticker;
+  Event_gaps() {
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [this] {
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+      last = now;
+    });
+  }
+  void start(std::chrono::steady_clock::time_point from) {
+    last = from;
+    ticker.start();
+  }
+  void stop() { ticker.stop(); }
+};
+
 namespace fs = std::filesystem;
 
 const char* const structure = "/usr/share/pymol/data/demo/pept.pdb";
@@ -192,16 +213,7 @@ void minimise_from_panel(benchmark::State& state) {
   while (seconds_since(settle) < 1) QApplication::processEvents(QEventLoop::AllEvents, 50);
   const std::vector<double> start_positions = positions(model);
 
-  // The longest wait between two timeouts of a 10 ms timer while the panel runs.
-  double events_gap = 0;
-  auto last_event = std::chrono::steady_clock::now();
-  QTimer ticker;
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const auto now = std::chrono::steady_clock::now();
-    events_gap = std::max(events_gap, std::chrono::duration<double>(now - last_event).count());
-    last_event = now;
-  });
+  Event_gaps gaps;
 
   // Each side's best of a few runs from the same start, the two sides taking turns, so that
   // the load of a shared machine weighs on both alike.
@@ -220,10 +232,9 @@ void minimise_from_panel(benchmark::State& state) {
       }
       moves = 0;
       const auto start = std::chrono::steady_clock::now();
-      last_event = start;
-      ticker.start();
+      gaps.start(start);
       QV::Main_window::instance().toolButton_Run->click();
-      ticker.stop();
+      gaps.stop();
       shown = std::min(shown, seconds_since(start));
     }
   }
@@ -266,7 +277,7 @@ void minimise_from_panel(benchmark::State& state) {
   state.counters["engine_s_per_iteration"] = engine / iterations;
   state.counters["panel_s_per_iteration"] = shown / iterations;
   state.counters["panel_over_engine"] = shown / engine;
-  state.counters["events_gap_s"] = events_gap;
+  state.counters["events_gap_s"] = gaps.longest;
   state.counters["views_renewed"] = moves;
   delete QV::Main_window::existing();
   alone.reset();
@@ -324,16 +335,9 @@ void stop_after_open(benchmark::State& state) {
   QV::Qt_interface::find_action("&Optimize")->trigger();
   QApplication::processEvents();
 
-  double events_gap = 0, enable_longest = 0, setup_stop = 0, stop_longest = 0, stop_sum = 0;
+  double enable_longest = 0, setup_stop = 0, stop_longest = 0, stop_sum = 0;
   int setup_steps = -1, later = 0;
-  auto last_event = std::chrono::steady_clock::now();
-  QTimer ticker;
-  ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const auto now = std::chrono::steady_clock::now();
-    events_gap = std::max(events_gap, std::chrono::duration<double>(now - last_event).count());
-    last_event = now;
-  });
+  Event_gaps gaps;
   std::chrono::steady_clock::time_point run_start;
   double enabled_after = -1;
   On_enabled enabled(*window.toolButton_Stop, [&] {
@@ -363,10 +367,10 @@ void stop_after_open(benchmark::State& state) {
         QMetaObject::invokeMethod(window.toolButton_Stop, "click", Qt::QueuedConnection);
       });
       enabled_after = -1;
-      run_start = last_event = std::chrono::steady_clock::now();
-      ticker.start();
+      run_start = std::chrono::steady_clock::now();
+      gaps.start(run_start);
       window.toolButton_Run->click();
-      ticker.stop();
+      gaps.stop();
       if (!was_clicked) {
         state.SkipWithError("the run ended before the Stop click, or Stop was not clickable then");
         break;
@@ -390,7 +394,7 @@ void stop_after_open(benchmark::State& state) {
   state.counters["setup_steps"] = setup_steps;
   state.counters["stop_s"] = stop_longest;
   state.counters["stop_mean_s"] = later ? stop_sum / later : 0;
-  state.counters["events_gap_s"] = events_gap;
+  state.counters["events_gap_s"] = gaps.longest;
   delete QV::Panel_optimize::existing();
   delete QV::Main_window::existing();
   QV::Prototype_repository::instance().restart();

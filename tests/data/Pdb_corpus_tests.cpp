@@ -75,16 +75,16 @@ std::string element_of(const std::string& line) {
   return name[1] == ' ' && is_symbol(one) ? one : "Unknown";
 }
 
-// Atom records up to the end of the first model, one per atom: of an atom listed at several
-// alternate locations only the first is counted.
-Count count_atoms(const std::string& text) {
-  Count count;
+// The atom records a read keeps, as the file holds them: those up to the end of the first model,
+// of an atom listed at several alternate locations only the first, without their line ends.
+std::vector<std::string> kept_records(const std::string& text) {
+  std::vector<std::string> kept;
   std::istringstream in(text);
-  std::string line;
   std::set<std::string> located;
   bool seen = false;
-  while (std::getline(in, line)) {
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     const std::string head = trimmed(line.substr(0, 6));
     const std::string record = head.substr(0, head.find(' '));
     if (record == "ENDMDL" && seen) break;
@@ -92,6 +92,16 @@ Count count_atoms(const std::string& text) {
     seen = true;
     const std::string padded = line + std::string(80, ' ');
     if (padded[16] != ' ' && !located.insert(padded.substr(12, 4) + padded.substr(17, 10)).second) continue;
+    kept.push_back(line);
+  }
+  return kept;
+}
+
+// Atom records up to the end of the first model, one per atom: of an atom listed at several
+// alternate locations only the first is counted.
+Count count_atoms(const std::string& text) {
+  Count count;
+  for (const std::string& line : kept_records(text)) {
     ++count.atoms;
     count.elements.insert(element_of(line));
   }
@@ -170,27 +180,6 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
   }
 }
 
-// The atom records a read keeps, as the file holds them: those up to the end of the first model,
-// of an atom listed at several alternate locations only the first, without their line ends.
-std::vector<std::string> kept_records(const std::string& text) {
-  std::vector<std::string> kept;
-  std::istringstream in(text);
-  std::set<std::string> located;
-  bool seen = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    const std::string head = trimmed(line.substr(0, 6));
-    const std::string record = head.substr(0, head.find(' '));
-    if (record == "ENDMDL" && seen) break;
-    if (record != "ATOM" && record != "HETATM") continue;
-    seen = true;
-    const std::string padded = line + std::string(80, ' ');
-    if (padded[16] != ' ' && !located.insert(padded.substr(12, 4) + padded.substr(17, 10)).second) continue;
-    kept.push_back(line);
-  }
-  return kept;
-}
 
 // The columns of an atom record by the names a save over the file gives them when it can not
 // keep them; the numbers among them are kept when they are the same number.
