@@ -35,13 +35,15 @@ void put_back_checkpoint(Model_adapter& adapter) noexcept {
 void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& model) {
   const double energy = minimizer.func_val();
   const Text reasons = minimizer.stop_reasons().c_str();
+  // Each call rewrites the gradient's dump (a line per coordinate): one serves both texts.
+  const double gradient = minimizer.relative_gradient();
   const Text gap = "     ";
-  User::instance().status(Text(" E = ") + Text(energy) + gap + " Grad = " + Text(minimizer.relative_gradient()) + gap +
+  User::instance().status(Text(" E = ") + Text(energy) + gap + " Grad = " + Text(gradient) + gap +
                           " Iter = " + Text(minimizer.iterations()) + gap + " " + reasons + gap +
                           Text(watch.seconds()) + " sec   ");
   const Text record =
       model.kit().file_name + "\n" + "Energy " + Text(energy, 15) + "  Gradient " +
-      Text(minimizer.relative_gradient(), 3) + " Step " + Text(minimizer.step_measure(), 3) + " Function " +
+      Text(gradient, 3) + " Step " + Text(minimizer.step_measure(), 3) + " Function " +
       Text(minimizer.function_measure(), 3) + " Iteration " + Text(static_cast<double>(minimizer.iterations()), 3) +
       "\n" + reasons + "   " + Text(watch.seconds()) + " sec\n" + "Call: " + Text(minimizer.function_calls()) +
       " function, " + Text(minimizer.gradient_calls()) + " gradient, " + Text(minimizer.bracketing_calls()) +

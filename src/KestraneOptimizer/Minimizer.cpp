@@ -121,6 +121,8 @@ double Minimizer::relative_gradient() {
   if (!out) User::instance().warning(Text("Can not open file ") + path + ".");
   double sum = 0;
   for (std::size_t i = 0; i < g_.size(); ++i) {
+    // A line per coordinate: a large model's dump takes a good part of a second.
+    User::clock_at(static_cast<long long>(i));
     if (out) std::fprintf(out, "g_[%i] %s\n", static_cast<int>(i), general_number(g_[i], 6).c_str());
     sum += g_[i] * g_[i];
   }

@@ -151,6 +151,9 @@ void Model_adapter::store() {
 }
 
 void Model_adapter::show() {
+  // Events waiting since the last evaluation run before the views are renewed and drawn, which
+  // on a large model take a good part of the longest wait allowed.
+  User::instance().clock();
   const double start = now_seconds();
   unshown_ = false;
   Model_kit& kit = model_->kit();

@@ -35,9 +35,11 @@ std::int64_t last_tick = 0;
 std::int64_t last_events = 0;
 std::int64_t counter_frequency = 0;
 int tick_count = 0;
-// Seconds between two event runs: a menu opens or Stop is taken within about this time while a
-// computation goes on; the status text changes at a calmer pace.
-const double events_pause = 0.1;
+// Seconds between two event runs: a menu opens or Stop is taken within about this time, and the
+// stretch between two calls, while a computation goes on (with a tenth, the minimisation of
+// 110 592 sites kept a click waiting 0.24 s); an empty run costs tens of microseconds. The status
+// text changes at a calmer pace.
+const double events_pause = 0.05;
 const double animation_pause = 0.3;
 
 // The mark of a tab holding unseen messages: the Icon folder's picture, or a drawn "!" when the

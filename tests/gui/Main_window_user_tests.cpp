@@ -154,15 +154,17 @@ TEST_F(Shell, the_busy_clock_lets_events_run_every_tenth_of_a_second_and_animate
   ASSERT_EQ(after_step.size(), 9u);
 
   // From that step on, seconds on the counter and what a call then does: many calls within a
-  // tenth of a second change nothing and run nothing; then events run each tenth (a menu opens
-  // while a computation goes on), inside the clock, and the status text moves each three tenths.
+  // twentieth of a second change nothing and run nothing; then events run each twentieth (a menu
+  // opens while a computation goes on), inside the clock, and the status text moves each three
+  // tenths.
   struct Call {
     double at;
     int calls;
     bool events, animated;
   };
-  const Call calls[] = {{0.095, 50, false, false}, {0.105, 1, true, false}, {0.2, 1, false, false},
-                        {0.21, 1, true, false},    {0.32, 1, true, true},   {0.4, 1, false, false}};
+  const Call calls[] = {{0.045, 50, false, false}, {0.055, 1, true, false}, {0.1, 1, false, false},
+                        {0.11, 1, true, false},    {0.2, 1, true, false},   {0.24, 1, false, false},
+                        {0.32, 1, true, true},     {0.36, 1, false, false}};
   double at = 0;
   for (const Call& c : calls) {
     SCOPED_TRACE(c.at);

@@ -454,8 +454,8 @@ TEST_F(Scene_frame, coarse_spheres_drawn_as_instances_look_as_their_meshes) {
   rmPipeSetImpostors(pipe, RM_TRUE);
 }
 
-// Coarse spheres seen a few pixels wide are ray-cast from their batches: no facet would show,
-// and a quad (or point) each costs less than their mesh. What the GL counts as generated per
+// Coarse spheres seen up to twenty pixels wide are ray-cast from their batches: no facet would
+// show, and a quad (or point) each costs less than their mesh. What the GL counts as generated per
 // sphere tells which: a quad or a point for ray-casting, else the mesh's triangles (once more
 // where their outlines are smoothed). A 3 x 3 grid seen from 50 in a window of 200 pixels (567
 // pixels a unit at unit distance, 11.3 a unit at the grid).
@@ -483,9 +483,11 @@ TEST_F(Scene_frame, coarse_spheres_seen_a_few_pixels_wide_are_ray_cast) {
       {"128 facets at a third of a pixel: ray-cast", RM_SPHERES_128, 0.03f, 0.9, 4.1, RM_SPHERES_512},
       {"128 facets at two pixels: ray-cast", RM_SPHERES_128, 0.18f, 0.9, 4.1, RM_SPHERES_512},
       {"32 facets at three pixels: ray-cast", RM_SPHERES_32, 0.27f, 0.9, 4.1, RM_SPHERES_512},
-      {"128 facets at five pixels keep them", RM_SPHERES_128, 0.45f, 128, 256, RM_SPHERES_128},
-      {"8 facets at five pixels keep them", RM_SPHERES_8, 0.45f, 8, 16, RM_SPHERES_8},
-      {"32 facets at twenty pixels keep them", RM_SPHERES_32, 1.8f, 32, 64, RM_SPHERES_32},
+      {"128 facets at five pixels: ray-cast", RM_SPHERES_128, 0.45f, 0.9, 4.1, RM_SPHERES_512},
+      {"8 facets at twelve pixels: ray-cast", RM_SPHERES_8, 1.06f, 0.9, 4.1, RM_SPHERES_512},
+      {"128 facets at sixteen pixels: ray-cast", RM_SPHERES_128, 1.4f, 0.9, 4.1, RM_SPHERES_512},
+      {"8 facets at twenty-five pixels keep them", RM_SPHERES_8, 2.2f, 8, 16, RM_SPHERES_8},
+      {"32 facets at thirty pixels keep them", RM_SPHERES_32, 2.7f, 32, 64, RM_SPHERES_32},
   };
   GLuint query = 0;
   gen(1, &query);

@@ -95,14 +95,16 @@ class Rm_impostors {
     return batches_[i].kind == RM_SPHERES && batches_[i].drawn_level == RM_SPHERES_512;
   }
   // Before a frame draws a batch of coarse spheres: how, by the size they show at through the
-  // lighting's window and a model-view of that length scale. Those a few pixels wide
-  // (ray_cast_radius_pixels at most) are ray-cast: one quad each costs a software rasteriser about
-  // what the coarsest mesh does and far less than the finer ones (a million waters seen whole, two
-  // or three pixels each, took 18 s in 128 facets a sphere, 2 s ray-cast), and two passes then
-  // draw only those that show; larger ones keep the facets of their level.
+  // lighting's window and a model-view of that length scale. Those up to ray_cast_radius_pixels
+  // are ray-cast: one quad each costs a software rasteriser about what the coarsest mesh does and
+  // far less than the finer ones, whose vertices it shades on one thread (a million waters seen
+  // whole, two or three pixels each, took 18 s in 128 facets a sphere, 2 s ray-cast; 110 592
+  // sites of 4.6 to 18 pixels, 0.6 to 1.1 s against 0.12 to 0.17 s), and two passes then draw
+  // only those that show; larger ones (a model this far away is not seen so large in a window of
+  // any common size) keep the facets of their level.
   void size_up(std::size_t i, const Rm_impostor_lighting& l, const RMmatrix& modelview, float scale);
   // The largest radius, in pixels on the window, at which coarse spheres are ray-cast.
-  static constexpr double ray_cast_radius_pixels = 4;
+  static constexpr double ray_cast_radius_pixels = 20;
 
   // Starts a frame of the tree under root. True when the batches are built anew during this
   // frame's walk (add); false when those of the last frame still hold, with changed data sent.
