@@ -667,7 +667,9 @@ TEST_F(Storables, no_writer_writes_a_negative_zero) {
     ASSERT_EQ(elements(back), "OHC") << text;
     for (int i = 0; i < 3; ++i)
       for (double v : {back.atom(i).x(), back.atom(i).y(), back.atom(i).z()})
-        if (v == 0) EXPECT_FALSE(std::signbit(v)) << i << "\n" << text;
+        if (v == 0) {
+          EXPECT_FALSE(std::signbit(v)) << i << "\n" << text;
+        }
     EXPECT_DOUBLE_EQ(back.atom(2).x(), -1.25);
     EXPECT_DOUBLE_EQ(back.atom(0).z(), 0.5);
   }
