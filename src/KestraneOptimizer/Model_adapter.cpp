@@ -159,6 +159,9 @@ void Model_adapter::show() {
   Model_kit& kit = model_->kit();
   if (!kit.suspended) kit.notify(Model_event::moved);
   kit.views().renew_visuals();
+  // Renewing a large model's visuals takes some hundredths of a second, and its picture as long
+  // again: events that came meanwhile run before the picture.
+  User::instance().clock();
   // The views draw while the events run.
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
   const double end = now_seconds();
