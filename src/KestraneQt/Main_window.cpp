@@ -87,6 +87,12 @@ Main_window::Main_window() {
   for (const char* file : {"icon-16.png", "icon-24.png", "icon-32.png"}) icon.addFile(from_folder(Program_folders::icon(), file));
   QApplication::setWindowIcon(icon);
 
+  // The tab bar keeps the height it has with tabs while it has none: the first model window then
+  // finds its area as it stays, and its views are laid out and drawn once, at their size, not
+  // again after the area has lost a row to the tabs (or the main window grown by it).
+  window_tab_bar->addTab("New");
+  window_tab_bar->setMinimumHeight(window_tab_bar->sizeHint().height());
+  window_tab_bar->removeTab(0);
   connect(window_tab_bar, &QTabBar::currentChanged, this, &Main_window::tab_bar_activated);
   setWindowTitle(application_title().to_QString());
   connect(MDI_panel, &QMdiArea::subWindowActivated, this, &Main_window::sub_window_activated);

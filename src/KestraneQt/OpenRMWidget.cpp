@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -186,6 +187,11 @@ void OpenRMWidget::resizeEvent(QResizeEvent* event) {
 void OpenRMWidget::settle_size() {
   const int round = resizes_;
   QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // The window system's answers to the window's showing (its exposures) come first: each would
+  // draw the first frame once more.
+  const QPointer<OpenRMWidget> self(this);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!self || settled_) return;  // gone meanwhile, or settled in a round the events ran
   if (round != resizes_) return;  // resized again: its own round comes
   settled_ = true;
   update();

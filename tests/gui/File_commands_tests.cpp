@@ -182,6 +182,33 @@ TEST_F(File_commands, without_a_model_window_save_and_save_as_do_nothing) {
   EXPECT_EQ(QV::Project::instance().model_count(), 0);
 }
 
+// The row of window tabs has its height before the first tab: the first model opened finds the
+// window area as it stays, so its view is laid out and drawn once, at its size, not again when
+// the row appears (nor the main window grown by the row, where no window manager keeps it
+// maximised), nor again for each time the window system tells it is exposed.
+TEST_F(File_commands, the_first_model_opened_leaves_the_window_area_and_the_main_window_as_they_were) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Main_window& w = window();
+  w.show();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QSize before = w.size();
+  const QRect area = w.MDI_panel->geometry();
+  choices.push_back({peptide_copy(), "Any files (*.*)"});
+  trigger("&Open");
+  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_EQ(w.window_tab_bar->count(), 1);
+  EXPECT_EQ(w.MDI_panel->geometry(), area);
+  EXPECT_EQ(w.size(), before);
+  // Drawn once: the window system's exposures of the new view draw no second frame.
+  auto& opened = dynamic_cast<QV::Model_RM_window&>(QV::Project::instance().current_model().kit().views().at(0));
+  for (int i = 0; i < 100 && opened.first_view()->paints() == 0; ++i)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(opened.first_view()->paints(), 1);
+}
+
 TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   const QStringList read = QV::Qt_open().list_filters(0);
