@@ -219,47 +219,52 @@ def end(process):
     process.wait()
 
 
-def open_ours(screen, program, path, folder, quiet, limit):
-    """File > Open in a fresh process of the program: (settled, first change, changes, picture)."""
-    config = tempfile.mkdtemp(dir=folder)
-    env = dict(os.environ, XDG_CONFIG_HOME=config)
+def open_fresh(screen, command, env, scratch, ask, quiet, limit):
+    """Starts the program afresh, lets its window settle, has ask() put the request on the screen
+    (false: it could not) and times the Return that sends it: (settled, first change, changes,
+    picture). The scratch folder goes with the process."""
     before = screen.windows()
-    process = start([program], env)
+    process = start(command, env)
     try:
         if not screen.focus_new_window(before):
             return None, None, [], None
         settle(screen, 2.0, 60)  # the main window drawn and the GL driver loaded
-        before = screen.windows()
-        screen.key("o", ("Control_L",))
-        if not screen.focus_new_window(before):
+        if not ask():
             return None, None, [], None
-        settle(screen, 1.0, 30)  # the dialog shown, its list of files filled
-        screen.type(path)
         settle(screen, 0.5, 30)
         t0 = screen.key("Return")
         return watch(screen, t0, quiet, limit, lambda: process.poll() is None)
     finally:
         end(process)
-        shutil.rmtree(config, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def open_ours(screen, program, path, folder, quiet, limit):
+    """File > Open in a fresh process of the program: (settled, first change, changes, picture)."""
+    config = tempfile.mkdtemp(dir=folder)
+
+    def ask():
+        before = screen.windows()
+        screen.key("o", ("Control_L",))
+        if not screen.focus_new_window(before):
+            return False
+        settle(screen, 1.0, 30)  # the dialog shown, its list of files filled
+        screen.type(path)
+        return True
+
+    return open_fresh(screen, [program], dict(os.environ, XDG_CONFIG_HOME=config), config, ask, quiet, limit)
 
 
 def open_pymol(screen, path, folder, quiet, limit):
     """PyMOL's load typed into its command line in a fresh process."""
     home = tempfile.mkdtemp(dir=folder)
     env = dict(os.environ, PATH="/usr/bin:" + os.environ.get("PATH", ""), HOME=home)  # Debian's python3 has pymol
-    before = screen.windows()
-    process = start(["pymol"], env)
-    try:
-        if not screen.focus_new_window(before):
-            return None, None, [], None
-        settle(screen, 2.0, 60)
+
+    def ask():
         screen.type("load " + path)
-        settle(screen, 0.5, 30)
-        t0 = screen.key("Return")
-        return watch(screen, t0, quiet, limit, lambda: process.poll() is None)
-    finally:
-        end(process)
-        shutil.rmtree(home, ignore_errors=True)
+        return True
+
+    return open_fresh(screen, ["pymol"], env, home, ask, quiet, limit)
 
 
 def open_marked(screen, km_view_bench, path, quiet, limit):

@@ -20,9 +20,31 @@ void without_a_comparison() {
   reached_the_end = true;
 }
 
+// Sets KM_REQUIRE_INSTALLED to the value, or unsets it for null.
+void require_installed(const char* value) {
+  if (value)
+    setenv("KM_REQUIRE_INSTALLED", value, 1);
+  else
+    unsetenv("KM_REQUIRE_INSTALLED");
+}
+
+// The run's own KM_REQUIRE_INSTALLED, put back when the test ends.
+class Kept_requirement {
+ public:
+  Kept_requirement() : was_set_(std::getenv("KM_REQUIRE_INSTALLED") != nullptr) {
+    if (was_set_) value_ = std::getenv("KM_REQUIRE_INSTALLED");
+  }
+  ~Kept_requirement() { require_installed(was_set_ ? value_.c_str() : nullptr); }
+  Kept_requirement(const Kept_requirement&) = delete;
+  Kept_requirement& operator=(const Kept_requirement&) = delete;
+
+ private:
+  bool was_set_;
+  std::string value_;
+};
+
 TEST(Missing_package, skips_or_fails_as_the_run_requires) {
-  const char* before = std::getenv("KM_REQUIRE_INSTALLED");
-  const std::string kept = before ? before : "";
+  const Kept_requirement kept;
   const struct {
     const char* required;  // null: unset
     testing::TestPartResult::Type result;
@@ -31,10 +53,7 @@ TEST(Missing_package, skips_or_fails_as_the_run_requires) {
                {"1", testing::TestPartResult::kFatalFailure}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.required ? c.required : "(unset)");
-    if (c.required)
-      setenv("KM_REQUIRE_INSTALLED", c.required, 1);
-    else
-      unsetenv("KM_REQUIRE_INSTALLED");
+    require_installed(c.required);
     testing::TestPartResultArray results;
     {
       testing::ScopedFakeTestPartResultReporter reporter(
@@ -46,25 +65,17 @@ TEST(Missing_package, skips_or_fails_as_the_run_requires) {
     EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("LAMMPS (lmp) is not installed"),
               std::string::npos);
   }
-  if (before)
-    setenv("KM_REQUIRE_INSTALLED", kept.c_str(), 1);
-  else
-    unsetenv("KM_REQUIRE_INSTALLED");
 }
 
 TEST(Missing_package, a_comparison_left_out_passes_or_fails_as_the_run_requires) {
-  const char* before = std::getenv("KM_REQUIRE_INSTALLED");
-  const std::string kept = before ? before : "";
+  const Kept_requirement kept;
   const struct {
     const char* required;  // null: unset
     int failures;
   } cases[] = {{nullptr, 0}, {"", 0}, {"1", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.required ? c.required : "(unset)");
-    if (c.required)
-      setenv("KM_REQUIRE_INSTALLED", c.required, 1);
-    else
-      unsetenv("KM_REQUIRE_INSTALLED");
+    require_installed(c.required);
     testing::TestPartResultArray results;
     {
       testing::ScopedFakeTestPartResultReporter reporter(
@@ -79,10 +90,6 @@ TEST(Missing_package, a_comparison_left_out_passes_or_fails_as_the_run_requires)
                 std::string::npos);
     }
   }
-  if (before)
-    setenv("KM_REQUIRE_INSTALLED", kept.c_str(), 1);
-  else
-    unsetenv("KM_REQUIRE_INSTALLED");
 }
 
 }  // namespace
