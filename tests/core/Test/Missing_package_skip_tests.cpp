@@ -43,6 +43,14 @@ class Kept_requirement {
   std::string value_;
 };
 
+// What the step reports, taken instead of reported, with KM_REQUIRE_INSTALLED set to required.
+void run_intercepted(const char* required, void (*step)(), testing::TestPartResultArray& results) {
+  require_installed(required);
+  testing::ScopedFakeTestPartResultReporter reporter(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+  step();
+}
+
 TEST(Missing_package, skips_or_fails_as_the_run_requires) {
   const Kept_requirement kept;
   const struct {
@@ -53,13 +61,8 @@ TEST(Missing_package, skips_or_fails_as_the_run_requires) {
                {"1", testing::TestPartResult::kFatalFailure}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.required ? c.required : "(unset)");
-    require_installed(c.required);
     testing::TestPartResultArray results;
-    {
-      testing::ScopedFakeTestPartResultReporter reporter(
-          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-      without_the_peer();
-    }
+    run_intercepted(c.required, without_the_peer, results);
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results.GetTestPartResult(0).type(), c.result);
     EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("LAMMPS (lmp) is not installed"),
@@ -75,13 +78,8 @@ TEST(Missing_package, a_comparison_left_out_passes_or_fails_as_the_run_requires)
   } cases[] = {{nullptr, 0}, {"", 0}, {"1", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.required ? c.required : "(unset)");
-    require_installed(c.required);
     testing::TestPartResultArray results;
-    {
-      testing::ScopedFakeTestPartResultReporter reporter(
-          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-      without_a_comparison();
-    }
+    run_intercepted(c.required, without_a_comparison, results);
     EXPECT_TRUE(reached_the_end);
     ASSERT_EQ(results.size(), c.failures);
     if (c.failures > 0) {
