@@ -53,11 +53,24 @@ void report_minimisation(Minimizer& minimizer, const Stopwatch& watch, Model& mo
   log_record("\n");
 }
 
-void report_minimisation_error(const Text& cause, const Stopwatch& watch, Model& model) {
-  const Text ended = Text("Optimization ended with an error: ") + cause;
+namespace {
+
+// The status line and the log record of a run that ended without a minimiser's outcome.
+void report_end(const Text& ended, const Stopwatch& watch, Model& model) {
   User::instance().status(ended + "     " + Text(watch.seconds()) + " sec   ");
   log_record(model.kit().file_name + "\n" + ended + "\n" + Text(watch.seconds()) + " sec\n");
   log_record("\n");
+}
+
+}  // namespace
+
+void report_minimisation_error(const Text& cause, const Stopwatch& watch, Model& model) {
+  report_end(Text("Optimization ended with an error: ") + cause, watch, model);
+}
+
+void report_minimisation_stopped_at_start(const Stopwatch& watch, Model& model) {
+  log_record(Text("User break.\n"));
+  report_end("Optimization stopped before its first step", watch, model);
 }
 
 Text minimisation_failure_text() noexcept {

@@ -1,6 +1,7 @@
 #include "Minimizer.h"
 
 #include "IO/File_words.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Util/Flaw.h"
 #include "Util/Log_entry.h"
@@ -59,6 +60,7 @@ void Minimizer::fill_work_vectors() {
   u_.assign(n, 0.0);
   g_.assign(n, 1.0);
   g_previous_.assign(n, 1.0);
+  g_next_.assign(n, 1.0);
   d_.assign(n, 1.0);
 }
 
@@ -70,6 +72,7 @@ double Minimizer::func_val() {
 }
 
 void Minimizer::store_checkpoint() {
+  ++stores_;
   f_stored_ = f_;
   coordinates_->store();
 }
@@ -173,6 +176,18 @@ void Minimizer::reset() {
 
 void Minimizer::conjugate_gradient(int method, int iterations) {
   if (start_hook) start_hook(*this);
+  try {
+    run(method, iterations);
+  } catch (const Interruption::Asked&) {
+    // Stopped inside the gradient of a stored point: the point stays, its energy is evaluated
+    // again when asked for.
+    restore_checkpoint();
+    stop_flags_ = stop;
+    finish();
+  }
+}
+
+void Minimizer::run(int method, int iterations) {
   reset();
   if (iterations != 0) max_iterations_ = iterations;
   gradient(g_);
@@ -189,8 +204,10 @@ void Minimizer::conjugate_gradient(int method, int iterations) {
       return;
     }
     f_previous_ = f_;
-    f_ = func_val_and_gradient(g_);
-    f_stored_ = f_;
+    if (!evaluate_step()) {
+      finish();
+      return;
+    }
     stop_flags_ = stop_test();
     if (stop_flags_ & stop) {
       finish();
@@ -211,6 +228,23 @@ void Minimizer::conjugate_gradient(int method, int iterations) {
   User::instance().error(Text("Minimizer::conjugate_gradient"));
 }
 
+bool Minimizer::evaluate_step() {
+  const int stores = stores_;
+  try {
+    const double f = func_val_and_gradient(g_next_);
+    std::swap(g_, g_next_);
+    f_ = f;
+    store_checkpoint();
+    return true;
+  } catch (const Interruption::Asked&) {
+    restore_checkpoint();
+    // The numeric gradient stores the step's point itself, its energy known.
+    if (stores_ == stores) --iteration_;
+    stop_flags_ = stop;
+    return false;
+  }
+}
+
 void Minimizer::finish() {
   finish_time_ = now();
   if (stop_hook) stop_hook(*this);
@@ -223,6 +257,11 @@ bool Minimizer::line_min_unless_broken() {
   } catch (const Break&) {
     // Between two trial points: the coordinates go back to the last stored point.
     restore_checkpoint();
+    return false;
+  } catch (const Interruption::Asked&) {
+    // Inside a trial point's evaluation: the same.
+    restore_checkpoint();
+    stop_flags_ = stop;
     return false;
   }
 }
@@ -275,9 +314,7 @@ void Minimizer::line_min() {
     line_search_interpolation();
   } else {
     User::instance().error(Text("Minimizer::line_min"));
-    return;
   }
-  store_checkpoint();
 }
 
 void Minimizer::move_along_u() {

@@ -12,14 +12,17 @@ namespace QV {
 // Nonlinear conjugate gradients with a one-dimensional line search along each direction.
 // Every trial point of a line search is reached by shifting the coordinates and undone by
 // retrieving the checkpoint, so the coordinates only ever keep accepted steps; each accepted
-// step is stored. This base takes the gradient by forward differences of the function.
+// step is stored once its energy and gradient are known. This base takes the gradient by
+// forward differences of the function.
 //
 // conjugate_gradient runs until the stop test says so (the stop logic over the gradient, step
 // and function tolerances and the iteration limit) or user_break is called. A break asked for
 // during a line search (from window events that run inside an evaluation) ends the run before
 // the search's next evaluation, with the coordinates put back to the last stored point and the
-// iterations counting the steps stored; one asked for after the step was stored ends it at that
-// iteration's stop test. Failures of the function pass through unchanged.
+// iterations counting the steps stored; one asked for after the search ends it at that
+// iteration's stop test. A Stop that ends an evaluation from inside (Interruption) ends the run
+// there, with the coordinates put back to the last stored point, whose energy and gradient the
+// run has. Failures of the function pass through unchanged.
 class Minimizer : public DbC {
  public:
   // The directions: Hestenes-Stiefel, Liu-Storey, Polak-Ribiere, Fletcher-Reeves, Dai-Yuan,
@@ -119,6 +122,9 @@ class Minimizer : public DbC {
   double golden_factor_ = 1.618034;
   double function_measure_ = 0, step_measure_ = 0, gradient_measure_ = 0;
   std::vector<double> g_, g_previous_, d_, u_;
+  // The gradient at a step's point while it is evaluated; it becomes g_ once the step is stored.
+  std::vector<double> g_next_;
+  int stores_ = 0;  // of checkpoints, so far
   double alpha_;
   int function_calls_ = 0, gradient_calls_ = 0;
   double start_time_ = 0, finish_time_ = 0, iteration_time_ = 0, previous_iteration_time_ = 0;
@@ -131,8 +137,15 @@ class Minimizer : public DbC {
  private:
   // Thrown from inside a line search when a break was asked for; the run catches it.
   struct Break {};
-  // line_min, or false when a break ended the search, with the last stored point put back.
+  // line_min, or false when a break or a Stop ended the search, with the last stored point put
+  // back.
   bool line_min_unless_broken();
+  // conjugate_gradient's loop.
+  void run(int method, int iterations);
+  // The energy and gradient at the point a line search reached, which is then stored; false
+  // when a Stop ended their evaluation, with the last stored point put back (and the iteration
+  // not counted where that point is the last step's).
+  bool evaluate_step();
   // The end of a run: its time and the stop hook.
   void finish();
   void fill_work_vectors();

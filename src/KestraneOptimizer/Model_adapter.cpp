@@ -6,6 +6,7 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Finite_energy.h"
@@ -146,8 +147,12 @@ void Model_adapter::store() {
   }
   changed_atoms_.clear();
   unshown_ = unshown_ || moved;
-  if (unshown_ && now_seconds() >= next_show_) show();
-  else if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  if (unshown_ && now_seconds() >= next_show_) {
+    show();
+  } else if (QCoreApplication::instance()) {
+    const Interruption::Held events;
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  }
 }
 
 void Model_adapter::show() {
@@ -163,7 +168,10 @@ void Model_adapter::show() {
   // again: events that came meanwhile run before the picture.
   User::instance().clock();
   // The views draw while the events run.
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  if (QCoreApplication::instance()) {
+    const Interruption::Held events;
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  }
   const double end = now_seconds();
   // Unpaced, every store shows.
   next_show_ = frame_seconds_ > 0 ? end + std::max(frame_seconds_, 9 * (end - start)) : 0;

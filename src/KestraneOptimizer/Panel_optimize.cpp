@@ -1,6 +1,7 @@
 #include "Panel_optimize.h"
 
 #include "ChemTools/Force_field.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Main_window.h"
 #include "Minimisation_mark.h"
@@ -107,6 +108,8 @@ double Panel_optimize::display_frame_seconds() {
 }
 
 void Panel_optimize::stop() {
+  // The evaluation under way ends too: on a large model it takes seconds.
+  Interruption::ask();
   if (running_) running_->user_break();
   else if (setting_up_) stop_asked_ = true;
 }
@@ -175,7 +178,8 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     try {
       // Stop works from the start: on a large model the start's energy, evaluated as the
       // minimiser is made, takes seconds with window events running inside it. A Stop then ends
-      // the run before its first step.
+      // the run before its first step, inside that evaluation.
+      const Interruption::Run stoppable;
       stop_asked_ = false;
       setting_up_ = true;
       set_running();
@@ -190,6 +194,8 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
       }
       if (self && stop_asked_) made->user_break();
       else made->conjugate_gradient(type, iterations);
+    } catch (const Interruption::Asked&) {
+      // Stopped before the minimiser was made: nothing moved, and no energy is known.
     } catch (...) {
       report_minimisation_failure();
       failure = minimisation_failure_text();
@@ -201,8 +207,9 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     model.kit().views().renew_visuals();
     running_state = false;
     if (self) set_idle();
-    if (failure.is_blank()) report_minimisation(*made, watch, model);
-    else report_minimisation_error(failure, watch, model);
+    if (!failure.is_blank()) report_minimisation_error(failure, watch, model);
+    else if (made) report_minimisation(*made, watch, model);
+    else report_minimisation_stopped_at_start(watch, model);
     if (self) running_ = nullptr;
   } catch (...) {
     if (self) {

@@ -3,6 +3,7 @@
 #include "Collections/Array_of.h"
 #include "Dialog_choose.h"
 #include "Failure_report.h"
+#include "IO/Interruption.h"
 #include "Main_window.h"
 #include "Message_view.h"
 #include "Modal_dialogs.h"
@@ -207,6 +208,8 @@ bool Main_window_user::clock_step() {
 }
 
 void Main_window_user::clock() {
+  // A Stop that came through events run elsewhere ends the run here.
+  Interruption::at_clock();
   clock_running = true;
   try {
     if (!clock_step()) {
@@ -218,11 +221,13 @@ void Main_window_user::clock() {
     report_failure_to_user("status->repaint in Main_window_user::clock()");
   }
   try {
+    const Interruption::Held events;
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
   } catch (...) {
     report_failure_to_user("qApp->processEvents in Main_window_user::clock()");
   }
   clock_running = false;
+  Interruption::at_clock();
 }
 
 }  // namespace QV

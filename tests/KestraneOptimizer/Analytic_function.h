@@ -28,10 +28,12 @@ class Analytic_function : public differentiable_interface, public retrievable_co
   }
   void gradient(std::vector<double>& g) override {
     ++gradients;
+    if (on_gradient) on_gradient();
     formula_(x, &g);
   }
   double value_and_gradient(std::vector<double>& g) override {
     ++gradients;
+    if (on_gradient) on_gradient();
     return formula_(x, &g);
   }
   int count() override { return static_cast<int>(x.size()); }
@@ -53,8 +55,8 @@ class Analytic_function : public differentiable_interface, public retrievable_co
   std::size_t cursor = 0;
   int values = 0, gradients = 0, stores = 0;
   bool non_finite_shift = false;
-  // Run inside each store and each value, where window events run in the program.
-  std::function<void()> on_store, on_value;
+  // Run inside each store, each value and each gradient, where window events run in the program.
+  std::function<void()> on_store, on_value, on_gradient;
 
  private:
   Formula formula_;

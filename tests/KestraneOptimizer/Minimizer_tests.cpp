@@ -1,4 +1,6 @@
 #include "Analytic_function.h"
+#include "IO/Interruption.h"
+#include "IO/User.h"
 #include "Minimizer.h"
 #include "support/Flaw_description.h"
 #include "support/Installed.h"
@@ -380,6 +382,60 @@ TEST_F(Minimizers, a_break_during_a_line_search_evaluation_ends_the_run_after_it
     EXPECT_DOUBLE_EQ(m->func_val(), km_test::quadratic(a, b)(stored, nullptr));
   }
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
+}
+
+// A Stop that ends an evaluation from inside (the busy clock throws where the window's events
+// brought it), be it a trial point's value or the gradient at the point a search reached, ends
+// the run there: no further evaluation, the coordinates at the last stored point, which is where
+// a run of as many iterations ends, and the run's gradient that point's.
+TEST_F(Minimizers, a_stop_inside_any_evaluation_ends_the_run_at_the_last_stored_point_with_its_gradient) {
+  const auto a = spd_matrix(n6);
+  const auto b = rhs(n6);
+  const auto formula = km_test::quadratic(a, b);
+  for (const int line_search : {0, 1}) {
+    Settings s;
+    s.line_search = line_search;
+    s.max_iterations = 4;
+    int reached_in_gradient = 0, reached_in_value = 0;
+    for (int stop_at = 1;; ++stop_at) {
+      SCOPED_TRACE("line search " + std::to_string(line_search) + ", evaluation " + std::to_string(stop_at));
+      Analytic_function f(std::vector<double>(n6, 0.0), formula);
+      std::unique_ptr<Gradient_minimizer> m(make(f, s));
+      const QV::Interruption::Run run;
+      int evaluations = 0, after = -1;
+      auto clock = [&](bool gradient) {
+        if (after >= 0) ++after;
+        if (++evaluations != stop_at) return;
+        after = 0;
+        (gradient ? reached_in_gradient : reached_in_value)++;
+        QV::Interruption::ask();
+        QV::User::instance().clock();
+      };
+      f.on_value = [&] { clock(false); };
+      f.on_gradient = [&] { clock(true); };
+      m->conjugate_gradient(Minimizer::PR, 0);
+      f.on_value = f.on_gradient = nullptr;
+      if (after < 0) break;  // the run was over first
+      EXPECT_EQ(after, 0);
+      EXPECT_EQ(m->stop_flags(), Minimizer::stop);
+      EXPECT_EQ(f.x, f.saved);
+      Analytic_function alone(std::vector<double>(n6, 0.0), formula);
+      Settings steps = s;
+      steps.max_iterations = m->iterations();
+      std::unique_ptr<Gradient_minimizer> reference(make(alone, steps));
+      if (steps.max_iterations > 0) reference->conjugate_gradient(Minimizer::PR, 0);
+      EXPECT_EQ(f.x, alone.x) << m->iterations() << " iterations";
+      if (m->iterations() > 0) {
+        std::vector<double> g(n6);
+        formula(f.x, &g);
+        double sum = 0;
+        for (double gi : g) sum += gi * gi;
+        EXPECT_NEAR(m->relative_gradient(), std::sqrt(sum) / n6, 1e-15);
+      }
+    }
+    EXPECT_GE(reached_in_gradient, 3);
+    EXPECT_GE(reached_in_value, 8);
+  }
 }
 
 TEST_F(Minimizers, undefined_choices_are_reported_and_a_wrong_method_fails_after_the_first_step) {

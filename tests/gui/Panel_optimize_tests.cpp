@@ -356,14 +356,16 @@ TEST_F(Optimise_panel, two_methods_reach_the_energy_the_engine_minimiser_reaches
   }
 }
 
-TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_trial_point_with_the_atoms_where_they_were) {
+TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_step_with_the_atoms_where_they_were) {
   QV::Model& model = peptide_model();
   const std::vector<double> start = positions(model);
   QV::Panel_optimize& panel = open_panel();
   // Stop is clicked as soon as the run enables it; the click waits in the event queue until the
-  // run lets events in, when it stores its start point, and the run ends before the first trial
-  // point of its first line search. (Not at the first step the views show: they are shown at the
-  // display's pace, and under load that can be a much later one.)
+  // run lets events in, and the run ends there, before its first step: when it stores its start
+  // point, or, where the start's energy outlasts the busy clock's pause (a loaded machine),
+  // inside that energy, before the minimiser is made and with no energy to report. (Not at the
+  // first step the views show: they are shown at the display's pace, and under load that can be
+  // a much later one.)
   int clicked_at = -1;
   Click_when_enabled stop(*window().toolButton_Stop, [&] {
     // While the run sets up, it has no minimiser yet and no iteration.
@@ -373,11 +375,13 @@ TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_t
   km_test::Log_capture log;
   window().toolButton_Run->click();
   EXPECT_EQ(clicked_at, 0);
-  EXPECT_EQ(status_number(status(), " Iter = "), 0) << status();
   EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
-  EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();  // no stop reason after a break
+  if (status().rfind("Optimization stopped before its first step", 0) != 0) {
+    EXPECT_EQ(status_number(status(), " Iter = "), 0) << status();
+    EXPECT_EQ(status().find("tolerance"), std::string::npos) << status();  // no stop reason after a break
+    EXPECT_NEAR(status_number(status(), " E = "), energy(model), 1e-6 * std::fabs(energy(model))) << status();
+  }
   EXPECT_EQ(positions(model), start);
-  EXPECT_NEAR(status_number(status(), " E = "), energy(model), 1e-6 * std::fabs(energy(model))) << status();
   EXPECT_EQ(panel.running_minimizer(), nullptr);
   EXPECT_FALSE(window().toolButton_Stop->isEnabled());
 }
@@ -385,7 +389,8 @@ TEST_F(Optimise_panel, stop_clicked_as_the_run_starts_ends_it_before_its_first_t
 // The start's energy, which the minimiser evaluates when it is made, takes seconds on a large
 // model, with window events running inside it: Stop is clickable from the run's start, and each
 // way of asking for it there (the button, the Compute menu's Stop, closing the main window) ends
-// the run before its first step, with nothing evaluated after the start and the atoms in place.
+// the run inside that evaluation, before its first step, with nothing evaluated after and the
+// atoms in place.
 TEST_F(Optimise_panel, stop_asked_while_the_run_sets_up_ends_it_before_its_first_step) {
   if (!fs::exists(peptide)) GTEST_SKIP() << "pymol-data is not installed";
   QV::Model& model = peptide_model();
@@ -445,10 +450,11 @@ TEST_F(Optimise_panel, stop_asked_while_the_run_sets_up_ends_it_before_its_first
     ASSERT_TRUE(asked);
     EXPECT_TRUE(clickable);
     EXPECT_FALSE(made);
-    EXPECT_EQ(status_number(status(), " Iter = "), 0) << status();
+    EXPECT_EQ(status().rfind("Optimization stopped before its first step", 0), 0u) << status();
     EXPECT_NE(log.all().find("User break.\n"), std::string::npos);
-    // The start's energy, and the report's, which finds it kept: no gradient, no trial point.
-    EXPECT_NE(log.all().find("Call: 2 function, 0 gradient"), std::string::npos) << log.all();
+    // The start's energy was never finished: no minimiser, no energy to report.
+    EXPECT_EQ(log.all().find("Call: "), std::string::npos) << log.all();
+    EXPECT_NE(log.all().find("stopped before its first step"), std::string::npos) << log.all();
     EXPECT_EQ(evaluations_after, 0);
     EXPECT_EQ(positions(model), start);
     EXPECT_EQ(panel.running_minimizer(), nullptr);

@@ -2,6 +2,7 @@
 #define KM_TESTS_RECORDING_USER_H
 
 #include "Collections/Array_of.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Util/Flaw.h"
 #include "Util/Text.h"
@@ -22,9 +23,14 @@ class Recording_user : public QV::User {
   void warning(const QV::Text& t) override { add("warning", t); }
   void error(const QV::Text& t) override { add("error", t); }
   void fatal_error(const QV::Text& t) override { add("fatal", t); }
+  // As the window's clock: the events run, then a Stop they asked for ends the run there.
   void clock() override {
     ++clocks;
-    if (on_clock) on_clock();
+    if (on_clock) {
+      const QV::Interruption::Held events;
+      on_clock();
+    }
+    QV::Interruption::at_clock();
   }
   bool question(const QV::Text& t) override {
     add("question", t);

@@ -2,6 +2,7 @@
 #include "Energy/List_interactions.h"
 #include "Energy/Yakub_Ronchi_interactions.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Interaction/Bond_group_cache.h"
 #include "Interaction/Composite_interaction.h"
@@ -594,6 +595,61 @@ TEST_F(List_terms, each_loop_over_the_atoms_calls_the_busy_clock_once_a_block) {
     EXPECT_GE(user.clocks, route.loops * blocks);
     EXPECT_LT(user.clocks, n / 8);
   }
+}
+
+// A Stop asked from the events that run at any busy-clock call of an energy or force evaluation
+// (the marking's records, the grid, the pair list, the sums) ends the evaluation there: the Stop
+// comes out and nothing is reported as a failure. One asked while the busy mark is let go (the
+// forces written back) comes out at the next clock call. The model's interactions then give the
+// energy and forces of a fresh evaluation, whatever was half made.
+TEST_F(List_terms, a_stop_at_any_clock_call_ends_the_evaluation_and_the_next_is_whole) {
+  std::unique_ptr<QV::Model> m = random_waters("L", 7, 1500, 40);
+  QV::Composite_interaction& terms = m->kit().interactions();
+  terms.set_member(new QV::List_interactions(*m));
+  const double energy = terms.energy();
+  terms.compute();
+  const std::vector<double> forces = kit_forces(*m, total);
+  for (const bool forces_asked : {false, true}) {
+    SCOPED_TRACE(forces_asked ? "forces" : "energy");
+    user.clocks = 0;
+    forces_asked ? terms.compute() : void(terms.energy());
+    const int clocks = user.clocks;
+    ASSERT_GE(clocks, 20);
+    int inside_count = 0;
+    for (int k = 1; k <= clocks; ++k) {
+      user.reports.clear();
+      user.clocks = 0;
+      user.on_clock = [&] {
+        if (user.clocks == k) QV::Interruption::ask();
+      };
+      bool stopped = false, inside = true;
+      {
+        const QV::Interruption::Run run;
+        try {
+          forces_asked ? terms.compute() : void(terms.energy());
+          inside = false;
+          user.on_clock = nullptr;
+          QV::User::instance().clock();
+        } catch (const QV::Interruption::Asked&) {
+          stopped = true;
+        }
+      }
+      user.on_clock = nullptr;
+      EXPECT_TRUE(stopped) << "clock call " << k;
+      inside_count += inside;
+      EXPECT_TRUE(user.reports.empty()) << "clock call " << k << ": " << user.reports.front();
+      EXPECT_FALSE(terms.locked()) << "clock call " << k;
+      EXPECT_EQ(terms.energy(), energy) << "clock call " << k;
+      terms.compute();
+      EXPECT_EQ(kit_forces(*m, total), forces) << "clock call " << k;
+    }
+    EXPECT_GT(inside_count, clocks / 2);
+  }
+  // A Stop asked outside a stoppable run ends nothing.
+  user.clocks = 0;
+  user.on_clock = [&] { QV::Interruption::ask(); };
+  EXPECT_EQ(terms.energy(), energy);
+  user.on_clock = nullptr;
 }
 
 // A command's energy and forces, each under its own busy mark, and those of the steps of a

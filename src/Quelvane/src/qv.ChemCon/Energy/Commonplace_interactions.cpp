@@ -7,6 +7,7 @@
 #include "ChemTools/Force_field.h"
 #include "Energy/Pair_terms.h"
 #include "Geometry/Vector_3D_impl.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Util/Text.h"
@@ -47,6 +48,7 @@ double Commonplace_interactions::energy() {
       energy_ += van_der_Waals + electrostatic;
     }
   } catch (...) {
+    Interruption::pass_on();
     User::instance().fatal_error(failure_text);
   }
   return energy_;
@@ -61,6 +63,7 @@ void Commonplace_interactions::forces() {
     Atom_numerator numbered(*model_);
     prepare();
   } catch (...) {
+    Interruption::pass_on();
     User::instance().fatal_error(failure_text);
   }
 }

@@ -3,6 +3,7 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Micro_object_type.h"
 #include "Energy/Pair_terms.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Interaction/Phase_profile.h"
 #include "Model/Model.h"
@@ -70,6 +71,7 @@ double Conventional_interactions::energy() {
       for (Bond_cache_record& b : bond_records()) add_bond_energy(b);
   } catch (...) {
     restore_exclusions();
+    Interruption::pass_on();
     User::instance().fatal_error(failure_text);
   }
   end_evaluation();
@@ -107,6 +109,7 @@ void Conventional_interactions::forces() {
     }
   } catch (...) {
     restore_exclusions();
+    Interruption::pass_on();
     User::instance().fatal_error(failure_text);
   }
   if (!keep) store_forces();

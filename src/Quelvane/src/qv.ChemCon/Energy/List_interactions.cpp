@@ -2,6 +2,7 @@
 
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Micro_object_type.h"
+#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Energy/Bonded_geometry.h"
 #include "Interaction/Lock.h"
@@ -509,6 +510,7 @@ void List_interactions::prepare_lists(Pair_list& list) {
     keep = kept;
   } catch (...) {
     keep = kept;
+    Interruption::pass_on();
     throw Text(list_memory_text);
   }
 }
@@ -893,6 +895,7 @@ void List_interactions::add_short_force() {
     }
   } catch (...) {
     restore_exclusions();
+    Interruption::pass_on();
     User::instance().fatal_error(Text(list_failure_text));
   }
 }

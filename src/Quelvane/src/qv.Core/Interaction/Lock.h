@@ -1,6 +1,8 @@
 #ifndef QV_INTERACTION_LOCK_H
 #define QV_INTERACTION_LOCK_H
 
+#include "IO/Interruption.h"
+
 namespace QV {
 
 namespace detail {
@@ -29,7 +31,8 @@ class Lock {
       else
         object_.set_locked(true);
     } catch (...) {
-      detail::report_lock_failure("Lock::Lock");
+      // A Stop that ended the marking is no failure.
+      if (!Interruption::in_hand()) detail::report_lock_failure("Lock::Lock");
       throw;
     }
   }
@@ -39,6 +42,7 @@ class Lock {
   virtual ~Lock() {
     if (!taken_) return;
     try {
+      const Interruption::Held held;
       object_.set_locked(false);
     } catch (...) {
       detail::report_dropped_lock_failure("Lock::~Lock");
