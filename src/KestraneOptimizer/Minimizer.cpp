@@ -179,8 +179,8 @@ void Minimizer::conjugate_gradient(int method, int iterations) {
   try {
     run(method, iterations);
   } catch (const Interruption::Asked&) {
-    // Stopped inside the gradient of a stored point: the point stays, its energy is evaluated
-    // again when asked for.
+    // Stopped in the start's energy or gradient: the run ends where it started, the start's
+    // energy known where it was evaluated.
     restore_checkpoint();
     stop_flags_ = stop;
     finish();

@@ -147,6 +147,7 @@ void Model_adapter::store() {
   }
   changed_atoms_.clear();
   unshown_ = unshown_ || moved;
+  if (moved) ++moving_stores_;
   if (unshown_ && now_seconds() >= next_show_) {
     show();
   } else if (QCoreApplication::instance()) {
@@ -161,6 +162,7 @@ void Model_adapter::show() {
   User::instance().clock();
   const double start = now_seconds();
   unshown_ = false;
+  shown_stores_ = moving_stores_;
   Model_kit& kit = model_->kit();
   if (!kit.suspended) kit.notify(Model_event::moved);
   kit.views().renew_visuals();
@@ -179,6 +181,12 @@ void Model_adapter::show() {
 
 void Model_adapter::show_last() {
   if (unshown_) show();
+}
+
+void Model_adapter::show_final() {
+  show_last();
+  if (changed_atoms_.empty() && shown_stores_ == moving_stores_) return;
+  model_->kit().views().renew_visuals();
 }
 
 void Model_adapter::retrieve() {

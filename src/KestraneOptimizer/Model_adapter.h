@@ -60,6 +60,9 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   void set_frame_seconds(double seconds) { frame_seconds_ = seconds; }
   // Shows the positions of the last store if the pace held them back.
   void show_last();
+  // After a run: show_last, then the views renewed unless they show the model's positions
+  // already (on a large model each renewal costs the window a picture).
+  void show_final();
 
   // The atoms moved since the last checkpoint, as model indices in the order of their first move.
   const std::vector<int>& changed_atoms() const { return changed_atoms_; }
@@ -94,6 +97,8 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   // Steady-clock seconds at which the next store shows; the first store always does.
   double next_show_ = 0;
   bool unshown_ = false;
+  // Stores that moved atoms, and how many of them the views had seen at their last renewal.
+  int moving_stores_ = 0, shown_stores_ = 0;
 };
 
 }  // namespace QV

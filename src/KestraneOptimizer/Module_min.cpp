@@ -8,7 +8,6 @@
 #include "Minimizer.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
-#include "Model/Model_view_composite.h"
 #include "Model_adapter.h"
 #include "Panel_optimize.h"
 #include "Project/Project.h"
@@ -70,8 +69,7 @@ void Module_min::remove_clashes() {
       failure = minimisation_failure_text();
       put_back_checkpoint(adapter);
     }
-    adapter.show_last();
-    model.kit().views().renew_visuals();
+    adapter.show_final();
     if (failure.is_blank()) report_minimisation(*made, watch, model);
     else report_minimisation_error(failure, watch, model);
   } catch (...) {

@@ -9,7 +9,6 @@
 #include "Minimizer.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
-#include "Model/Model_view_composite.h"
 #include "Model_adapter.h"
 #include "Util/Flaw.h"
 #include "Util/Stopwatch.h"
@@ -203,8 +202,7 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
     }
     // The model the run started on, whichever window is active by now, in its last positions.
     if (self) setting_up_ = false;
-    adapter.show_last();
-    model.kit().views().renew_visuals();
+    adapter.show_final();
     running_state = false;
     if (self) set_idle();
     if (!failure.is_blank()) report_minimisation_error(failure, watch, model);

@@ -15,6 +15,7 @@
 #include "Model/Model_kit.h"
 #include "Model/New_model.h"
 #include "Model/Selection.h"
+#include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "Model_adapter.h"
 #include "Module_edit.h"
@@ -525,6 +526,31 @@ TEST_F(Optimise_panel, stop_clicked_during_an_evaluation_of_a_line_search_ends_t
   EXPECT_NEAR(energy(model), expected, 1e-9 * std::fabs(expected));
   EXPECT_LT(expected, energy(*alone) + 1e-9 * std::fabs(expected));
   EXPECT_NE(positions(model), start);
+}
+
+// A run stopped at a step the views showed ends with the model drawn as it was: the views are
+// not renewed once more for positions they show already (on a large model a picture is a wait).
+TEST_F(Optimise_panel, a_run_stopped_at_a_step_the_views_showed_draws_the_model_no_more) {
+  QV::Model& model = peptide_model();
+  QV::Panel_optimize& panel = open_panel();
+  run_until_ended(panel);
+  const OpenRMWidget* view = dynamic_cast<QV::Model_RM_window&>(model.kit().views().at(0)).first_view();
+  ASSERT_NE(view, nullptr);
+  const int paints_before = view->paints();
+  int paints_at_stop = -1;
+  std::vector<double> shown;
+  at_first_stored_step(model, [&] {
+    paints_at_stop = view->paints();
+    shown = positions(model);
+    window().toolButton_Stop->click();
+  });
+  window().toolButton_Run->click();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_GE(paints_at_stop, 0) << "no step was shown";
+  EXPECT_EQ(positions(model), shown);
+  // The step's own picture, drawn after the click was taken, and no other.
+  EXPECT_EQ(view->paints(), paints_at_stop + 1);
+  EXPECT_GT(view->paints(), paints_before);
 }
 
 TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_refused_with_a_message) {
