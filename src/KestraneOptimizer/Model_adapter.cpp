@@ -148,12 +148,14 @@ void Model_adapter::store() {
   changed_atoms_.clear();
   unshown_ = unshown_ || moved;
   if (moved) ++moving_stores_;
-  if (unshown_ && now_seconds() >= next_show_) {
-    show();
-  } else if (QCoreApplication::instance()) {
-    const Interruption::Held events;
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-  }
+  if (unshown_ && now_seconds() >= next_show_) show();
+  else run_events();
+}
+
+void Model_adapter::run_events() {
+  if (!QCoreApplication::instance()) return;
+  const Interruption::Held events;
+  QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 void Model_adapter::show() {
@@ -170,10 +172,7 @@ void Model_adapter::show() {
   // again: events that came meanwhile run before the picture.
   User::instance().clock();
   // The views draw while the events run.
-  if (QCoreApplication::instance()) {
-    const Interruption::Held events;
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-  }
+  run_events();
   const double end = now_seconds();
   // Unpaced, every store shows.
   next_show_ = frame_seconds_ > 0 ? end + std::max(frame_seconds_, 9 * (end - start)) : 0;

@@ -83,6 +83,8 @@ class Model_adapter : public differentiable_interface, public retrievable_coordi
   // Tells the listeners and views that atoms moved, lets them draw, and sets when the next
   // showing is due.
   void show();
+  // The window's events, now; a Stop among them waits for the next clock call.
+  void run_events();
 
   Model* model_;
   int cursor_ = 0;
