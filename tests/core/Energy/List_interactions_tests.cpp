@@ -597,6 +597,34 @@ TEST_F(List_terms, each_loop_over_the_atoms_calls_the_busy_clock_once_a_block) {
   }
 }
 
+// The first list of a model, in a periodic cell or in vacuum, is made in room taken before its
+// search: a list that outgrew its room would be copied whole, with no busy-clock call, which on
+// a large model holds the window's events for a good part of a second.
+TEST_F(List_terms, the_first_list_is_made_without_moving_its_blocks) {
+  for (const bool periodic : {true, false}) {
+    SCOPED_TRACE(periodic ? "periodic" : "vacuum");
+    std::unique_ptr<QV::Model> m = random_waters("L", 3, 1500, 40);
+    if (!periodic) m->kit().boundary_conditions().set_type("Vacuum");
+    QV::List_interactions lists(*m);
+    const QV::Pair_block* seen = nullptr;
+    int moves = 0, looks = 0;
+    user.on_clock = [&] {
+      const QV::Pair_list& list = lists.own_list();
+      if (list.count() == 0) return;
+      ++looks;
+      if (seen && list.begin() != seen) ++moves;
+      seen = list.begin();
+    };
+    lists.make_own_list(1.0);
+    user.on_clock = nullptr;
+    // 4 500 atoms of about 300 later partners each fill some 20 000 blocks, past many doublings.
+    ASSERT_GT(lists.own_list().count(), 8 * QV::User::clock_block);
+    EXPECT_GE(looks, 3);
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(lists.own_list().begin(), seen);
+  }
+}
+
 // A Stop asked from the events that run at any busy-clock call of an energy or force evaluation
 // (the marking's records, the grid, the pair list, the sums) ends the evaluation there: the Stop
 // comes out and nothing is reported as a failure. One asked while the busy mark is let go (the

@@ -90,10 +90,12 @@ void List_interactions::make_list(Pair_list& list, double skin) {
                grid_.build(rec, n, cut_, rho, pair_search == Pair_search::cell_grid);
   pack_positions(n);
   const list_kernels::Pair_constants search = search_constants();
-  if (cut_.periodic && list.capacity() == 0) {
-    // Room for the pairs a liquid of this density holds, so that the list grows without moving;
-    // made once, the room serves every later build.
-    const double volume = cut_.period[0] * cut_.period[1] * cut_.period[2];
+  if (list.capacity() == 0) {
+    // Room for the pairs a liquid of this density holds, so that the list grows without moving:
+    // each move copies the whole list with no clock call, a tenth of a second at 100 000 atoms.
+    // Made once, the room serves every later build. A model in vacuum takes the density within
+    // its bounds.
+    const double volume = cut_.periodic ? cut_.period[0] * cut_.period[1] * cut_.period[2] : bounds_volume(n, rho);
     const double per_atom = std::min(0.5 * n, 0.5 * 4.18879020478639 * rho2 * rho * n / volume);
     list.reserve(static_cast<int>(std::min(1.05 * n * (1 + per_atom / Pair_block::size) + 16, 1e9)));
   }
@@ -236,6 +238,23 @@ list_kernels::Pair_constants List_interactions::search_constants() const {
   }
   c.softening = softening;
   return c;
+}
+
+double List_interactions::bounds_volume(int n, double least) const {
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < n; ++i) {
+    User::clock_at(i);
+    const double p[3] = {packed_x_[i], packed_y_[i], packed_z_[i]};
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], p[k]);
+      high[k] = std::max(high[k], p[k]);
+    }
+  }
+  double volume = 1;
+  for (int k = 0; k < 3; ++k) volume *= std::max(high[k] - low[k], least);
+  // Bounds that are no finite number (atoms at infinity) give the least room: the list grows as
+  // it must.
+  return std::isfinite(volume) ? volume : HUGE_VAL;
 }
 
 void List_interactions::pack_positions(int n) {

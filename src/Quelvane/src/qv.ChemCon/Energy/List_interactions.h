@@ -154,6 +154,8 @@ class List_interactions : public Yakub_Ronchi_interactions {
     double x, y, z;
   };
   void pack_positions(int n);
+  // The volume of the packed positions' bounds, at least least along each axis.
+  double bounds_volume(int n, double least) const;
   // The periodic cell of the present cut-offs and the softening, for the reach tests.
   list_kernels::Pair_constants search_constants() const;
   std::vector<Packed_position> packed_;
