@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QTimer>
 #include <QWindow>
 
@@ -43,6 +45,11 @@ bool attempt(const char* doing, F step) {
 
 OpenRMWidget::OpenRMWidget(QWidget* parent, std::shared_ptr<QV::OpenRM_scene> scene)
     : QGLWidget(QGLFormat(), parent), scene_(std::move(scene)) {
+  // The buffers are swapped once the GL has drawn the frame (glDraw).
+  setAutoBufferSwap(false);
+  swap_timer_ = new QTimer(this);
+  swap_timer_->setInterval(2);
+  connect(swap_timer_, &QTimer::timeout, this, [this] { QV::guarded("Drawing the 3D view", [this] { show_drawn(false); }); });
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   if (scene_) {
@@ -152,8 +159,49 @@ void OpenRMWidget::paintEvent(QPaintEvent* event) {
     }
     ++paints_;
     QGLWidget::paintEvent(event);
-    busy_.reset();  // drawn, or failed and said so
+    if (!drawn_) busy_.reset();  // on the screen, or failed and said so
   });
+}
+
+// Mesa's rasteriser draws a frame in threads of its own once the frame is flushed; a swap at
+// once would hold the window's events until they are done (about half of a large model's
+// frame). The frame is fenced instead and swapped when the fence is passed, looked at from the
+// event loop: a minimisation's steps then draw while its evaluations and the user's events go
+// on. A frame still on its way is shown before the next is drawn, so a stream of frames (a turn
+// of the view) shows each.
+void OpenRMWidget::glDraw() {
+  show_drawn(true);
+  QGLWidget::glDraw();
+  if (!doubleBuffer()) return;
+  QOpenGLContext* gl = QOpenGLContext::currentContext();
+  if (gl && (gl->format().version() >= qMakePair(3, 2) || gl->hasExtension("GL_ARB_sync")))
+    drawn_ = gl->extraFunctions()->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!drawn_) {
+    swapBuffers();
+    return;
+  }
+  glFlush();
+  swap_timer_->start();
+}
+
+void OpenRMWidget::show_drawn(bool wait) {
+  if (!drawn_) return;
+  makeCurrent();
+  QOpenGLContext* gl = QOpenGLContext::currentContext();
+  if (!gl) return drop_drawn();
+  QOpenGLExtraFunctions* f = gl->extraFunctions();
+  if (f->glClientWaitSync(drawn_, GL_SYNC_FLUSH_COMMANDS_BIT, wait ? GL_TIMEOUT_IGNORED : 0) == GL_TIMEOUT_EXPIRED) return;
+  drop_drawn();
+  // A window hidden meanwhile gets a new frame when it is shown again.
+  if (exposed()) swapBuffers();
+  busy_.reset();
+}
+
+void OpenRMWidget::drop_drawn() {
+  swap_timer_->stop();
+  if (!drawn_) return;
+  if (QOpenGLContext* gl = QOpenGLContext::currentContext()) gl->extraFunctions()->glDeleteSync(drawn_);
+  drawn_ = nullptr;
 }
 
 void OpenRMWidget::updateGL() {
@@ -250,6 +298,7 @@ void OpenRMWidget::closeEvent(QCloseEvent* event) {
 // The scene's own nodes and fog go first (the visuals' nodes under "Object" are only detached),
 // then the pipe.
 void OpenRMWidget::release() {
+  drop_drawn();
   busy_.reset();
   scene_.reset();
   if (!pipe_) return;

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+class QTimer;
+struct __GLsync;
+
 namespace QV {
 class Busy_cursor;
 }
@@ -28,7 +31,8 @@ class OpenRM_scene;
 // A new widget is drawn once, at the size it keeps: paint events before its first size has
 // settled are dropped, and one repaint follows when it has. A failure of set-up, close or a frame
 // (short of memory, say) is logged and reported to the user, never thrown into Qt: the view stays
-// blank, its model stays open and the program goes on.
+// blank, its model stays open and the program goes on. A frame is swapped in once the GL has
+// drawn it; the window's events run meanwhile.
 class OpenRMWidget : public QGLWidget {
   Q_OBJECT
 
@@ -73,6 +77,8 @@ class OpenRMWidget : public QGLWidget {
   void resizeEvent(QResizeEvent* event) override;
   void paintGL() override;
   void paintEvent(QPaintEvent* event) override;
+  // Draws the frame; it is swapped in once the GL has finished it.
+  void glDraw() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -88,6 +94,10 @@ class OpenRMWidget : public QGLWidget {
   // Whether the native window this widget draws in is shown on the screen.
   bool exposed() const;
   void level_changed(int level);
+  // Swaps in the last frame drawn once the GL has finished it (at once, or when it has, with
+  // wait); drop_drawn forgets it (the context current, or gone).
+  void show_drawn(bool wait);
+  void drop_drawn();
 
   std::shared_ptr<QV::OpenRM_scene> scene_;
   RMpipe* pipe_ = nullptr;
@@ -100,6 +110,9 @@ class OpenRMWidget : public QGLWidget {
   // The first buffer swap, owed by initializeGL when it ran before the window was shown.
   bool first_swap_owed_ = false;
   std::unique_ptr<QV::Busy_cursor> busy_;
+  // The fence of the last frame drawn and not yet swapped in, and the timer that looks at it.
+  __GLsync* drawn_ = nullptr;
+  QTimer* swap_timer_ = nullptr;
 };
 
 #endif

@@ -62,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -475,6 +476,10 @@ TEST_F(File_commands, an_open_keeps_the_wait_cursor_until_the_model_is_drawn_or_
   ASSERT_GT(view->paints(), 0);
   ASSERT_FALSE(watch.waiting.empty());
   for (std::size_t k = 0; k < watch.waiting.size(); ++k) EXPECT_TRUE(watch.waiting[k]) << "paint " << k;
+  // The frame goes on the screen once the GL has finished it, and the cursor with it.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (QApplication::overrideCursor() && std::chrono::steady_clock::now() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   view->removeEventFilter(&watch);
 
