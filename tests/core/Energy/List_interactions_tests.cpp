@@ -599,29 +599,46 @@ TEST_F(List_terms, each_loop_over_the_atoms_calls_the_busy_clock_once_a_block) {
 
 // The first list of a model, in a periodic cell or in vacuum, is made in room taken before its
 // search: a list that outgrew its room would be copied whole, with no busy-clock call, which on
-// a large model holds the window's events for a good part of a second.
+// a large model holds the window's events for a good part of a second. Each route to a first
+// list: one made on its own, the forces' own list, and a caller's list (an MD subject's).
 TEST_F(List_terms, the_first_list_is_made_without_moving_its_blocks) {
   for (const bool periodic : {true, false}) {
-    SCOPED_TRACE(periodic ? "periodic" : "vacuum");
     std::unique_ptr<QV::Model> m = random_waters("L", 3, 1500, 40);
     if (!periodic) m->kit().boundary_conditions().set_type("Vacuum");
-    QV::List_interactions lists(*m);
-    const QV::Pair_block* seen = nullptr;
-    int moves = 0, looks = 0;
-    user.on_clock = [&] {
-      const QV::Pair_list& list = lists.own_list();
-      if (list.count() == 0) return;
-      ++looks;
-      if (seen && list.begin() != seen) ++moves;
-      seen = list.begin();
+    struct Route {
+      const char* name;
+      std::function<const QV::Pair_list&(QV::List_interactions&, QV::Pair_list&)> list;
+      std::function<void(QV::List_interactions&, QV::Pair_list&)> make;
     };
-    lists.make_own_list(1.0);
-    user.on_clock = nullptr;
-    // 4 500 atoms of about 300 later partners each fill some 20 000 blocks, past many doublings.
-    ASSERT_GT(lists.own_list().count(), 8 * QV::User::clock_block);
-    EXPECT_GE(looks, 3);
-    EXPECT_EQ(moves, 0);
-    EXPECT_EQ(lists.own_list().begin(), seen);
+    const Route routes[] = {
+        {"a list made", [](QV::List_interactions& l, QV::Pair_list&) -> const QV::Pair_list& { return l.own_list(); },
+         [](QV::List_interactions& l, QV::Pair_list&) { l.make_own_list(1.0); }},
+        {"the forces", [](QV::List_interactions& l, QV::Pair_list&) -> const QV::Pair_list& { return l.own_list(); },
+         [](QV::List_interactions& l, QV::Pair_list&) { l.compute(); }},
+        {"a caller's list", [](QV::List_interactions&, QV::Pair_list& own) -> const QV::Pair_list& { return own; },
+         [](QV::List_interactions& l, QV::Pair_list& own) { l.make_list(own, 1.0); }},
+    };
+    for (const Route& route : routes) {
+      SCOPED_TRACE(std::string(periodic ? "periodic, " : "vacuum, ") + route.name);
+      QV::List_interactions lists(*m);
+      QV::Pair_list callers;
+      const QV::Pair_list& list = route.list(lists, callers);
+      const QV::Pair_block* seen = nullptr;
+      int moves = 0, looks = 0;
+      user.on_clock = [&] {
+        if (list.count() == 0) return;
+        ++looks;
+        if (seen && list.begin() != seen) ++moves;
+        seen = list.begin();
+      };
+      route.make(lists, callers);
+      user.on_clock = nullptr;
+      // 4 500 atoms of about 300 later partners each fill some 20 000 blocks, past many doublings.
+      ASSERT_GT(list.count(), 8 * QV::User::clock_block);
+      EXPECT_GE(looks, 3);
+      EXPECT_EQ(moves, 0);
+      EXPECT_EQ(list.begin(), seen);
+    }
   }
 }
 
