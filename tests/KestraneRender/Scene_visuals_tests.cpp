@@ -2,6 +2,7 @@
 #include "Render/OpenRM_bond.h"
 #include "Render/OpenRM_scene.h"
 #include "Render/State_colour.h"
+#include "rm/rm_scene_data.h"
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +177,53 @@ TEST_F(Scene_visuals, each_style_hangs_its_own_bond_node_and_cpk_none) {
   EXPECT_TRUE(hangs_under(scene->object(), visual.node_of_style(2)));
   EXPECT_EQ("Unknown visual type    @ OpenRM_bond::set_type",
             km_test::flaw_description([&] { visual.set_style(Visual_style(7)); }));
+}
+
+// Renewing a drawing in the style it has leaves its node where it hangs: the scene's structure
+// stays, so the view keeps its buffers and sends only what changed (a step of a run renews every
+// atom and bond). A new style still takes the node down or hangs another.
+TEST_F(Scene_visuals, renewing_a_drawing_in_its_own_style_leaves_the_scene_structure_as_it_was) {
+  QV::Atom& a = atom("C", 0, 0, 0);
+  QV::Atom& b = atom("O", 1.2, 0, 0);
+  OpenRM_atom& sphere = drawn(a);
+  OpenRM_atom& other = drawn(b);
+  OpenRM_bond& stick = drawn(bond(a, b));
+  for (int style = 0; style <= 4; ++style) {
+    SCOPED_TRACE(style);
+    for (auto* v : {&sphere, &other}) v->set_style(Visual_style(style));
+    stick.set_style(Visual_style(style));
+    const struct {
+      const char* what;
+      std::function<void()> renew;
+    } cases[] = {
+        {"atom renew", [&] { sphere.renew(); }},
+        {"atom style again", [&] { sphere.set_style(Visual_style(style)); }},
+        {"atom shown again", [&] { sphere.show(true); }},
+        {"bond renew", [&] { stick.renew(); }},
+        {"bond style again", [&] { stick.set_style(Visual_style(style)); }},
+        {"bond shown again", [&] { stick.show(true); }},
+    };
+    for (const auto& c : cases) {
+      const std::uint64_t before = rm_structure_stamp();
+      const std::vector<RMnode*> hung = {sphere.attached_node(), stick.attached_node()};
+      c.renew();
+      EXPECT_EQ(rm_structure_stamp(), before) << c.what;
+      EXPECT_EQ(sphere.attached_node(), hung[0]) << c.what;
+      EXPECT_EQ(stick.attached_node(), hung[1]) << c.what;
+      for (RMnode* n : hung)
+        if (n) {
+          EXPECT_TRUE(hangs_under(scene->object(), n)) << c.what;
+        }
+    }
+  }
+  // The stamp does tell a change: wire frame takes the atom down, CPK the bond.
+  std::uint64_t before = rm_structure_stamp();
+  sphere.set_style(Visual_style(3));
+  EXPECT_NE(rm_structure_stamp(), before);
+  before = rm_structure_stamp();
+  stick.set_style(Visual_style(0));
+  EXPECT_NE(rm_structure_stamp(), before);
+  EXPECT_EQ(nullptr, stick.attached_node());
 }
 
 TEST_F(Scene_visuals, bond_geometry_is_one_segment_or_two_halves_by_style) {

@@ -3,6 +3,7 @@
 #include <rm/rm.h>
 #include <rm/rm_impostors.h>
 #include <rm/rm_pipe_data.h>
+#include <rm/rm_scene_data.h>
 
 #include "support/Random_rotation.h"
 
@@ -1070,6 +1071,15 @@ TEST_F(Scene_frame, a_hidden_sphere_moved_before_the_others_shows_in_the_next_fr
   EXPECT_GT(reds(moved), 100);
 }
 
+// Makes the pipe's next frame build its batches anew, the scene drawing as before: a state
+// changed and set back (a state set to what it holds changes nothing).
+void make_batches_anew(View& view) {
+  const std::uint64_t structure = rm_structure_stamp();
+  rmNodeSetShader(view.root, RM_SHADER_FLAT);
+  rmNodeSetShader(view.root, RM_SHADER_SMOOTH);
+  EXPECT_NE(rm_structure_stamp(), structure);
+}
+
 // A wall of spheres behind the others, so that a frame takes two passes (spheres cover the window
 // more than once over).
 void add_wall(View& view, const RMcolor4D& colour) {
@@ -1090,9 +1100,10 @@ std::vector<std::vector<std::uint32_t>> spheres_listed(const RMpipe* pipe) {
   return lists;
 }
 
+
 // The spheres that rounded stick ends replace are left out of the list of spheres a frame's two
 // passes draw, however the batches came to be made: the scene's first frame, a frame of the same
-// scene whose batches are made anew with no data changed (a style set again, a level of detail
+// scene whose batches are made anew with no data changed (a style changed and set back, a level of detail
 // back where it was) and the frames after it list what a frame of the data as it stands lists.
 // The sticks' spheres (one node each, the first four of the batch) stand before a wall of spheres.
 TEST_F(Scene_frame, spheres_that_rounded_ends_replace_stay_out_of_the_two_passes_when_the_batches_are_made_anew) {
@@ -1119,7 +1130,7 @@ TEST_F(Scene_frame, spheres_that_rounded_ends_replace_stay_out_of_the_two_passes
   }
   EXPECT_GT(listed, 20u);  // the wall's front shows
   EXPECT_EQ(first, current);
-  rmNodeSetShader(view.root, RM_SHADER_SMOOTH);  // the batches are made anew
+  make_batches_anew(view);
   EXPECT_EQ(frame("batches made anew"), current);
   EXPECT_EQ(frame("the frame after it"), current);
 }
@@ -1356,7 +1367,7 @@ TEST_F(Scene_frame, a_frame_passing_by_the_atoms_in_the_batches_draws_what_enter
     turn.m[0][0] = turn.m[1][1] = 0.8f, turn.m[0][1] = 0.6f, turn.m[1][0] = -0.6f;
     rmNodeSetRotateMatrix(turned, &turn);
     const QImage passing = draw(view);
-    rmNodeSetShader(view.root, RM_SHADER_SMOOTH);
+    make_batches_anew(view);
     const QImage entering = draw(view);
     const QColor background = entering.pixelColor(0, 0);
     int differing = 0, drawn = 0;

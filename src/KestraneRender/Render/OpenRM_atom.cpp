@@ -108,10 +108,14 @@ void OpenRM_atom::detach() {
 void OpenRM_atom::set_style(const Visual_style& style) {
   style_ = style;
   if (!shown_ || !node_) return;
-  detach();
-  attached_ = nullptr;
+  // A node that stays is left where it hangs: taking it down and up again changes the scene's
+  // structure, and the view then makes all its buffers anew at the next frame.
+  RMnode* const wanted = style_.style() != Visual_style::Wire_frame ? node_ : nullptr;
+  if (wanted != attached_) {
+    detach();
+    attached_ = wanted;
+  }
   const float radius = style_.radius(kit_->atom());
-  if (style_.style() != Visual_style::Wire_frame) attached_ = node_;
   rmPrimitiveSetRadii(sphere_, 1, &radius, RM_COPY_DATA, nullptr);
   attach();
   renew_geometry();

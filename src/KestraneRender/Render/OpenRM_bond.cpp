@@ -207,11 +207,14 @@ void OpenRM_bond::detach() {
 void OpenRM_bond::set_style(const Visual_style& style) {
   style_ = style;
   if (!shown_ || !drawn_ || sleeping_ || !has_two_atoms()) return;
-  detach();
-  attached_ = nullptr;
   if (style_.style() < 0 || style_.style() > 4) QV_FLAW("Unknown visual type    @ OpenRM_bond::set_type");
+  // The node of the same drawing stays where it hangs (see OpenRM_atom::set_style).
   const int drawing = drawing_of(style_.style());
-  if (drawing < node_count) attached_ = made_node(drawing);
+  RMnode* const wanted = drawing < node_count ? made_node(drawing) : nullptr;
+  if (wanted != attached_) {
+    detach();
+    attached_ = wanted;
+  }
   attach("OpenRM_bond::set_type");
   renew_geometry();
   renew_view();

@@ -1,5 +1,6 @@
 // Nodes, primitives and scene parameters of the scene-graph kit: plain data, no OpenGL.
 #include <rm/rm.h>
+#include <rm/rm_scene_data.h>
 #include "memory/Freed_memory.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,6 +215,56 @@ TEST(Scene_node, primitive_setters_copy_and_check_their_data) {
   EXPECT_EQ(rmPrimitiveGetModelFlag(s), RM_SPHERES_512);
   rmPrimitiveDelete(p);
   rmPrimitiveDelete(s);
+}
+
+// A view makes its buffers anew when the scene's structure changes. Setting what a node or
+// primitive holds already (a step of a run renews every drawing) leaves the structure as it was;
+// a change of how an item is drawn changes it.
+TEST(Scene_node, setting_what_is_held_already_leaves_the_structure_as_it_was) {
+  RMnode* n = node("Bond");
+  RMprimitive* sphere = rmPrimitiveNew(RM_SPHERES);
+  rmNodeAddPrimitive(n, sphere);
+  const RMvertex3D at{1, 2, 3};
+  rmPrimitiveSetVertex3D(sphere, 1, &at, RM_COPY_DATA, nullptr);
+  const float zero_and_one[2] = {0.0f, 1.0f}, zero_and_two[2] = {0.0f, 2.0f}, one_and_zero[2] = {1.0f, 0.0f};
+  const RMcolor4D plain{0.5f, 0.5f, 0.5f, 1}, other{0.2f, 0.5f, 0.5f, 1}, bright{2.0f, 2.0f, 2.0f, 1},
+      brighter{3.0f, 2.0f, 2.0f, 1};
+  const struct {
+    const char* what;
+    std::function<void()> first, again;
+    bool changes;  // the second call changes the structure
+  } cases[] = {
+      {"line width again", [&] { rmNodeSetLineWidth(n, RM_LINEWIDTH_MEDIUM); }, [&] { rmNodeSetLineWidth(n, RM_LINEWIDTH_MEDIUM); }, false},
+      {"line width changed", [&] { rmNodeSetLineWidth(n, RM_LINEWIDTH_MEDIUM); }, [&] { rmNodeSetLineWidth(n, RM_LINEWIDTH_HEAVY); }, true},
+      {"line style again", [&] { rmNodeSetLineStyle(n, RM_LINES_DOTTED); }, [&] { rmNodeSetLineStyle(n, RM_LINES_DOTTED); }, false},
+      {"line style changed", [&] { rmNodeSetLineStyle(n, RM_LINES_DOTTED); }, [&] { rmNodeSetLineStyle(n, RM_LINES_SOLID); }, true},
+      {"colour again", [&] { rmNodeSetDiffuseColor(n, &plain); }, [&] { rmNodeSetDiffuseColor(n, &plain); }, false},
+      {"colour changed", [&] { rmNodeSetDiffuseColor(n, &plain); }, [&] { rmNodeSetDiffuseColor(n, &other); }, true},
+      {"radii with a zero, same zeros", [&] { rmPrimitiveSetRadii(sphere, 2, zero_and_one, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetRadii(sphere, 2, zero_and_two, RM_COPY_DATA, nullptr); }, false},
+      {"radii with a zero moved", [&] { rmPrimitiveSetRadii(sphere, 2, zero_and_one, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetRadii(sphere, 2, one_and_zero, RM_COPY_DATA, nullptr); }, true},
+      {"radii of another count", [&] { rmPrimitiveSetRadii(sphere, 2, zero_and_one, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetRadii(sphere, 1, one_and_zero, RM_COPY_DATA, nullptr); }, true},
+      {"bright colour, bright again", [&] { rmPrimitiveSetColor4D(sphere, 1, &bright, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetColor4D(sphere, 1, &brighter, RM_COPY_DATA, nullptr); }, false},
+      {"bright colour, then plain", [&] { rmPrimitiveSetColor4D(sphere, 1, &bright, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetColor4D(sphere, 1, &plain, RM_COPY_DATA, nullptr); }, true},
+      {"plain colour, then bright", [&] { rmPrimitiveSetColor4D(sphere, 1, &plain, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetColor4D(sphere, 1, &bright, RM_COPY_DATA, nullptr); }, true},
+      {"plain colour, another plain", [&] { rmPrimitiveSetColor4D(sphere, 1, &plain, RM_COPY_DATA, nullptr); },
+       [&] { rmPrimitiveSetColor4D(sphere, 1, &other, RM_COPY_DATA, nullptr); }, false},
+  };
+  for (const auto& c : cases) {
+    c.first();
+    const std::uint64_t structure = rm_structure_stamp(), content = rm_content_stamp();
+    c.again();
+    EXPECT_EQ(rm_structure_stamp() != structure, c.changes) << c.what;
+    if (std::string(c.what).find("radii") != std::string::npos || std::string(c.what).find("colour,") != std::string::npos) {
+      EXPECT_NE(rm_content_stamp(), content) << c.what << ": the new data is sent";
+    }
+  }
+  rmNodeDelete(n);
 }
 
 TEST(Scene_node, composite_matrix_turns_about_the_centre_then_translates_up_the_tree) {

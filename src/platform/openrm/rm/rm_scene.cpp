@@ -85,7 +85,7 @@ RMenum rmPrimitiveSetColor4D(RMprimitive* p, int n, const RMcolor4D* c, RMenum c
   auto bright = [](const RMcolor4D* first, const RMcolor4D* last) {
     return !std::all_of(first, last, rm_plain_colour);
   };
-  if (p->kind != RM_LINES && (bright(c, c + n) || bright(p->colours.data(), p->colours.data() + p->colours.size())))
+  if (p->kind != RM_LINES && bright(c, c + n) != bright(p->colours.data(), p->colours.data() + p->colours.size()))
     rm_structure_changed();
   return copy_in(p, p->colours, n, c, copy, release);
 }
@@ -95,9 +95,15 @@ RMenum rmPrimitiveSetRadii(RMprimitive* p, int n, const float* r, RMenum copy, v
   for (int i = 0; i < n; ++i)
     if (!(r[i] >= 0.0f) || !std::isfinite(r[i]))
       return RM_WHACKED;  // a negative or NaN radius would draw and pick nonsense
-  // A zero radius draws a point rather than a surface: how the primitive is drawn changes.
-  auto has_zero = [](const float* first, const float* last) { return std::find(first, last, 0.0f) != last; };
-  if (has_zero(r, r + n) || has_zero(p->radii.data(), p->radii.data() + p->radii.size())) rm_structure_changed();
+  // A zero radius draws a point rather than a surface: how the primitive is drawn changes where an
+  // item's radius becomes zero or stops being so (a new count changes the structure anyway).
+  if (p->radii.size() == std::size_t(n)) {
+    for (int i = 0; i < n; ++i)
+      if ((r[i] == 0.0f) != (p->radii[std::size_t(i)] == 0.0f)) {
+        rm_structure_changed();
+        break;
+      }
+  }
   return copy_in(p, p->radii, n, r, copy, release);
 }
 
@@ -404,8 +410,17 @@ RMenum rmNodeGetBoundingBox(const RMnode* n, RMvertex3D* bmin, RMvertex3D* bmax)
 // ---- Render state ----
 
 template <class T>
+static bool same(const T& a, const T& b) {
+  return a == b;
+}
+static bool same(const RMcolor4D& a, const RMcolor4D& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+template <class T>
 static RMenum set_state(RMnode* n, std::optional<T> Rm_render_state::*field, const T& v) {
   if (!n) return RM_WHACKED;
+  // The value the node holds already changes nothing: the batches stay (a view's renewal sets
+  // its nodes' widths and styles again at every step).
+  if (n->state && ((*n->state).*field) && same(*((*n->state).*field), v)) return RM_CHILL;
   n->own_state().*field = v;
   return RM_CHILL;
 }
