@@ -1098,8 +1098,17 @@ void Rm_impostors::refresh_changed() {
   std::vector<unsigned char> before;
   if (!scopes.empty()) before = ends_;
   for (const RMnode* scope : scopes) round_ends(scope);
-  GLuint bound = 0;
+  // Records that follow one another in a buffer go in one call: a step of a run changes every
+  // atom's, and a call for each costs more than its data.
   std::vector<std::size_t> sent;  // batches with records sent again
+  std::size_t run_batch = 0, run_offset = 0;
+  scratch_.clear();
+  auto send_run = [&] {
+    if (scratch_.empty()) return;
+    f_->glBindBuffer(GL_ARRAY_BUFFER, batches_[run_batch].vertex_buffer);
+    f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(run_offset), GLsizeiptr(scratch_.size()), scratch_.data());
+    scratch_.clear();
+  };
   for (const Record& r : records_) {
     const RMprimitive& p = *r.primitive;
     const bool repaired =
@@ -1107,13 +1116,15 @@ void Rm_impostors::refresh_changed() {
     if (p.revision <= content_ && !repaired) continue;
     Batch& b = batches_[r.batch];
     if (!b.sent || p.item_count() != r.items) continue;  // a count change moved the structure stamp
-    const std::size_t size = vertex_size(p.kind);
-    scratch_.resize(vertices_per_item(p.kind) * std::size_t(r.items) * size);
-    encode(p, b.state, scratch_.data(), &ends_[r.first_end]);
-    if (bound != b.vertex_buffer) f_->glBindBuffer(GL_ARRAY_BUFFER, bound = b.vertex_buffer);
-    f_->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(r.first_vertex * size), GLsizeiptr(scratch_.size()), scratch_.data());
+    const std::size_t size = vertex_size(p.kind), offset = r.first_vertex * size;
+    if (!scratch_.empty() && (run_batch != r.batch || run_offset + scratch_.size() != offset)) send_run();
+    if (scratch_.empty()) run_batch = r.batch, run_offset = offset;
+    const std::size_t at = scratch_.size();
+    scratch_.resize(at + vertices_per_item(p.kind) * std::size_t(r.items) * size);
+    encode(p, b.state, scratch_.data() + at, &ends_[r.first_end]);
     if (sent.empty() || sent.back() != r.batch) sent.push_back(r.batch);
   }
+  send_run();
   f_->glBindBuffer(GL_ARRAY_BUFFER, 0);
   // Which quads are drawn may have changed with them.
   std::sort(sent.begin(), sent.end());
