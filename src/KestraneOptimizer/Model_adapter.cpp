@@ -159,17 +159,18 @@ void Model_adapter::run_events() {
 }
 
 void Model_adapter::show() {
-  // Events waiting since the last evaluation run before the views are renewed and drawn, which
-  // on a large model take a good part of the longest wait allowed.
+  // A Stop ends the run here. Events waiting since the last evaluation run before the views are
+  // renewed and drawn, even where the clock finds it too soon for them: the evaluation's stretch
+  // would otherwise add to the picture's, the longest wait of a large model's run.
   User::instance().clock();
+  run_events();
   const double start = now_seconds();
   unshown_ = false;
   shown_stores_ = moving_stores_;
   Model_kit& kit = model_->kit();
   if (!kit.suspended) kit.notify(Model_event::moved);
-  kit.views().renew_visuals();
-  // Renewing a large model's visuals takes some hundredths of a second, and its picture as long
-  // again: events that came meanwhile run before the picture.
+  // Only positions change in a run: the drawings move, their styles and colours stay.
+  kit.views().renew_geometry();
   User::instance().clock();
   // The views draw while the events run.
   run_events();

@@ -3,6 +3,8 @@
 #include "Analyse_calculations.h"
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Event/Command.h"
@@ -21,12 +23,15 @@
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_min.h"
+#include "Module_view.h"
 #include "Panel_force_field.h"
 #include "Panel_GAMESS.h"
 #include "Panel_optimize.h"
 #include "Panel_preset.h"
 #include "Project/Project.h"
 #include "Qt_interface.h"
+#include "Render/OpenRM_atom.h"
+#include "Render/OpenRM_bond.h"
 #include "Storable/Storable.h"
 #include "allocation/Failing_allocation.h"
 #include "support/Hint_action.h"
@@ -551,6 +556,50 @@ TEST_F(Optimise_panel, a_run_stopped_at_a_step_the_views_showed_draws_the_model_
   // The step's own picture, drawn after the click was taken, and no other.
   EXPECT_EQ(view->paints(), paints_at_stop + 1);
   EXPECT_GT(view->paints(), paints_before);
+}
+
+// A step the views show moves every drawing there: each atom's ball and each bond's stick end
+// where the step put the atoms, in a run stopped at that step (nothing is renewed after it).
+TEST_F(Optimise_panel, a_shown_step_moves_every_atom_and_bond_drawing_to_the_step) {
+  QV::Module_view::instance().install();
+  QV::Model& model = peptide_model();
+  trigger("&Ball and Stick");
+  QV::Panel_optimize& panel = open_panel();
+  run_until_ended(panel);
+  const std::vector<double> start = positions(model);
+  std::vector<double> shown;
+  at_first_stored_step(model, [&] {
+    shown = positions(model);
+    window().toolButton_Stop->click();
+  });
+  window().toolButton_Run->click();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_FALSE(shown.empty()) << "no step was shown";
+  ASSERT_EQ(positions(model), shown);
+  ASSERT_NE(shown, start);
+  auto at = [](const RMvertex3D& v, const QV::Atom& a) {
+    return v.x == float(a.x()) && v.y == float(a.y()) && v.z == float(a.z());
+  };
+  int atoms_off = 0, bonds_off = 0, sticks = 0;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    const auto& visual = dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(0));
+    int n = 0;
+    const RMvertex3D* v = nullptr;
+    ASSERT_EQ(rmPrimitiveGetVertex3D(visual.sphere(), &n, &v), RM_CHILL);
+    atoms_off += !(n == 1 && at(v[0], model.atom(i)));
+  }
+  for (int i = 0; i < model.bond_count(); ++i) {
+    const auto& visual = dynamic_cast<const QV::OpenRM_bond&>(model.bond(i).kit().visuals().at(0));
+    if (!visual.attached_node()) continue;
+    ++sticks;
+    int n = 0;
+    const RMvertex3D* v = nullptr;
+    ASSERT_EQ(rmPrimitiveGetVertex3D(rmNodeGetPrimitive(visual.attached_node(), 0), &n, &v), RM_CHILL);
+    bonds_off += !(n >= 2 && at(v[0], model.bond(i).atom(0)) && at(v[n - 1], model.bond(i).atom(1)));
+  }
+  EXPECT_EQ(sticks, model.bond_count());
+  EXPECT_EQ(atoms_off, 0) << "of " << model.atom_count() << " atoms";
+  EXPECT_EQ(bonds_off, 0) << "of " << model.bond_count() << " bonds";
 }
 
 TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_refused_with_a_message) {

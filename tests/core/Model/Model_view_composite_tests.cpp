@@ -63,7 +63,9 @@ TEST_F(Model_view_composites, forwards_window_calls_to_each_window_in_order) {
   }
 }
 
-TEST_F(Model_view_composites, renew_visuals_renews_atoms_then_bonds_in_model_order_and_not_the_windows) {
+// Both renewals go to atoms, then bonds, in model order, and not to the windows; the geometry's
+// (a step of a run) moves the drawings and renews nothing else.
+TEST_F(Model_view_composites, renewals_go_to_atoms_then_bonds_in_model_order_and_not_the_windows) {
   add("window");
   QV::Atom& a = atom("C");
   QV::Atom& b = atom("O", 1.2);
@@ -76,12 +78,23 @@ TEST_F(Model_view_composites, renew_visuals_renews_atoms_then_bonds_in_model_ord
   for (int i = 0; i < 2; ++i)
     model->bond(i).kit().add_visual(
         new km_test::Recording_visual_bond(model->bond(i).kit(), "bond" + std::to_string(i), &journal));
-  journal.calls.clear();
-
-  views.renew_visuals();
-  EXPECT_EQ(journal.calls, (std::vector<std::string>{"atom0.renew", "atom1.renew", "atom2.renew", "bond0.renew_view",
-                                                     "bond0.renew_geometry", "bond0.update", "bond1.renew_view",
-                                                     "bond1.renew_geometry", "bond1.update"}));
+  const struct {
+    const char* what;
+    std::function<void()> renew;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"visuals", [&] { views.renew_visuals(); },
+       {"atom0.renew", "atom1.renew", "atom2.renew", "bond0.renew_view", "bond0.renew_geometry", "bond0.update",
+        "bond1.renew_view", "bond1.renew_geometry", "bond1.update"}},
+      {"geometry", [&] { views.renew_geometry(); },
+       {"atom0.renew_geometry", "atom1.renew_geometry", "atom2.renew_geometry", "bond0.renew_geometry",
+        "bond1.renew_geometry"}},
+  };
+  for (const auto& c : cases) {
+    journal.calls.clear();
+    c.renew();
+    EXPECT_EQ(journal.calls, c.calls) << c.what;
+  }
 }
 
 TEST_F(Model_view_composites, a_clone_holds_the_clones_that_are_not_none) {

@@ -54,6 +54,14 @@ void Model_view_composite::renew_visuals() {
     if (Visual_bond_composite* v = m.bond(i).kit().existing_visuals()) v->renew();
 }
 
+void Model_view_composite::renew_geometry() {
+  Model& m = *model_;
+  for (int i = 0; i < m.atom_count(); ++i)
+    if (Visual_atom_composite* v = m.atom(i).kit().existing_visuals()) v->renew_geometry();
+  for (int i = 0; i < m.bond_count(); ++i)
+    if (Visual_bond_composite* v = m.bond(i).kit().existing_visuals()) v->renew_geometry();
+}
+
 void Model_view_composite::add(Model_view* view) {
   if (view == nullptr) QV_FLAW("A model view can not be null.");
   members_.append(view);

@@ -30,6 +30,8 @@ class Model_view_composite : public Model_view {
   void hook() override {}
   // Not a window call: every atom's visuals, then every bond's, in model order, are renewed.
   void renew_visuals() override;
+  // Every atom's and bond's drawing follows the atoms' positions; nothing else is renewed.
+  void renew_geometry();
 
   // Takes the view over; null is refused.
   void add(Model_view* view);
