@@ -1101,8 +1101,12 @@ void Rm_impostors::refresh_changed() {
   // Records that follow one another in a buffer go in one call: a step of a run changes every
   // atom's, and a call for each costs more than its data.
   std::vector<std::size_t> sent;  // batches with records sent again
-  std::size_t run_batch = 0, run_offset = 0;
+  std::size_t run_batch = 0, run_offset = 0, largest = 0;
   scratch_.clear();
+  // A run lies within one batch: room for the largest, taken once, spares a large model's first
+  // step a string of copies of a growing run.
+  for (const Batch& b : batches_) largest = std::max(largest, b.vertex_count * vertex_size(b.kind));
+  scratch_.reserve(largest);
   auto send_run = [&] {
     if (scratch_.empty()) return;
     f_->glBindBuffer(GL_ARRAY_BUFFER, batches_[run_batch].vertex_buffer);
