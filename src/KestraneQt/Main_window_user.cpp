@@ -183,7 +183,9 @@ bool Main_window_user::clock_step() {
     if (!platform::query_performance_frequency(counter_frequency) || counter_frequency == 0 ||
         !platform::query_performance_counter(last_tick))
       throw "Does not support a high-resolution performance counter.";
-    last_events = last_tick;
+    // The first call runs events: none ran at a clock before it (a process's first long
+    // computation would hold them a pause longer).
+    last_events = last_tick - static_cast<std::int64_t>(events_pause * static_cast<double>(counter_frequency));
     clock_started = true;
   }
   platform::query_performance_counter(now);

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -207,6 +209,21 @@ TEST_F(Shell, the_busy_clock_lets_events_run_every_tenth_of_a_second_and_animate
   user.clock();
   EXPECT_EQ(plain(w.status_label->text()).size(), 3u);
   platform::set_counter_source(saved);
+}
+
+// The first busy-clock call of a process lets waiting events run: no clock ran them before it
+// (the first long computation would hold them a pause longer). Checked in a fresh process.
+TEST_F(Shell, the_first_busy_clock_call_of_a_process_lets_events_run) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        window();
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        QV::User::instance().clock();
+        std::_Exit(ran ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Shell, every_message_is_a_paragraph_of_its_own_and_a_tab_keeps_the_latest_ones) {
