@@ -16,7 +16,8 @@
 //   click waited for the window's events to run.
 //
 // stop_after_open is the same box as a person meets it: read by File > Open into a fresh window,
-// Ctrl+P, Run, and Stop clicked a set time after Run, in four runs from the same start. The first
+// Ctrl+P (the panel laid out a second before the first click), Run, and Stop clicked a set time
+// after Run, in four runs from the same start. The first
 // click comes 0.3 s after Run, while the run is still setting up (the records, the grid and the
 // pair list of its first energy, and its first forces); the others 8, 11 and 14 s after Run, as in
 // a person's try. enable_s is how long after Run Stop became clickable (longest of the runs),
@@ -332,8 +333,11 @@ void stop_after_open(benchmark::State& state) {
   while (seconds_since(settle) < 2) QApplication::processEvents(QEventLoop::AllEvents, 50);
   const std::vector<double> start_positions = positions(model);
 
+  // Ctrl+P; the panel is laid out and the view drawn at its new width before the Run click, as
+  // before a person's.
   QV::Qt_interface::find_action("&Optimize")->trigger();
-  QApplication::processEvents();
+  const auto shown = std::chrono::steady_clock::now();
+  while (seconds_since(shown) < 1) QApplication::processEvents(QEventLoop::AllEvents, 50);
 
   double enable_longest = 0, setup_stop = 0, stop_longest = 0, stop_sum = 0;
   int setup_steps = -1, later = 0;
