@@ -45,21 +45,23 @@ void Model_view_composite::set_focus() {
   for (int i = 0; i < members_.size(); ++i) members_.at(i).set_focus();
 }
 
-void Model_view_composite::renew_visuals() {
-  Model& m = *model_;
-  // Atoms and bonds that no view draws have nothing to renew.
+namespace {
+
+// Every atom's drawing, then every bond's, in model order; atoms and bonds that no view draws
+// have nothing to renew.
+void renew_each(Model& m, void (Visual_atom::*atom)(), void (Visual_bond::*bond)()) {
   for (int i = 0; i < m.atom_count(); ++i)
-    if (Visual_atom_composite* v = m.atom(i).kit().existing_visuals()) v->renew();
+    if (Visual_atom_composite* v = m.atom(i).kit().existing_visuals()) (v->*atom)();
   for (int i = 0; i < m.bond_count(); ++i)
-    if (Visual_bond_composite* v = m.bond(i).kit().existing_visuals()) v->renew();
+    if (Visual_bond_composite* v = m.bond(i).kit().existing_visuals()) (v->*bond)();
 }
 
+}  // namespace
+
+void Model_view_composite::renew_visuals() { renew_each(*model_, &Visual_atom::renew, &Visual_bond::renew); }
+
 void Model_view_composite::renew_geometry() {
-  Model& m = *model_;
-  for (int i = 0; i < m.atom_count(); ++i)
-    if (Visual_atom_composite* v = m.atom(i).kit().existing_visuals()) v->renew_geometry();
-  for (int i = 0; i < m.bond_count(); ++i)
-    if (Visual_bond_composite* v = m.bond(i).kit().existing_visuals()) v->renew_geometry();
+  renew_each(*model_, &Visual_atom::renew_geometry, &Visual_bond::renew_geometry);
 }
 
 void Model_view_composite::add(Model_view* view) {
