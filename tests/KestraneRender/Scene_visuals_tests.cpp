@@ -6,6 +6,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Point_3D_impl.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Order.h"
@@ -180,8 +181,9 @@ TEST_F(Scene_visuals, each_style_hangs_its_own_bond_node_and_cpk_none) {
 }
 
 // Renewing a drawing in the style it has leaves its node where it hangs: the scene's structure
-// stays, so the view keeps its buffers and sends only what changed (a step of a run renews every
-// atom and bond). A new style still takes the node down or hangs another.
+// stays, so the view keeps its buffers and sends only what changed, by any route that renews
+// drawings (a step of a run renews every atom and bond). A new style still takes the node down or
+// hangs another.
 TEST_F(Scene_visuals, renewing_a_drawing_in_its_own_style_leaves_the_scene_structure_as_it_was) {
   QV::Atom& a = atom("C", 0, 0, 0);
   QV::Atom& b = atom("O", 1.2, 0, 0);
@@ -202,6 +204,18 @@ TEST_F(Scene_visuals, renewing_a_drawing_in_its_own_style_leaves_the_scene_struc
         {"bond renew", [&] { stick.renew(); }},
         {"bond style again", [&] { stick.set_style(Visual_style(style)); }},
         {"bond shown again", [&] { stick.show(true); }},
+        // The routes that renew every drawing: a minimisation's shown step (geometry), the end of
+        // a run or a file read (the whole drawing), a dynamics step's notice, an atom dragged.
+        {"step shown", [&] {
+           a.kit().visuals().renew_geometry();
+           stick.kit().visuals().renew_geometry();
+         }},
+        {"all renewed", [&] {
+           a.kit().visuals().renew();
+           stick.kit().visuals().renew();
+         }},
+        {"dynamics step", [&] { a.notify(); }},
+        {"atom dragged", [&] { a.move_to(QV::Point_3D_impl(0.1, 0.2, 0.0), false); }},
     };
     for (const auto& c : cases) {
       const std::uint64_t before = rm_structure_stamp();
