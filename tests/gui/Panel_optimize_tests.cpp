@@ -558,48 +558,79 @@ TEST_F(Optimise_panel, a_run_stopped_at_a_step_the_views_showed_draws_the_model_
   EXPECT_GT(view->paints(), paints_before);
 }
 
-// A step the views show moves every drawing there: each atom's ball and each bond's stick end
-// where the step put the atoms, in a run stopped at that step (nothing is renewed after it).
+// A step the views show moves every drawing there: at the first shown step, each atom's ball and
+// each bond's stick stand where the step put the atoms, whichever route runs the minimiser.
 TEST_F(Optimise_panel, a_shown_step_moves_every_atom_and_bond_drawing_to_the_step) {
   QV::Module_view::instance().install();
-  QV::Model& model = peptide_model();
-  trigger("&Ball and Stick");
-  QV::Panel_optimize& panel = open_panel();
-  run_until_ended(panel);
-  const std::vector<double> start = positions(model);
-  std::vector<double> shown;
-  at_first_stored_step(model, [&] {
-    shown = positions(model);
-    window().toolButton_Stop->click();
-  });
-  window().toolButton_Run->click();
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  ASSERT_FALSE(shown.empty()) << "no step was shown";
-  ASSERT_EQ(positions(model), shown);
-  ASSERT_NE(shown, start);
   auto at = [](const RMvertex3D& v, const QV::Atom& a) {
     return v.x == float(a.x()) && v.y == float(a.y()) && v.z == float(a.z());
   };
-  int atoms_off = 0, bonds_off = 0, sticks = 0;
-  for (int i = 0; i < model.atom_count(); ++i) {
-    const auto& visual = dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(0));
-    int n = 0;
-    const RMvertex3D* v = nullptr;
-    ASSERT_EQ(rmPrimitiveGetVertex3D(visual.sphere(), &n, &v), RM_CHILL);
-    atoms_off += !(n == 1 && at(v[0], model.atom(i)));
+  // Atoms and bonds whose drawing is not where the model has them, and the bonds drawn.
+  auto off = [&](QV::Model& model, int& sticks) {
+    int count = 0;
+    sticks = 0;
+    for (int i = 0; i < model.atom_count(); ++i) {
+      const auto& visual = dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(0));
+      int n = 0;
+      const RMvertex3D* v = nullptr;
+      count += rmPrimitiveGetVertex3D(visual.sphere(), &n, &v) != RM_CHILL || !(n == 1 && at(v[0], model.atom(i)));
+    }
+    for (int i = 0; i < model.bond_count(); ++i) {
+      const auto& visual = dynamic_cast<const QV::OpenRM_bond&>(model.bond(i).kit().visuals().at(0));
+      if (!visual.attached_node()) continue;
+      ++sticks;
+      int n = 0;
+      const RMvertex3D* v = nullptr;
+      count += rmPrimitiveGetVertex3D(rmNodeGetPrimitive(visual.attached_node(), 0), &n, &v) != RM_CHILL ||
+               !(n >= 2 && at(v[0], model.bond(i).atom(0)) && at(v[n - 1], model.bond(i).atom(1)));
+    }
+    return count;
+  };
+  const struct {
+    const char* route;
+    bool panel;
+  } routes[] = {{"Build > Remove clashes", false}, {"the optimise panel's Run", true}};
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    QV::Model* m = nullptr;
+    if (r.panel) {
+      m = &peptide_model();
+    } else {
+      m = &QV::Project::instance().current_model();
+      const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
+      m->kit().storable().open(kernel.c_str(), "auto detect");
+      m->load(kernel.c_str(), "auto detect");
+      for (int i = 3; i < 6; ++i) m->atom(i).set_position(m->atom(i).x() + 1.2, m->atom(i).y(), 0.3);
+      QV::set_force_field(m->kit(), "AMBER94");
+      if (!QV::ad_hoc) trigger("&Ad hoc");
+    }
+    QV::Model& model = *m;
+    trigger("&Ball and Stick");
+    const std::vector<double> start = positions(model);
+    int drawings_off = -1, sticks = 0;
+    std::vector<double> shown;
+    at_first_stored_step(
+        model,
+        [&] {
+          shown = positions(model);
+          drawings_off = off(model, sticks);
+          if (r.panel) window().toolButton_Stop->click();
+        },
+        r.panel);
+    if (r.panel) {
+      run_until_ended(open_panel());
+      window().toolButton_Run->click();
+    } else {
+      trigger("&Remove clashes");
+    }
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(shown.empty()) << "no step was shown";
+    ASSERT_NE(shown, start);
+    EXPECT_EQ(sticks, model.bond_count());
+    EXPECT_GT(sticks, 0);
+    EXPECT_EQ(drawings_off, 0) << "of " << model.atom_count() << " atoms and " << model.bond_count() << " bonds";
+    if (QV::ad_hoc) trigger("&Ad hoc");
   }
-  for (int i = 0; i < model.bond_count(); ++i) {
-    const auto& visual = dynamic_cast<const QV::OpenRM_bond&>(model.bond(i).kit().visuals().at(0));
-    if (!visual.attached_node()) continue;
-    ++sticks;
-    int n = 0;
-    const RMvertex3D* v = nullptr;
-    ASSERT_EQ(rmPrimitiveGetVertex3D(rmNodeGetPrimitive(visual.attached_node(), 0), &n, &v), RM_CHILL);
-    bonds_off += !(n >= 2 && at(v[0], model.bond(i).atom(0)) && at(v[n - 1], model.bond(i).atom(1)));
-  }
-  EXPECT_EQ(sticks, model.bond_count());
-  EXPECT_EQ(atoms_off, 0) << "of " << model.atom_count() << " atoms";
-  EXPECT_EQ(bonds_off, 0) << "of " << model.bond_count() << " bonds";
 }
 
 TEST_F(Optimise_panel, while_it_runs_the_window_the_atoms_and_a_second_run_are_refused_with_a_message) {
