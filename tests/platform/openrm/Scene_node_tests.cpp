@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -455,10 +457,28 @@ bool system_lends_huge_pages() {
   return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
 }
 
+// Whether the system has huge pages to lend just now: 8 MB of fresh mapping, asked for in huge
+// pages, faults in no more than a tenth of its small pages. Right after a build under load, its
+// memory in small pieces, the system may lend none for a while, whatever the process asks.
+bool huge_pages_to_lend_now() {
+  const std::size_t huge = std::size_t(2) << 20, bytes = 4 * huge;
+  void* mapped = mmap(nullptr, bytes + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return false;
+  char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + huge - 1) & ~(huge - 1));
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const bool asked = madvise(start, bytes, MADV_HUGEPAGE) == 0;
+  std::memset(start, 1, bytes);
+  getrusage(RUSAGE_SELF, &after);
+  munmap(mapped, bytes + huge);
+  return asked && after.ru_minflt - before.ru_minflt < long(bytes / 4096 / 10);
+}
+
 // The first frame of a large model fills a hundred megabytes and more of fresh heap: once a pipe
 // exists, that heap comes in huge pages, a fault for each 2 MB rather than each 4 kB.
 TEST(Scene_node, once_a_pipe_exists_fresh_heap_blocks_fault_in_huge_pages) {
   if (!system_lends_huge_pages()) GTEST_SKIP() << "the system lends no huge pages";
+  if (!huge_pages_to_lend_now()) GTEST_SKIP() << "the system has no huge pages to lend just now";
   RMpipe* pipe = rmPipeNew(RM_PIPE_GLX);
   ASSERT_NE(pipe, nullptr);
   // Blocks of Mesa's sizes, from small bins to whole vertex buffers; 96 MB in all, fresh.
