@@ -264,7 +264,9 @@ TEST_F(Menus, information_calls_the_box_a_crystal_cell_only_when_the_model_has_o
     const std::string shown = info();
     EXPECT_EQ(shown.find("Crystal cell") != std::string::npos, c.crystal) << shown;
     EXPECT_EQ(shown.find("Extent (no crystal cell)") != std::string::npos, !c.crystal) << shown;
-    if (c.crystal) EXPECT_NE(shown.find("a=12"), std::string::npos) << shown;
+    if (c.crystal) {
+      EXPECT_NE(shown.find("a=12"), std::string::npos) << shown;
+    }
   }
 }
 
