@@ -19,11 +19,12 @@
 // Ctrl+P (the panel laid out a second before the first click), Run, and Stop clicked a set time
 // after Run, in four runs from the same start. The first click comes 0.3 s after Run, while the
 // run is still setting up (the records, the grid and the pair list of its first energy, and its
-// first forces); the others 8, 11 and 14 s after Run, as in a person's try. enable_s is how long after Run Stop became clickable (longest of the runs),
-// setup_stop_s the time from the first click until the window was idle, and setup_steps the
-// steps that run took (0: it ended before its first step); stop_s and stop_mean_s are the longest
-// and mean time from a later click until the window was idle, and events_gap_s the longest wait
-// of a 10 ms timer from Run until idle, in any of the runs.
+// first forces); the others 8, 11 and 14 s after Run, as in a person's try. enable_s is how long
+// after Run Stop became clickable (longest of the runs), setup_stop_s the time from the first
+// click until the window was idle, and setup_steps the steps that run took (0: it ended before
+// its first step); stop_s and stop_mean_s are the longest and mean time from a later click until
+// the window was idle, and events_gap_s the longest wait of a 10 ms timer from Run until idle, in
+// any of the runs.
 #include "Atom/Atom.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
