@@ -21,9 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <set>
 

@@ -172,6 +172,19 @@ class Optimise_panel : public km_test::Chemistry_shell {
     QV::set_force_field(model.kit(), "AMBER94");
     return model;
   }
+  // Two waters of the shipped kernel, the current model, the second's oxygen 1.2 A from the
+  // first's and its hydrogens beside the first's; AMBER94, Ad hoc filling what the file leaves.
+  QV::Model& overlapping_waters_model() {
+    QV::Model& model = QV::Project::instance().current_model();
+    const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
+    model.kit().storable().open(kernel.c_str(), "auto detect");
+    model.load(kernel.c_str(), "auto detect");
+    for (int i = 3; i < model.atom_count(); ++i)
+      model.atom(i).set_position(model.atom(i).x() + 1.2, model.atom(i).y(), 0.3);
+    QV::set_force_field(model.kit(), "AMBER94");
+    if (!QV::ad_hoc) trigger("&Ad hoc");
+    return model;
+  }
   std::string infos() const { return window().info->toPlainText().toStdString(); }
   QV::Panel_optimize& open_panel() {
     trigger("&Optimize");
@@ -596,13 +609,7 @@ TEST_F(Optimise_panel, a_shown_step_moves_every_atom_and_bond_drawing_to_the_ste
     if (r.panel) {
       m = &peptide_model();
     } else {
-      m = &QV::Project::instance().current_model();
-      const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
-      m->kit().storable().open(kernel.c_str(), "auto detect");
-      m->load(kernel.c_str(), "auto detect");
-      for (int i = 3; i < 6; ++i) m->atom(i).set_position(m->atom(i).x() + 1.2, m->atom(i).y(), 0.3);
-      QV::set_force_field(m->kit(), "AMBER94");
-      if (!QV::ad_hoc) trigger("&Ad hoc");
+      m = &overlapping_waters_model();
     }
     QV::Model& model = *m;
     trigger("&Ball and Stick");
@@ -769,15 +776,8 @@ TEST_F(Optimise_panel, missing_parameters_without_ad_hoc_are_reported_and_move_n
 }
 
 TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_twenty_iterations) {
-  QV::Model& model = QV::Project::instance().current_model();
-  const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
-  model.kit().storable().open(kernel.c_str(), "auto detect");
-  model.load(kernel.c_str(), "auto detect");
+  QV::Model& model = overlapping_waters_model();
   ASSERT_EQ(model.atom_count(), 6);
-  // The second water's oxygen 1.2 A from the first's, its hydrogens beside the first's.
-  for (int i = 3; i < 6; ++i) model.atom(i).set_position(model.atom(i).x() + 1.2, model.atom(i).y(), 0.3);
-  QV::set_force_field(model.kit(), "AMBER94");
-  trigger("&Ad hoc");
   const double e0 = energy(model), f0 = largest_force(model);
   // Meanwhile neither a second clash removal nor closing the model's window is let through.
   std::string warned;

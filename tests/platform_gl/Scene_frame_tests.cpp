@@ -1142,7 +1142,6 @@ std::vector<std::vector<std::uint32_t>> spheres_listed(const RMpipe* pipe) {
   return lists;
 }
 
-
 // The spheres that rounded stick ends replace are left out of the list of spheres a frame's two
 // passes draw, however the batches came to be made: the scene's first frame, a frame of the same
 // scene whose batches are made anew with no data changed (a style changed and set back, a level of detail

@@ -2,17 +2,18 @@
 #include <rm/rm.h>
 #include <rm/rm_scene_data.h>
 #include "memory/Freed_memory.h"
+#include "memory/Mapped_pages.h"
 
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -461,17 +462,19 @@ bool system_lends_huge_pages() {
 // pages, faults in no more than a tenth of its small pages. Right after a build under load, its
 // memory in small pieces, the system may lend none for a while, whatever the process asks.
 bool huge_pages_to_lend_now() {
-  const std::size_t huge = std::size_t(2) << 20, bytes = 4 * huge;
-  void* mapped = mmap(nullptr, bytes + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return false;
-  char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + huge - 1) & ~(huge - 1));
+  const std::size_t bytes = 4 * QV::huge_page_bytes;
+  void* start = nullptr;
+  try {
+    start = QV::map_huge_pages(bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
-  const bool asked = madvise(start, bytes, MADV_HUGEPAGE) == 0;
   std::memset(start, 1, bytes);
   getrusage(RUSAGE_SELF, &after);
-  munmap(mapped, bytes + huge);
-  return asked && after.ru_minflt - before.ru_minflt < long(bytes / 4096 / 10);
+  QV::unmap_pages(start, bytes);
+  return after.ru_minflt - before.ru_minflt < long(bytes / 4096 / 10);
 }
 
 // The first frame of a large model fills a hundred megabytes and more of fresh heap: once a pipe
