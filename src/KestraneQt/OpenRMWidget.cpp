@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <new>
+
 namespace {
 
 // Runs a set-up or close step; a failure is logged and reported to the user, never passed on.
@@ -157,6 +159,13 @@ void OpenRMWidget::paintEvent(QPaintEvent* event) {
       makeCurrent();
       swapBuffers();
     }
+    if (!refreshed_ahead_ && refresh_ahead()) {
+      refreshed_ahead_ = true;
+      // After the timers and input that came meanwhile: a paint asked for now would come first.
+      QTimer::singleShot(0, this, [this] { update(); });
+      return;
+    }
+    refreshed_ahead_ = false;
     ++paints_;
     QGLWidget::paintEvent(event);
     if (!drawn_) busy_.reset();  // on the screen, or failed and said so
@@ -182,6 +191,18 @@ void OpenRMWidget::glDraw() {
   }
   glFlush();
   swap_timer_->start();
+}
+
+bool OpenRMWidget::refresh_ahead() {
+  if (!pipe_ || !scene_ || !context() || !context()->isValid()) return false;
+  QV::Text short_of_memory;
+  if (QV::memory_short_for_views(short_of_memory)) return false;  // the frame says why it draws nothing
+  makeCurrent();
+  try {
+    return rmFrameRefresh(pipe_, scene_->root()) >= refresh_ahead_items;
+  } catch (const std::bad_alloc&) {
+    return false;  // the frame builds anew, and tells of a failure that lasts
+  }
 }
 
 void OpenRMWidget::show_drawn(bool wait) {

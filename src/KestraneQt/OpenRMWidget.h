@@ -58,6 +58,10 @@ class OpenRMWidget : public QGLWidget {
   RMpipe* pipe() const { return pipe_; }
   // Paint events this widget has drawn (not those it dropped while its size settled).
   int paints() const { return paints_; }
+  // A change of this many items (atoms, bonds) and more is sent to the GL in a paint of its own,
+  // the frame a turn of the event loop later: a step of a large model's minimisation moves every
+  // atom, and the window's events then wait for the larger of the two, not both.
+  static constexpr int refresh_ahead_items = 10000;
   // The scene, shared weakly with the visuals of this view; null when set-up failed or after close.
   const std::shared_ptr<QV::OpenRM_scene>& scene() const { return scene_; }
   RMnode* root() const;
@@ -98,6 +102,9 @@ class OpenRMWidget : public QGLWidget {
   // wait); drop_drawn forgets it (the context current, or gone).
   void show_drawn(bool wait);
   void drop_drawn();
+  // Sends a large change of the scene's data to the GL ahead of the frame that draws it: true
+  // when it did, and the frame is left to a later turn of the event loop.
+  bool refresh_ahead();
 
   std::shared_ptr<QV::OpenRM_scene> scene_;
   RMpipe* pipe_ = nullptr;
@@ -109,6 +116,8 @@ class OpenRMWidget : public QGLWidget {
   bool frame_failed_ = false;
   // The first buffer swap, owed by initializeGL when it ran before the window was shown.
   bool first_swap_owed_ = false;
+  // The last paint only sent the data ahead: the next one draws, whatever changed meanwhile.
+  bool refreshed_ahead_ = false;
   std::unique_ptr<QV::Busy_cursor> busy_;
   // The fence of the last frame drawn and not yet swapped in, and the timer that looks at it.
   __GLsync* drawn_ = nullptr;

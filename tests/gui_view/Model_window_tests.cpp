@@ -19,6 +19,7 @@
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
 #include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "Model/Add_builder.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
@@ -51,9 +52,11 @@
 #include <QSplitterHandle>
 #include <QTextBrowser>
 #include <QThread>
+#include <QTimer>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <malloc.h>
 #include <chrono>
@@ -71,6 +74,19 @@ using QV::Model_RM_window;
 void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
+
+// Notes each paint event a widget gets in a journal, as -1, while it lives.
+class Paints_noted : public QObject {
+ public:
+  Paints_noted(QWidget& widget, std::vector<int>& journal) : journal_(journal) { widget.installEventFilter(this); }
+
+ private:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) journal_.push_back(-1);
+    return false;
+  }
+  std::vector<int>& journal_;
+};
 
 class Model_window : public km_test::Shell {
  protected:
@@ -134,6 +150,37 @@ class Model_window : public km_test::Shell {
   static void set_style(QV::Model& model, int style) {
     for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().visuals().set_style(QV::Visual_style(style));
     for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().set_style(QV::Visual_style(style));
+  }
+
+  // A model read from a PDB file of count waters on a grid 3.1 A apart, 16 by 16 in a layer.
+  QV::Model& open_waters(int count) {
+    const std::string file = root() + "Work/waters.pdb";
+    std::filesystem::create_directories(root() + "Work");
+    {
+      std::ofstream out(file);
+      char line[96];
+      const char* const names[3] = {"O  ", "H1 ", "H2 "};
+      const double offsets[3][3] = {{0, 0, 0}, {0.957, 0, 0}, {-0.240, 0.927, 0}};
+      for (int w = 0, serial = 1; w < count; ++w)
+        for (int k = 0; k < 3; ++k, ++serial) {
+          std::snprintf(line, sizeof line, "ATOM  %5d  %s HOH A%4d    %8.3f%8.3f%8.3f  1.00  0.00           %c\n",
+                        serial, names[k], w % 10000, 3.1 * (w % 16) + offsets[k][0], 3.1 * (w / 16 % 16) + offsets[k][1],
+                        3.1 * (w / 256) + offsets[k][2], k == 0 ? 'O' : 'H');
+          out << line;
+        }
+    }
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.kit().storable().open(file.c_str(), "auto detect");
+    return model;
+  }
+
+  // Whether the view draws a frame within 20 s, waiting for events.
+  static bool painted_since(const Model_RM_widget& view, int before) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (view.paints() == before && std::chrono::steady_clock::now() < limit)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return view.paints() > before;
   }
 
   static QPoint projected(Model_RM_widget& view, const QV::Atom& atom) { return km_test::projected(view, atom); }
@@ -258,22 +305,61 @@ TEST_F(Model_window, changed_atoms_and_bonds_repaint_the_view_again_after_each_p
   QV::Model& model = new_model("ethane");
   build_ethane(model);
   Model_RM_widget& view = *window_of(model).first_view();
-  auto painted_since = [&](int before) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (view.paints() == before && std::chrono::steady_clock::now() < limit)
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    return view.paints() > before;
-  };
-  ASSERT_TRUE(painted_since(0));
+  ASSERT_TRUE(painted_since(view, 0));
   settle();
   for (int round = 1; round <= 3; ++round) {
     const int before = view.paints();
     set_style(model, round % 2 ? 2 : 0);
-    EXPECT_TRUE(painted_since(before)) << round;
+    EXPECT_TRUE(painted_since(view, before)) << round;
   }
   const int before = view.paints();
   model.atom(0).kit().visuals().set_colour(255, 0, 0);
-  EXPECT_TRUE(painted_since(before));
+  EXPECT_TRUE(painted_since(view, before));
+}
+
+// A move of every atom of a large model (a minimisation's shown step) is sent to the GL in a
+// paint of its own and drawn in a later one, with the timers due meanwhile run between the two.
+// A small model's move is drawn in the first paint after it.
+TEST_F(Model_window, a_large_move_is_drawn_a_turn_after_it_is_sent_with_the_events_due_between) {
+  struct Case {
+    const char* name;
+    bool large;
+  };
+  for (const Case& c : {Case{"ethane", false}, Case{"waters", true}}) {
+    SCOPED_TRACE(c.name);
+    QV::Model* model = nullptr;
+    if (c.large) {
+      model = &open_waters(4000);
+      ASSERT_GE(model->atom_count(), Model_RM_widget::refresh_ahead_items);
+    } else {
+      model = &new_model(c.name);
+      build_ethane(*model);
+      ASSERT_LT(model->atom_count() + model->bond_count(), Model_RM_widget::refresh_ahead_items);
+    }
+    Model_RM_widget& view = *window_of(*model).first_view();
+    model->kit().views().fit_to_screen();
+    ASSERT_TRUE(painted_since(view, 0));
+    settle();
+    // What the loop did in turn: a paint event of the view (-1), or a timer that saw the view's
+    // count of frames drawn.
+    std::vector<int> journal;
+    Paints_noted paint_hook(view, journal);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { journal.push_back(view.paints()); });
+    const int before = view.paints();
+    for (int i = 0; i < model->atom_count(); ++i) model->atom(i).move_by(QV::Vector_3D_impl(0.1, 0, 0), true);
+    ticker.start(0);
+    model->kit().views().renew_geometry();
+    EXPECT_TRUE(painted_since(view, before));
+    ticker.stop();
+    const auto first_paint = std::find(journal.begin(), journal.end(), -1);
+    ASSERT_NE(first_paint, journal.end());
+    const auto next_timer = std::find_if(first_paint, journal.end(), [](int n) { return n >= 0; });
+    ASSERT_NE(next_timer, journal.end());
+    EXPECT_EQ(*next_timer, c.large ? before : before + 1) << "the frames drawn when a timer ran after the first paint";
+    settle();
+    EXPECT_EQ(view.paints(), before + 1) << "drawn more than once";
+  }
 }
 
 TEST_F(Model_window, ethane_is_drawn_in_every_style_on_the_background_with_lit_atom_colours) {
@@ -925,24 +1011,7 @@ TEST_F(Model_window, near_the_memory_limit_no_view_is_made_or_drawn_and_the_prog
 TEST_F(Model_window, a_frame_short_of_memory_is_reported_and_the_models_and_the_program_go_on) {
   QV::Model& small = new_model("ethane");
   build_ethane(small);
-  const std::string file = root() + "Work/waters.pdb";
-  std::filesystem::create_directories(root() + "Work");
-  {
-    std::ofstream out(file);
-    char line[96];
-    const char* const names[3] = {"O  ", "H1 ", "H2 "};
-    const double offsets[3][3] = {{0, 0, 0}, {0.957, 0, 0}, {-0.240, 0.927, 0}};
-    for (int w = 0, serial = 1; w < 4000; ++w)
-      for (int k = 0; k < 3; ++k, ++serial) {
-        std::snprintf(line, sizeof line, "ATOM  %5d  %s HOH A%4d    %8.3f%8.3f%8.3f  1.00  0.00           %c\n", serial,
-                      names[k], w % 10000, 3.1 * (w % 16) + offsets[k][0], 3.1 * (w / 16 % 16) + offsets[k][1],
-                      3.1 * (w / 256) + offsets[k][2], k == 0 ? 'O' : 'H');
-        out << line;
-      }
-  }
-  QV::New_model(file.c_str()).execute();
-  QV::Model& big = QV::Project::instance().current_model();
-  big.kit().storable().open(file.c_str(), "auto detect");
+  QV::Model& big = open_waters(4000);
   ASSERT_EQ(12000, big.atom_count());
   Model_RM_widget& big_view = *window_of(big).first_view();
   Model_RM_widget& small_view = *window_of(small).first_view();

@@ -1083,43 +1083,53 @@ void make_batches_anew(View& view) {
 // Data changed between frames is sent into the batches' buffers, records that follow one another
 // in one piece: atoms and sticks hung in turn (their records alternate between two batches), some
 // moved or recoloured, alone or in a row, the first and the last among them. The frame draws what
-// a frame whose batches are made anew from the same data draws.
+// a frame whose batches are made anew from the same data draws, whether the change was sent by
+// that frame or ahead of it (as a view sends a large change).
 TEST_F(Scene_frame, data_changed_between_frames_draws_as_batches_made_anew_from_it) {
-  View view(false);
-  std::vector<RMnode*> atoms, sticks;
-  for (int k = 0; k < 10; ++k) {
-    const float x = -9.0f + 2.0f * float(k);
-    atoms.push_back(view.add(RM_SPHERES, {{x, 3, 0}}, {0.8f}, {{1, 0.2f * float(k % 5), 0, 1}}));
-    if (k % 2 == 0) sticks.push_back(view.add(RM_CYLINDERS, {{x, -1, 0}, {x + 1.5f, -4, 0}}, {0.4f}, {{0, 0, 1, 1}}));
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "sent ahead" : "sent by the frame");
+    View view(false);
+    std::vector<RMnode*> atoms, sticks;
+    for (int k = 0; k < 10; ++k) {
+      const float x = -9.0f + 2.0f * float(k);
+      atoms.push_back(view.add(RM_SPHERES, {{x, 3, 0}}, {0.8f}, {{1, 0.2f * float(k % 5), 0, 1}}));
+      if (k % 2 == 0) sticks.push_back(view.add(RM_CYLINDERS, {{x, -1, 0}, {x + 1.5f, -4, 0}}, {0.4f}, {{0, 0, 1, 1}}));
+    }
+    for (int k = 0; k < 10; ++k)  // a row of spheres with no stick between
+      atoms.push_back(view.add(RM_SPHERES, {{-9.0f + 2.0f * float(k), 7, -1}}, {0.9f}, {{0, 1, 0, 1}}));
+    draw(view);
+    auto move = [](RMnode* n, std::vector<RMvertex3D> v) {
+      rmPrimitiveSetVertex3D(rmNodeGetPrimitive(n, 0), int(v.size()), v.data(), RM_COPY_DATA, nullptr);
+    };
+    const RMcolor4D yellow{1, 1, 0, 1};
+    move(atoms[0], {{-9, 4, 1}});  // the first record
+    for (int k : {2, 3, 4}) move(atoms[k], {{-9.0f + 2.0f * float(k), 1.5f, 2}});  // with sticks between
+    move(sticks[1], {{-5, -2, 0}, {-2, -6, 1}});
+    move(sticks[2], {{-1, -2, 0}, {2, -6, 1}});
+    for (int k = 12; k < 17; ++k) move(atoms[std::size_t(k)], {{-9.0f + 2.0f * float(k - 10), 6, 0}});  // in a row
+    rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms[14], 0), 1, &yellow, RM_COPY_DATA, nullptr);
+    rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms.back(), 0), 1, &yellow, RM_COPY_DATA, nullptr);  // the last
+    const std::uint64_t structure = rm_structure_stamp();
+    if (ahead) {
+      EXPECT_GE(rmFrameRefresh(pipe, view.root), 12);  // each atom and stick changed
+      EXPECT_EQ(rmFrameRefresh(pipe, view.root), 0) << "nothing changed since";
+    }
+    const QImage sent = draw(view);
+    ASSERT_EQ(rm_structure_stamp(), structure);  // the batches were kept
+    make_batches_anew(view);
+    EXPECT_EQ(rmFrameRefresh(pipe, view.root), 0) << "the batches are to be made anew";
+    const QImage made = draw(view);
+    int differing = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) differing += sent.pixelColor(x, y) != made.pixelColor(x, y);
+    EXPECT_EQ(differing, 0);
+    // The changes show: yellow where the row's middle sphere went.
+    int yellows = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        yellows += sent.pixelColor(x, y).red() > 150 && sent.pixelColor(x, y).green() > 150 && sent.pixelColor(x, y).blue() < 60;
+    EXPECT_GT(yellows, 20);
   }
-  for (int k = 0; k < 10; ++k)  // a row of spheres with no stick between
-    atoms.push_back(view.add(RM_SPHERES, {{-9.0f + 2.0f * float(k), 7, -1}}, {0.9f}, {{0, 1, 0, 1}}));
-  draw(view);
-  auto move = [](RMnode* n, std::vector<RMvertex3D> v) {
-    rmPrimitiveSetVertex3D(rmNodeGetPrimitive(n, 0), int(v.size()), v.data(), RM_COPY_DATA, nullptr);
-  };
-  const RMcolor4D yellow{1, 1, 0, 1};
-  move(atoms[0], {{-9, 4, 1}});                        // the first record
-  for (int k : {2, 3, 4}) move(atoms[k], {{-9.0f + 2.0f * float(k), 1.5f, 2}});  // with sticks between
-  move(sticks[1], {{-5, -2, 0}, {-2, -6, 1}});
-  move(sticks[2], {{-1, -2, 0}, {2, -6, 1}});
-  for (int k = 12; k < 17; ++k) move(atoms[std::size_t(k)], {{-9.0f + 2.0f * float(k - 10), 6, 0}});  // in a row
-  rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms[14], 0), 1, &yellow, RM_COPY_DATA, nullptr);
-  rmPrimitiveSetColor4D(rmNodeGetPrimitive(atoms.back(), 0), 1, &yellow, RM_COPY_DATA, nullptr);  // the last
-  const std::uint64_t structure = rm_structure_stamp();
-  const QImage sent = draw(view);
-  ASSERT_EQ(rm_structure_stamp(), structure);  // the batches were kept
-  make_batches_anew(view);
-  const QImage made = draw(view);
-  int differing = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) differing += sent.pixelColor(x, y) != made.pixelColor(x, y);
-  EXPECT_EQ(differing, 0);
-  // The changes show: yellow where the row's middle sphere went.
-  int yellows = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) yellows += sent.pixelColor(x, y).red() > 150 && sent.pixelColor(x, y).green() > 150 && sent.pixelColor(x, y).blue() < 60;
-  EXPECT_GT(yellows, 20);
 }
 
 // A wall of spheres behind the others, so that a frame takes two passes (spheres cover the window

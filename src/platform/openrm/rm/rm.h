@@ -386,6 +386,11 @@ RMenum rmPipeGetImpostorDepthPassUsed(const RMpipe* p);
 // has no bound context that is current. A frame that runs out of memory throws std::bad_alloc,
 // having dropped what it had built and left the context's state as it found it.
 RMenum rmFrame(RMpipe* p, RMnode* root);
+// Sends the data of the tree's primitives changed since the pipe's last frame to the GL ahead of
+// the next rmFrame, which then has that much less to do; through the pipe's current context. The
+// number of items sent: none where the tree or its structure changed since the last frame (the
+// frame builds anew) or the context is not current. Throws std::bad_alloc as rmFrame does.
+int rmFrameRefresh(RMpipe* p, RMnode* root);
 // The nearest node under window point (x, y) (pixels, y down from the top, as Qt gives them) in
 // the tree under root as the pipe would draw it; null when nothing lies there. No GL needed.
 RMpick* rmFramePick(RMpipe* p, RMnode* root, int x, int y);

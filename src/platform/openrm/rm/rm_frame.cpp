@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -675,6 +676,20 @@ class Drawer : public Rm_visitor {
 };
 
 }  // namespace
+
+int rmFrameRefresh(RMpipe* p, RMnode* root) {
+  if (!p || !root || !p->open || !p->context || QOpenGLContext::currentContext() != p->context) return 0;
+  if (!p->impostors_on || !p->impostors || p->width == 0 || p->height == 0) return 0;
+  try {
+    return int(std::min<std::size_t>(p->impostors->refresh(root), std::size_t(std::numeric_limits<int>::max())));
+  } catch (...) {
+    // Half sent: the next frame builds the batches anew.
+    p->impostors->release();
+    p->impostors.reset();
+    p->walk_plan.reset();
+    throw;
+  }
+}
 
 RMenum rmFrame(RMpipe* p, RMnode* root) {
   if (!p || !root || !p->open || !p->context) return RM_WHACKED;

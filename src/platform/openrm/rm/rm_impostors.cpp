@@ -1085,7 +1085,12 @@ void Rm_impostors::send(std::size_t i) {
   b.sent = true;
 }
 
-void Rm_impostors::refresh_changed() {
+std::size_t Rm_impostors::refresh(const RMnode* root) {
+  if (root != root_ || structure_ != rm_structure_stamp() || content_ == rm_content_stamp()) return 0;
+  return refresh_changed();
+}
+
+std::size_t Rm_impostors::refresh_changed() {
   // Where spheres or cylinders changed, their scope's ends are paired anew: a primitive whose
   // pairing changed is sent again too.
   std::vector<const RMnode*> scopes;
@@ -1101,7 +1106,7 @@ void Rm_impostors::refresh_changed() {
   // Records that follow one another in a buffer go in one call: a step of a run changes every
   // atom's, and a call for each costs more than its data.
   std::vector<std::size_t> sent;  // batches with records sent again
-  std::size_t run_batch = 0, run_offset = 0, largest = 0;
+  std::size_t run_batch = 0, run_offset = 0, largest = 0, items = 0;
   scratch_.clear();
   // A run lies within one batch: room for the largest, taken once, spares a large model's first
   // step a string of copies of a growing run.
@@ -1126,6 +1131,7 @@ void Rm_impostors::refresh_changed() {
     const std::size_t at = scratch_.size();
     scratch_.resize(at + vertices_per_item(p.kind) * std::size_t(r.items) * size);
     encode(p, b.state, scratch_.data() + at, &ends_[r.first_end]);
+    items += std::size_t(r.items);
     if (sent.empty() || sent.back() != r.batch) sent.push_back(r.batch);
   }
   send_run();
@@ -1135,6 +1141,7 @@ void Rm_impostors::refresh_changed() {
   sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
   for (std::size_t i : sent) index(i);
   content_ = rm_content_stamp();
+  return items;
 }
 
 // The offsets of the samples from the pixel's centre (x, y in turn) as the ray-casting shaders

@@ -109,6 +109,9 @@ class Rm_impostors {
   // Starts a frame of the tree under root. True when the batches are built anew during this
   // frame's walk (add); false when those of the last frame still hold, with changed data sent.
   bool begin(const RMnode* root);
+  // Sends the data changed since the last frame where its batches still hold for root, as the
+  // next begin would; the items sent (none where the batches are to be built anew).
+  std::size_t refresh(const RMnode* root);
   void add(const RMprimitive& p, const RMnode* scope, const RMnode* frame, const Rm_resolved_state& s);
   // The batches of a scope node, in the order they were made.
   const std::vector<std::size_t>& batches_of(const RMnode* scope) const;
@@ -212,7 +215,8 @@ class Rm_impostors {
   // the context has one (no copy), else through scratch_.
   template <class Fill>
   void fill_buffer(unsigned int target, std::size_t size, Fill fill);
-  void refresh_changed();
+  // The items sent.
+  std::size_t refresh_changed();
   // Pairs the ends of a scope's cylinders with the spheres centred there (same radius, colour,
   // frame and state): such an end is drawn rounded and such a sphere not at all. Fills ends_.
   void round_ends(const RMnode* scope);
