@@ -6,7 +6,6 @@
 #include "ChemTools/Force_field.h"
 #include "ChemTools/Model_force_field.h"
 #include "Geometry/Vector_3D_impl.h"
-#include "IO/Interruption.h"
 #include "IO/User.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Finite_energy.h"
@@ -15,9 +14,6 @@
 #include "Model/Model_kit.h"
 #include "Util/Flaw.h"
 #include "Util/Text.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 
 #include <algorithm>
 #include <chrono>
@@ -152,11 +148,7 @@ void Model_adapter::store() {
   else run_events();
 }
 
-void Model_adapter::run_events() {
-  if (!QCoreApplication::instance()) return;
-  const Interruption::Held events;
-  QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-}
+void Model_adapter::run_events() { User::instance().run_events(); }
 
 void Model_adapter::show() {
   // A Stop ends the run here. Events waiting since the last evaluation run before the views are
@@ -172,7 +164,8 @@ void Model_adapter::show() {
   // Only positions change in a run: the drawings move, their styles and colours stay.
   kit.views().renew_geometry();
   User::instance().clock();
-  // The views draw while the events run.
+  // The views draw while the events run: a large step's data in one paint and its frame in the
+  // next, with the events that came meanwhile between them.
   run_events();
   const double end = now_seconds();
   // Unpaced, every store shows.

@@ -12,6 +12,7 @@
 #include "Util/Text.h"
 #include "timer/Platform_timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -209,6 +210,17 @@ bool Main_window_user::clock_step() {
   return true;
 }
 
+void Main_window_user::run_events() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return;
+  const Interruption::Held events;
+  // A turn runs what waited when it began: the timers and input that came due during a long
+  // paint, or the frame a view asks for once it has sent its data, wait for the next. The bound
+  // keeps a stream of events from holding the computation.
+  for (int turn = 0; turn < 8 && dispatcher->processEvents(QEventLoop::ExcludeSocketNotifiers); ++turn) {
+  }
+}
+
 void Main_window_user::clock() {
   // A Stop that came through events run elsewhere ends the run here.
   Interruption::at_clock();
@@ -223,8 +235,7 @@ void Main_window_user::clock() {
     report_failure_to_user("status->repaint in Main_window_user::clock()");
   }
   try {
-    const Interruption::Held events;
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    run_events();
   } catch (...) {
     report_failure_to_user("qApp->processEvents in Main_window_user::clock()");
   }

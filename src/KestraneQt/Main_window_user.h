@@ -27,6 +27,8 @@ class Main_window_user : public User {
   // Processes pending events at most every 0.1 s and animates the end of the status text at
   // most every 0.3 s; never lets a failure out.
   void clock() override;
+  // Runs the waiting events turn by turn until a turn finds none (eight turns at most).
+  void run_events() override;
   bool question(const Text& text) override;
   bool choose(const Text& prompt, const Array_of<Text>& options, int& index) override;
   bool choose(const Text& prompt, const Array_of<Text>& options, Text& choice) override;

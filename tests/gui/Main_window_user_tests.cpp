@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -223,6 +224,32 @@ TEST_F(Shell, the_first_busy_clock_call_of_a_process_lets_events_run) {
         std::_Exit(ran ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The timers and input that came due while a long event ran (a view's paint) run in the same
+// clock call, not a pause later at the next.
+TEST_F(Shell, the_busy_clock_runs_the_events_that_came_due_while_a_long_one_ran) {
+  window();
+  QV::User& user = QV::User::instance();
+  const platform::Counter_source saved = platform::set_counter_source(&fake_counter);
+  user.clock();
+  advance(1.0);
+  bool long_ran = false, due_ran = false;
+  QTimer due;
+  due.setSingleShot(true);
+  QObject::connect(&due, &QTimer::timeout, [&] { due_ran = true; });
+  due.start(20);
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        long_ran = true;
+        QThread::msleep(80);
+      },
+      Qt::QueuedConnection);
+  user.clock();
+  platform::set_counter_source(saved);
+  EXPECT_TRUE(long_ran);
+  EXPECT_TRUE(due_ran);
 }
 
 TEST_F(Shell, every_message_is_a_paragraph_of_its_own_and_a_tab_keeps_the_latest_ones) {

@@ -54,6 +54,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -265,6 +267,28 @@ double status_number(const std::string& status, const std::string& label) {
 }
 
 }  // namespace
+
+// A stored step that needs no new picture runs the window's events, and with them those that
+// came due while one of them ran (a view's paint), not at the next clock a pause later.
+TEST_F(Optimise_panel, a_store_runs_the_events_that_came_due_while_a_long_one_ran) {
+  QV::Model& model = overlapping_waters_model();
+  QV::Model_adapter adapter(model);
+  bool long_ran = false, due_ran = false;
+  QTimer due;
+  due.setSingleShot(true);
+  QObject::connect(&due, &QTimer::timeout, [&] { due_ran = true; });
+  due.start(20);
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        long_ran = true;
+        QThread::msleep(80);
+      },
+      Qt::QueuedConnection);
+  adapter.store();  // nothing moved: no picture
+  EXPECT_TRUE(long_ran);
+  EXPECT_TRUE(due_ran);
+}
 
 TEST_F(Optimise_panel, a_new_panel_offers_the_defaults_and_hides_the_settings_beyond_full_control) {
   QV::Panel_optimize& panel = open_panel();

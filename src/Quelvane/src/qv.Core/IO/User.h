@@ -19,6 +19,9 @@ class User {
   virtual void error(const Text& text) = 0;        // execution goes on
   virtual void fatal_error(const Text& text) = 0;  // from inside a failure handler
   virtual void clock() = 0;                        // called very often: must be cheap
+  // Lets the window's waiting events run now, whatever the clock's pace (a computation showing a
+  // step); nothing where there is no window.
+  virtual void run_events() {}
   virtual bool question(const Text& text) = 0;     // true for yes
   // True with the chosen option's index (from 0) or text; false when cancelled (left unchanged).
   virtual bool choose(const Text& prompt, const Array_of<Text>& options, int& index) = 0;
