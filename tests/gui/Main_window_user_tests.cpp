@@ -6,6 +6,7 @@
 #include "IO/User.h"
 #include "Main_window_user.h"
 #include "Message_view.h"
+#include "support/Due_during_long_event.h"
 #include "support/Program_tree.h"
 #include "Util/Text.h"
 #include "timer/Platform_timer.h"
@@ -18,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -234,22 +234,11 @@ TEST_F(Shell, the_busy_clock_runs_the_events_that_came_due_while_a_long_one_ran)
   const platform::Counter_source saved = platform::set_counter_source(&fake_counter);
   user.clock();
   advance(1.0);
-  bool long_ran = false, due_ran = false;
-  QTimer due;
-  due.setSingleShot(true);
-  QObject::connect(&due, &QTimer::timeout, [&] { due_ran = true; });
-  due.start(20);
-  QMetaObject::invokeMethod(
-      qApp,
-      [&] {
-        long_ran = true;
-        QThread::msleep(80);
-      },
-      Qt::QueuedConnection);
+  const km_test::Due_during_long_event events;
   user.clock();
   platform::set_counter_source(saved);
-  EXPECT_TRUE(long_ran);
-  EXPECT_TRUE(due_ran);
+  EXPECT_TRUE(events.long_ran);
+  EXPECT_TRUE(events.due_ran);
 }
 
 TEST_F(Shell, every_message_is_a_paragraph_of_its_own_and_a_tab_keeps_the_latest_ones) {

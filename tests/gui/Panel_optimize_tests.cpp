@@ -34,6 +34,7 @@
 #include "Render/OpenRM_bond.h"
 #include "Storable/Storable.h"
 #include "allocation/Failing_allocation.h"
+#include "support/Due_during_long_event.h"
 #include "support/Hint_action.h"
 #include "support/Recording_interaction.h"
 #include "support/Installed.h"
@@ -54,8 +55,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -273,21 +272,10 @@ double status_number(const std::string& status, const std::string& label) {
 TEST_F(Optimise_panel, a_store_runs_the_events_that_came_due_while_a_long_one_ran) {
   QV::Model& model = overlapping_waters_model();
   QV::Model_adapter adapter(model);
-  bool long_ran = false, due_ran = false;
-  QTimer due;
-  due.setSingleShot(true);
-  QObject::connect(&due, &QTimer::timeout, [&] { due_ran = true; });
-  due.start(20);
-  QMetaObject::invokeMethod(
-      qApp,
-      [&] {
-        long_ran = true;
-        QThread::msleep(80);
-      },
-      Qt::QueuedConnection);
+  const km_test::Due_during_long_event events;
   adapter.store();  // nothing moved: no picture
-  EXPECT_TRUE(long_ran);
-  EXPECT_TRUE(due_ran);
+  EXPECT_TRUE(events.long_ran);
+  EXPECT_TRUE(events.due_ran);
 }
 
 TEST_F(Optimise_panel, a_new_panel_offers_the_defaults_and_hides_the_settings_beyond_full_control) {
