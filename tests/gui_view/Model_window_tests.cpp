@@ -62,6 +62,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,48 +318,67 @@ TEST_F(Model_window, changed_atoms_and_bonds_repaint_the_view_again_after_each_p
   EXPECT_TRUE(painted_since(view, before));
 }
 
-// A move of every atom of a large model (a minimisation's shown step) is sent to the GL in a
-// paint of its own and drawn in a later one, with the timers due meanwhile run between the two.
-// A small model's move is drawn in the first paint after it.
+// A move of every atom of a large model is sent to the GL in a paint of its own and drawn in a
+// later one, with the timers due meanwhile run between the two; a small model's move is drawn in
+// the first paint after it. The routes by which the views learn of a move: a minimisation's
+// shown step (the geometry renewed), the end of a run or a file read (all renewed), and each atom
+// telling its drawing (a dynamics step, a drag).
 TEST_F(Model_window, a_large_move_is_drawn_a_turn_after_it_is_sent_with_the_events_due_between) {
-  struct Case {
-    const char* name;
-    bool large;
+  auto move_all = [](QV::Model& model, bool silently) {
+    for (int i = 0; i < model.atom_count(); ++i) model.atom(i).move_by(QV::Vector_3D_impl(0.1, 0, 0), silently);
   };
-  for (const Case& c : {Case{"ethane", false}, Case{"waters", true}}) {
-    SCOPED_TRACE(c.name);
+  const struct {
+    const char* name;
+    std::function<void(QV::Model&)> move;
+  } routes[] = {
+      {"a shown step",
+       [&](QV::Model& m) {
+         move_all(m, true);
+         m.kit().views().renew_geometry();
+       }},
+      {"all renewed",
+       [&](QV::Model& m) {
+         move_all(m, true);
+         m.kit().views().renew_visuals();
+       }},
+      {"each atom told", [&](QV::Model& m) { move_all(m, false); }},
+  };
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "waters" : "ethane");
     QV::Model* model = nullptr;
-    if (c.large) {
+    if (large) {
       model = &open_waters(4000);
       ASSERT_GE(model->atom_count(), Model_RM_widget::refresh_ahead_items);
     } else {
-      model = &new_model(c.name);
+      model = &new_model("ethane");
       build_ethane(*model);
       ASSERT_LT(model->atom_count() + model->bond_count(), Model_RM_widget::refresh_ahead_items);
     }
     Model_RM_widget& view = *window_of(*model).first_view();
     model->kit().views().fit_to_screen();
     ASSERT_TRUE(painted_since(view, 0));
-    settle();
-    // What the loop did in turn: a paint event of the view (-1), or a timer that saw the view's
-    // count of frames drawn.
-    std::vector<int> journal;
-    Paints_noted paint_hook(view, journal);
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { journal.push_back(view.paints()); });
-    const int before = view.paints();
-    for (int i = 0; i < model->atom_count(); ++i) model->atom(i).move_by(QV::Vector_3D_impl(0.1, 0, 0), true);
-    ticker.start(0);
-    model->kit().views().renew_geometry();
-    EXPECT_TRUE(painted_since(view, before));
-    ticker.stop();
-    const auto first_paint = std::find(journal.begin(), journal.end(), -1);
-    ASSERT_NE(first_paint, journal.end());
-    const auto next_timer = std::find_if(first_paint, journal.end(), [](int n) { return n >= 0; });
-    ASSERT_NE(next_timer, journal.end());
-    EXPECT_EQ(*next_timer, c.large ? before : before + 1) << "the frames drawn when a timer ran after the first paint";
-    settle();
-    EXPECT_EQ(view.paints(), before + 1) << "drawn more than once";
+    for (const auto& route : routes) {
+      SCOPED_TRACE(route.name);
+      settle();
+      // What the loop did in turn: a paint event of the view (-1), or a timer that saw the
+      // view's count of frames drawn.
+      std::vector<int> journal;
+      const Paints_noted paint_hook(view, journal);
+      QTimer ticker;
+      QObject::connect(&ticker, &QTimer::timeout, [&] { journal.push_back(view.paints()); });
+      const int before = view.paints();
+      ticker.start(0);
+      route.move(*model);
+      EXPECT_TRUE(painted_since(view, before));
+      ticker.stop();
+      const auto first_paint = std::find(journal.begin(), journal.end(), -1);
+      ASSERT_NE(first_paint, journal.end());
+      const auto next_timer = std::find_if(first_paint, journal.end(), [](int n) { return n >= 0; });
+      ASSERT_NE(next_timer, journal.end());
+      EXPECT_EQ(*next_timer, large ? before : before + 1) << "the frames drawn when a timer ran after the first paint";
+      settle();
+      EXPECT_EQ(view.paints(), before + 1) << "drawn more than once";
+    }
   }
 }
 
