@@ -47,6 +47,9 @@ Minimizer::Minimizer(functional_interface& function, retrievable_coordinates_int
       n_(coordinates.count()),
       bracketing_(bracketing),
       alpha_(bracketing) {
+  // A large model's work vectors take a while to make, as its saved positions did before them:
+  // the window's events that waited since the run was asked for run between the two.
+  User::instance().clock();
   fill_work_vectors();
   f_ = func_val();
   store_checkpoint();

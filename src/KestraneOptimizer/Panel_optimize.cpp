@@ -183,9 +183,6 @@ void Panel_optimize::minimise(const Stopwatch& watch) {
       setting_up_ = true;
       set_running();
       running_state = true;
-      // The saved positions and the minimiser's work vectors of a large model each take a while:
-      // the events waiting since Run run between them.
-      User::instance().clock();
       made = std::make_unique<Gradient_minimizer>(adapter, adapter, 1.0, 1.0, 1.0, doubleSpinBox_Bracketing->value(),
                                                   100, 1, 0.0001, 0.0002, 0.0001);
       set_up(*made);
