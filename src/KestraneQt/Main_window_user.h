@@ -24,7 +24,7 @@ class Main_window_user : public User {
   void warning(const Text& text) override;
   void error(const Text& text) override;
   void fatal_error(const Text& text) override;
-  // Processes pending events at most every 0.1 s and animates the end of the status text at
+  // Processes pending events at most every 0.05 s and animates the end of the status text at
   // most every 0.3 s; never lets a failure out.
   void clock() override;
   // Runs the waiting events turn by turn until a turn finds none (eight turns at most).
@@ -58,7 +58,7 @@ class Main_window_user : public User {
   // message again right after itself only counts up on the line already there (warnings: one per
   // atom can come in a row; errors are each shown).
   static void append(QWidget* tab, QTextBrowser* view, const QString& html_message, bool repeats_count = false);
-  // True when events are due (0.1 s since they last ran), after animating the status text when
+  // True when events are due (0.05 s since they last ran), after animating the status text when
   // 0.3 s have passed since its last step.
   static bool clock_step();
 };
