@@ -675,6 +675,16 @@ class Drawer : public Rm_visitor {
   GLenum normals_ = 0xFFFF;
 };
 
+// Drops the batches and the walk plan with the memory they hold: the next frame builds them anew.
+// What a failure leaves half built goes so.
+void drop_batches(RMpipe* p) {
+  if (p->impostors) {
+    p->impostors->release();
+    p->impostors.reset();
+  }
+  p->walk_plan.reset();
+}
+
 }  // namespace
 
 int rmFrameRefresh(RMpipe* p, RMnode* root) {
@@ -683,10 +693,7 @@ int rmFrameRefresh(RMpipe* p, RMnode* root) {
   try {
     return int(std::min<std::size_t>(p->impostors->refresh(root), std::size_t(std::numeric_limits<int>::max())));
   } catch (...) {
-    // Half sent: the next frame builds the batches anew.
-    p->impostors->release();
-    p->impostors.reset();
-    p->walk_plan.reset();
+    drop_batches(p);  // half sent
     throw;
   }
 }
@@ -762,11 +769,7 @@ RMenum rmFrame(RMpipe* p, RMnode* root) {
     // A frame that can not be made (memory runs short in a large model's batches, say) leaves
     // nothing half built behind: the batches and the walk plan go with the memory they hold, the
     // next frame builds them anew, and the context is left as Qt had it.
-    if (p->impostors) {
-      p->impostors->release();
-      p->impostors.reset();
-    }
-    p->walk_plan.reset();
+    drop_batches(p);
     p->cache->end_frame();
     restore();
     throw;

@@ -835,7 +835,7 @@ void Rm_impostors::clear_batches() {
 
 bool Rm_impostors::begin(const RMnode* root) {
   depth_pass_used_ = false;
-  if (root == root_ && structure_ == rm_structure_stamp()) {
+  if (batches_hold(root)) {
     if (content_ != rm_content_stamp()) refresh_changed();
     building_ = false;
     return false;
@@ -1085,9 +1085,12 @@ void Rm_impostors::send(std::size_t i) {
   b.sent = true;
 }
 
+bool Rm_impostors::batches_hold(const RMnode* root) const {
+  return root == root_ && structure_ == rm_structure_stamp();
+}
+
 std::size_t Rm_impostors::refresh(const RMnode* root) {
-  if (root != root_ || structure_ != rm_structure_stamp() || content_ == rm_content_stamp()) return 0;
-  return refresh_changed();
+  return batches_hold(root) && content_ != rm_content_stamp() ? refresh_changed() : 0;
 }
 
 std::size_t Rm_impostors::refresh_changed() {

@@ -215,6 +215,9 @@ class Rm_impostors {
   // the context has one (no copy), else through scratch_.
   template <class Fill>
   void fill_buffer(unsigned int target, std::size_t size, Fill fill);
+  // Whether the last frame's batches still hold for a frame of the tree under root: the same
+  // tree, its structure unchanged.
+  bool batches_hold(const RMnode* root) const;
   // The items sent.
   std::size_t refresh_changed();
   // Pairs the ends of a scope's cylinders with the spheres centred there (same radius, colour,
