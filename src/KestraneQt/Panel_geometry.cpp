@@ -206,12 +206,28 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
     for (QWidget* shown : {static_cast<QWidget*>(ids[k]), static_cast<QWidget*>(ids[k]->findChild<QLineEdit*>())})
       if (shown) shown->setPalette(g.is_point_valid(k) ? usable : unusable);
 
+  // The type and the id of every point are the tool's, usable or not: after another model became
+  // current, the boxes must not go on showing the points of the one before.
+  QComboBox* const types[4] = {comboBox_1, comboBox_2, comboBox_3, comboBox_4};
+  for (int k = 0; k < 4; ++k) {
+    const QSignalBlocker type_quiet(types[k]), id_quiet(ids[k]);
+    types[k]->setCurrentIndex(
+        types[k]->findText(g.point_type(k).to_QString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    ids[k]->setValue(g.point_number(k));
+  }
+
   QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
   const int required = required_points();
   if (Project::instance().model_count() == 0 || g.valid_point_count() != required) {
     for (QLineEdit* edit : positions) show_text(edit, "0 0 0");
     stackedWidget->setEnabled(false);
     horizontalSlider->setEnabled(false);
+    // Nothing is measured: no value of an earlier measure stays in view, nor a restraint on it.
+    for (QDoubleSpinBox* box : {doubleSpinBox_Distance, doubleSpinBox_Angle}) {
+      const QSignalBlocker quiet(box);
+      show_value(box, 0);
+    }
+    pushButton_Restrain->setEnabled(false);
     Text label;
     g.describe(label);
     label_Info->setText(label.to_QString());
@@ -225,12 +241,8 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
   Text scratch;
   g.report(scratch);
 
-  QComboBox* const types[4] = {comboBox_1, comboBox_2, comboBox_3, comboBox_4};
   for (int k = 0; k < 4; ++k) {
-    const QSignalBlocker type_quiet(types[k]), id_quiet(ids[k]), position_quiet(positions[k]);
-    types[k]->setCurrentIndex(
-        types[k]->findText(g.point_type(k).to_QString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    ids[k]->setValue(g.point_number(k));
+    const QSignalBlocker position_quiet(positions[k]);
     // Rows of points the measure does not use show no position: theirs may belong to a model
     // that is no longer the current one.
     if (k < 4 - required) {
@@ -288,10 +300,14 @@ void Panel_geometry::set_point_type(const QString& type) {
       g.set_mass_center_point(i, ids[i]->value());
     } else if (type == "Space position") {
       Point_3D_impl p(0, 0, 0);
-      read_point(*positions[i], p);
-      g.set_space_point(i, p);
+      if (read_point(*positions[i], p))
+        g.set_space_point(i, p);
+      else
+        refuse_position(*positions[i]);
     }
   });
+  // Also after a refusal: the type box goes back to the point's type.
+  renew();
 }
 
 void Panel_geometry::set_ID(const QString& id) {
@@ -329,23 +345,28 @@ bool Panel_geometry::read_point(const QLineEdit& edit, Point_3D& out) {
   return true;
 }
 
+void Panel_geometry::refuse_position(QLineEdit& edit) {
+  const QString typed = edit.text();
+  // The box shows the point again, so that leaving it once more does not refuse again.
+  const QVariant exact = edit.property(exact_property);
+  show_text(&edit, edit.property(shown_property).toString());
+  edit.setProperty(exact_property, exact);
+  User::instance().error(Text("Can not take the position \"") + Text(typed) +
+                         "\": a position is three finite numbers, x y z.\nNothing was moved.");
+}
+
 void Panel_geometry::set_space_position(int point) {
   QLineEdit* const positions[4] = {lineEdit_1, lineEdit_2, lineEdit_3, lineEdit_4};
   QLineEdit* const edit = positions[point];
+  if (!changed_by_user(edit)) return;
   guarded("The point could not be moved.", [&] {
-    if (!changed_by_user(edit)) return;
-    if (read_point(*edit, space_position_buffer)) {
+    if (read_point(*edit, space_position_buffer))
       tool().move_point(point, space_position_buffer);
-      return;
-    }
-    const QString typed = edit->text();
-    // The box shows the point again, so that leaving it once more does not refuse again.
-    const QVariant exact = edit->property(exact_property);
-    show_text(edit, edit->property(shown_property).toString());
-    edit->setProperty(exact_property, exact);
-    User::instance().error(Text("Can not take the position \"") + Text(typed) +
-                           "\": a position is three finite numbers, x y z.\nNothing was moved.");
+    else
+      refuse_position(*edit);
   });
+  // The measure of the moved point, and every other box, as the model now is.
+  renew();
 }
 
 void Panel_geometry::set_space_position_1() { set_space_position(0); }

@@ -84,6 +84,8 @@ class Panel_geometry : public Panel,
  private:
   static Measure_geometry& tool();
   void set_space_position(int point);
+  // Tells the user that the edit holds no position and shows the point's position again.
+  static void refuse_position(QLineEdit& edit);
   // Switches the points on or off, rows 1 and 2 with points 0 and 1; the pick limit becomes the
   // number of active points; shows the page.
   void choose_measure(const bool active[4], int page);

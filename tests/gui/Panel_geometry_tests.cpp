@@ -13,8 +13,12 @@
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Model/New_model.h"
 #include "Model/Selection.h"
+#include "Model_RM_widget.h"
+#include "Model_RM_window.h"
 #include "Module_edit.h"
+#include "Panel_free_drawing.h"
 #include "Panel_geometry.h"
 #include "Program_entry.h"
 #include "Project/Project.h"
@@ -31,6 +35,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +51,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -184,6 +193,41 @@ class Geometry_panel : public km_test::Shell {
     EXPECT_FALSE(panel.horizontalSlider->isEnabled());
   }
   std::string warnings() const { return plain(window().warn->toPlainText()); }
+  // Closes the active model window as its close button does, discarding what was not saved.
+  void close_current_window() {
+    answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
+    auto* sub = qobject_cast<QMdiSubWindow*>(window().current_window_widget()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    settle();
+  }
+  // The three numbers a position edit shows.
+  static Vec shown_position(const QLineEdit* edit) {
+    const QStringList words = edit->text().split(' ', Qt::SkipEmptyParts);
+    if (words.size() != 3) return {NAN, NAN, NAN};
+    return {words[0].toDouble(), words[1].toDouble(), words[2].toDouble()};
+  }
+  // Every box of the panel as the tool and the model now are, apart from any renewal: the ids,
+  // the types, the positions of the points in use and the measure, by the plain formulas.
+  void expect_shows(Panel_geometry& panel, const QV::Model& model, const std::vector<int>& atoms) {
+    QSpinBox* const ids[4] = {panel.spinBox_1, panel.spinBox_2, panel.spinBox_3, panel.spinBox_4};
+    QLineEdit* const edits[4] = {panel.lineEdit_1, panel.lineEdit_2, panel.lineEdit_3, panel.lineEdit_4};
+    const int first = 4 - static_cast<int>(atoms.size());
+    std::vector<Vec> p;
+    for (std::size_t k = 0; k < atoms.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(ids[first + k]->value(), atoms[k]);
+      p.push_back(at(model, atoms[k]));
+      const Vec shown = shown_position(edits[first + k]);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], p.back()[c], 1e-5 * (1 + std::fabs(p.back()[c])));
+    }
+    if (atoms.size() == 2) {
+      EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(p[0], p[1]), 1e-7);
+    } else if (atoms.size() == 3) {
+      EXPECT_NEAR(panel.doubleSpinBox_Angle->value(), angle(p[0], p[1], p[2]), 1e-6);
+    }
+    EXPECT_TRUE(panel.stackedWidget->isEnabled());
+  }
 };
 
 TEST_F(Geometry_panel, the_edit_and_analyse_entries_show_one_panel_and_a_closed_one_comes_back_with_its_defaults) {
@@ -717,6 +761,174 @@ TEST_F(Geometry_panel, opened_before_any_model_it_measures_the_file_opened_next_
       EXPECT_EQ(rows[k]->palette().color(QPalette::Text), k >= m.first_used ? valid : invalid) << "row " << k;
   }
   EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
+}
+
+// Each edit the panel makes shows at once what it did: the boxes hold the model's numbers as they
+// now are, with no other renewal in between.
+TEST_F(Geometry_panel, every_edit_made_in_the_panel_is_shown_at_once_as_the_model_now_is) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  pick(model, 1);
+  pick(model, 5);
+  const double mo = 15.9994, mh = 1.00794;  // standard atomic weights
+  const auto water_centre = [&] {
+    Vec c;
+    for (int k = 0; k < 3; ++k) c[k] = (mo * at(model, 5)[k] + mh * at(model, 6)[k]) / (mo + mh);
+    return c;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    std::function<Vec()> last_point;
+    const char* type;
+  } edits[] = {
+      {"the newest atom typed somewhere else", [&] { type_into(panel.lineEdit_4, "7 8 9"); }, [&] { return at(model, 5); },
+       "Atom"},
+      {"the other atom typed somewhere else", [&] { type_into(panel.lineEdit_3, "-1 2.5 0.5"); },
+       [&] { return at(model, 5); }, "Atom"},
+      {"made a space position",
+       [&] {
+         panel.lineEdit_4->setText("5 6 7");
+         focus(panel.comboBox_4);
+         panel.comboBox_4->setCurrentText("Space position");
+       },
+       [] { return Vec{5, 6, 7}; }, "Space position"},
+      {"the space position typed somewhere else", [&] { type_into(panel.lineEdit_4, "-3 0 2"); },
+       [] { return Vec{-3, 0, 2}; }, "Space position"},
+      {"made a mass centre",
+       [&] {
+         focus(panel.spinBox_4);
+         panel.spinBox_4->setValue(1);
+         focus(panel.comboBox_4);
+         panel.comboBox_4->setCurrentText("Mass center");
+       },
+       water_centre, "Mass center"},
+      {"the mass centre typed somewhere else", [&] { type_into(panel.lineEdit_4, "10 -10 4"); }, water_centre,
+       "Mass center"},
+      {"made an atom again",
+       [&] {
+         focus(panel.spinBox_4);
+         panel.spinBox_4->setValue(6);
+         focus(panel.comboBox_4);
+         panel.comboBox_4->setCurrentText("Atom");
+       },
+       [&] { return at(model, 6); }, "Atom"},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    e.edit();
+    const Vec last = e.last_point();
+    EXPECT_EQ(plain(panel.comboBox_4->currentText()), e.type);
+    EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(at(model, 1), last), 2e-5);
+    const Vec shown3 = shown_position(panel.lineEdit_3), shown4 = shown_position(panel.lineEdit_4);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(shown3[k], at(model, 1)[k], 1e-4);
+      EXPECT_NEAR(shown4[k], last[k], 1e-4);
+    }
+  }
+  EXPECT_EQ(warnings(), "");
+}
+
+// A point becomes a space position only at three numbers: with anything else in its box the
+// user is told, the point stays what it was and nothing moves.
+TEST_F(Geometry_panel, a_space_position_needs_three_numbers_in_its_box_and_is_refused_otherwise) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  pick(model, 1);
+  pick(model, 5);
+  const std::vector<Vec> before = all(model);
+  const std::string refusal = "a position is three finite numbers, x y z.";
+  for (const char* text : {"", "1 2", "letters", "1 2 3 4", "nan 1 1", "1e999 0 0"}) {
+    SCOPED_TRACE(text);
+    const int said = warned(refusal);
+    panel.lineEdit_4->setText(text);
+    focus(panel.comboBox_4);
+    panel.comboBox_4->setCurrentText("Space position");
+    EXPECT_EQ(warned(refusal), said + 1) << warnings();
+    EXPECT_EQ(plain(panel.comboBox_4->currentText()), "Atom");
+    expect_shows(panel, model, {1, 5});
+    // The last point is still the atom: a step moves its molecule, not a place in space.
+    const double d = distance(at(model, 1), at(model, 5));
+    panel.toolButton_Distance_plus->click();
+    EXPECT_NEAR(distance(at(model, 1), at(model, 5)), d + 0.1, 1e-9);
+    panel.toolButton_Distance_minus->click();
+    expect_unmoved(model, before, {0, 1, 2, 3, 4, 5, 6});
+  }
+}
+
+// The points are numbers of atoms of the model they were picked in: once another model is
+// current (File > New, File > Open, the window of the current one closed), no box goes on showing
+// them, and a value typed can not move the new model's atoms of those numbers. The points start
+// over as in a new panel.
+TEST_F(Geometry_panel, after_another_model_becomes_current_no_box_shows_the_points_of_the_one_before) {
+  const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  std::vector<Vec> file_atoms;
+  {
+    std::ifstream in(peptide);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
+        file_atoms.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
+  }
+  QV::Project& project = QV::Project::instance();
+  QV::Model& first = two_molecules();
+  Panel_geometry& panel = open();
+  pick(first, 6);
+  pick(first, 4);
+  ASSERT_TRUE(panel.pushButton_Restrain->isEnabled());
+
+  // File > New: a model without atoms, nothing to measure.
+  QV::New_model("New").execute();
+  settle();
+  ASSERT_EQ(project.model_count(), 2);
+  expect_empty_state(panel);
+  EXPECT_EQ(panel.doubleSpinBox_Distance->value(), 0);
+  EXPECT_FALSE(panel.pushButton_Restrain->isEnabled());
+  EXPECT_EQ(panel.spinBox_3->value(), 2);
+  EXPECT_EQ(panel.spinBox_4->value(), 3);
+  // Its window closed: the first model again, with the points of a new panel.
+  close_current_window();
+  ASSERT_EQ(&project.current_model(), &first);
+  expect_shows(panel, first, {2, 3});
+
+  // File > Open: the file's atoms 2 and 3, as a new panel measures them, not the first model's
+  // picks.
+  pick(first, 6);
+  pick(first, 4);
+  const std::string copy = root() + "Work/pept.pdb";
+  fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
+  answer_dialogs([&](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    if (!files) return int(QDialog::Rejected);
+    files->selectFile(QString::fromStdString(copy));
+    return int(QDialog::Accepted);
+  });
+  QV::Qt_open().execute();
+  settle();
+  QV::Model& read = project.current_model();
+  ASSERT_EQ(read.atom_count(), static_cast<int>(file_atoms.size()));
+  EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
+  expect_shows(panel, read, {2, 3});
+
+  // Picks in the file, then its window closed: the first model is shown with its own points, not
+  // with the numbers picked in the file.
+  pick(read, 5);
+  pick(read, 0);
+  expect_shows(panel, read, {5, 0});
+  close_current_window();
+  ASSERT_EQ(&project.current_model(), &first);
+  expect_shows(panel, first, {2, 3});
+
+  // A kernel drawn over the model in view replaces its atoms: the points start over too.
+  fs::copy(fs::path(KM_SOURCE_DIR) / "data/Kernels", root() + "data/Kernels",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  pick(first, 6);
+  pick(first, 4);
+  std::unique_ptr<QV::Panel_free_drawing> drawing(&QV::Panel_free_drawing::instance());
+  drawing->toolButton_Benzene->click();
+  settle();
+  ASSERT_EQ(first.atom_count(), 12);
+  expect_shows(panel, first, {2, 3});
 }
 
 // How many pixels of the widget, as it is drawn, have the colour (give or take the smoothing of

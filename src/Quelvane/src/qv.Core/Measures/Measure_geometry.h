@@ -42,6 +42,9 @@ class Measure_geometry {
   virtual Angle_unit& dihedral_unit() = 0;
   virtual bool is_atom_pair() const = 0;
   virtual void restrain(double r0, double k) = 0;
+  // The points named atoms or molecules of a model that is no longer the one measured: each
+  // point becomes the atom of its own place again, as in a new tool; the active switches stay.
+  virtual void start_over() = 0;
 };
 
 }  // namespace QV

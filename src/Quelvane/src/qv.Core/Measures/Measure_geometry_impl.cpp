@@ -93,6 +93,10 @@ Measure_geometry_impl::~Measure_geometry_impl() {
 
 void Measure_geometry_impl::atoms_removed(Model& model, const std::vector<int>& places) {
   if (!is_current_(model)) return;
+  if (model.atom_count() == 0) {
+    start_over();
+    return;
+  }
   for (Point& p : points_) {
     if (!(p.type == "Atom") || p.number < 0) continue;
     const auto before = std::lower_bound(places.begin(), places.end(), p.number);
@@ -511,6 +515,15 @@ void Measure_geometry_impl::restrain(double r0, double k) {
                     Text(v[1]->number);
   Default_builder builder;
   builder.add_restraint(m, a1, a2, name, r0, k);
+}
+
+void Measure_geometry_impl::start_over() {
+  for (int i = 0; i < 4; ++i) {
+    Point& p = points_[i];
+    p.number = i;
+    p.type = "Atom";
+    p.position = Point_3D_impl(0, 0, 0);
+  }
 }
 
 }  // namespace QV

@@ -71,10 +71,12 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
   Angle_unit& dihedral_unit() override { return dihedral_; }
   bool is_atom_pair() const override;
   void restrain(double r0, double k) override;
+  void start_over() override;
 
   // Atoms at these places (ascending) left the model. When it is the current model, an atom
   // point on one of them names no atom any more (number -1, not valid), and one on a later atom
-  // follows it to its new place.
+  // follows it to its new place; when no atom is left (a model cleared to be read again), the
+  // points start over.
   void atoms_removed(Model& model, const std::vector<int>& places);
 
   void refresh();

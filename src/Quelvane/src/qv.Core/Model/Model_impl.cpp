@@ -310,11 +310,15 @@ void Model_impl::clear() {
   // The added energy terms (restraints, springs) and the rigid-body joints name atoms about to go.
   if (kit_.has_interactions()) kit_.interactions().remove_all();
   if (kit_.has_rigid_body()) kit_.rigid_body().clear();
+  std::vector<int> places(atoms_.size());
+  for (int i = 0; i < atoms_.size(); ++i) places[i] = i;
   joints_.clear();
   residues_.clear();
   molecules_.clear();
   bonds_.clear();
   atoms_.clear();
+  // Told as any removal is, so that nothing goes on naming the atoms by their places.
+  report_removed_atoms(*this, places);
   kit_.notify(Model_event::changed);
 }
 

@@ -44,6 +44,9 @@ Model& Project_impl::current_model() {
 
 void Project_impl::set_current_model(Model& model) {
   if (&model != current_) {
+    // The geometry tool's points are numbers of the atoms of the model it measured: on another
+    // model they would name atoms nobody chose.
+    tools_.geometry().start_over();
     if (&model != &No_model::instance()) {
       current_ = &model;
       tools_.protocol().set_model(model);
