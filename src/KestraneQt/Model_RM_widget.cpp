@@ -258,12 +258,16 @@ void Model_RM_widget::turn_selected(const double shift[3], const float toward_vi
     molecule->rotate(turn_axis, angle);
     molecule->move(back);
   }
+  // The panels that show the model's numbers hear of the move as of any other.
+  model_->kit().notify(Model_event::moved);
 }
 
 void Model_RM_widget::move_selected(const double by[3]) {
   Selected_atoms selected(*model_);
   const Vector_3D_impl v(by[0], by[1], by[2]);
-  for (Molecule* molecule : molecules_of(selected)) molecule->move(v);
+  const std::vector<Molecule*> molecules = molecules_of(selected);
+  for (Molecule* molecule : molecules) molecule->move(v);
+  if (!molecules.empty()) model_->kit().notify(Model_event::moved);
 }
 
 void Model_RM_widget::keyPressEvent(QKeyEvent* event) {

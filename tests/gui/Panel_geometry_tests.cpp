@@ -931,6 +931,32 @@ TEST_F(Geometry_panel, after_another_model_becomes_current_no_box_shows_the_poin
   expect_shows(panel, first, {2, 3});
 }
 
+// A molecule dragged in the 3D view (moved with Ctrl, turned without) is measured where it went.
+TEST_F(Geometry_panel, a_molecule_dragged_in_the_view_is_measured_where_it_went) {
+  QV::Model& model = two_molecules();
+  Panel_geometry& panel = open();
+  pick(model, 3);
+  pick(model, 6);
+  QV::Selection& selection = model.kit().selection();
+  selection.select_atom(model.atom(5), true);
+  auto* model_window = dynamic_cast<QV::Model_RM_window*>(window().current_window_widget());
+  ASSERT_NE(model_window, nullptr);
+  QV::Model_RM_widget& view = *model_window->first_view();
+  view.fit_to_screen();
+  settle();
+  for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::NoModifier)}) {
+    SCOPED_TRACE(modifiers == Qt::NoModifier ? "turned" : "moved");
+    const double was = distance(at(model, 3), at(model, 6));
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::RightButton, modifiers);
+    QApplication::sendEvent(&view, &press);
+    QMouseEvent move(QEvent::MouseMove, QPoint(90, 70), Qt::NoButton, Qt::RightButton, modifiers);
+    QApplication::sendEvent(&view, &move);
+    settle();
+    ASSERT_GT(std::fabs(distance(at(model, 3), at(model, 6)) - was), 1e-3) << "the drag moved nothing";
+    expect_shows(panel, model, {3, 6});
+  }
+}
+
 // How many pixels of the widget, as it is drawn, have the colour (give or take the smoothing of
 // the letters' edges).
 int pixels_of(QWidget& widget, const QColor& colour) {
