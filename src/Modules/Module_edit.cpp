@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Molecule.h"
@@ -20,6 +21,8 @@
 #include "Util/Flaw.h"
 
 #include <set>
+#include <string>
+#include <tuple>
 
 namespace QV {
 
@@ -134,16 +137,54 @@ void Module_select::freeze() {
 void Module_select::expand_to_residue() { expand(true); }
 void Module_select::expand_to_molecule() { expand(false); }
 
+namespace {
+
+// The residue a PDB file named for an atom: its chain, number, insertion code and name. Atoms of
+// different molecules are never of one residue, so that two copies of one file stay apart.
+struct File_residue {
+  const Molecule* molecule;
+  int chain;
+  int number;
+  int insertion;
+  std::string name;
+  bool operator<(const File_residue& o) const {
+    return std::tie(molecule, chain, number, insertion, name) <
+           std::tie(o.molecule, o.chain, o.number, o.insertion, o.name);
+  }
+};
+
+// False when the atom's file named no residue for it.
+bool file_residue(const Atom_kit& kit, File_residue& out) {
+  if (!kit.has_pdb_attributes()) return false;
+  const Pdb_attributes& pdb = kit.pdb();
+  if (pdb.residue_name().is_blank() && pdb.residue_number() == -1) return false;
+  out = File_residue{kit.molecule(), pdb.chain_id(), pdb.residue_number(), pdb.insertion_code(),
+                     pdb.residue_name().c_str()};
+  return true;
+}
+
+}  // namespace
+
+// An atom's residue is its residue group, else the residue its file named (a model read from PDB
+// holds no residue groups); its molecule only when it has no residue of either kind.
 void Module_select::expand(bool residues) {
   Model& model = current_model();
   std::set<Atom_group*> groups;
+  std::set<File_residue> named;
   for (int i = 0; i < model.atom_count(); ++i) {
     Atom_kit& kit = model.atom(i).kit();
     if (!kit.is_selected()) continue;
-    Residue* residue = kit.residue();
-    if (residues && residue && residue != &Residue_impl::prototype()) {
-      groups.insert(residue);
-      continue;
+    if (residues) {
+      Residue* residue = kit.residue();
+      if (residue && residue != &Residue_impl::prototype()) {
+        groups.insert(residue);
+        continue;
+      }
+      File_residue from_file;
+      if (file_residue(kit, from_file)) {
+        named.insert(from_file);
+        continue;
+      }
     }
     Molecule* molecule = kit.molecule();
     if (molecule && molecule != &Molecule_impl::prototype())
@@ -154,6 +195,11 @@ void Module_select::expand(bool residues) {
   Selection& selection = model.kit().selection();
   for (Atom_group* group : groups)
     for (int i = 0; i < group->atom_count(); ++i) selection.select_atom(group->atom(i), true);
+  if (named.empty()) return;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    File_residue of_atom;
+    if (file_residue(model.atom(i).kit(), of_atom) && named.count(of_atom)) selection.select_atom(model.atom(i), true);
+  }
 }
 
 }  // namespace QV

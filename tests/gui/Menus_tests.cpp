@@ -63,10 +63,13 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <array>
+#include <stdexcept>
 
 namespace {
 
 namespace fs = std::filesystem;
+using Vec3 = std::array<double, 3>;
 
 const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
 
@@ -347,6 +350,23 @@ TEST_F(Menus, intermolecular_energy_reports_its_three_components_and_their_total
 
 namespace {
 
+// The residue of every ATOM and HETATM line of a PDB file, as its own columns give it: the
+// residue name (18-20), chain (22), residue number (23-26) and insertion code (27), in file order.
+struct File_atom {
+  std::string residue;
+  char chain;
+  Vec3 position;
+};
+std::vector<File_atom> file_atoms(const std::string& path) {
+  std::vector<File_atom> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("ATOM  ", 0) == 0 || line.rfind("HETATM", 0) == 0)
+      out.push_back({line.substr(17, 10), line[21],
+                     {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))}});
+  return out;
+}
+
 int selected_count(const QV::Model& model) {
   int n = 0;
   for (int i = 0; i < model.atom_count(); ++i) n += model.atom(i).kit().is_selected();
@@ -369,11 +389,14 @@ TEST_F(Menus, select_freezes_and_expands_and_edit_deletes_the_selection) {
   for (int i : {0, 1, 2}) EXPECT_FALSE(model.atom(i).kit().is_frozen()) << i;
 
   model.atom(1).kit().set_selected(false);
-  // The first atom's residue, or its molecule when the reader made no residue for it.
+  // The first atom's residue as the file's columns name it.
   QV::Atom_kit& first = model.atom(0).kit();
   ASSERT_NE(first.molecule(), &QV::Molecule_impl::prototype());
-  const bool in_residue = first.residue() != nullptr && first.residue() != &QV::Residue_impl::prototype();
-  const int expected = in_residue ? first.residue()->atom_count() : first.molecule()->atom_count();
+  const std::vector<File_atom> file = file_atoms(peptide);
+  ASSERT_EQ(static_cast<int>(file.size()), model.atom_count());
+  const int expected = static_cast<int>(std::count_if(
+      file.begin(), file.end(), [&](const File_atom& a) { return a.residue == file[0].residue; }));
+  ASSERT_LT(expected, first.molecule()->atom_count());
   trigger("Expand to &Residue");
   EXPECT_EQ(selected_count(model), expected);
   trigger("Expand to &Molecule");
@@ -390,6 +413,92 @@ TEST_F(Menus, select_freezes_and_expands_and_edit_deletes_the_selection) {
   EXPECT_EQ(selected_count(model), 0);
   remove->trigger();  // nothing selected: nothing goes
   EXPECT_EQ(model.atom_count(), before - doomed);
+}
+
+// A protein read from PDB holds no residue groups: Expand to Residue takes the residue each atom's
+// record named, told apart by chain, number, insertion code and name, and the molecule only for
+// an atom that has no residue of any kind.
+TEST_F(Menus, expand_to_residue_takes_the_residue_the_pdb_file_named) {
+  const char* const protease = "/usr/share/pymol/data/tut/1hpv.pdb";
+  if (!fs::exists(protease)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Module_select::instance().install();
+  // A copy in which the second of the glycines A 48 and A 49 is 48A: the two residues then
+  // differ by their insertion code alone.
+  const std::string copy = root() + "Work/1hpv.pdb";
+  {
+    std::ifstream in(protease);
+    std::ofstream out(copy);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("ATOM  ", 0) == 0 && line.substr(17, 10) == "GLY A  49 ") line.replace(22, 5, "  48A");
+      out << line << '\n';
+    }
+  }
+  const std::vector<File_atom> file = file_atoms(copy);
+  QV::Model& model = QV::Project::instance().current_model();
+  model.kit().storable().open(copy.c_str(), "auto detect");
+  ASSERT_EQ(model.atom_count(), static_cast<int>(file.size()));
+  for (int i = 0; i < model.atom_count(); ++i)
+    ASSERT_NEAR(model.atom(i).x() + model.atom(i).y() + model.atom(i).z(),
+                file[i].position[0] + file[i].position[1] + file[i].position[2], 1e-6)
+        << "atom " << i << " is not the file's line " << i;
+  // A small molecule of no file beside it: three atoms, two of them in a residue group.
+  QV::Default_builder builder;
+  const int built = model.atom_count();
+  for (int k = 0; k < 3; ++k) builder.add_atom(model, QV::Element("C")).set_position(60 + 1.5 * k, 0, 0);
+  QV::Molecule& molecule = builder.add_molecule(model);
+  for (int k = 0; k < 3; ++k) molecule.add_atom(model.atom(built + k));
+  QV::Residue& group = builder.add_residue(model);
+  group.add_atom(model.atom(built + 1));
+  group.add_atom(model.atom(built + 2));
+
+  const auto first_of = [&](const std::string& residue) {
+    for (std::size_t i = 0; i < file.size(); ++i)
+      if (file[i].residue == residue) return static_cast<int>(i);
+    throw std::runtime_error("no residue " + residue);
+  };
+  const auto of_residues = [&](std::vector<std::string> residues) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < file.size(); ++i)
+      if (std::find(residues.begin(), residues.end(), file[i].residue) != residues.end()) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  const auto of_chain = [&](char chain) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < file.size(); ++i)
+      if (file[i].chain == chain && file[i].residue.substr(0, 3) != "HOH" && file[i].residue.substr(0, 3) != "478")
+        out.push_back(static_cast<int>(i));
+    return out;
+  };
+  const struct {
+    const char* what;
+    const char* item;
+    std::vector<int> picked;
+    std::vector<int> expected;
+  } cases[] = {
+      {"a glycine", "Expand to &Residue", {first_of("GLY A  48 ") + 1}, of_residues({"GLY A  48 "})},
+      {"the glycine told apart by its insertion code", "Expand to &Residue", {first_of("GLY A  48A") + 2},
+       of_residues({"GLY A  48A"})},
+      {"the same number in the other chain", "Expand to &Residue", {first_of("GLY B  48 ")},
+       of_residues({"GLY B  48 "})},
+      {"two atoms of two residues", "Expand to &Residue", {first_of("ILE A  50 ") + 3, first_of("PRO B   1 ")},
+       of_residues({"ILE A  50 ", "PRO B   1 "})},
+      {"the inhibitor", "Expand to &Residue", {first_of("478   200 ") + 10}, of_residues({"478   200 "})},
+      {"a water", "Expand to &Residue", {first_of("HOH   230 ")}, of_residues({"HOH   230 "})},
+      {"an atom of a residue group", "Expand to &Residue", {built + 2}, {built + 1, built + 2}},
+      {"an atom of no residue", "Expand to &Residue", {built}, {built, built + 1, built + 2}},
+      {"a chain as a molecule", "Expand to &Molecule", {first_of("GLY B  48 ")}, of_chain('B')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    model.kit().selection().deselect_all();
+    for (int i : c.picked) model.kit().selection().select_atom(model.atom(i), true);
+    trigger(c.item);
+    std::vector<int> selected;
+    for (int i = 0; i < model.atom_count(); ++i)
+      if (model.atom(i).kit().is_selected()) selected.push_back(i);
+    EXPECT_EQ(selected, c.expected);
+  }
+  EXPECT_EQ(warnings(), "");
 }
 
 const QV::OpenRM_atom& atom_visual(QV::Model& model, int i, int view) {
