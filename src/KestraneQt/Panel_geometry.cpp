@@ -222,12 +222,13 @@ void Panel_geometry::renew_values(Model_event::Hint hint) {
     for (QLineEdit* edit : positions) show_text(edit, "0 0 0");
     stackedWidget->setEnabled(false);
     horizontalSlider->setEnabled(false);
-    // Nothing is measured: no value of an earlier measure stays in view, nor a restraint on it.
+    // Nothing is measured: no value of an earlier measure stays in view, and the restraint is
+    // offered only for the pair the tool has now.
     for (QDoubleSpinBox* box : {doubleSpinBox_Distance, doubleSpinBox_Angle}) {
       const QSignalBlocker quiet(box);
       show_value(box, 0);
     }
-    pushButton_Restrain->setEnabled(false);
+    pushButton_Restrain->setEnabled(g.is_atom_pair());
     Text label;
     g.describe(label);
     label_Info->setText(label.to_QString());
