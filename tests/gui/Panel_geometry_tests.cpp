@@ -193,6 +193,30 @@ class Geometry_panel : public km_test::Shell {
     EXPECT_FALSE(panel.horizontalSlider->isEnabled());
   }
   std::string warnings() const { return plain(window().warn->toPlainText()); }
+  // The positions of the file's ATOM and HETATM records, read from their fixed columns.
+  static std::vector<Vec> file_positions(const char* pdb) {
+    std::vector<Vec> out;
+    std::ifstream in(pdb);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
+        out.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
+    return out;
+  }
+  // File > Open of a copy of the file in the Work folder (nothing may write where a package keeps
+  // its file); the model read.
+  QV::Model& open_copy(const char* file) {
+    const std::string copy = root() + "Work/" + fs::path(file).filename().string();
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    answer_dialogs([copy](QDialog& d) {
+      auto* files = qobject_cast<QFileDialog*>(&d);
+      if (!files) return int(QDialog::Rejected);
+      files->selectFile(QString::fromStdString(copy));
+      return int(QDialog::Accepted);
+    });
+    QV::Qt_open().execute();
+    settle();
+    return QV::Project::instance().current_model();
+  }
   // Closes the active model window as its close button does, discarding what was not saved.
   void close_current_window() {
     answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
@@ -721,28 +745,12 @@ TEST_F(Geometry_panel, shown_while_the_project_is_empty_it_makes_the_new_model_a
 TEST_F(Geometry_panel, opened_before_any_model_it_measures_the_file_opened_next_with_its_points_in_the_valid_colour) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
-  // The first atoms' coordinates, read here from the file's fixed columns.
-  std::vector<Vec> file_atoms;
-  {
-    std::ifstream in(peptide);
-    for (std::string line; std::getline(in, line) && file_atoms.size() < 4;)
-      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
-        file_atoms.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
-  }
-  ASSERT_EQ(file_atoms.size(), 4u);
+  // The atoms' coordinates, read here from the file's fixed columns.
+  const std::vector<Vec> file_atoms = file_positions(peptide);
+  ASSERT_GE(file_atoms.size(), 4u);
   Panel_geometry& panel = open();
   ASSERT_TRUE(panel.radioButton_Distance->isChecked());
-  const std::string copy = root() + "Work/pept.pdb";
-  fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
-  answer_dialogs([&](QDialog& d) {
-    auto* files = qobject_cast<QFileDialog*>(&d);
-    if (!files) return int(QDialog::Rejected);
-    files->selectFile(QString::fromStdString(copy));
-    return int(QDialog::Accepted);
-  });
-  QV::Qt_open().execute();
-  settle();
-  ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 107);
+  ASSERT_EQ(open_copy(peptide).atom_count(), 107);
   // Distance: the last two points, atoms 2 and 3.
   EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
   EXPECT_TRUE(panel.stackedWidget->isEnabled());
@@ -863,13 +871,7 @@ TEST_F(Geometry_panel, a_space_position_needs_three_numbers_in_its_box_and_is_re
 TEST_F(Geometry_panel, after_another_model_becomes_current_no_box_shows_the_points_of_the_one_before) {
   const char* const peptide = "/usr/share/pymol/data/demo/pept.pdb";
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
-  std::vector<Vec> file_atoms;
-  {
-    std::ifstream in(peptide);
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)
-        file_atoms.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
-  }
+  const std::vector<Vec> file_atoms = file_positions(peptide);
   QV::Project& project = QV::Project::instance();
   QV::Model& first = two_molecules();
   Panel_geometry& panel = open();
@@ -895,17 +897,7 @@ TEST_F(Geometry_panel, after_another_model_becomes_current_no_box_shows_the_poin
   // picks.
   pick(first, 6);
   pick(first, 4);
-  const std::string copy = root() + "Work/pept.pdb";
-  fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
-  answer_dialogs([&](QDialog& d) {
-    auto* files = qobject_cast<QFileDialog*>(&d);
-    if (!files) return int(QDialog::Rejected);
-    files->selectFile(QString::fromStdString(copy));
-    return int(QDialog::Accepted);
-  });
-  QV::Qt_open().execute();
-  settle();
-  QV::Model& read = project.current_model();
+  QV::Model& read = open_copy(peptide);
   ASSERT_EQ(read.atom_count(), static_cast<int>(file_atoms.size()));
   EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(file_atoms[2], file_atoms[3]), 1e-3);
   expect_shows(panel, read, {2, 3});
