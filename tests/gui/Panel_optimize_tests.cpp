@@ -25,6 +25,7 @@
 #include "Module_min.h"
 #include "Module_view.h"
 #include "Panel_force_field.h"
+#include "Panel_geometry.h"
 #include "Panel_GAMESS.h"
 #include "Panel_optimize.h"
 #include "Panel_preset.h"
@@ -785,6 +786,30 @@ TEST_F(Optimise_panel, missing_parameters_without_ad_hoc_are_reported_and_move_n
   EXPECT_EQ(positions(model), start);
   EXPECT_EQ(model.kit().busy, 0);
   EXPECT_TRUE(window().toolButton_Run->isEnabled());
+}
+
+// The geometry panel follows a minimisation: when the run ends it measures the atoms where the
+// run left them.
+TEST_F(Optimise_panel, the_geometry_panel_measures_the_atoms_where_a_minimisation_left_them) {
+  QV::Model& model = overlapping_waters_model();
+  trigger("&Geometry");
+  std::unique_ptr<QV::Panel_geometry> panel(QV::Panel_geometry::existing());
+  ASSERT_NE(panel, nullptr);
+  panel->radioButton_Distance->setChecked(true);
+  model.kit().selection().report_atom(model.atom(0));
+  model.kit().selection().report_atom(model.atom(3));
+  const auto oxygens = [&] {
+    const QV::Atom &a = model.atom(0), &b = model.atom(3);
+    return std::sqrt((a.x() - b.x()) * (a.x() - b.x()) + (a.y() - b.y()) * (a.y() - b.y()) +
+                     (a.z() - b.z()) * (a.z() - b.z()));
+  };
+  const double before = oxygens();
+  ASSERT_NEAR(panel->doubleSpinBox_Distance->value(), before, 1e-7);
+  trigger("&Remove clashes");
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(model.kit().busy, 0);
+  ASSERT_GT(std::fabs(oxygens() - before), 1e-3) << "the run moved nothing";
+  EXPECT_NEAR(panel->doubleSpinBox_Distance->value(), oxygens(), 1e-7);
 }
 
 TEST_F(Optimise_panel, remove_clashes_relieves_two_overlapping_molecules_within_twenty_iterations) {
