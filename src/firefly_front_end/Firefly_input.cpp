@@ -22,6 +22,23 @@ bool one_of(const Text& text, std::initializer_list<const char*> names) {
 
 }  // namespace
 
+Text firefly_refusal(const Firefly_options& o, const Model& model) {
+  long electrons = -long(o.charge);
+  for (int i = 0; i < model.atom_count(); ++i) electrons += model.atom(i).element().number();
+  const long unpaired = long(o.multiplicity) - 1;
+  const Text counted = Text("Firefly can not take this job: with charge ") + Text(o.charge) + " the model has " +
+                       Text(electrons) + " electrons";
+  if (electrons < 0) return counted + ". Please change the charge.";
+  if (unpaired > electrons)
+    return counted + ", too few for multiplicity " + Text(o.multiplicity) + " (" + Text(unpaired) +
+           " unpaired electrons). Please change the charge or the multiplicity.";
+  if (unpaired % 2 != electrons % 2)
+    return counted + ", an " + (electrons % 2 ? "odd" : "even") + " number, which multiplicity " + Text(o.multiplicity) +
+           " can not have (it needs an " + (electrons % 2 ? "even" : "odd") +
+           " multiplicity). Please change the charge or the multiplicity.";
+  return "";
+}
+
 bool firefly_correlation_allowed(const Firefly_options& o) {
   return !(o.basis_tab == "Assembly" && one_of(o.assembly_basis, {"MNDO", "AM1", "PM3", "RM1"}));
 }

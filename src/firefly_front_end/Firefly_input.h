@@ -35,6 +35,10 @@ struct Firefly_options {
   double dxmax = 0.1, trmax = 0.2;
 };
 
+// Why no program can run the job, or the empty text: the model's electrons (its atoms' less the
+// charge) must be at least the unpaired ones the multiplicity asks for, and both odd or both even.
+Text firefly_refusal(const Firefly_options& options, const Model& model);
+
 // Correlation may be asked for unless a semi-empirical method is assembled.
 bool firefly_correlation_allowed(const Firefly_options& options);
 // The correlation-consistent sets and sbsse-2 are spherical.

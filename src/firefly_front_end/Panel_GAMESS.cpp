@@ -114,7 +114,13 @@ Firefly_options Panel_GAMESS::options() const {
 }
 
 bool Panel_GAMESS::write_input() {
-  return write_job_file("input", firefly_input(options(), *job_model(), first_line_, basis_library_));
+  const Firefly_options o = options();
+  const Text refusal = firefly_refusal(o, *job_model());
+  if (!refusal.is_blank()) {
+    refuse(refusal);
+    return false;
+  }
+  return write_job_file("input", firefly_input(o, *job_model(), first_line_, basis_library_));
 }
 
 QStringList Panel_GAMESS::arguments() const {

@@ -6,6 +6,8 @@
 #include "Atom/Element.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
+#include "Model/New_model.h"
+#include "Project/Project.h"
 #include "Panel_GAMESS.h"
 #include "support/Program_tree.h"
 
@@ -110,14 +112,15 @@ TEST_F(Firefly_panel, form_choices_reach_their_lines) {
        {" $CONTRL D5=.T.                         $END\n", " $BASIS extfil=.t. gbasis=cc-pvtz  $END\n"}, {"GBASIS=N311"}, "cc-pvtz"},
       {"sbsse-1", [](Panel_GAMESS& p) { p.listWidget_Basis->setCurrentRow(12); },
        {" $BASIS extfil=.t. gbasis=sbsse-1  $END\n"}, {"D5=.T."}, "sbsse-1"},
-      {"HF, doublet, Fast",
+      {"HF, doublet cation, Fast",
        [](Panel_GAMESS& p) {
          p.radioButton_No_MP->setChecked(true);
+         p.spinBox_Charge->setValue(1);
          p.spinBox_Multiplicity->setValue(2);
          p.comboBox_Calc->setCurrentText("Fast");
          p.listWidget_Basis->setCurrentRow(0);
        },
-       {" $CONTRL MULT=2          $END\n", " $CONTRL SCFTYP=UHF      $END\n",
+       {" $CONTRL ICHARG=1        $END\n", " $CONTRL MULT=2          $END\n", " $CONTRL SCFTYP=UHF      $END\n",
         " $CONTRL INTTYP=HONDO    $END\n\n $BASIS GBASIS=MINI           $END\n\n"},
        {"MPLEVL", "ICUT", "GRDMET"}, ""},
   };
@@ -150,6 +153,60 @@ TEST_F(Firefly_panel, water_MP2_recording_gives_its_energies_to_the_user_and_the
   EXPECT_EQ(panel.doubleSpinBox_with_BSSE_x->text().toStdString(), "-75.0022820951");
   EXPECT_EQ(km_test::whole_file(root() + "Work/Firefly/arguments"), "\n");
   EXPECT_TRUE(error_boxes.empty());
+}
+
+// A molecule's electrons are its atoms' (N 7, O 8, H 1) less the charge; multiplicity 2S+1 needs
+// 2S unpaired electrons, so an even count takes an odd multiplicity, an odd count an even one.
+TEST_F(Firefly_panel, a_charge_and_multiplicity_no_electron_count_can_have_are_refused) {
+  const struct {
+    std::vector<const char*> elements;
+    int charge, multiplicity;
+    const char* refusal;  // empty: the input is written
+  } cases[] = {
+      {{"N", "H", "H", "H", "H"}, 1, 2, "with charge 1 the model has 10 electrons, an even number, which multiplicity 2"},
+      {{"N", "H", "H", "H", "H"}, 1, 1, ""},
+      {{"N", "H", "H", "H", "H"}, 1, 3, ""},
+      {{"O", "H", "H"}, 1, 2, ""},
+      {{"O", "H", "H"}, 1, 1, "with charge 1 the model has 9 electrons, an odd number, which multiplicity 1"},
+      {{"O", "H", "H"}, -1, 3, "with charge -1 the model has 11 electrons, an odd number, which multiplicity 3"},
+      {{"O", "H", "H"}, -1, 4, ""},
+      {{"O", "H", "H"}, 8, 5, "with charge 8 the model has 2 electrons, too few for multiplicity 5"},
+      {{"O", "H", "H"}, 11, 2, "with charge 11 the model has -1 electrons"},
+  };
+  install_script("Firefly/firefly", "echo ran > ../ran\n");
+  Panel_GAMESS& panel = open();
+  const std::string input = root() + "Work/Firefly/input";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.elements.size()) + " atoms, charge " + std::to_string(c.charge) + ", multiplicity " +
+                 std::to_string(c.multiplicity));
+    QV::New_model("Ion").execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    QV::Default_builder builder;
+    for (size_t i = 0; i < c.elements.size(); ++i) builder.add_atom(model, QV::Element(c.elements[i])).set_position(i, 0, 0);
+    panel.spinBox_Charge->setValue(c.charge);
+    panel.spinBox_Multiplicity->setValue(c.multiplicity);
+    fs::remove(input);
+    window().warn->clear();
+    window().toolButton_Tune->click();
+    if (!*c.refusal) {
+      EXPECT_EQ(status(), "GAMESS input generated.");
+      const std::string written = km_test::whole_file(input);
+      EXPECT_NE(written.find(" $CONTRL ICHARG=" + std::to_string(c.charge) + " "), std::string::npos) << written;
+      EXPECT_NE(written.find(" $CONTRL MULT=" + std::to_string(c.multiplicity) + " "), std::string::npos) << written;
+      continue;
+    }
+    const std::string refusal = std::string("Firefly can not take this job: ") + c.refusal;
+    EXPECT_EQ(status().rfind(refusal, 0), 0u) << status();
+    EXPECT_NE(warnings().find(refusal), std::string::npos) << warnings();
+    EXPECT_FALSE(fs::exists(input));
+    // Run and Check write the input the same way: neither starts the program.
+    window().toolButton_Run->click();
+    panel.pushButton_Check->click();
+    ASSERT_TRUE(wait_for_end(panel, 10));
+    EXPECT_FALSE(panel.pushButton_Check->isChecked());
+    EXPECT_FALSE(fs::exists(input));
+    EXPECT_FALSE(fs::exists(root() + "Work/ran"));
+  }
 }
 
 TEST_F(Firefly_panel, only_pcgamess_starts_with_the_basis_library_arguments) {
