@@ -310,15 +310,15 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
     User& user = User::instance();
     // A job that failed says so in the status line too, with its cause: "finished" there would
     // read as done.
-    if (stopped_by_user) {
-      user.status(program_.name + " finished ");
-    } else if (exit_status == QProcess::CrashExit) {
+    if (exit_status == QProcess::CrashExit && !stopped_by_user) {
       const Text crashed = program_.name + " crashed. ";
       const int error = int(process_->error());
       if (error >= 0 && error <= 5)
         refuse(crashed + process_errors[error]);
       else
         user.status(crashed);
+    } else if (stopped_by_user) {
+      user.status(program_.name + " stopped by the user.");
     } else if (exit_code != 0) {
       const Text cause = failure_cause();
       refuse(program_.name + " ended abnormally with exit status " + Text(exit_code) +

@@ -273,20 +273,36 @@ TEST_F(Quantum_job, a_failed_job_and_refusals_during_a_job_reach_the_status_line
   ASSERT_TRUE(wait_for_end(panel, 20));
 }
 
-TEST_F(Quantum_job, stop_ends_the_run_as_finished_without_crash_report) {
-  install_script(program, "echo 'working'\nexec sleep 60\n");
-  Panel_NWChem& panel = open();
-  window().toolButton_Run->click();
-  ASSERT_TRUE(panel.running());
-  EXPECT_TRUE(window().calculation_running());
-  EXPECT_TRUE(window().toolButton_Stop->isEnabled());
-  EXPECT_FALSE(window().toolButton_Start->isEnabled());
-  window().toolButton_Stop->click();
-  ASSERT_TRUE(wait_for_end(panel, 20));
-  EXPECT_EQ(status(), "NWChem finished ");
-  EXPECT_NE(info().find("Simulation was stopped by the user."), std::string::npos);
-  EXPECT_EQ(warnings(), "");
-  expect_idle();
+TEST_F(Quantum_job, stop_ends_the_run_as_stopped_by_the_user_in_every_panel) {
+  const struct {
+    const char* program;
+    QV::Quantum_panel& (*panel)();
+    const char* status;
+    bool says_stopped;  // the Info tab says so too
+  } cases[] = {
+      {"CP2K/cp2k", [] () -> QV::Quantum_panel& { return QV::Panel_CP2K::instance(); }, "CP2K stopped by the user.", true},
+      {"Firefly/firefly", [] () -> QV::Quantum_panel& { return QV::Panel_GAMESS::instance(); },
+       "Firefly stopped by the user.", false},
+      {program, [] () -> QV::Quantum_panel& { return Panel_NWChem::instance(); }, "NWChem stopped by the user.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    install_script(c.program, "echo 'working'\nexec sleep 60\n");
+    QV::Quantum_panel& panel = c.panel();
+    panel.show_panel();
+    window().info->clear();
+    window().toolButton_Run->click();
+    ASSERT_TRUE(panel.running());
+    EXPECT_TRUE(window().calculation_running());
+    EXPECT_TRUE(window().toolButton_Stop->isEnabled());
+    EXPECT_FALSE(window().toolButton_Start->isEnabled());
+    window().toolButton_Stop->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(info().find("Simulation was stopped by the user.") != std::string::npos, c.says_stopped) << info();
+    EXPECT_EQ(warnings(), "");
+    expect_idle();
+  }
 }
 
 TEST_F(Quantum_job, closing_the_model_during_the_run_writes_nothing_anywhere) {
@@ -584,7 +600,7 @@ TEST_F(Quantum_job, closing_the_main_window_stops_the_running_job) {
   clock.start();
   while (panel.running() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_FALSE(panel.running());
-  EXPECT_EQ(status(), "NWChem finished ");
+  EXPECT_EQ(status(), "NWChem stopped by the user.");
 }
 
 TEST_F(Quantum_job, a_failed_start_replaces_the_status_line) {
@@ -638,9 +654,9 @@ TEST_F(Quantum_job, a_running_job_keeps_the_player_buttons_and_its_panel) {
   window().toolButton_Stop->click();
   QElapsedTimer clock;
   clock.start();
-  while ((panel.running() || status() != "NWChem finished ") && clock.elapsed() < 20000)
+  while ((panel.running() || status() != "NWChem stopped by the user.") && clock.elapsed() < 20000)
     QApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_EQ(status(), "NWChem finished ");
+  EXPECT_EQ(status(), "NWChem stopped by the user.");
   EXPECT_FALSE(window().calculation_running());
   // The job ended while its panel was hidden: no panel holds the buttons.
   for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled());
