@@ -13,7 +13,15 @@ void CP2K_output_reader::reset() {
   charge_line_ = -3;
   abort_message_.clear();
   abort_lines_.clear();
+  pending_energy_.clear();
 }
+
+void CP2K_output_reader::show_pending_energy() {
+  if (!pending_energy_.is_blank()) target_.show_result(pending_energy_);
+  pending_energy_.clear();
+}
+
+void CP2K_output_reader::end_of_output() { show_pending_energy(); }
 
 void CP2K_output_reader::read(const Text& line) {
   if (charges_block) return read_charges(line);
@@ -22,18 +30,24 @@ void CP2K_output_reader::read(const Text& line) {
   User& user = User::instance();
   // Block headers are whole lines as CP2K prints them.
   const std::string text = trimmed(line);
+  const bool not_converged = has(line, "SCF run NOT converged");
+  if (not_converged) target_.scf_not_converged(line);
+  if (!text.empty()) show_pending_energy();
   if (text == "RESP charges:") {
-    user.info("");
+    target_.show_result("");
     charges_block = true;
     target_.drop_table();
     read_charges(line);
   } else if (starts(text.c_str(), "Dipole moment")) {
-    user.info("");
-    user.info("Dipole moment [Debye]");
+    target_.show_result("");
+    target_.show_result("Dipole moment [Debye]");
     dipole_block = true;
   } else if (has(line, "Total energy:")) {
     double energy = 0;
-    if (optimisation_step_ == 0 && Output_words(line).number(2, energy)) user.info(energy_report(" E        = ", energy));
+    if (optimisation_step_ == 0 && Output_words(line).number(2, energy))
+      pending_energy_ = energy_report(" E        = ", energy);
+  } else if (not_converged) {
+    // Told when the job ends.
   } else if (starts(line, " * [ABORT]")) {
     // The message begins on this line, right of the picture.
     abort_block_ = true;
@@ -60,7 +74,7 @@ void CP2K_output_reader::read_charges(const Text& line) {
     double charge = 0;
     const bool ok = words.size() >= 2 && words.last_number(charge);
     target_.take_charge(words.size() >= 2 ? words.word(words.size() - 2) : "", charge, ok);
-    User::instance().info(line);
+    target_.show_result(line);
   }
   ++charge_line_;
 }
@@ -70,7 +84,7 @@ void CP2K_output_reader::read_dipole(const Text& line) {
     dipole_block = false;
     return;
   }
-  User::instance().info(line);
+  target_.show_result(line);
 }
 
 // CP2K's error box: a frame of asterisks with a picture in its first columns and the message to

@@ -29,6 +29,7 @@ class Panel_CP2K : public Quantum_panel, public Ui_Panel_CP2K, public Dynamic_si
   QStringList scratch_files() const override;
   void reset_reader() override { reader_.reset(); }
   void read_line(const Text& line) override { reader_.read(line); }
+  void end_of_output() override { reader_.end_of_output(); }
   bool in_block() const override { return reader_.in_block(); }
   Text failure_cause() const override { return reader_.failure_cause(); }
 

@@ -2,9 +2,11 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Element.h"
+#include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_event.h"
 #include "Model/Model_kit.h"
+#include "Output_words.h"
 #include "Panel.h"
 #include "Storable/Model_digest.h"
 
@@ -38,6 +40,15 @@ void Job_target::start(Model* model, const Text& output_copy) {
   state_ = model ? content_digest(*model) : 0;
   refused_ = false;
   drop_table();
+  found_.clear();
+  written_ = false;
+  failure_.clear();
+  if (!model) return;
+  found_.reserve(model->atom_count());
+  for (int i = 0; i < model->atom_count(); ++i) {
+    const Atom& atom = model->atom(i);
+    found_.push_back({atom.x(), atom.y(), atom.z(), atom.charge()});
+  }
 }
 
 void Job_target::hold(const char* name) {
@@ -51,6 +62,7 @@ void Job_target::forget(const Model& model) {
   if (model_ == &model) {
     hold_.reset();
     model_ = nullptr;
+    found_.clear();
   }
   drop_table();
 }
@@ -86,7 +98,8 @@ Text Job_target::mismatch() const {
 }
 
 bool Job_target::writable(const char* what) {
-  if (!model_) return false;
+  // A failed run's results are no results: the failure is told once, when the job ends.
+  if (!model_ || failed()) return false;
   Text why = mismatch();
   // Results computed for the model as it was would land on a model that is no longer so.
   if (why.is_blank() && content_digest(*model_) != state_) why = "the model changed after the job started";
@@ -109,6 +122,7 @@ bool Job_target::write(const char* what, Write write_rows) {
     std::unique_ptr<Model_kit::Run_hold::Writing> writing;
     if (hold_) writing = std::make_unique<Model_kit::Run_hold::Writing>(*hold_);
     write_rows();
+    written_ = true;
     // What the job brought back is the model's new state: its next table, and the next Start on
     // the same input, compare with it.
     state_ = content_digest(*model_);
@@ -134,6 +148,38 @@ bool Job_target::write_charges() {
   return write("charges", [this] {
     for (int i = 0, n = int(rows_.size()); i < n; ++i) model_->atom(i).set_charge(rows_[i].value[0]);
   });
+}
+
+bool Job_target::show_result(const Text& report) {
+  if (failed()) return false;
+  User::instance().info(report);
+  return true;
+}
+
+void Job_target::scf_not_converged(const Text& line) {
+  if (failed()) return;
+  failure_ = Text("its SCF did not converge (") + trimmed(line).c_str() + ")";
+  drop_table();
+  if (model_ && written_) take_back();
+}
+
+void Job_target::take_back() {
+  written_ = false;
+  // The job held the model: its atoms are those it found, in the same order.
+  if (int(found_.size()) != model_->atom_count()) return;
+  {
+    std::unique_ptr<Model_kit::Run_hold::Writing> writing;
+    if (hold_) writing = std::make_unique<Model_kit::Run_hold::Writing>(*hold_);
+    for (int i = 0, n = int(found_.size()); i < n; ++i) {
+      Atom& atom = model_->atom(i);
+      atom.set_x(found_[i].x);
+      atom.set_y(found_[i].y);
+      atom.set_z(found_[i].z);
+      atom.set_charge(found_[i].charge);
+    }
+  }
+  state_ = content_digest(*model_);
+  model_->kit().notify(Model_event::moved);
 }
 
 }  // namespace QV

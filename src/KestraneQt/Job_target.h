@@ -23,6 +23,9 @@ class Model;
 // in the job's output. Once the model is closed (forget) nothing is written anywhere.
 // While the job runs it holds the model (hold): every other route that would change it is
 // refused; the job's own results go in.
+// A run whose program says it failed to reach its result (an SCF that did not converge) is a
+// failure: from then on none of its results are shown or written, and what it already wrote
+// (the steps of an optimisation) is taken back, so the model is as the job found it.
 class Job_target {
  public:
   explicit Job_target(const Text& program);
@@ -55,6 +58,15 @@ class Job_target {
   // Forgets a table begun but not ended.
   void drop_table();
 
+  // A result for the user (an energy, a line of a charge table, a dipole): shown unless the run
+  // failed; false when it was not shown.
+  bool show_result(const Text& report);
+  // The program's line saying that its SCF did not converge: the run has failed.
+  void scf_not_converged(const Text& line);
+  bool failed() const { return !failure_.is_blank(); }
+  // Why the run failed, blank while it has not.
+  const Text& failure() const { return failure_; }
+
  private:
   struct Row {
     std::string element;
@@ -67,6 +79,8 @@ class Job_target {
   // Writes the rows with write_rows when the table is writable; the table is emptied either way.
   template <class Write>
   bool write(const char* what, Write write_rows);
+  // Puts back the positions and charges the model had when the job started.
+  void take_back();
 
   Text program_;
   Model* model_ = nullptr;
@@ -76,6 +90,13 @@ class Job_target {
   std::vector<Row> rows_;
   bool spoiled_ = false;
   bool refused_ = false;
+  // Each atom's position and charge as the job found them, and whether the job changed any.
+  struct Found {
+    double x, y, z, charge;
+  };
+  std::vector<Found> found_;
+  bool written_ = false;
+  Text failure_;
 };
 
 }  // namespace QV

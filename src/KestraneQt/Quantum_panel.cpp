@@ -303,6 +303,7 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
     read();
     QByteArray last;
     if (lines_.rest(last)) hand_on(last);
+    end_of_output();
     if (output_copy_.isOpen()) {
       output_copy_.flush();
       output_copy_.close();
@@ -317,6 +318,9 @@ void Quantum_panel::report_end(int exit_code, QProcess::ExitStatus exit_status) 
         refuse(crashed + process_errors[error]);
       else
         user.status(crashed);
+    } else if (target_.failed()) {
+      refuse(program_.name + " failed: " + target_.failure() +
+             ". No energy, charges or positions of this run went into the model.");
     } else if (stopped_by_user) {
       user.status(program_.name + " stopped by the user.");
     } else if (exit_code != 0) {

@@ -99,6 +99,8 @@ class Quantum_panel : public Panel {
   virtual void reset_reader() = 0;
   // One output line, without its line end.
   virtual void read_line(const Text& line) = 0;
+  // The output has ended: its last line was read.
+  virtual void end_of_output() {}
   // True while a block is open: its lines are read without processing events in between.
   virtual bool in_block() const = 0;
   // The running (true) or idle state of the panel's own buttons beyond the Run tab's.

@@ -13,9 +13,8 @@ void Firefly_output_reader::reset() {
   moment_line_ = 0;
 }
 
-void Firefly_output_reader::report_energy(const char* label, double energy) {
-  User::instance().info(energy_report(label, energy));
-  if (energy_found) energy_found(energy);
+void Firefly_output_reader::report_energy(const Text& report, double energy) {
+  if (target_.show_result(report) && energy_found) energy_found(energy);
 }
 
 void Firefly_output_reader::read(const Text& line) {
@@ -33,35 +32,33 @@ void Firefly_output_reader::read(const Text& line) {
     coordinates_block = true;
     target_.drop_table();
   } else if (header == "NET CHARGES:") {
-    user.info("");
+    target_.show_result("");
     charges_block = true;
     target_.drop_table();
     read_charges(line);
   } else if (header == "MULTIPOLE MOMENTS:") {
-    user.info("");
+    target_.show_result("");
     moments_block = true;
     read_moments(line);
   } else if (has(line, "FINAL ENERGY IS")) {
     int iterations = 0;
-    if (optimisation_step_ == 0 && words.number(3, energy) && words.integer(5, iterations)) {
-      user.info(energy_report(" E        = ", energy) + "   after " + Text(iterations) + " iterations.");
-      if (energy_found) energy_found(energy);
-    }
+    if (optimisation_step_ == 0 && words.number(3, energy) && words.integer(5, iterations))
+      report_energy(energy_report(" E        = ", energy) + "   after " + Text(iterations) + " iterations.", energy);
   } else if (has(line, "E(MP2)=")) {
-    if (optimisation_step_ == 0 && words.number(1, energy)) report_energy("E(MP2) = ", energy);
+    if (optimisation_step_ == 0 && words.number(1, energy)) report_energy(energy_report("E(MP2) = ", energy), energy);
   } else if (has(line, "E(MP2)")) {
-    if (optimisation_step_ == 0 && words.number(2, energy)) report_energy("E(MP2) = ", energy);
+    if (optimisation_step_ == 0 && words.number(2, energy)) report_energy(energy_report("E(MP2) = ", energy), energy);
   } else if (has(line, "E(MP3)")) {
-    if (words.number(2, energy)) report_energy("E(MP3) = ", energy);
+    if (words.number(2, energy)) report_energy(energy_report("E(MP3) = ", energy), energy);
   } else if (has(line, "E(MP4")) {
-    if (words.number(2, energy)) report_energy("E(MP4) = ", energy);
+    if (words.number(2, energy)) report_energy(energy_report("E(MP4) = ", energy), energy);
   } else if (has(line, "MAXIMUM GRADIENT")) {
     double largest = 0, rms = 0;
     words.number(3, largest);
     words.number(7, rms);
     Text report = "Gradient ";
     if (optimisation_step_ != 0) report += Text(optimisation_step_) + " ";
-    user.info(report + " Max " + Text(largest) + "&nbsp;&nbsp;&nbsp; RMS " + Text(rms));
+    target_.show_result(report + " Max " + Text(largest) + "&nbsp;&nbsp;&nbsp; RMS " + Text(rms));
     ++optimisation_step_;
   } else {
     if (has(line, "EXECUTION OF Firefly TERMINATED ABNORMALLY") || has(line, "EXECUTION OF FIREFLY TERMINATED ABNORMALLY"))
@@ -95,7 +92,7 @@ void Firefly_output_reader::read_charges(const Text& line) {
     target_.write_charges();
     return;
   }
-  User::instance().info(line);
+  target_.show_result(line);
   if (charge_line_ >= 0) {
     const Output_words words(line);
     double charge = 0;
@@ -111,7 +108,7 @@ void Firefly_output_reader::read_moments(const Text& line) {
     moment_line_ = 0;
     return;
   }
-  User::instance().info(line);
+  target_.show_result(line);
   ++moment_line_;
 }
 

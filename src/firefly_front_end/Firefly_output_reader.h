@@ -32,7 +32,8 @@ class Firefly_output_reader {
   void read_coordinates(const Text& line);
   void read_charges(const Text& line);
   void read_moments(const Text& line);
-  void report_energy(const char* label, double energy);
+  // Shows the report and hands the energy on, unless the run failed.
+  void report_energy(const Text& report, double energy);
 
   Job_target& target_;
   bool& normal_end_;

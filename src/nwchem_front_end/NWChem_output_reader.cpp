@@ -30,12 +30,15 @@ void NWChem_output_reader::read(const Text& line) {
     target_.drop_table();
   } else if (trimmed(line) == "ESP") {
     target_.drop_table();
-    user.info("");
+    target_.show_result("");
     charges_block = true;
     read_esp_charges(line);
   } else if (has(line, "Dipole moment") && !has(line, "Nuclear Dipole moment")) {
-    user.info("");
-    user.info(line);
+    target_.show_result("");
+    target_.show_result(line);
+  } else if (has(line, "Calculation failed to converge")) {
+    // The SCF (or DFT) says so before it prints its energy; told when the job ends.
+    target_.scf_not_converged(line);
   } else if (has(line, "Total SCF energy")) {
     report_energy(line, 4, " E        = ");
   } else if (has(line, "Total MP2 energy")) {
@@ -54,7 +57,7 @@ void NWChem_output_reader::read(const Text& line) {
 void NWChem_output_reader::report_energy(const Text& line, int value_word, const char* label) {
   if (optimisation_step_ != 0) return;
   double energy = 0;
-  if (Output_words(line).number(value_word, energy)) User::instance().info(energy_report(label, energy));
+  if (Output_words(line).number(value_word, energy)) target_.show_result(energy_report(label, energy));
 }
 
 void NWChem_output_reader::read_coordinates(const Text& line) {
@@ -89,7 +92,7 @@ void NWChem_output_reader::read_esp_charges(const Text& line) {
   double charge = 0;
   const bool ok = words.number(5, charge);
   target_.take_charge(words.size() > 1 ? words.word(1) : "", charge, ok);
-  User::instance().info(line);
+  target_.show_result(line);
   ++esp_line_;
 }
 
@@ -123,7 +126,7 @@ void NWChem_output_reader::read_dipole(const Text& line) {
     dipole_block = false;
     return;
   }
-  User::instance().info(line);
+  target_.show_result(line);
 }
 
 }  // namespace QV

@@ -12,7 +12,8 @@ class Job_target;
 
 // Reads NWChem's output line by line: energies to the user, the ESP charge table into the atoms'
 // charges, the coordinate tables of a geometry optimisation into their positions, error lines to
-// the user, and the normal end ("Total times  cpu:", or the older marker).
+// the user, an SCF that did not converge as a failed run, and the normal end ("Total times  cpu:",
+// or the older marker).
 class NWChem_output_reader {
  public:
   NWChem_output_reader(Job_target& target, bool& normal_end, const int& optimisation_step)

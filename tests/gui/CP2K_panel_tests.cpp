@@ -140,6 +140,75 @@ TEST_F(CP2K_panel, RESP_charges_of_either_layout_and_the_dipole_are_read) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), older[i]) << i;
 }
 
+// CP2K tells whether its SCF converged before the energy ("SCF run converged in") or only after
+// it ("SCF run NOT converged"), and goes on to RESP charges and the dipole either way. Lines as
+// CP2K 2023.1 printed them for water with MAX_SCF 1000 and with MAX_SCF 2.
+TEST_F(CP2K_panel, only_a_converged_SCF_gives_an_energy_charges_and_a_dipole) {
+  const std::string resp = "\n STARTING RESP FIT\n\n RESP charges:\n  Type |   Atom   |    Charge\n\n";
+  const std::string end = "\n  **** **** ******  **  PROGRAM ENDED AT                 2026-12-17 13:22:01.816\n";
+  const struct {
+    const char* name;
+    std::string output;
+    const char* energy;  // the energy shown, empty: none
+    double charges[3];  // the model's charges after the run
+    const char* dipole;  // the dipole line shown, empty: none
+    std::string status;
+  } cases[] = {
+      {"converged",
+       "  *** SCF run converged in    16 steps ***\n\n\n"
+       "  Total energy:                                               -17.03564395047939\n" +
+           resp +
+           "  RESP       1  O    -0.776532\n  RESP       2  H     0.388266\n  RESP       3  H     0.388266\n"
+           "  Total               0.000000\n\n"
+           "  Dipole moment [Debye]\n"
+           "    X=  0.24701274E-05 Y=  0.21795865E+01 Z= -0.72604469E-07   Total=     2.17958648\n\n" +
+           end,
+       "-17.0356439504794", {-0.776532, 0.388266, 0.388266}, "Total= 2.17958648", "CP2K finished NORMALLY"},
+      {"not converged",
+       "  Leaving inner SCF loop after reaching     2 steps.\n\n\n"
+       "  Total energy:                                               -15.76806161093054\n\n"
+       " *** WARNING in qs_scf.F:601 :: SCF run NOT converged ***\n\n" +
+           resp +
+           "  RESP       1  O     0.593601\n  RESP       2  H    -1.115372\n  RESP       3  H     0.521771\n"
+           "  Total               0.000000\n\n"
+           "  Dipole moment [Debye]\n"
+           "    X= -0.52516561E+01 Y= -0.90212996E+00 Z= -0.20561813E+00   Total=     5.33254246\n\n" +
+           end,
+       "", {-0.8, 0.4, 0.4}, "",
+       "CP2K failed: its SCF did not converge (*** WARNING in qs_scf.F:601 :: SCF run NOT converged ***). No energy, "
+       "charges or positions of this run went into the model."},
+      // The output ends with the energy: nothing came after it to say otherwise.
+      {"output ends with the energy",
+       "  Total energy:                                               -17.03564395047939\n", "-17.0356439504794",
+       {-0.8, 0.4, 0.4}, "", "CP2K finished "},
+  };
+  Panel_CP2K& panel = open();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double before[] = {-0.8, 0.4, 0.4};
+    for (int i = 0; i < 3; ++i) water().atom(i).set_charge(before[i]);
+    window().info->clear();
+    window().warn->clear();
+    run_script(panel, c.output);
+    const std::string shown = info();
+    EXPECT_EQ(shown.find(" E = ") != std::string::npos, *c.energy != 0) << shown;
+    if (*c.energy) {
+      EXPECT_NE(shown.find(std::string(" E = ") + c.energy + " Hartree"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(shown.find("RESP ") != std::string::npos, *c.dipole != 0) << shown;
+    EXPECT_EQ(shown.find("Dipole moment") != std::string::npos, *c.dipole != 0) << shown;
+    if (*c.dipole) {
+      EXPECT_NE(shown.find(c.dipole), std::string::npos) << shown;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), c.charges[i]) << i;
+    EXPECT_EQ(status(), c.status);
+    if (*c.energy == 0) {
+      EXPECT_NE(warnings().find(c.status), std::string::npos) << warnings();
+    }
+  }
+}
+
 TEST_F(CP2K_panel, after_a_refused_run_start_does_not_run_the_last_models_input) {
   const std::string resp = " RESP charges:\n  Type |   Atom   |    Charge\n\n"
                            "  RESP       1  O    -0.715437\n  RESP       2  H     0.357596\n"

@@ -305,6 +305,71 @@ TEST_F(Quantum_job, stop_ends_the_run_as_stopped_by_the_user_in_every_panel) {
   }
 }
 
+// Lines NWChem 7.0.2 printed: a geometry step of a water optimisation, and an SCF stopped after
+// two iterations (maxiter 2), which NWChem then ends with exit status 255.
+const char* const geometry_step =
+    " Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n"
+    "\n"
+    "  No.       Tag          Charge          X              Y              Z\n"
+    " ---- ---------------- ---------- -------------- -------------- --------------\n"
+    "    1 O                    8.0000    -0.00000000     0.03184789     0.00000000\n"
+    "    2 H                    1.0000     0.79335948     0.57007606    -0.00000000\n"
+    "    3 H                    1.0000    -0.79335947     0.57007606     0.00000000\n"
+    "\n";
+const char* const failed_scf =
+    "              iter       energy          gnorm     gmax       time\n"
+    "             ----- ------------------- --------- --------- --------\n"
+    "                 1      -75.9821859941  8.24D-01  4.13D-01      0.3\n"
+    "                 2      -76.0148952607  1.89D-01  9.35D-02      0.3\n"
+    "\n"
+    "      Calculation failed to converge\n"
+    "      ------------------------------\n"
+    "\n"
+    "       Final RHF  results \n"
+    "       ------------------ \n"
+    "\n"
+    "         Total SCF energy =    -76.014895260683\n";
+
+TEST_F(Quantum_job, a_run_whose_SCF_did_not_converge_takes_back_the_steps_it_wrote) {
+  const std::string rule = " " + std::string(72, '-') + "\n";
+  const struct {
+    const char* name;
+    std::string output;
+    const char* end;
+    bool failed;
+  } cases[] = {
+      {"the next step converges", std::string(geometry_step) + " Total times  cpu:        0.6s\n", "", false},
+      {"the next step's SCF fails", std::string(geometry_step) + failed_scf + rule +
+           " scf energy failed                                                                                  0\n" + rule,
+       "exit 255\n", true},
+  };
+  const double found[3][3] = {{0, 0, 0}, {0.757, 0.586, 0}, {-0.757, 0.586, 0}};
+  const double step[3][3] = {{-0.0, 0.03184789, 0.0}, {0.79335948, 0.57007606, -0.0}, {-0.79335947, 0.57007606, 0.0}};
+  Panel_NWChem& panel = open();
+  panel.comboBox_RUNTYP->setCurrentText("Optimize");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) water().atom(i).set_position(found[i][0], found[i][1], found[i][2]);
+    output_file("steps.txt", c.output);
+    install_script(program, std::string("cat ../steps.txt\n") + c.end);
+    window().info->clear();
+    ASSERT_TRUE(run(panel));
+    for (int i = 0; i < 3; ++i) {
+      const double(&expected)[3] = c.failed ? found[i] : step[i];
+      EXPECT_EQ(water().atom(i).x(), expected[0]) << i;
+      EXPECT_EQ(water().atom(i).y(), expected[1]) << i;
+      EXPECT_EQ(water().atom(i).z(), expected[2]) << i;
+    }
+    if (!c.failed) continue;
+    expect_not_converged("NWChem", "Calculation failed to converge", -76.014895260683, {});
+    // The model is as the input was written for it: Start runs that input again.
+    install_script(program, "echo ' Total times  cpu:        0.6s'\n");
+    window().toolButton_Start->click();
+    ASSERT_TRUE(wait_for_end(panel, 20));
+    EXPECT_EQ(status(), "NWChem finished NORMALLY");
+  }
+}
+
 TEST_F(Quantum_job, closing_the_model_during_the_run_writes_nothing_anywhere) {
   output_file("esp.txt", std::string(esp_table) + " Total times  cpu:        0.6s\n");
   // The program waits for the test's signal before it prints its charges.

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
@@ -63,6 +64,18 @@ std::string Quantum_shell::squeezed(const std::string& text) {
 
 std::string Quantum_shell::warnings() const { return plain(window().warn->toPlainText()); }
 std::string Quantum_shell::status() const { return plain(window().status_label->text()); }
+
+void Quantum_shell::expect_not_converged(const std::string& program, const std::string& verdict, double energy,
+                                         const std::vector<double>& charges) const {
+  const std::string failure = program + " failed: its SCF did not converge (" + verdict +
+                              "). No energy, charges or positions of this run went into the model.";
+  EXPECT_EQ(status(), failure);
+  EXPECT_NE(warnings().find(failure), std::string::npos) << warnings();
+  char shown[100];
+  std::snprintf(shown, sizeof shown, "%.15g", energy);
+  EXPECT_EQ(info().find(shown), std::string::npos) << shown << "\n" << info();
+  for (size_t i = 0; i < charges.size(); ++i) EXPECT_EQ(water().atom(int(i)).charge(), charges[i]) << i;
+}
 
 std::vector<std::string> Quantum_shell::words_of(const std::string& line) {
   std::istringstream stream(line);

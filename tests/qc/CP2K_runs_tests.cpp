@@ -77,6 +77,48 @@ TEST_F(CP2K_run, RESP_charges_go_into_the_atoms_and_sum_to_the_total_charge) {
   EXPECT_NEAR(charges[1], charges[2], 1e-3);  // the two hydrogens are mirror images
 }
 
+// The input edited by hand to stop the SCF after two steps: CP2K says the SCF did not converge,
+// then prints RESP charges and a dipole all the same, and ends normally. None of it is taken;
+// the next run, converged, is.
+TEST_F(CP2K_run, a_run_whose_SCF_did_not_converge_is_a_failure_that_changes_nothing) {
+  const std::vector<double> before = {-0.8, 0.4, 0.4};
+  for (int i = 0; i < 3; ++i) water().atom(i).set_charge(before[i]);
+  Panel_CP2K& panel = Panel_CP2K::instance();
+  panel.show_panel();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  panel.doubleSpinBox_cell->setValue(10);
+  panel.listWidget_Basis->setCurrentRow(0);  // SZV-GTH
+  window().toolButton_Tune->click();
+  std::string input = km_test::whole_file(root() + "Work/CP2K/CP2K.input");
+  const size_t at = input.find("MAX_SCF 1000");
+  ASSERT_NE(at, std::string::npos) << input;
+  write_file("Work/CP2K/CP2K.input", input.replace(at, 12, "MAX_SCF 2"));
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 600));
+  std::istringstream output(km_test::whole_file(root() + "Work/CP2K/CP2K-output"));
+  std::string verdict;
+  double energy = 0;
+  int charges = 0;
+  for (std::string line; std::getline(output, line);) {
+    if (line.find("SCF run NOT converged") != std::string::npos) verdict = line.substr(line.find_first_not_of(' '));
+    if (line.find("Total energy:") != std::string::npos) energy = std::stod(words_of(line)[2]);
+    if (line.rfind("  RESP ", 0) == 0) ++charges;
+  }
+  ASSERT_FALSE(verdict.empty());
+  ASSERT_NE(energy, 0);
+  ASSERT_EQ(charges, 3);
+  expect_not_converged("CP2K", verdict, energy, before);
+  EXPECT_EQ(info().find("RESP"), std::string::npos) << info();
+  EXPECT_EQ(info().find("Dipole moment"), std::string::npos) << info();
+  // Run writes the input anew: the SCF converges and its charges are taken.
+  run("Electrostatics");
+  std::vector<double> resp;
+  for (const std::string& line : lines)
+    if (line.rfind("  RESP ", 0) == 0) resp.push_back(std::stod(words_of(line).back()));
+  ASSERT_EQ(resp.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), resp[i]) << i;
+}
+
 TEST_F(CP2K_run, an_abort_is_reported_with_its_whole_message) {
   // A cell smaller than the molecule: CP2K stops at once with an error box.
   Panel_CP2K& panel = Panel_CP2K::instance();

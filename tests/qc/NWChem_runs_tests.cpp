@@ -231,6 +231,40 @@ TEST_F(NWChem_run, an_optimisation_holds_its_model_until_it_ends) {
   for (int atom = 0; atom < 3; ++atom) EXPECT_EQ(water().atom(atom).x(), std::stod(words_of(lines[last + 4 + atom])[3]));
 }
 
+// The input edited by hand to stop the SCF after two iterations, alone and before MP2: NWChem
+// says the SCF failed to converge, prints its energy all the same and stops. The run is a
+// failure, named by NWChem's own line, and nothing of it is taken.
+TEST_F(NWChem_run, a_run_whose_SCF_did_not_converge_is_a_failure_that_changes_nothing) {
+  const std::vector<double> before = {-0.8, 0.4, 0.4};
+  for (int i = 0; i < 3; ++i) water().atom(i).set_charge(before[i]);
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  panel.show_panel();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  panel.listWidget_Basis->setCurrentRow(3);
+  for (const char* method : {"scf", "direct_mp2"}) {
+    SCOPED_TRACE(method);
+    panel.comboBox_Task->setCurrentText(method);
+    window().info->clear();
+    window().warn->clear();
+    window().toolButton_Tune->click();
+    std::string input = km_test::whole_file(root() + "Work/NWChem/nwchem.nw");
+    const size_t task = input.find("task ");
+    ASSERT_NE(task, std::string::npos) << input;
+    write_file("Work/NWChem/nwchem.nw", input.insert(task, "scf\n maxiter 2\nend\n\n"));
+    window().toolButton_Start->click();
+    ASSERT_TRUE(wait_for_end(panel, 300));
+    std::string verdict;
+    double energy = 0;
+    for (const std::string& line : output()) {
+      if (line.find("failed to converge") != std::string::npos) verdict = words_joined(line);
+      if (line.find("Total SCF energy") != std::string::npos) energy = std::stod(words_of(line)[4]);
+    }
+    ASSERT_EQ(verdict, "Calculation failed to converge");
+    ASSERT_LT(energy, -75.9);
+    expect_not_converged("NWChem", verdict, energy, before);
+  }
+}
+
 TEST_F(NWChem_run, a_failure_is_reported_with_NWChems_own_cause) {
   // Iron hydroxide: NWChem's 6-31+G* library has no iron, and NWChem says so before it stops.
   QV::Default_builder builder;
