@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -117,6 +118,22 @@ TEST_F(CP2K_run, a_run_whose_SCF_did_not_converge_is_a_failure_that_changes_noth
     if (line.rfind("  RESP ", 0) == 0) resp.push_back(std::stod(words_of(line).back()));
   ASSERT_EQ(resp.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), resp[i]) << i;
+}
+
+// The input asks for paired electrons: water with charge 1 has 9, which CP2K refuses itself.
+TEST_F(CP2K_run, an_odd_electron_count_ends_with_CP2Ks_own_reason) {
+  Panel_CP2K& panel = Panel_CP2K::instance();
+  panel.show_panel();
+  panel.doubleSpinBox_cell->setValue(10);
+  panel.listWidget_Basis->setCurrentRow(0);
+  panel.spinBox_Charge->setValue(1);
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 120));
+  const std::string output = km_test::whole_file(root() + "Work/CP2K/CP2K-output");
+  ASSERT_NE(output.find("Use the LSD option for an odd number of electrons"), std::string::npos) << output;
+  EXPECT_EQ(status().rfind("CP2K ended abnormally with exit status 1: Use the LSD option for an odd number of electrons", 0),
+            0u)
+      << status();
 }
 
 TEST_F(CP2K_run, an_abort_is_reported_with_its_whole_message) {

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -263,6 +264,22 @@ TEST_F(NWChem_run, a_run_whose_SCF_did_not_converge_is_a_failure_that_changes_no
     ASSERT_LT(energy, -75.9);
     expect_not_converged("NWChem", verdict, energy, before);
   }
+}
+
+// The input asks for paired electrons: water with charge 1 has 9, which NWChem refuses itself.
+TEST_F(NWChem_run, an_odd_electron_count_ends_with_NWChems_own_reason) {
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  panel.show_panel();
+  panel.listWidget_Basis->setCurrentRow(3);
+  panel.comboBox_Task->setCurrentText("scf");
+  panel.spinBox_Charge->setValue(1);
+  window().toolButton_Run->click();
+  ASSERT_TRUE(wait_for_end(panel, 120));
+  std::string reason;
+  for (const std::string& line : output())
+    if (line.find("electrons is not even") != std::string::npos) reason = words_joined(line);
+  ASSERT_FALSE(reason.empty());
+  EXPECT_EQ(squeezed(status()).rfind("NWChem ended abnormally with exit status 255: " + reason, 0), 0u) << status();
 }
 
 TEST_F(NWChem_run, a_failure_is_reported_with_NWChems_own_cause) {
