@@ -33,11 +33,13 @@ Job_target::Job_target(const Text& program) : program_(program) {}
 
 Job_target::~Job_target() = default;
 
+std::uint64_t Job_target::state_of(const Model& model) { return state_digest(model); }
+
 void Job_target::start(Model* model, const Text& output_copy) {
   hold_.reset();
   model_ = model;
   output_copy_ = output_copy;
-  state_ = model ? content_digest(*model) : 0;
+  state_ = model ? state_of(*model) : 0;
   refused_ = false;
   drop_table();
   found_.clear();
@@ -102,7 +104,7 @@ bool Job_target::writable(const char* what) {
   if (!model_ || failed()) return false;
   Text why = mismatch();
   // Results computed for the model as it was would land on a model that is no longer so.
-  if (why.is_blank() && content_digest(*model_) != state_) why = "the model changed after the job started";
+  if (why.is_blank() && state_of(*model_) != state_) why = "the model changed after the job started";
   if (why.is_blank()) return true;
   // An optimisation prints one table per step: its refusal is told once.
   if (refused_) return false;
@@ -125,7 +127,7 @@ bool Job_target::write(const char* what, Write write_rows) {
     written_ = true;
     // What the job brought back is the model's new state: its next table, and the next Start on
     // the same input, compare with it.
-    state_ = content_digest(*model_);
+    state_ = state_of(*model_);
   }
   drop_table();
   return ok;

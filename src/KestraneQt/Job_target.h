@@ -17,7 +17,7 @@ class Model;
 // of results (positions or charges, one line per atom in the order the input writer wrote the
 // atoms) is gathered whole and written only when its atoms are the model's atoms (the same count
 // and the same elements in order) and the model is as the job found it: its state (everything a
-// save writes) equal to the one recorded when the job started, or when the job's last results
+// save writes but the file's name) equal to the one recorded when the job started, or when the job's last results
 // went in. Any other table is refused with a message, once a job, and changes nothing, so the
 // output of another model, or of the model as it was, never lands in this one; the results stay
 // in the job's output. Once the model is closed (forget) nothing is written anywhere.
@@ -45,6 +45,9 @@ class Job_target {
   Model* model() const { return model_; }
   // The model's state as the job started, or as the job's last results left it.
   std::uint64_t state() const { return state_; }
+  // A model's state as a job and its input see it: what it holds, not the file it is kept in, so
+  // that a save under another name during a job, or between Tune and Start, changes nothing.
+  static std::uint64_t state_of(const Model& model);
 
   // One line of a table: the atom's element as the program names it ("O", "CL", "Cl1") and its
   // numbers; ok false when the line's numbers could not be read, which spoils the table.

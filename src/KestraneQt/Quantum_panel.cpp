@@ -6,7 +6,6 @@
 #include "Main_window.h"
 #include "Model/Model.h"
 #include "Project/Project.h"
-#include "Storable/Model_digest.h"
 #include "Util/Program_folders.h"
 
 #include <QCloseEvent>
@@ -176,7 +175,7 @@ bool Quantum_panel::tune() {
   normal_end = false;
   if (!write_input()) return false;
   input_model_ = target_.model();
-  input_state_ = content_digest(*input_model_);
+  input_state_ = Job_target::state_of(*input_model_);
   User::instance().status(program_.input_generated);
   return true;
 }
@@ -188,7 +187,7 @@ Text Quantum_panel::input_refusal(const Model& model) const {
     return Text("The ") + program_.name + " input was written for the model of another window, not for this one" + again;
   const Text path = job_folder() + program_.input_file;
   if (!QFileInfo(path.to_QString()).isFile()) return Text("The ") + program_.name + " input " + path + " is gone" + again;
-  if (content_digest(model) != input_state_)
+  if (Job_target::state_of(model) != input_state_)
     return Text("The model changed since its ") + program_.name + " input was written" + again;
   return "";
 }

@@ -23,6 +23,8 @@
 #include "Module_edit.h"
 #include "Module_energy.h"
 #include "Module_min.h"
+#include "Module_base.h"
+#include "Qt_file_commands.h"
 #include "Qt_interface.h"
 #include "ChemTools/Force_field.h"
 #include "Project/Project.h"
@@ -40,6 +42,7 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QTextBrowser>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
@@ -49,9 +52,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -887,6 +892,94 @@ TEST_F(Quantum_job, after_a_job_wrote_its_results_start_runs_the_same_edited_inp
     // The same results again: the model as the first run left it.
     EXPECT_EQ(QV::content_digest(water()), brought);
   }
+}
+
+// A save under a new name is no change to the model a job computes on, for each of the three
+// panels: File > Save as while the job runs lets its charges in, and so does Save as between Tune
+// and Start; the charges are the ones the program printed.
+TEST_F(Quantum_job, a_save_as_to_a_new_name_does_not_refuse_a_jobs_results_in_any_panel) {
+  QV::Module_base::instance().install();
+  QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
+  std::vector<std::string> names;
+  answer_dialogs([this, &names](QDialog& d) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
+      if (names.empty()) return int(QDialog::Rejected);
+      dialog->selectFile(QString::fromStdString(names.front()));
+      names.erase(names.begin());
+      return int(QDialog::Accepted);
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
+    return int(QMessageBox::Ok);
+  });
+  const struct {
+    const char* name;
+    std::function<QV::Quantum_panel&()> open;
+    const char* program;
+    const char* folder;  // the job folder below Work
+    std::string output;
+    double charges[3];
+  } panels[] = {
+      {"NWChem",
+       []() -> QV::Quantum_panel& {
+         Panel_NWChem& p = Panel_NWChem::instance();
+         p.show_panel();
+         p.comboBox_RUNTYP->setCurrentText("Electrostatics");
+         return p;
+       },
+       program, "NWChem", esp_table, {-0.851226, 0.425228, 0.425998}},
+      {"CP2K",
+       []() -> QV::Quantum_panel& {
+         QV::Panel_CP2K& p = QV::Panel_CP2K::instance();
+         p.show_panel();
+         p.comboBox_RUNTYP->setCurrentText("Electrostatics");
+         return p;
+       },
+       "CP2K/cp2k", "CP2K",
+       " RESP charges:\n  Type |   Atom   |    Charge\n\n"
+       "  RESP       1  O    -0.653943\n  RESP       2  H     0.326966\n  RESP       3  H     0.326977\n"
+       "  Total               0.000000\n",
+       {-0.653943, 0.326966, 0.326977}},
+      {"Firefly",
+       []() -> QV::Quantum_panel& {
+         QV::Panel_GAMESS& p = QV::Panel_GAMESS::instance();
+         p.show_panel();
+         return p;
+       },
+       "Firefly/firefly", "Firefly",
+       km_test::whole_file(std::string(KM_SOURCE_DIR) + "/tests/fixtures/quantum/firefly_net_charges_hand_made.out"),
+       {-0.812345, 0.406172, 0.406173}},
+  };
+  int saves = 0;
+  for (const auto& p : panels)
+    for (const bool during_the_job : {true, false}) {
+      SCOPED_TRACE(std::string(p.name) + (during_the_job ? ": Save as while the job runs" : ": Tune, Save as, Start"));
+      QV::Quantum_panel& panel = p.open();
+      for (int i = 0; i < 3; ++i) water().atom(i).set_charge(0);
+      output_file("result.txt", p.output);
+      const std::string go = root() + "Work/" + p.folder + "/go";
+      std::filesystem::remove(go);
+      install_script(p.program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../result.txt\n");
+      const std::string saved = root() + "Work/saved " + std::to_string(++saves) + ".qvl";
+      names.push_back(saved);
+      window().warn->clear();
+      if (during_the_job) {
+        window().toolButton_Run->click();
+        ASSERT_TRUE(panel.running()) << warnings();
+        trigger("Sa&ve as...");
+      } else {
+        window().toolButton_Tune->click();
+        trigger("Sa&ve as...");
+        write_file(std::string("Work/") + p.folder + "/go", "");
+        window().toolButton_Start->click();
+      }
+      ASSERT_EQ(std::string(water().kit().storable().file_name().c_str()), saved) << warnings();
+      ASSERT_TRUE(std::filesystem::exists(saved));
+      write_file(std::string("Work/") + p.folder + "/go", "");
+      ASSERT_TRUE(wait_for_end(panel, 20));
+      EXPECT_EQ(warnings().find("refused"), std::string::npos) << warnings();
+      EXPECT_EQ(warnings().find("The model changed"), std::string::npos) << warnings();
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), p.charges[i]) << i;
+    }
 }
 
 }  // namespace

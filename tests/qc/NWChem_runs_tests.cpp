@@ -11,12 +11,17 @@
 #include "Model/Selection.h"
 #include "Module_edit.h"
 #include "Module_min.h"
+#include "Module_base.h"
+#include "Qt_file_commands.h"
+#include "Storable/Storable.h"
 #include "Qt_interface.h"
 #include <QStandardPaths>
 #include "support/Program_tree.h"
 #include "support/Installed.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSpinBox>
@@ -280,6 +285,40 @@ TEST_F(NWChem_run, an_odd_electron_count_ends_with_NWChems_own_reason) {
     if (line.find("electrons is not even") != std::string::npos) reason = words_joined(line);
   ASSERT_FALSE(reason.empty());
   EXPECT_EQ(squeezed(status()).rfind("NWChem ended abnormally with exit status 255: " + reason, 0), 0u) << status();
+}
+
+// File > Save as to a new name while NWChem computes the ESP charges, and nothing else: the job
+// ends normally and its charges, as NWChem printed them, go into the model.
+TEST_F(NWChem_run, a_save_as_during_the_job_lets_its_charges_in) {
+  QV::Module_base::instance().install();
+  QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
+  const std::string saved = root() + "Work/water saved.qvl";
+  answer_dialogs([&saved](QDialog& d) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
+      dialog->selectFile(QString::fromStdString(saved));
+      return int(QDialog::Accepted);
+    }
+    return int(QMessageBox::Ok);
+  });
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  panel.show_panel();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  panel.listWidget_Basis->setCurrentRow(3);
+  panel.comboBox_Task->setCurrentText("scf");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running()) << warnings();
+  QAction* save_as = QV::Qt_interface::find_action("Sa&ve as...");
+  ASSERT_NE(save_as, nullptr);
+  save_as->trigger();
+  ASSERT_TRUE(panel.running()) << "the save came after the job";
+  ASSERT_EQ(std::string(water().kit().storable().file_name().c_str()), saved) << warnings();
+  ASSERT_TRUE(wait_for_end(panel, 300));
+  EXPECT_EQ(status(), "NWChem finished NORMALLY") << warnings();
+  EXPECT_EQ(warnings().find("refused"), std::string::npos) << warnings();
+  const std::vector<double> charges = esp_charges(output());
+  ASSERT_EQ(charges.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(water().atom(i).charge(), charges[i]) << i;
+  EXPECT_LT(charges[0], -0.5);
 }
 
 TEST_F(NWChem_run, a_failure_is_reported_with_NWChems_own_cause) {

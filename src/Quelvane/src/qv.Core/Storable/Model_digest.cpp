@@ -124,9 +124,9 @@ void add_restraints(Digest& d, const Model_kit& kit) {
   }
 }
 
-void add_header_and_cell(Digest& d, const Model& model) {
+void add_header_and_cell(Digest& d, const Model& model, bool with_file_name) {
   const Model_kit& kit = model.kit();
-  d.add(kit.file_name);
+  if (with_file_name) d.add(kit.file_name);
   d.add(kit.comment_line);
   d.add(kit.alias);
   d.add(kit.short_alias);
@@ -139,16 +139,20 @@ void add_header_and_cell(Digest& d, const Model& model) {
   }
 }
 
-}  // namespace
-
-std::uint64_t content_digest(const Model& model) {
+std::uint64_t digest(const Model& model, bool with_file_name) {
   Digest d;
-  add_header_and_cell(d, model);
+  add_header_and_cell(d, model, with_file_name);
   add_atoms(d, model);
   add_bonds(d, model);
   add_residues_and_joints(d, model);
   add_restraints(d, model.kit());
   return d.value();
 }
+
+}  // namespace
+
+std::uint64_t content_digest(const Model& model) { return digest(model, true); }
+
+std::uint64_t state_digest(const Model& model) { return digest(model, false); }
 
 }  // namespace QV

@@ -15,6 +15,9 @@ class Model;
 // reader reads past, do not count. One pass over plain numbers, so that asking costs little even
 // for large models.
 std::uint64_t content_digest(const Model& model);
+// The same without the file name: what a computation on the model works with. A save under
+// another name changes where the model is kept, not the model.
+std::uint64_t state_digest(const Model& model);
 
 }  // namespace QV
 
