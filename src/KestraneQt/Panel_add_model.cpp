@@ -1,5 +1,6 @@
 #include "Panel_add_model.h"
 
+#include "Editor.h"
 #include "Failure_report.h"
 #include "Main_window.h"
 #include "Measures/Angle_unit.h"
@@ -138,8 +139,9 @@ void Panel_add_model::window_destroyed() {
 
 void Panel_add_model::accept() {
   accepted = true;
+  // A refused finish ends the addition: nothing of it stays drawn or pending.
   guarded("Adding the model", [this] {
-    if (Add_builder* live = live_builder()) live->finish();
+    if (Add_builder* live = live_builder()) dynamic_cast<Editor&>(*live).complete();
   });
   close();
 }

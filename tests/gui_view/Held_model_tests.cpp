@@ -3,6 +3,8 @@
 // menu's detections are each refused, naming what holds the model, and change nothing; once the
 // hold ends each of them changes the model again.
 #include "Add_builder_impl.h"
+#include "Dialog_choose.h"
+#include "Editor.h"
 #include "Crystal_builder_impl.h"
 #include "Minimisation_mark.h"
 #include "Model_RM_widget.h"
@@ -29,12 +31,17 @@
 #include "Model/Boundary_conditions.h"
 #include "Model/Box_impl.h"
 #include "Model/Default_builder.h"
+#include "Model/New_model.h"
+#include "Project/Project.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Selection.h"
 #include "Storable/Model_digest.h"
+#include "rm/rm.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -47,6 +54,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -87,6 +95,13 @@ class Held_model : public km_test::Quantum_shell {
         return int(QDialog::Accepted);
       }
       if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
+      // A question between editors is kept and answered with the given row (none: dismissed).
+      if (auto* choose = dynamic_cast<QV::Dialog_choose*>(&d)) {
+        questions.push_back(choose->label->text().toStdString());
+        if (answer_row < 0) return int(QDialog::Rejected);
+        choose->listWidget->setCurrentRow(answer_row);
+        return int(QDialog::Accepted);
+      }
       return int(QMessageBox::Ok);
     });
     QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
@@ -228,6 +243,8 @@ class Held_model : public km_test::Quantum_shell {
   }
 
   std::vector<std::string> choices;
+  std::vector<std::string> questions;
+  int answer_row = -1;
 };
 
 TEST_F(Held_model, a_running_job_holds_its_model_on_every_edit_route_of_the_window) {
@@ -250,6 +267,97 @@ TEST_F(Held_model, a_minimisation_holds_its_model_on_every_edit_route_of_the_win
   }
   EXPECT_EQ(water().kit().busy, 0);
   take_every_route("");
+}
+
+// The nodes a view draws.
+int drawn_nodes(QV::Model_RM_widget& view) { return rmNodeGetNumChildren(view.object()); }
+
+// File > Add while a run holds the model: OK is refused, and the refusal ends the addition there,
+// whichever side overlaps were to be removed from. Nothing of it stays drawn in the held view or
+// waits: after the run, File > Add on another model asks nothing, finishes nothing, and the
+// held model keeps every atom it had.
+TEST_F(Held_model, a_refused_add_ends_there_and_nothing_of_it_stays_drawn_or_is_finished_later) {
+  install_script("nwchem/bin/nwchem", "while [ ! -f go ]; do sleep 0.05; done\n");
+  QV::Panel_NWChem& job = QV::Panel_NWChem::instance();
+  // A water on the held one (0.3 A off) and one far away.
+  const std::string file = root() + "Work/two waters.xyz";
+  std::ofstream(file) << "6\ntwo waters\nO 0.3 0 0\nH 1.057 0.586 0\nH -0.457 0.586 0\n"
+                         "O 10 10 10\nH 10.757 10.586 10\nH 9.243 10.586 10\n";
+  const struct {
+    const char* name;
+    bool remove_overlapped;
+    bool from_current;
+  } sides[] = {{"overlap allowed", false, false},
+               {"Remove overlapped: Addition", true, false},
+               {"Remove overlapped: Current", true, true}};
+  QV::Model& held = water();
+  for (const std::string holder : {"A minimisation", "An NWChem job"})
+    for (const auto& side : sides) {
+      SCOPED_TRACE(holder + ", " + side.name);
+      QV::Project::instance().set_current_model(held);
+      const std::uint64_t before = QV::content_digest(held);
+      const int nodes = drawn_nodes(view());
+      std::unique_ptr<QV::Minimisation_mark> minimisation;
+      if (holder == "A minimisation") {
+        minimisation = std::make_unique<QV::Minimisation_mark>(held);
+      } else {
+        std::filesystem::remove(root() + "Work/NWChem/go");
+        job.show_panel();
+        window().toolButton_Run->click();
+        ASSERT_TRUE(job.running()) << warnings();
+      }
+      choices.push_back(file);
+      trigger("&Add");
+      settle();
+      QV::Panel_add_model* add = QV::Panel_add_model::existing();
+      ASSERT_NE(add, nullptr) << warnings();
+      add->checkBox_Remove_overlaped->setChecked(side.remove_overlapped);
+      (side.from_current ? add->radioButton_Remove_overlap_from_current : add->radioButton_Remove_overlap_from_addition)
+          ->click();
+      settle();
+      ASSERT_GT(drawn_nodes(view()), nodes) << "the addition is drawn while it is steered";
+      const std::size_t warned = warnings().size();
+      const std::size_t boxes = error_boxes.size();
+      add->pushButton_OK->click();
+      settle();
+      std::string said = warnings().substr(warned);
+      for (std::size_t i = boxes; i < error_boxes.size(); ++i) said += error_boxes[i];
+      EXPECT_NE(said.find(holder + " is running on the model: its atoms can not be changed until it ends."),
+                std::string::npos)
+          << said;
+      // Ended there: nothing pending, nothing of it drawn, the held model as it was.
+      EXPECT_EQ(QV::Editor::current(), nullptr);
+      EXPECT_FALSE(held.kit().add_builder().has_atoms());
+      EXPECT_EQ(drawn_nodes(view()), nodes);
+      EXPECT_EQ(QV::content_digest(held), before);
+      if (minimisation) {
+        minimisation.reset();
+      } else {
+        write_file("Work/NWChem/go", "");
+        ASSERT_TRUE(wait_for_end(job, 20));
+      }
+      ASSERT_EQ(held.kit().busy, 0);
+
+      // After the run: File > Add on another model asks nothing and leaves the held model alone.
+      QV::New_model("Other").execute();
+      QV::Model& other = QV::Project::instance().current_model();
+      ASSERT_NE(&other, &held);
+      questions.clear();
+      choices.push_back(file);
+      trigger("&Add");
+      settle();
+      ASSERT_NE(QV::Panel_add_model::existing(), nullptr);
+      QV::Panel_add_model::existing()->pushButton_OK->click();
+      settle();
+      EXPECT_TRUE(questions.empty()) << questions.front();
+      EXPECT_EQ(other.atom_count(), 6);
+      EXPECT_EQ(held.atom_count(), 3);
+      held.purge();  // atoms left marked as removed would go now
+      EXPECT_EQ(held.atom_count(), 3);
+      EXPECT_EQ(QV::content_digest(held), before);
+      other.close();
+      settle();
+    }
 }
 
 }  // namespace

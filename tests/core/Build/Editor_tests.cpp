@@ -1,10 +1,15 @@
 #include "Editor.h"
+#include "Factory/Prototype_repository.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
+#include "Util/Flaw.h"
 #include "Util/Text.h"
 #include "support/Engine_prototypes.h"
 #include "support/Flaw_description.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +23,16 @@ class Recording_editor : public QV::Editor {
   Recording_editor(const char* name, std::vector<std::string>& journal) : name_(name), journal_(&journal) {}
   QV::Text name() const override { return QV::Text(name_.c_str()); }
   void hook() override { note("hook"); }
-  void finish() override { note("finish"); }
+  void finish() override {
+    note("finish");
+    if (refuse_finish) QV_FLAW("refused");
+  }
   void cancel() override { note("cancel"); }
   void keep() override { note("keep"); }
+  QV::Model* edited_model() const override { return model; }
+
+  QV::Model* model = nullptr;
+  bool refuse_finish = false;
 
  private:
   void note(const char* what) { journal_->push_back(name_ + "." + what); }
@@ -103,4 +115,50 @@ TEST_F(Editors, stopping_or_destroying_any_editor_leaves_none_current) {
     Recording_editor other("Add", journal);
   }
   EXPECT_EQ(QV::Editor::current(), nullptr);
+}
+
+// A finish that is refused ends the job there: the editor is cancelled at once and none is
+// current, so nothing of it waits to be finished later; the refusal passes on. This holds on
+// both routes that finish: the editor's own (complete) and the question another editor asks.
+TEST_F(Editors, a_refused_finish_cancels_the_editor_at_once_on_every_route) {
+  sequence.refuse_finish = true;
+  sequence.start();
+  EXPECT_EQ(km_test::flaw_description([&] { sequence.complete(); }), "refused");
+  EXPECT_EQ(journal, (std::vector<std::string>{"Sequence editor.finish", "Sequence editor.cancel"}));
+
+  journal.clear();
+  sequence.start();
+  user->choices.push_back(0);
+  EXPECT_EQ(km_test::flaw_description([&] { crystal.start(); }), "refused");
+  EXPECT_EQ(journal, (std::vector<std::string>{"Sequence editor.finish", "Sequence editor.cancel"}));
+  EXPECT_NE(QV::Editor::current(), &sequence);
+}
+
+// Finishing the previous editor's job changes the model it works on: when that is not the model
+// of the editor that starts, the question names it.
+TEST_F(Editors, the_question_names_the_model_a_previous_job_on_another_model_would_change) {
+  std::unique_ptr<QV::Model> held(QV::prototype<QV::Model>().clone()), other(QV::prototype<QV::Model>().clone());
+  held->kit().file_name = "/data/water box.qvl";
+  other->kit().file_name = "/data/other.qvl";
+  const struct {
+    QV::Model* previous;
+    QV::Model* next;
+    const char* named;  // empty: nothing named
+  } cases[] = {{held.get(), other.get(), "Its job is on another model, /data/water box.qvl: finishing it changes "
+                                         "that model.\n\n"},
+               {held.get(), held.get(), ""},
+               {nullptr, other.get(), ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    sequence.model = c.previous;
+    crystal.model = c.next;
+    sequence.start();
+    user->reports.clear();
+    user->choices.push_back(1);
+    crystal.start();
+    ASSERT_EQ(user->reports.size(), 1u);
+    EXPECT_EQ(user->reports[0], std::string("choose: Previous \"Sequence editor\" process \n does not finished its job.\n\n") +
+                                    c.named + "Do your want to:");
+    crystal.stop();
+  }
 }

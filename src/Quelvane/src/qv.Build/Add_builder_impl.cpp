@@ -135,6 +135,9 @@ void Add_builder_impl::cancel() {
 
 void Add_builder_impl::finish() {
   Model& addition = added();
+  // Removing overlaps marks the target's atoms before the merge would be refused: a held target
+  // is refused first, with nothing marked.
+  target().kit().refuse_change_while_running();
   for (int i = 0; i < addition.atom_count(); ++i) addition.atom(i).kit().visuals().renew_view();
   if (!overlap_allowed_) mark_overlaps(true);
   target().merge(addition);

@@ -30,7 +30,8 @@ class Add_builder_impl : public Add_builder, public Editor {
   // Deletes the addition and shows the whole model again; no editor is current afterwards.
   void cancel() override;
   // With overlap not allowed, removes the overlapping molecules of the pruned side first; then
-  // the target takes the addition over. No editor is current afterwards.
+  // the target takes the addition over. No editor is current afterwards. While a run holds the
+  // target it fails before anything is marked or merged.
   void finish() override;
   bool has_atoms() const override;
   bool overlap_allowed() const override { return overlap_allowed_; }
@@ -57,6 +58,7 @@ class Add_builder_impl : public Add_builder, public Editor {
   Text name() const override;
   void hook() override {}
   void keep() override {}
+  Model* edited_model() const override { return target_; }
 
   // Shows both sides again and, unless overlap is allowed, marks, then hides (or, with remove,
   // deletes) every molecule of the pruned side that overlaps the other side, telling the user

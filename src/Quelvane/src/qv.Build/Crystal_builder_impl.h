@@ -55,6 +55,7 @@ class Crystal_builder_impl : public Crystal_builder, public Editor {
   void finish() override { apply(); }
   void cancel() override { set_copies(1, 1, 1); }
   void keep() override {}
+  Model* edited_model() const override { return model_; }
 
  private:
   Box_impl& box() const;

@@ -2,6 +2,8 @@
 
 #include "Collections/Array_of.h"
 #include "IO/User.h"
+#include "Model/Model.h"
+#include "Model/Model_kit.h"
 #include "Util/Text.h"
 
 namespace QV {
@@ -27,8 +29,13 @@ void Editor::start() {
     return;
   }
   const Text quoted = Text("\"") + previous->name() + "\"";
-  const Text question =
-      Text("Previous ") + quoted + " process " + "\n does not finished its job.\n\n" + "Do your want to:";
+  Text question = Text("Previous ") + quoted + " process " + "\n does not finished its job.\n\n";
+  // Finishing it changes the model it was started on, which need not be the one worked on now.
+  const Model* elsewhere = previous->edited_model();
+  if (elsewhere != nullptr && elsewhere != edited_model())
+    question += Text("Its job is on another model, ") + elsewhere->kit().file_name +
+                ": finishing it changes that model.\n\n";
+  question += "Do your want to:";
   Array_of_obj<Text> choices;
   choices.append(Text("Finish ") + quoted);
   choices.append(Text("Cancel ") + quoted);
@@ -39,10 +46,24 @@ void Editor::start() {
     return;
   }
   if (index == 0)
-    previous->finish();
+    previous->complete();
   else
     previous->cancel();
   current_editor = this;
+}
+
+void Editor::complete() {
+  try {
+    finish();
+  } catch (...) {
+    try {
+      cancel();
+      if (current_editor == this) stop();
+    } catch (...) {
+      // The cancel is refused as well: the job stays as the model holds it.
+    }
+    throw;
+  }
 }
 
 }  // namespace QV

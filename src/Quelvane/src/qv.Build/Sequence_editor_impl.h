@@ -43,6 +43,7 @@ class Sequence_editor_impl : public Sequence_editor, public Editor {
   void finish() override {}
   void cancel() override {}
   void keep() override {}
+  Model* edited_model() const override { return model_; }
 
  private:
   int refuse(const Text& message);
