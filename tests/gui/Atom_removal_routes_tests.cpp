@@ -195,9 +195,13 @@ TEST_F(Atom_removal_routes, every_route_that_deletes_a_restrained_atom_takes_its
        [](QV::Model&, QV::Atom&) { residue_button("Histidine")->click(); }},
   };
   QV::Project& project = QV::Project::instance();
+  // The deleted atom stands first in its restraint, then second.
+  for (const bool doomed_first : {true, false})
   for (const Route& route : routes) {
     SCOPED_TRACE(route.name);
-    const std::string file = root() + "Work/" + std::to_string(&route - routes.data()) + ".qvl";
+    SCOPED_TRACE(doomed_first ? "the deleted atom first in its restraint" : "the deleted atom second in its restraint");
+    const std::string file =
+        root() + "Work/" + std::to_string(&route - routes.data()) + (doomed_first ? "a" : "b") + ".qvl";
     QV::Model& m = route.chain ? chain(file) : methanol_and_water(file);
     // The doomed atom, restrained to an atom that stays; a second restraint on two atoms that stay.
     QV::Atom *doomed, *partner, *a, *b;
@@ -214,7 +218,10 @@ TEST_F(Atom_removal_routes, every_route_that_deletes_a_restrained_atom_takes_its
       a = &m.atom(0);
       b = &m.atom(6);
     }
-    restrain(m, *doomed, *partner, 1.5);
+    if (doomed_first)
+      restrain(m, *doomed, *partner, 1.5);
+    else
+      restrain(m, *partner, *doomed, 1.5);
     restrain(m, *a, *b, 3.0);
     QV::Composite_interaction& terms = m.kit().interactions();
     ASSERT_EQ(terms.term_count(), 2);

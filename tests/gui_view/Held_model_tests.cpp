@@ -1,6 +1,6 @@
 // A model held by a running quantum job or by a minimisation takes no change from any route of the
-// window: the view's drags, the geometry, charges, move, add and crystal panels and the Build
-// menu's detections are each refused, naming what holds the model, and change nothing; once the
+// window: the view's drags, the geometry, charges, move, add and crystal panels, the Build
+// menu's detections and Settings > Assign FF types are each refused, naming what holds the model, and change nothing; once the
 // hold ends each of them changes the model again.
 #include "Add_builder_impl.h"
 #include "Dialog_choose.h"
@@ -11,6 +11,7 @@
 #include "Model_RM_window.h"
 #include "Module_base.h"
 #include "Module_edit.h"
+#include "Module_energy.h"
 #include "Module_free_drawing.h"
 #include "Panel_NWChem.h"
 #include "Panel_add_model.h"
@@ -23,6 +24,12 @@
 #include "Qt_file_commands.h"
 #include "Qt_interface.h"
 #include "Atom/Atom.h"
+#include "Atom/Atom_impl.h"
+#include "ChemTools/Chemistry_start.h"
+#include "Model/Model_interaction_factory.h"
+#include "Model/Replica.h"
+#include "Storable/Chemistry_link.h"
+#include "support/Shipped_data.h"
 #include "Atom/Element.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
@@ -97,6 +104,12 @@ class Held_model : public km_test::Quantum_shell {
       if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
       // A question between editors is kept and answered with the given row (none: dismissed).
       if (auto* choose = dynamic_cast<QV::Dialog_choose*>(&d)) {
+        if (!answer_text.empty()) {
+          const auto items = choose->listWidget->findItems(QString::fromStdString(answer_text), Qt::MatchExactly);
+          if (items.isEmpty()) return int(QDialog::Rejected);
+          choose->listWidget->setCurrentItem(items.front());
+          return int(QDialog::Accepted);
+        }
         questions.push_back(choose->label->text().toStdString());
         if (answer_row < 0) return int(QDialog::Rejected);
         choose->listWidget->setCurrentRow(answer_row);
@@ -104,11 +117,16 @@ class Held_model : public km_test::Quantum_shell {
       }
       return int(QMessageBox::Ok);
     });
+    // The force fields, for Settings > Assign FF types.
+    for (const char* folder : {"ForceField", "Parameters"})
+      km_test::copy_shipped_data(folder, root() + "data/" + folder);
+    QV::start_chemistry();
     QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
     QV::install_crystal_builder_prototype();
     QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
     QV::Module_base::instance().install();
     QV::Module_edit::instance().install();
+    QV::Module_energy::instance().install();
     QV::Module_free_drawing::instance().install();
     window().resize(1200, 900);
     window().show();
@@ -130,6 +148,10 @@ class Held_model : public km_test::Quantum_shell {
     delete QV::Panel_build_crystal::existing();
     settle();
     QV::Current_folder::same_folder = true;
+    QV::Replica::set_maker(nullptr);
+    QV::Model_interaction_factory::set_maker(nullptr);
+    QV::Chemistry_link::install(nullptr);
+    QV::Atom_impl::set_fine_type_name_lookup(nullptr);
     Quantum_shell::TearDown();
   }
 
@@ -209,6 +231,12 @@ class Held_model : public km_test::Quantum_shell {
          [this] { add_and_move_current(&Panel_move_model::toolButton_up); }},
         {"File > Add, Moving Model: Current, a turn", "its atoms",
          [this] { add_and_move_current(&Panel_move_model::toolButton_left_Y); }},
+        {"Settings > Assign FF types", "its force field",
+         [this] {
+           answer_text = "AMBER94";
+           trigger("Assign &FF types");
+           answer_text.clear();
+         }},
         {"crystal panel, a cell length", "its cell",
          [this] {
            QV::Panel_build_crystal& panel = QV::Panel_build_crystal::instance();
@@ -245,6 +273,7 @@ class Held_model : public km_test::Quantum_shell {
   std::vector<std::string> choices;
   std::vector<std::string> questions;
   int answer_row = -1;
+  std::string answer_text;  // an item to choose by its text, before any row
 };
 
 TEST_F(Held_model, a_running_job_holds_its_model_on_every_edit_route_of_the_window) {

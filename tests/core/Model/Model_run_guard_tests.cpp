@@ -6,6 +6,9 @@
 #include "Atom_groups/Molecular_detector.h"
 #include "Atom_groups/Molecule.h"
 #include "Atom_groups/Order.h"
+#include "ChemTools/Chemistry_link_impl.h"
+#include "ChemTools/Micro_object_type.h"
+#include "ChemTools/Model_force_field.h"
 #include "Crystal_builder_impl.h"
 #include "Factory/Prototype_repository.h"
 #include "Geometry/Vector_3D_impl.h"
@@ -17,12 +20,16 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model_fixture.h"
+#include "Storable/Chemistry_link.h"
 #include "Storable/Model_digest.h"
 #include "support/Flaw_description.h"
 #include "support/Native_text.h"
+#include "support/Program_tree.h"
+#include "Util/Program_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,7 +105,8 @@ struct Change {
 // charges, elements, bonds, restraints, molecules or cell: the atoms' notifying moves (drags,
 // the geometry and move panels, job results), charges (charges panel, job results), elements
 // (free drawing), bonds and their orders (free drawing, Add hydrogen, Detect bonds), restraints
-// (Restrain), molecules (Detect molecules) and the crystal cell (crystal panel).
+// (Restrain), molecules (Detect molecules), the force field (Assign FF types) and the crystal cell
+// (crystal panel).
 std::vector<Change> model_changes() {
   const QV::Vector_3D_impl x_axis(1, 0, 0), shift(0.5, -0.25, 1);
   return {
@@ -128,6 +136,8 @@ std::vector<Change> model_changes() {
       {"detect molecules", "its molecules", [](QV::Model& m) { QV::Molecular_detector::detect(m); },
        // A bond from the chain to the water: one molecule to find.
        [](QV::Model& m) { QV::Default_builder().add_bond(m, m.atom(7), m.atom(8), QV::Order(QV::Order::Single)); }},
+      {"force field (Settings > Assign FF types)", "its force field",
+       [](QV::Model& m) { QV::set_force_field(m.kit(), "AMBER94"); }},
       {"cell lengths", "its cell",
        [](QV::Model& m) { QV::Crystal_builder_impl(m).set_lattice_parameters(21, 22, 23, 90, 90, 90); }},
       {"cell fitted", "its cell", [](QV::Model& m) { QV::Crystal_builder_impl(m).fit_cell_to_model(); }},
@@ -147,6 +157,26 @@ std::vector<int> bound_counts(const QV::Model& model) {
 // run and what may not change; the run's own results (written while it opens its writing scope)
 // and, once it ends, everyone's go in.
 TEST_F(Model_run_guard, every_change_operation_refuses_while_a_run_holds_the_model_and_takes_the_runs_own_writes) {
+  // The force field comes from a copy of the shipped tables (a force field writes its "last"
+  // copy beside them), and its name is saved, so counts, once the chemistry library's link is in.
+  struct Chemistry {
+    std::string tree = km_test::make_temp_folder("run_guard");
+    std::string base = QV::Program_folders::base().c_str();
+    Chemistry() {
+      std::filesystem::create_directories(tree + "data");
+      std::filesystem::copy(std::string(KM_SOURCE_DIR) + "/data/ForceField", tree + "data/ForceField",
+                            std::filesystem::copy_options::recursive);
+      QV::Program_folders::base() = tree.c_str();
+      Micro_object_type::restart();
+      QV::Chemistry_link_impl::install();
+    }
+    ~Chemistry() {
+      QV::Chemistry_link::install(nullptr);
+      Micro_object_type::restart();
+      QV::Program_folders::base() = base.c_str();
+      km_test::remove_tree(tree);
+    }
+  } chemistry;
   for (const Change& change : model_changes()) {
     SCOPED_TRACE(change.name);
     for (const std::string phase : {"held", "holder writing", "released"}) {

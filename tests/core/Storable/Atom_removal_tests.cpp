@@ -89,17 +89,22 @@ TEST_F(Atom_removals, every_removal_takes_each_record_on_the_deleted_atoms_and_k
   std::vector<std::vector<int>> seen;
   auto* record = new Removal_record(seen);
   QV::attach_removal_listener(record, true);
+  // The removed atom stands first in its restraint and its spring, then second.
+  for (const bool removed_first : {true, false})
   for (const Route& route : routes) try {
     SCOPED_TRACE(route.name);
+    SCOPED_TRACE(removed_first ? "the removed atom first in its terms" : "the removed atom second in its terms");
     model->clear();
     seen.clear();
     build_sample();
     QV::Model& m = *model;
     QV::Model_kit& kit = m.kit();
     QV::Atom &gone = m.atom(2), &o = m.atom(8), &h1 = m.atom(9), &h2 = m.atom(10), &kept = m.atom(5), &c6 = m.atom(6);
-    kit.interactions().add(new QV::Distance_restraint(gone, h1, 3.0, 10.0));
+    kit.interactions().add(removed_first ? new QV::Distance_restraint(gone, h1, 3.0, 10.0)
+                                         : new QV::Distance_restraint(h1, gone, 3.0, 10.0));
     kit.interactions().add(new QV::Distance_restraint(kept, h1, 2.0, 7.0));
-    kit.interactions().add(new QV::Harmonic_potential(gone, o, 1.0, 2.0));
+    kit.interactions().add(removed_first ? new QV::Harmonic_potential(gone, o, 1.0, 2.0)
+                                         : new QV::Harmonic_potential(o, gone, 1.0, 2.0));
     kit.interactions().add(new QV::Harmonic_potential(c6, h2, 1.5, 3.0));
     kit.rigid_body().add_float_joint(new QV::Float_joint(m.atom(1).position(), gone.position(), m.atom(3).position(),
                                                          m.atom(1), gone, m.atom(3), QV::Own<QV::Atom_group>(new QV::Arbitrary_atom_group)));
@@ -159,9 +164,9 @@ TEST_F(Atom_removals, every_removal_takes_each_record_on_the_deleted_atoms_and_k
     EXPECT_EQ(read->r_eqv(), 2.0);
     EXPECT_EQ(read->k(), 7.0);
   } catch (const QV::Flaw& flaw) {
-    ADD_FAILURE() << route.name << ": " << flaw.message().c_str();
+    ADD_FAILURE() << route.name << (removed_first ? "" : " (second)") << ": " << flaw.message().c_str();
   } catch (const QV::Text& text) {
-    ADD_FAILURE() << route.name << ": " << text.c_str();
+    ADD_FAILURE() << route.name << (removed_first ? "" : " (second)") << ": " << text.c_str();
   }
   QV::attach_removal_listener(record, false);
   QV::set_pick_mode(pick_mode);
