@@ -389,4 +389,39 @@ TEST_F(Held_model, a_refused_add_ends_there_and_nothing_of_it_stays_drawn_or_is_
     }
 }
 
+// A job left pending on one model (the crystal copies of the water) when File > Add starts on
+// another: the question names the model that finishing the job would change; Cancel takes the
+// copies back there and the addition goes into the model worked on.
+TEST_F(Held_model, the_question_about_a_pending_job_on_another_model_names_that_model) {
+  QV::Model& crystal = water();
+  crystal.kit().file_name = (root() + "Work/water box.qvl").c_str();
+  QV::Panel_build_crystal& panel = QV::Panel_build_crystal::instance();
+  panel.show_panel();
+  panel.lineEdit_a_copies->setText("2");
+  emit panel.lineEdit_a_copies->editingFinished();
+  settle();
+  ASSERT_GT(crystal.atom_count(), 3) << warnings();
+  QV::New_model("Other").execute();
+  QV::Model& other = QV::Project::instance().current_model();
+  ASSERT_NE(&other, &crystal);
+  const std::string file = root() + "Work/added.xyz";
+  std::ofstream(file) << "3\nadded\nO 10 10 10\nH 10.757 10.586 10\nH 9.243 10.586 10\n";
+  choices.push_back(file);
+  answer_row = 1;  // Cancel "Crystal builder"
+  trigger("&Add");
+  settle();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_NE(questions[0].find("Previous \"Crystal builder\" process"), std::string::npos) << questions[0];
+  EXPECT_NE(questions[0].find("Its job is on another model, " + root() +
+                              "Work/water box.qvl: finishing it changes that model."),
+            std::string::npos)
+      << questions[0];
+  EXPECT_EQ(crystal.atom_count(), 3);
+  ASSERT_NE(QV::Panel_add_model::existing(), nullptr) << warnings();
+  QV::Panel_add_model::existing()->pushButton_OK->click();
+  settle();
+  EXPECT_EQ(other.atom_count(), 3);
+  EXPECT_EQ(crystal.atom_count(), 3);
+}
+
 }  // namespace
