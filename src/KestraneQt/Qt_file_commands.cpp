@@ -180,20 +180,25 @@ void Qt_pull_on::execute() {
 
 namespace {
 
-// Whether the file, which the save is about to write, may be written. An existing file that
-// holds records the format neither reads nor writes is replaced only when the user says so, told
-// what would be lost; any other existing file too when it is not the model's own (ask_always).
+// Whether the file, which the save is about to write, may be written. A save that would lose
+// what the file there holds, or what the model holds that the format does not keep, happens
+// only when the user says so, told what would be lost; so does the replacing of any existing
+// file when ask_always (one that is not the model's own). The format serves the model saved.
 // Each question names this file, the one that will be written.
 bool may_replace(const Model_file& format, const Text& file_name, bool ask_always) {
-  if (!QFileInfo::exists(file_name.to_QString())) return true;
-  const Text lost = format.lost_by_rewriting(file_name);
-  if (lost.is_blank() && !ask_always) return true;
-  const Text question = lost.is_blank() ? file_name + " already exists.\nDo you want to replace it?"
-                                        : Text("Saving over ") + file_name +
-                                              " drops what this program does not read from it: " + lost +
-                                              ".\n\nReplace the file? (Save as keeps it and writes a new one.)";
-  QMessageBox box(QMessageBox::Question, "Replace file?", question.to_QString(), QMessageBox::Save | QMessageBox::Cancel,
-                  &Main_window::instance());
+  const bool exists = QFileInfo::exists(file_name.to_QString());
+  const Text lost = format.lost_by_saving(file_name);
+  if (lost.is_blank() && (!exists || !ask_always)) return true;
+  Text question;
+  if (exists && ask_always) question = file_name + " already exists.\n";
+  if (lost.is_blank())
+    question = question + "Do you want to replace it?";
+  else if (exists)
+    question = question + lost + "\n\nReplace the file? (Save as keeps it and writes a new one.)";
+  else
+    question = lost + "\n\nSave " + file_name + "?";
+  QMessageBox box(QMessageBox::Question, exists ? "Replace file?" : "Save file?", question.to_QString(),
+                  QMessageBox::Save | QMessageBox::Cancel, &Main_window::instance());
   box.setDefaultButton(QMessageBox::Cancel);
   return run_modal(box) == QMessageBox::Save;
 }
@@ -304,7 +309,9 @@ void Qt_save_as::execute() {
   // The filter may change the name's suffix: the question is about the file the save writes.
   Text type;
   const Text to_write = Storable::name_to_write(Text(files.front()), format, &type);
-  if (type != "unknown" && !may_replace(Model_file::by_title(type), to_write, true)) {
+  std::unique_ptr<Model_file> as_written;
+  if (type != "unknown") as_written.reset(Model_file::by_title(type).create(*model));
+  if (as_written && !may_replace(*as_written, to_write, true)) {
     User::instance().status(Text("File ") + to_write + " was not saved: it is kept as it was.");
     return;
   }

@@ -32,7 +32,9 @@
 #include "Module_energy.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
+#include "Module_free_drawing.h"
 #include "Panel_add_model.h"
+#include "Panel_free_drawing.h"
 #include "Project/Project.h"
 #include "Qt_file_commands.h"
 #include "Qt_interface.h"
@@ -65,6 +67,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -662,8 +665,10 @@ TEST_F(File_commands, assigning_types_after_a_hyperchem_reopen_gives_the_force_f
   const std::string residue = root() + "Work/Alanine.qvl";
   fs::copy_file(std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/Alanine.qvl", residue,
                 fs::copy_options::overwrite_existing);
-  // The force field chosen is AMBER94; files as `choices` say.
+  // The force field chosen is AMBER94; files as `choices` say; saved though the format does not
+  // keep the residue.
   answer_dialogs([this](QDialog& d) {
+    if (qobject_cast<QMessageBox*>(&d)) return int(QMessageBox::Save);
     if (auto* choose = dynamic_cast<QV::Dialog_choose*>(&d)) {
       const auto items = choose->listWidget->findItems("AMBER94", Qt::MatchExactly);
       if (items.isEmpty()) return int(QDialog::Rejected);
@@ -950,6 +955,18 @@ TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
 }
 
 
+// A water molecule, its two bonds single, in a periodic cell of 20 x 21 x 22 A.
+void build_water(QV::Model& model) {
+  QV::Default_builder builder;
+  builder.add_atom(model, QV::Element("O")).set_position(0, 0, 0);
+  builder.add_atom(model, QV::Element("H")).set_position(0.757, 0.586, 0);
+  builder.add_atom(model, QV::Element("H")).set_position(-0.757, 0.586, 0);
+  builder.add_bond(model, model.atom(0), model.atom(1), QV::Order(QV::Order::Single));
+  builder.add_bond(model, model.atom(0), model.atom(2), QV::Order(QV::Order::Single));
+  model.kit().box().set_lattice_parameters(20, 21, 22, 90, 90, 90);
+  model.kit().boundary_conditions().use_model_box();
+}
+
 // Close asks about a model after any one change to what a save writes: each coordinate, each cell
 // length and angle, a charge, a restraint added with Restrain, a type.
 TEST_F(File_commands, close_asks_after_a_change_of_any_one_field_a_save_writes) {
@@ -958,14 +975,7 @@ TEST_F(File_commands, close_asks_after_a_change_of_any_one_field_a_save_writes) 
   const std::string file = root() + "Work/water.qvl";
   {
     QV::Model& model = project.current_model();
-    QV::Default_builder builder;
-    builder.add_atom(model, QV::Element("O")).set_position(0, 0, 0);
-    builder.add_atom(model, QV::Element("H")).set_position(0.757, 0.586, 0);
-    builder.add_atom(model, QV::Element("H")).set_position(-0.757, 0.586, 0);
-    builder.add_bond(model, model.atom(0), model.atom(1), QV::Order(QV::Order::Single));
-    builder.add_bond(model, model.atom(0), model.atom(2), QV::Order(QV::Order::Single));
-    model.kit().box().set_lattice_parameters(20, 21, 22, 90, 90, 90);
-    model.kit().boundary_conditions().use_model_box();
+    build_water(model);
     ASSERT_TRUE(model.kit().storable().save(file.c_str(), "auto detect"));
     trigger("&Close All");
     ASSERT_TRUE(boxes.empty());
@@ -1178,6 +1188,248 @@ TEST_F(File_commands, every_save_route_asks_about_the_file_it_writes_and_writes_
   trigger("Sa&ve as...");
   EXPECT_EQ(offered.back(), root() + "Work/New.qvl");
   EXPECT_FALSE(fs::exists(root() + "data/Kernels/New.qvl"));
+}
+
+}  // namespace
+
+namespace {
+
+// The text of the question that names what a save would lose; empty when none was asked.
+std::string loss_question(const std::vector<std::string>& boxes) {
+  for (const std::string& box : boxes)
+    if (box.find("does not keep what the model has") != std::string::npos ||
+        box.find("drops what it holds") != std::string::npos)
+      return box;
+  return "";
+}
+
+// The serial number of each ATOM or HETATM record, by its name, residue, chain and residue number.
+std::map<std::string, std::string> serials_by_atom(const std::string& text) {
+  std::map<std::string, std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && line.size() >= 27)
+      out[line.substr(12, 15)] = line.substr(6, 5);
+  return out;
+}
+
+// Every save route (Ctrl+S, Save as, Save All, the close question's Save, the Exit question's
+// Save), on a model read from a file of each format, asks before it loses anything and names it
+// with counts: what the file holds that the save does not write back (frames, records, fields,
+// serial numbers the model's new atoms move), and what the model holds that the format does not
+// keep. Cancelled there, nothing is written. Saved, a model whose file does not keep all it holds
+// still counts as unsaved, and Close names what its file lacks. The counts come from the files
+// and the model as made here; the serial numbers moved, from the file before and after a save.
+TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_lose) {
+  QV::Module_free_drawing::instance().install();
+  QV::Project& project = QV::Project::instance();
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  const auto close_models = [&] {
+    while (project.model_count() > 0) project.model(0).close();
+    settle();
+  };
+  const auto filter = [](const char* title) { return filter_of(QV::Qt_open().list_filters(1), title); };
+  const auto open = [&](const std::string& file) -> QV::Model& {
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    return project.current_model();
+  };
+  const auto move = [](QV::Model& m) { m.atom(0).set_position(m.atom(0).x() + 0.5, m.atom(0).y(), m.atom(0).z()); };
+
+  const std::string xyz_text =
+      "3\nwater, frame 1 of 2\n O 0 0 0\n H 0.9572 0 0\n H -0.24 0.9266 0\n"
+      "3\nwater, frame 2 of 2\n O 0 0 0.1\n H 0.9572 0 0.1\n H -0.24 0.9266 0.1\n";
+  const std::string hin_text =
+      "forcefield amber\n"
+      "sys 0 0 1\n"
+      "view 40 0.1272 55 15 1 0 0 0 1 0 0 0 1 0 0 -55\n"
+      "seed -1108\n"
+      "mol 1 \"water\"\n"
+      "res 1 LIG 1 - -\n"
+      "atom 1 O O OW - -0.834 0 0 0 2 2 s 3 s\n"
+      "vel 1 0 0 0\n"
+      "atom 2 H1 H HW - 0.417 0.9572 0 0 1 1 s\n"
+      "vel 2 0 0 0\n"
+      "atom 3 H2 H HW - 0.417 -0.24 0.9266 0 1 1 s\n"
+      "vel 3 0 0 0\n"
+      "endres 1\n"
+      "endmol 1\n";
+  const std::string mol2_text =
+      "@<TRIPOS>MOLECULE\nwater\n 3 2 0 0 0\nSMALL\nUSER_CHARGES\n\n"
+      "@<TRIPOS>ATOM\n"
+      "      1 O           0.0000    0.0000    0.0000 O.3       1 HOH1       -0.8340\n"
+      "      2 H1          0.9572    0.0000    0.0000 H         1 HOH1        0.4170\n"
+      "      3 H2         -0.2400    0.9266    0.0000 H         1 HOH1        0.4170\n"
+      "@<TRIPOS>BOND\n     1     1     2    1\n     2     1     3    1\n";
+
+  // A native water with what only the native format keeps: a restraint, a force field other than
+  // the default one every model starts with, three typed atoms, a periodic cell.
+  const std::string native = root() + "Work/water.qvl", as_xyz = root() + "Work/water.xyz";
+  {
+    QV::Model& model = project.current_model();
+    build_water(model);
+    QV::Default_builder().add_restraint(model, model.atom(1), model.atom(2), "H 2 - H 3", 1.5, 100);
+    QV::Chemistry_link::installed().set_force_field_keeping_charges(model, "OPLS");
+    for (int i = 0; i < 3; ++i) model.atom(i).kit().set_fine_type_id(i + 1);
+    ASSERT_TRUE(model.kit().storable().save(native.c_str(), "auto detect"));
+    close_models();
+  }
+  const std::string native_text = Program_tree::read_file(native);
+
+  // Add hydrogen on a read protein, saved over its file: the serial numbers of the atoms read
+  // that the save changes, found by comparing the file before and after.
+  const bool have_peptide = fs::exists(peptide);
+  const std::string pdb = root() + "Work/pept.pdb";
+  std::string moved_serials;
+  if (have_peptide) {
+    QV::Model& model = open(peptide_copy());
+    QV::Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+    ASSERT_GT(model.atom_count(), 107);
+    boxes.clear();
+    box_answers = {int(QMessageBox::Save)};
+    trigger("&Save");
+    const std::map<std::string, std::string> before = serials_by_atom(Program_tree::read_file(peptide)),
+                                             after = serials_by_atom(Program_tree::read_file(pdb));
+    int moved = 0;
+    for (const auto& [atom, serial] : before) {
+      ASSERT_EQ(after.count(atom), 1u) << atom;
+      if (after.at(atom) != serial) ++moved;
+    }
+    ASSERT_GT(moved, 0);
+    moved_serials = "serial numbers of atom records (" + std::to_string(moved) + ")";
+    close_models();
+  }
+
+  struct Row {
+    const char* format;
+    std::function<QV::Model&()> open;  // the model, read from its file
+    std::string target;                // the file each save writes
+    std::string target_filter;         // the filter Save as picks for it
+    std::vector<std::string> named;    // what the question names
+    std::vector<std::string> not_kept;  // of it, what the model holds and the format does not keep
+  };
+  const std::vector<Row> rows = {
+      {"XYZ, two frames", [&]() -> QV::Model& { return open(write_file("Work/frames.xyz", xyz_text)); },
+       root() + "Work/frames.xyz", filter("XYZ"), {"title line (1)", "frames after the first (1)"}, {}},
+      {"HyperChem", [&]() -> QV::Model& { return open(write_file("Work/water.hin", hin_text)); },
+       root() + "Work/water.hin", filter("HyperChem"),
+       {"molecule names (1)", "values of the sys record (1)", "res (1)", "endres (1)", "view (1)", "seed (1)",
+        "vel (3)", "forcefield amber (written as amber94)"},
+       {}},
+      {"native, saved as XYZ",
+       [&]() -> QV::Model& {
+         write_file("Work/water.qvl", native_text);
+         fs::remove(as_xyz);
+         QV::Model& model = open(native);
+         choices.push_back({as_xyz, filter("XYZ")});
+         box_answers = {int(QMessageBox::Save)};
+         trigger("Sa&ve as...");
+         EXPECT_TRUE(fs::exists(as_xyz));
+         return model;
+       },
+       as_xyz, filter("XYZ"), {"distance restraints (1)", "force field OPLS", "atom types (3)", "periodic cell"},
+       {"distance restraints (1)", "force field OPLS", "atom types (3)", "periodic cell"}},
+      {"Mol2, saved as XYZ",
+       [&]() -> QV::Model& {
+         fs::remove(as_xyz);
+         return open(write_file("Work/water.mol2", mol2_text));
+       },
+       as_xyz, filter("XYZ"), {"atom types (3)"}, {"atom types (3)"}},
+      {"native", [&]() -> QV::Model& { return open(write_file("Work/water.qvl", native_text)); }, native,
+       filter("Quelvane"), {}, {}},
+  };
+  std::vector<Row> all = rows;
+  if (have_peptide)
+    all.push_back({"PDB, hydrogens added",
+                   [&]() -> QV::Model& {
+                     QV::Model& model = open(peptide_copy());
+                     QV::Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+                     return model;
+                   },
+                   // The bond orders found to place the hydrogens come back single.
+                   pdb, filter("Protein Data Bank"), {moved_serials, "bond orders ("}, {"bond orders ("}});
+
+  const auto close_window = [this] { window().MDI_panel->subWindowList().front()->close(); };
+  struct Route {
+    const char* name;
+    bool asks_first;  // whether the unsaved-changes question comes before the save
+    std::function<void()> save;
+  };
+  const std::vector<Route> routes = {
+      {"Ctrl+S", false, [] { trigger("&Save"); }},
+      {"Save as", false, [] { trigger("Sa&ve as..."); }},
+      {"Save All", false, [] { trigger("Save A&ll"); }},
+      {"the close question", true, close_window},
+      {"the Exit question", true, [] { trigger("E&xit"); }},
+  };
+  for (const Row& row : all)
+    for (const Route& route : routes) {
+      SCOPED_TRACE(std::string(row.format) + ", " + route.name);
+      choices.clear();
+      QV::Model& model = row.open();
+      ASSERT_GT(model.atom_count(), 0) << plain(window().warn->toPlainText());
+      move(model);
+      const bool existed = fs::exists(row.target);
+      const std::string before = existed ? Program_tree::read_file(row.target) : "";
+      boxes.clear();
+      choices.clear();
+      choices.push_back({row.target, row.target_filter});
+      box_answers.clear();
+      if (route.asks_first) box_answers.push_back(int(QMessageBox::Save));
+      // Cancel at the question that names the losses; Save at an "already exists" one.
+      box_answers.push_back(int(row.named.empty() ? QMessageBox::Save : QMessageBox::Cancel));
+      route.save();
+      settle();
+      const std::string asked = loss_question(boxes);
+      if (row.named.empty()) {
+        EXPECT_EQ(asked, "") << "nothing is lost";
+      } else {
+        EXPECT_NE(asked.find(row.target), std::string::npos) << asked;
+        for (const std::string& named : row.named) EXPECT_NE(asked.find(named), std::string::npos) << named << " in " << asked;
+        EXPECT_EQ(fs::exists(row.target), existed);
+        if (existed) {
+          EXPECT_EQ(Program_tree::read_file(row.target), before);
+        }
+      }
+      close_models();
+      choices.clear();
+    }
+
+  // Saved all the same, a model whose file does not keep all it holds still counts as unsaved:
+  // Close says what its file lacks.
+  for (const Row& row : all) {
+    SCOPED_TRACE(std::string(row.format) + ", saved");
+    choices.clear();
+    row.open();
+    choices.clear();
+    choices.push_back({row.target, row.target_filter});
+    box_answers = {int(QMessageBox::Save)};
+    trigger("&Save");
+    settle();
+    boxes.clear();
+    box_answers = {int(QMessageBox::Discard)};
+    trigger("&Close All");
+    settle();
+    if (row.not_kept.empty()) {
+      EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    } else if (boxes.size() != 1u) {
+      ADD_FAILURE() << "Close asks once: " << ::testing::PrintToString(boxes);
+    } else {
+      EXPECT_EQ(boxes[0].rfind("Unsaved changes: The model " + row.target + " holds what its file does not keep: ", 0), 0u)
+          << boxes[0];
+      for (const std::string& named : row.not_kept) EXPECT_NE(boxes[0].find(named), std::string::npos) << named;
+    }
+    close_models();
+    choices.clear();
+  }
+
+  // The Warn tab says that only the first frame was read.
+  open(write_file("Work/frames.xyz", xyz_text));
+  EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read."), std::string::npos);
+  close_models();
+  if (!have_peptide) KM_SKIP_MISSING("pymol-data is not installed: the PDB row did not run");
 }
 
 }  // namespace

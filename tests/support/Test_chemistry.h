@@ -47,6 +47,7 @@ class Test_chemistry : public QV::Chemistry_link {
     auto found = force_fields.find(&model);
     return found == force_fields.end() ? QV::Text("") : QV::Text(found->second.c_str());
   }
+  QV::Text default_force_field_name() override { return ""; }
   void set_force_field(QV::Model& model, const QV::Text& name) override { force_fields[&model] = name.c_str(); }
   void set_force_field_keeping_charges(QV::Model& model, const QV::Text& name) override {
     set_force_field(model, name);

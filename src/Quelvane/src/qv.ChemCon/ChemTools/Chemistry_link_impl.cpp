@@ -47,6 +47,12 @@ Text Chemistry_link_impl::force_field_name(const Model& model) {
   return replica.has_force_field() ? replica.force_field().name : Text();
 }
 
+Text Chemistry_link_impl::default_force_field_name() {
+  if (Replica::maker() == nullptr) return Text();
+  const std::vector<std::string> names = Force_field::default_names();
+  return names.empty() ? Text() : Text(names.back().c_str());
+}
+
 void Chemistry_link_impl::set_force_field(Model& model, const Text& name) { QV::set_force_field(model.kit(), name); }
 
 void Chemistry_link_impl::set_force_field_keeping_charges(Model& model, const Text& name) {

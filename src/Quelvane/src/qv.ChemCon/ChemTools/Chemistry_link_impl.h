@@ -20,6 +20,7 @@ class Chemistry_link_impl : public Chemistry_link {
   int mot_type_index(const Text& name) override;
   // The name of the force field the model's kit holds; empty when it holds none.
   Text force_field_name(const Model& model) override;
+  Text default_force_field_name() override;
   void set_force_field(Model& model, const Text& name) override;
   void set_force_field_keeping_charges(Model& model, const Text& name) override;
 

@@ -43,18 +43,20 @@ Force_field::Force_field() : Force_field(Empty{}) {
   // Every new default force field starts the missing-parameter log afresh.
   if (std::FILE* log = std::fopen((Program_folders::report() + "FF_error.txt").c_str(), "w")) std::fclose(log);
 
+  for (const std::string& n : default_names()) load(n.c_str());
+}
+
+std::vector<std::string> Force_field::default_names() {
   const Text path = Program_folders::force_field() + "default.ff";
   std::vector<std::string> names;
-  {
-    File_lines list(path);
-    if (!list.is_open()) QV_FLAW(Text("Can not open file ") + path);
-    std::vector<std::string_view> words;
-    while (list.next()) {
-      line_words(list.line(), words);
-      names.insert(names.end(), words.begin(), words.end());
-    }
+  File_lines list(path);
+  if (!list.is_open()) QV_FLAW(Text("Can not open file ") + path);
+  std::vector<std::string_view> words;
+  while (list.next()) {
+    line_words(list.line(), words);
+    names.insert(names.end(), words.begin(), words.end());
   }
-  for (const std::string& n : names) load(n.c_str());
+  return names;
 }
 
 Force_field::Force_field(const Text& force_field_name) : Force_field(Empty{}) { load(force_field_name); }

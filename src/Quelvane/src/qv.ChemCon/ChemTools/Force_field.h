@@ -36,6 +36,9 @@ class Force_field {
   Force_field();
   // Loads the named force field only.
   explicit Force_field(const Text& name);
+  // The force fields "default.ff" lists, in order: the default force field takes the last one's
+  // name. A missing "default.ff" fails.
+  static std::vector<std::string> default_names();
   ~Force_field();
   Force_field(const Force_field&) = delete;
   Force_field& operator=(const Force_field&) = delete;

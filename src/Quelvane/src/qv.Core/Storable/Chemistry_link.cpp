@@ -32,6 +32,7 @@ class No_chemistry_link final : public Chemistry_link {
   }
   int mot_type_index(const Text&) override { return 0; }
   Text force_field_name(const Model&) override { return ""; }
+  Text default_force_field_name() override { return ""; }
   void set_force_field(Model&, const Text& name) override {
     QV_FLAW(Text("No chemistry library to load the force field '") + name + "'.");
   }

@@ -35,6 +35,9 @@ class Chemistry_link {
 
   // The name of the model's force field; empty when it has none.
   virtual Text force_field_name(const Model& model) = 0;
+  // The name of the force field every new model starts with (a file read gives it that one
+  // unless it names another); empty when models start with none.
+  virtual Text default_force_field_name() = 0;
   // Gives the model the named force field and types its atoms by it.
   virtual void set_force_field(Model& model, const Text& name) = 0;
   // The same for a model read from a file: the atoms keep the charges the file gave them; the

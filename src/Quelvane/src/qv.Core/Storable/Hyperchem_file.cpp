@@ -16,6 +16,7 @@
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Storable/Chemistry_link.h"
+#include "Storable/Loss_list.h"
 #include "Util/Flaw.h"
 
 #include <algorithm>
@@ -41,6 +42,16 @@ const Force_field_name read_names[] = {{"amber94", "AMBER94"}, {"amber96", "AMBE
 const Force_field_name written_names[] = {{"amber94", "AMBER94"},  {"amber94", "AMBER96"},  {"amber94", "AMBER99"},
                                           {"bio+", "CHARMM19"},    {"charmm22", "CHARMM22"}, {"charmm22", "CHARMM27"},
                                           {"opls", "OPLS"}};
+
+// The name a "forcefield" record gives the model's force field; empty when none is written. A
+// model without a force field is written with the format's default.
+std::string written_force_field(const Model& m) {
+  const Text force_field = Chemistry_link::installed().force_field_name(m);
+  if (force_field.is_blank()) return "amber94";
+  for (const Force_field_name& n : written_names)
+    if (force_field == n.in_model) return n.in_file;
+  return std::string();
+}
 
 // A broken line of the file: its description, and the line when it is not the one just read;
 // reading stops there.
@@ -163,6 +174,69 @@ void check_writable(Model& m) {
 }  // namespace
 
 void Hyperchem_file::check_file_name() const { check_extension(); }
+
+bool Hyperchem_file::keeps_force_field_named(const Text& name) const {
+  for (const Force_field_name& written : written_names)
+    if (name == written.in_model)
+      for (const Force_field_name& read : read_names)
+        if (read.in_file == std::string_view(written.in_file)) return name == read.in_model;
+  return false;
+}
+
+Text Hyperchem_file::lost_by_rewriting(const Text& file_name) const {
+  File_lines lines(file_name);
+  if (!lines.is_open()) return Text();
+  // Records never written, by name in the order they first come, with their counts.
+  Loss_list never_written;
+  long comments = 0, residues = 0, residue_ends = 0, molecule_names = 0, system_values = 0;
+  std::string force_field;
+  bool force_field_read = false;
+  std::vector<std::string_view> w;
+  while (lines.next()) {
+    line_words(lines.line(), w);
+    if (w.empty()) continue;
+    const std::string_view record = w[0];
+    if (record[0] == ';') {
+      ++comments;
+    } else if (record == "forcefield" && !force_field_read) {
+      force_field_read = true;
+      if (w.size() > 1) force_field = w[1];
+    } else if (record == "sys") {
+      if (w.size() != 2 || w[1] != "0") ++system_values;
+    } else if (record == "mol") {
+      if (w.size() > 2) ++molecule_names;
+    } else if (record == "res") {
+      ++residues;
+    } else if (record == "endres") {
+      ++residue_ends;
+    } else if (record != "atom" && record != "endmol") {
+      never_written.count_record(record);
+    }
+  }
+  // What the served model's write gives back of them: its comment line, its residues.
+  long comments_written = 0, residues_written = 0;
+  std::string force_field_written = "amber94";
+  if (serves_model()) {
+    const Model& m = model();
+    const std::string comment = m.kit().comment_line.c_str();
+    if (!Text(comment.c_str()).is_blank())
+      comments_written = 2 + static_cast<long>(std::count(comment.begin(), comment.end(), '\n'));
+    residues_written = m.residue_count();
+    force_field_written = written_force_field(m);
+  }
+  Loss_list lost;
+  lost.add("comment lines", comments - comments_written);
+  lost.add("molecule names", molecule_names);
+  lost.add("values of the sys record", system_values);
+  lost.add("res", residues - residues_written);
+  lost.add("endres", residue_ends - residues_written);
+  never_written.add_records();
+  if (!never_written.text().is_blank()) lost.name(never_written.text().c_str());
+  if (force_field_read && force_field != force_field_written)
+    lost.name("forcefield " + force_field +
+              (force_field_written.empty() ? std::string(" (not written)") : " (written as " + force_field_written + ")"));
+  return lost.text();
+}
 
 void Hyperchem_file::read(const Text& file_name) {
   molecules_.clear();
@@ -381,16 +455,8 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
     }
     out.print_line(";");
   }
-  const Text force_field = chemistry.force_field_name(m);
-  if (force_field.is_blank()) {
-    out.print_line("forcefield amber94");
-  } else {
-    for (const Force_field_name& n : written_names)
-      if (force_field == n.in_model) {
-        out.print_line((std::string("forcefield ") + n.in_file).c_str());
-        break;
-      }
-  }
+  const std::string force_field = written_force_field(m);
+  if (!force_field.empty()) out.print_line(("forcefield " + force_field).c_str());
   out.print_line("sys 0");
   if (comments)
     out.print_line("; atom <at#> <name> <element> <type> <flags> <charge> <x> <y> <z> <bonds> <nbor# nbor-bond>");

@@ -40,6 +40,13 @@ class Hyperchem_file : public Model_file {
   void read(const Text& file_name) override;
   // The name must hold ".hin" in any case; otherwise a Flaw.
   void check_file_name() const override;
+  // The records a write does not give back, by name and count: those it never writes ("view",
+  // "vel", ...), comment lines and residue records beyond the served model's, molecule names,
+  // values of the "sys" record, and a force-field name written as another.
+  Text lost_by_rewriting(const Text& file_name) const override;
+  // Charges, types, bond orders and the force fields whose name a file gives back.
+  unsigned kept() const override { return keeps_charges | keeps_types | keeps_bond_orders | keeps_force_field; }
+  bool keeps_force_field_named(const Text& name) const override;
 
  private:
   // Pass 1: atoms and molecules; false after a reported failure.

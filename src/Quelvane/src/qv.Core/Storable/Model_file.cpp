@@ -1,10 +1,18 @@
 #include "Storable/Model_file.h"
 
+#include "Atom/Atom.h"
+#include "Atom/Atom_kit.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Order.h"
 #include "IO/File_replacement.h"
+#include "Interaction/Composite_interaction.h"
+#include "Interaction/Distance_restraint.h"
+#include "Model/Boundary_conditions.h"
 #include "Model/Builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Storable/Chemistry_link.h"
+#include "Storable/Loss_list.h"
 #include "Util/Flaw.h"
 
 #include <cctype>
@@ -75,6 +83,60 @@ void Model_file::assign_force_field(const Text& name) {
     Chemistry_link::installed().set_force_field_keeping_charges(model(), name);
   else
     force_field_to_assign_ = name;
+}
+
+Text Model_file::not_kept() const {
+  Model& m = model();
+  Model_kit& kit = m.kit();
+  const unsigned kept_here = kept();
+  Loss_list lost;
+  long restraints = 0;
+  if (!(kept_here & keeps_restraints) && kit.has_interactions())
+    for (int i = 0; i < kit.interactions().term_count(); ++i)
+      if (dynamic_cast<const Distance_restraint*>(&kit.interactions().term(i))) ++restraints;
+  lost.add("distance restraints", restraints);
+  if (!(kept_here & keeps_joints)) lost.add("joints", m.joint_count());
+  // A file read gives a model the default force field unless it names another.
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  const Text force_field = chemistry.force_field_name(m);
+  if (!force_field.is_blank() && force_field != chemistry.default_force_field_name() &&
+      !keeps_force_field_named(force_field))
+    lost.name(std::string("force field ") + force_field.c_str());
+  long types = 0, charges = 0;
+  for (int i = 0; i < m.atom_count(); ++i) {
+    const Atom& atom = m.atom(i);
+    if (!(kept_here & keeps_types) && (atom.kit().fine_type_id() != 0 || atom.kit().has_mot_type())) ++types;
+    if (atom.charge() != 0 && !keeps_charge_of(atom)) ++charges;
+  }
+  lost.add("atom types", types);
+  lost.add("charges", charges);
+  long orders = 0;
+  if (!(kept_here & keeps_bond_orders)) {
+    // Bonds found again from distances come back single.
+    Order order;
+    for (int i = 0; i < m.bond_count(); ++i) {
+      const int v = m.bond(i).order(order).value();
+      if (v == Order::Aromatic || v == Order::Double || v == Order::Triple || v == Order::Amide) ++orders;
+    }
+  }
+  lost.add("bond orders", orders);
+  if (!(kept_here & keeps_residues)) lost.add("residues", m.residue_count());
+  if (!(kept_here & keeps_cell) && kit.boundary_conditions().is_periodic()) lost.name("periodic cell");
+  if (!(kept_here & keeps_comment_line) && !kit.comment_line.is_blank()) lost.name("comment line");
+  return lost.text();
+}
+
+Text Model_file::lost_by_saving(const Text& file_name) const {
+  const Text of_file = lost_by_rewriting(file_name);
+  const Text of_model = not_kept();
+  Text said;
+  if (!of_file.is_blank())
+    said = Text("Saving over ") + file_name + " drops what it holds that the save does not write back: " + of_file + ".";
+  if (!of_model.is_blank())
+    said = said + (said.is_blank() ? "" : "\n\n") + "The " + title() + " file " + file_name +
+           " does not keep what the model has: " + of_model +
+           ". The model keeps counting as unsaved work until a file keeps it.";
+  return said;
 }
 
 Text Model_file::file_name() const { return model().kit().file_name; }

@@ -60,9 +60,37 @@ class Model_file : public DbC {
   // Fails with a Flaw when the model's file name does not suit the format.
   virtual void check_file_name() const = 0;
   // What writing the model over the named file would lose of that file: the records this format
-  // neither reads nor writes, said for a person ("HEADER (1), REMARK (12)"); empty when nothing
-  // would be lost or the file can not be read.
+  // neither reads nor writes and the fields the write would not give back as they were, said for
+  // a person ("HEADER (1), REMARK (12)"); empty when nothing would be lost or the file can not be
+  // read. A file object that serves a model compares the file with that model's write.
   virtual Text lost_by_rewriting(const Text& /*file_name*/) const { return Text(); }
+
+  // What of a model a format keeps besides the atoms' elements and places.
+  enum Kept : unsigned {
+    keeps_charges = 1u << 0,
+    keeps_types = 1u << 1,
+    keeps_force_field = 1u << 2,
+    keeps_cell = 1u << 3,
+    keeps_bond_orders = 1u << 4,
+    keeps_residues = 1u << 5,
+    keeps_joints = 1u << 6,
+    keeps_restraints = 1u << 7,
+    keeps_comment_line = 1u << 8,
+    keeps_everything = ~0u
+  };
+  // What a file of this format gives back on reading, of what the Kept flags name.
+  virtual unsigned kept() const { return keeps_everything; }
+  // Whether the atom's charge is given back (a format may keep charges of some atoms only).
+  virtual bool keeps_charge_of(const Atom& /*atom*/) const { return (kept() & keeps_charges) != 0; }
+  // Whether a file gives the named force field back under that name.
+  virtual bool keeps_force_field_named(const Text& /*name*/) const { return (kept() & keeps_force_field) != 0; }
+  // What the served model holds that a file of this format does not give back, said for a person
+  // with counts ("distance restraints (1), atom types (3)"); empty when the format keeps it all.
+  Text not_kept() const;
+  // The one check before any save of the served model as the named file: what the file there
+  // holds that the write loses, and what the model holds that the format does not keep, said for
+  // a person; empty when the save loses nothing.
+  Text lost_by_saving(const Text& file_name) const;
   // False when the last read met a file cut short or damaged, though what it held was read.
   bool read_intact() const { return read_intact_; }
 
@@ -129,6 +157,8 @@ class Model_file : public DbC {
     if (whole) read_intact_ = true;
   }
   void set_read_damaged() { read_intact_ = false; }
+  // False for a prototype.
+  bool serves_model() const { return model_ != nullptr; }
   // Fails with the format's "wrong file name" Flaw unless the model's file name holds one of the
   // format's extensions after a dot, in any case: "UP.PDB" is a PDB file name as "up.pdb" is.
   void check_extension() const;

@@ -21,6 +21,7 @@
 #include "Model/Rigid_body.h"
 #include "Storable/Aminoacid_name.h"
 #include "Storable/Chemistry_link.h"
+#include "Storable/Loss_list.h"
 #include "IO/File_words.h"
 #include "Util/Flaw.h"
 
@@ -500,7 +501,36 @@ Written_order written_order(const Model& m) {
   return w;
 }
 
+// The serial numbers the atoms in written order were read with; -1 for an atom no file numbered.
+std::vector<long> read_serials(const Model& m, const Written_order& written) {
+  std::vector<long> serials;
+  serials.reserve(written.atoms.size());
+  for (int i : written.atoms) {
+    const Atom_kit& kit = m.atom(i).kit();
+    serials.push_back(kit.has_pdb_attributes() ? kit.pdb().number() : -1);
+  }
+  return serials;
+}
+
+// How many of the serial numbers read the writer numbers anew: all records in order, counting
+// the TER records it writes, once the numbers read no longer rise.
+long renumbered(const std::vector<long>& serials, const std::vector<bool>& chain_ends) {
+  if (serials_kept(serials, chain_ends)) return 0;
+  long count = 0, serial = 0;
+  for (std::size_t k = 0; k < serials.size(); ++k) {
+    ++serial;
+    if (serials[k] >= 0 && serials[k] != serial % 100000) ++count;
+    if (chain_ends[k]) ++serial;
+  }
+  return count;
+}
+
 }  // namespace
+
+bool Pdb_file::keeps_charge_of(const Atom& atom) const {
+  const Atom_kit& kit = atom.kit();
+  return !kit.has_pdb_attributes() || !kit.pdb().has_occupancy();
+}
 
 Element Pdb_file::element_from_name(std::string_view name_field) {
   // The four columns, blanks where the line ends early.
@@ -671,7 +701,7 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
   File_lines file(file_name);
   if (!file.is_open()) return Text();
   // Record names in the order they first come, with their counts.
-  std::vector<std::pair<std::string, long>> records;
+  Loss_list lost;
   long later_models = 0, other_locations = 0;
   bool atoms_begun = false, first_model_ended = false;
   std::unordered_set<std::string> located;
@@ -709,32 +739,21 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
     if (record == "ENDMDL" && atoms_begun) first_model_ended = true;
     if (record == "TER" && !first_model_ended && !chain_ends.empty()) chain_ends.back() = true;
     if (record == "CRYST1" || record == "TER" || record == "END") continue;
-    auto found = records.begin();
-    while (found != records.end() && found->first != record) ++found;
-    if (found == records.end())
-      records.emplace_back(std::string(record), 1);
-    else
-      ++found->second;
+    lost.count_record(record);
   }
-  std::string lost;
-  const auto add = [&lost](const std::string& what, long count) {
-    if (count == 0) return;
-    lost += (lost.empty() ? "" : ", ") + what + " (" + std::to_string(count) + ")";
-  };
-  for (const auto& [name, count] : records) add(name, count);
-  add("atoms of the models after the first", later_models);
-  add("atoms of alternate locations after the first", other_locations);
-  // Serial numbers the records can not keep are numbered anew, TER records counted.
-  long renumbered = 0;
-  if (!serials_kept(serials, chain_ends))
-    for (std::size_t k = 0, serial = 0; k < serials.size(); ++k) {
-      serial = (serial + 1) % 100000;
-      if (serials[k] != static_cast<long>(serial)) ++renumbered;
-      if (chain_ends[k]) ++serial;
-    }
-  add("serial numbers of atom records", renumbered);
-  for (std::size_t f = 0; f < std::size(record_fields); ++f) add(record_fields[f].name, changed[f]);
-  return lost.c_str();
+  lost.add_records();
+  lost.add("atoms of the models after the first", later_models);
+  lost.add("atoms of alternate locations after the first", other_locations);
+  // Serial numbers the records can not keep are numbered anew, TER records counted: those of the
+  // model about to be written when there is one, for atoms it gained move the records after them.
+  if (serves_model()) {
+    const Written_order written = written_order(model());
+    lost.add("serial numbers of atom records", renumbered(read_serials(model(), written), written.chain_ends));
+  } else {
+    lost.add("serial numbers of atom records", renumbered(serials, chain_ends));
+  }
+  for (std::size_t f = 0; f < std::size(record_fields); ++f) lost.add(record_fields[f].name, changed[f]);
+  return lost.text();
 }
 
 void Pdb_file::write(Text_output& out, bool) {
@@ -749,12 +768,7 @@ void Pdb_file::write(Text_output& out, bool) {
   const Written_order written = written_order(m);
   const std::vector<int>& order = written.atoms;
   const std::vector<bool>& chain_ends = written.chain_ends;
-  std::vector<long> serials;
-  serials.reserve(order.size());
-  for (int i : order) {
-    const Atom_kit& kit = m.atom(i).kit();
-    serials.push_back(kit.has_pdb_attributes() ? kit.pdb().number() : -1);
-  }
+  const std::vector<long> serials = read_serials(m, written);
   const bool keep_serials = serials_kept(serials, chain_ends);
   long serial = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {

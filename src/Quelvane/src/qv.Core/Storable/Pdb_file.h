@@ -42,8 +42,14 @@ class Pdb_file : public Model_file {
   // of models after the first and of alternate locations after the first: none is read. Then
   // the columns of the atom records kept that a save would not write back as they are, by field
   // and count: serial numbers that do not rise, text in columns the format leaves blank, more
-  // decimals than the writer's.
+  // decimals than the writer's. Serving a model, the serial numbers counted are those of the
+  // model's atoms read from a file that its write numbers anew (atoms added among them move the
+  // later ones).
   Text lost_by_rewriting(const Text& file_name) const override;
+  // Charges (of atoms without an occupancy) and the cell.
+  unsigned kept() const override { return keeps_charges | keeps_cell; }
+  // An atom with an occupancy has it in the columns that hold the charge of others.
+  bool keeps_charge_of(const Atom& atom) const override;
 
   // The element an atom-name field (columns 13-16, blanks kept) stands for: a blank first column
   // names a one-letter element, a letter there starts a two-letter symbol ("CA" is calcium), a

@@ -186,12 +186,18 @@ Text Storable::file_name() const { return model_->kit().file_name; }
 
 bool Storable::changed_since_saved() const {
   if (!marked_) return model_->atom_count() > 0;
-  return content_digest(*model_) != saved_content_;
+  return !not_kept_.is_blank() || content_digest(*model_) != saved_content_;
 }
 
 void Storable::mark_saved() {
   saved_content_ = content_digest(*model_);
   marked_ = true;
+  not_kept_ = Text();
+}
+
+void Storable::mark_written() {
+  mark_saved();
+  not_kept_ = type_->not_kept();
 }
 
 void Storable::set_file_type(const Text& title) {
@@ -251,7 +257,7 @@ Text Storable::save_failure(const Text& file_name) {
 bool Storable::write(bool comments, Text* failure) {
   try {
     type_->write(comments);
-    mark_saved();
+    mark_written();
     return true;
   } catch (...) {
     if (failure != nullptr) *failure = save_failure(file_name());
@@ -306,7 +312,7 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     made->write(comments);
     delete type_;
     type_ = made.release();
-    mark_saved();
+    mark_written();
   } catch (...) {
     // Whatever the failure, the save is reported as failed, never as done.
     model_name = previous_name;

@@ -59,9 +59,13 @@ class Storable : public DbC {
   // Whether the model changed since it was last read whole or saved: its atoms, their places,
   // elements, charges or types, its bonds and their orders, its molecules, residues, cell or
   // header texts. A model never read nor saved has changed once it holds an atom.
+  // A model last written to a file that does not keep all it holds has not been saved either.
   bool changed_since_saved() const;
   // What the model holds now counts as read or saved.
   void mark_saved();
+  // What the model held, when it was last written, that its file does not keep, said for a
+  // person; empty when the file keeps it all, and after a read.
+  const Text& not_kept() const { return not_kept_; }
   const Model_file& file_type() const { return *type_; }
   // The title of the type the file name's last suffix names, or "unknown"; the extension found
   // (with its dot) goes to extension when given. Dotted folder names never decide the format,
@@ -85,7 +89,11 @@ class Storable : public DbC {
 
   Model* model_;
   Model_file* type_;
+  // What was written counts as saved, short of what the file does not keep.
+  void mark_written();
+
   std::uint64_t saved_content_ = 0;
+  Text not_kept_;
   bool marked_ = false;
 };
 

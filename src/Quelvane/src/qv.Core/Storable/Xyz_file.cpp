@@ -8,6 +8,7 @@
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Storable/Chemistry_link.h"
+#include "Storable/Loss_list.h"
 #include "IO/File_words.h"
 #include "Util/Flaw.h"
 
@@ -83,9 +84,76 @@ std::string column(double value, int decimals, std::size_t width) {
   return right_aligned(fixed_decimals(value, decimals), width) + " ";
 }
 
+// The title line a write with comments puts over the atom lines.
+std::string column_header() {
+  return "<Element> <X> " + right_aligned("<Y>", 12) + " " + right_aligned("<Z>", 12) + " " +
+         right_aligned("[Charge]", 14) + " [Comment] ";
+}
+
+// The line with its blanks trimmed at both ends.
+std::string_view trimmed(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::string_view();
+  return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Whether the line starts another frame: its first word is an atom count.
+bool frame_start(std::string_view line) {
+  std::vector<std::string_view> w;
+  line_words(line, w);
+  int count = 0;
+  return !w.empty() && whole_integer(w[0], count) && count >= 0;
+}
+
 }  // namespace
 
 void Xyz_file::check_file_name() const { check_extension(); }
+
+bool Xyz_file::keeps_charge_of(const Atom& atom) const {
+  const Vector_3D_impl& v = atom.kit().velocity();
+  return v.x() == 0 && v.y() == 0 && v.z() == 0;
+}
+
+Text Xyz_file::lost_by_rewriting(const Text& file_name) const {
+  File_lines file(file_name);
+  if (!file.is_open()) return Text();
+  int count = 0;
+  if (!file.next() || !Line_fields(file.line()).integer(count) || count < 0) return Text();
+  long title = 0, trailing = 0, frames = 0;
+  if (file.next()) {
+    const std::string_view line = trimmed(file.line());
+    title = !line.empty() && line != trimmed(column_header()) ? 1 : 0;
+  }
+  const Model* m = serves_model() ? &model() : nullptr;
+  std::vector<std::string_view> w;
+  for (int i = 0; i < count && file.next(); ++i) {
+    line_words(file.line(), w);
+    double v[3] = {0, 0, 0};
+    int numbers = 0;
+    if (w.size() < 4 || !trailing_numbers(w, v, numbers)) continue;
+    // The reader takes a charge (one number) or a velocity (three): what follows is not read.
+    const std::size_t taken = 4 + (numbers == 3 ? 3 : numbers >= 1 ? 1 : 0);
+    if (w.size() <= taken) continue;
+    const std::string_view line = file.line();
+    const std::string_view rest = trimmed(line.substr(static_cast<std::size_t>(w[taken].data() - line.data())));
+    const bool held = m != nullptr && i < m->atom_count() && trimmed(one_line(m->atom(i).kit().comment())) == rest;
+    if (!held) ++trailing;
+  }
+  while (file.next()) {
+    if (!frame_start(file.line())) continue;
+    ++frames;
+    int atoms = 0;
+    Line_fields(file.line()).integer(atoms);
+    // Its title and atom lines.
+    int passed = 0;
+    while (passed <= atoms && file.next()) ++passed;
+  }
+  Loss_list lost;
+  lost.add("title line", title);
+  lost.add("text after the numbers of atom lines", trailing);
+  lost.add("frames after the first", frames);
+  return lost.text();
+}
 
 void Xyz_file::read(const Text& file_name) {
   set_read_whole(true);
@@ -128,6 +196,12 @@ void Xyz_file::read(const Text& file_name) {
     else if (numbers >= 1)
       atom.set_charge(v[0]);
   }
+  // A trajectory holds more frames than the first, which alone is read.
+  while (file.next()) {
+    if (trimmed(file.line()).empty()) continue;
+    if (frame_start(file.line())) User::instance().warning("Only first frame was read.");
+    break;
+  }
 }
 
 void Xyz_file::write(Text_output& out, bool comments) {
@@ -151,9 +225,7 @@ void Xyz_file::write(Text_output& out, bool comments) {
   Chemistry_link& chemistry = Chemistry_link::installed();
   out.print_line(Text(m.atom_count()));
   if (comments) {
-    out.print_line(("<Element> <X> " + right_aligned("<Y>", 12) + " " + right_aligned("<Z>", 12) + " " +
-                    right_aligned("[Charge]", 14) + " [Comment] ")
-                       .c_str());
+    out.print_line(column_header().c_str());
   } else {
     out.print_line("");
   }

@@ -28,6 +28,13 @@ class Xyz_file : public Model_file {
   void read(const Text& file_name) override;
   // The name must hold ".xyz" or ".xmol" in any case; otherwise a Flaw.
   void check_file_name() const override;
+  // The title line (unless it is the column header a write with comments puts there), the text
+  // after the numbers of atom lines that the served model does not hold as the atom's comment,
+  // and the frames after the first, with their counts.
+  Text lost_by_rewriting(const Text& file_name) const override;
+  // Charges, of atoms without a velocity.
+  unsigned kept() const override { return keeps_charges; }
+  bool keeps_charge_of(const Atom& atom) const override;
 
  private:
   void add_extensions() {
