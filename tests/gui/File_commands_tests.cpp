@@ -1341,6 +1341,15 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
        filter("Quelvane"), {}, {}},
   };
   std::vector<Row> all = rows;
+  // Open Babel writes nothing a save here does not write back.
+  if (std::system("command -v obabel >/dev/null 2>&1") == 0) {
+    const std::string babel = root() + "Work/ethanol.hin";
+    EXPECT_EQ(std::system(("obabel -:'CCO' -h --gen2d -O " + babel + " >/dev/null 2>&1").c_str()), 0);
+    const std::string babel_text = Program_tree::read_file(babel);
+    all.push_back({"HyperChem from Open Babel",
+                   [&, babel_text]() -> QV::Model& { return open(write_file("Work/ethanol.hin", babel_text)); }, babel,
+                   filter("HyperChem"), {}, {}});
+  }
   if (have_peptide)
     all.push_back({"PDB, hydrogens added",
                    [&]() -> QV::Model& {

@@ -204,7 +204,8 @@ Text Hyperchem_file::lost_by_rewriting(const Text& file_name) const {
     } else if (record == "sys") {
       if (w.size() != 2 || w[1] != "0") ++system_values;
     } else if (record == "mol") {
-      if (w.size() > 2) ++molecule_names;
+      // Open Babel names a molecule without a name "".
+      if (w.size() > 2 && w[2] != "\"\"") ++molecule_names;
     } else if (record == "res") {
       ++residues;
     } else if (record == "endres") {
