@@ -180,7 +180,7 @@ void Job_target::take_back() {
       atom.set_charge(found_[i].charge);
     }
   }
-  state_ = content_digest(*model_);
+  state_ = state_of(*model_);
   model_->kit().notify(Model_event::moved);
 }
 
