@@ -1,7 +1,7 @@
 // Hydrogen completion of the drawing panel. The valence rule decides which atoms get how many
 // hydrogens; each group is then placed at the bond length of its element pair and at the angles
 // of its atom's shape (tetrahedral, trigonal, linear). A lone atom, which has no neighbour to
-// orient the group, takes the water kernel as it is stored.
+// orient the group, takes the water kernel's directions at its own element's length.
 #include "Panel_free_drawing.h"
 
 #include "Atom/Atom.h"
@@ -239,7 +239,7 @@ void join_residue_of(Model& model, const Atom& x, Atom& h, int added) {
   h.kit().set_pdb_attributes(record);
 }
 
-// A lone atom becomes the centre of the water kernel, its hydrogens as the file has them.
+// A lone atom becomes the centre of the water kernel, its hydrogens along the file's directions.
 void add_stored_water(Model& model, Atom& x) {
   Atom_numerator before(model);
   const Text which = Text(x.element().symbol()) + " " + Text(x.kit().number());
@@ -255,9 +255,15 @@ void add_stored_water(Model& model, Atom& x) {
     return;
   }
   Atom* k[3] = {&model.atom(old_atoms), &model.atom(old_atoms + 1), &model.atom(old_atoms + 2)};
-  const Vec shift = minus(at(x), at(*k[0]));
+  // The kernel is water: another element's hydrogens keep its directions at that element's own
+  // length (H2S: 1.34 A, not water's 0.96).
+  const bool water = x.element() == Element("O");
   for (Atom* h : {k[1], k[2]}) {
-    h->set_position(h->x() + shift.x, h->y() + shift.y, h->z() + shift.z);
+    const Vec arm = minus(at(*h), at(*k[0]));
+    const Vec p = water || !(length(arm) > no_length)
+                      ? plus(at(x), arm)
+                      : plus(at(x), times(unit(arm), hydrogen_length(x, Shape::tetrahedral)));
+    h->set_position(p.x, p.y, p.z);
     h->kit().visuals().set_style(ball_and_stick);
   }
   {

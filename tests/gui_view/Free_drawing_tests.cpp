@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -523,6 +525,119 @@ TEST_F(Free_drawing, a_charge_separated_nitro_group_from_a_file_gets_no_hydrogen
   const int expected[9] = {0, 1, 1, 1, 1, 1, 0, 0, 0};  // C1 bears the nitro group's N7; O8, O9
   for (int i = 0; i < 9; ++i) EXPECT_EQ(hydrogens_on(model.atom(i)), expected[i]) << "atom " << i + 1;
   EXPECT_EQ(model.atom_count(), 14);
+}
+
+// A whole molecule from a file of its atoms with hydrogens (Open Babel's 3D builder from SMILES,
+// tests/fixtures/true_molecules): per heavy atom, in file order, its element, the hydrogens the
+// molecule has on it (each bound to its nearest heavy atom) and their mean length.
+struct True_atom {
+  std::string element;
+  double x, y, z;
+  int hydrogens = 0;
+  double length = 0;
+};
+
+std::vector<True_atom> true_molecule(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  std::vector<True_atom> heavy, hydrogens;
+  True_atom a;
+  while (in >> a.element >> a.x >> a.y >> a.z) (a.element == "H" ? hydrogens : heavy).push_back(a);
+  for (const True_atom& h : hydrogens) {
+    True_atom* nearest = nullptr;
+    double best = 1e9;
+    for (True_atom& x : heavy) {
+      const double d = std::hypot(x.x - h.x, x.y - h.y, x.z - h.z);
+      if (d < best) best = d, nearest = &x;
+    }
+    nearest->length = (nearest->length * nearest->hydrogens + best) / (nearest->hydrogens + 1);
+    ++nearest->hydrogens;
+  }
+  return heavy;
+}
+
+// The atoms the Warn tab names (as "C 2, N 3, counted from 1"), by their numbers.
+std::set<int> named_in(const std::string& warned) {
+  std::set<int> named;
+  const std::regex list("\\(([^()]*), counted from 1\\)"), atom("[A-Z][a-z]? (\\d+)");
+  for (std::sregex_iterator l(warned.begin(), warned.end(), list), end; l != end; ++l) {
+    const std::string items = (*l)[1];
+    for (std::sregex_iterator a(items.begin(), items.end(), atom); a != end; ++a) named.insert(std::stoi((*a)[1]));
+  }
+  return named;
+}
+
+// Heavy atoms read from an XYZ file get, atom by atom, the hydrogens of the true molecule at its
+// X-H lengths, or are named in the Warn tab and left bare where the geometry can not decide: azo
+// and nitroso groups at the nitrogen angles of crystals, azides and diazo compounds, flat
+// five-rings with a CH2, the nucleobases, N-oxides, a nitrone and a nitro group, and lone atoms.
+TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_is_named) {
+  struct Case {
+    const char* molecule;
+    std::set<int> named;  // counted from 1 in file order
+  };
+  const Case cases[] = {
+      // N=N and N=O at 112-114 degrees: the angle allows sp3, the length does not.
+      {"azobenzene", {7, 8}},
+      {"azomethane", {2, 3}},
+      {"nitrosobenzene", {1, 2}},
+      {"methyl_azide", {}},
+      {"phenyl_azide", {}},
+      {"diazomethane", {}},
+      {"ethyl_diazoacetate", {}},
+      {"succinimide", {}},
+      {"hydantoin", {}},
+      {"oxindole", {}},
+      {"nitrofurantoin", {}},
+      {"adenine", {}},
+      {"guanine", {}},
+      {"cytosine", {}},
+      {"thymine", {}},
+      {"pyridine_N-oxide", {}},
+      {"N-methyl-C-phenylnitrone", {}},
+      {"nitromethane", {}},
+      {"water", {}},
+      {"hydrogen_sulfide", {}},
+      {"methane", {1}},  // a lone C or N has no neighbour to place its hydrogens by
+      {"ammonia", {1}},
+  };
+  Panel_free_drawing& panel = Panel_free_drawing::instance();
+  fs::create_directories(root() + "Work");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.molecule);
+    const std::vector<True_atom> truth =
+        true_molecule(fs::path(KM_SOURCE_DIR) / "tests/fixtures/true_molecules" / (std::string(c.molecule) + ".xyz"));
+    const std::string file = root() + "Work/" + c.molecule + ".xyz";
+    {
+      std::ofstream out(file);
+      out << truth.size() << "\n" << c.molecule << "\n";
+      for (const True_atom& a : truth) out << a.element << " " << a.x << " " << a.y << " " << a.z << "\n";
+    }
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.load_replacing(file.c_str(), "auto detect");
+    ASSERT_EQ(model.atom_count(), static_cast<int>(truth.size()));
+    window().warn->clear();
+    panel.pushButton_Add_hydrogen->click();
+    settle();
+    const std::string warned = window().warn->toPlainText().toStdString();
+    EXPECT_EQ(named_in(warned), c.named) << warned;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+      const QV::Atom& x = model.atom(static_cast<int>(i));
+      const int number = static_cast<int>(i) + 1;
+      const std::string where = truth[i].element + " " + std::to_string(number);
+      ASSERT_EQ(std::string(x.element().symbol()), truth[i].element) << where;
+      const bool named = c.named.count(number) > 0;
+      EXPECT_EQ(hydrogens_on(x), named ? 0 : truth[i].hydrogens) << where;
+      for (int k = 0; k < x.bound_count(); ++k) {
+        if (truth[i].hydrogens > 0 && x.bound(k).element() == QV::Element("H")) {
+          EXPECT_NEAR(distance(x, x.bound(k)), truth[i].length, 0.04) << where << ": X-H length";
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Free_drawing, a_double_bonded_end_and_an_aromatic_ring_get_their_hydrogens_away_from_their_neighbours) {

@@ -289,10 +289,13 @@ class Pairing {
 };
 
 // What is left over costs: a carbon most (its orders are then undecided), then an oxygen or
-// sulfur (which becomes a hydroxyl), then a nitrogen (which keeps a hydrogen).
+// sulfur (which becomes a hydroxyl), then a nitrogen (which keeps a hydrogen). A nitrogen costs
+// less than half a bond of single length, so that the lengths choose between a form with an N-H
+// and one with that nitrogen double bonded (an amino purine's NH2 and N9-H, which the other form
+// would give as imines).
 double penalty_of(int z) {
   if (z == 6) return 100;
-  if (z == 7) return 1;
+  if (z == 7) return 0.0004;
   return 10;
 }
 
@@ -302,6 +305,21 @@ double cost_of(const Atom& a, const Atom& b) {
   if (l.single <= 0) return 0.005;
   const double f = (distance(a, b) - l.twofold) / (l.single - l.twofold);
   return 0.001 * std::max(-1.0, std::min(2.0, f));
+}
+
+// The bond is shorter than halfway from double to single: short enough to be taken for a
+// double bond by its length alone.
+bool short_for_double(const Atom& a, const Atom& b) {
+  const Lengths l = lengths_of(a.element().number(), b.element().number());
+  return l.single > 0 && distance(a, b) < (l.single + l.twofold) / 2;
+}
+
+// The bond's length allows a double bond: it is shorter than 30 % of the way from single to
+// double (a conjugated single bond, 1.45 A between carbons, still may be; a CH2's 1.50 A may not).
+// Pairs of unknown lengths allow it.
+bool allows_double(const Atom& a, const Atom& b) {
+  const Lengths l = lengths_of(a.element().number(), b.element().number());
+  return l.single <= 0 || distance(a, b) < l.single - 0.3 * (l.single - l.twofold);
 }
 
 int order_extra(const Order& order) {
@@ -409,15 +427,27 @@ bool oxo_centre_of(const Atom& x) {
   return false;
 }
 
+// A linear nitrogen between two bonds short enough to be double, whose orders are not known: the
+// cation of a cumulated system X=N+=N- (azide, diazo compound).
+bool cumulated_centre(const Atom& x) {
+  if (x.element().number() != 7 || x.bound_count() != 2 || angle(x.bound(0), x, x.bound(1)) <= 155) return false;
+  for (int i = 0; i < 2; ++i)
+    if (!x.bond(i).kit().order_unknown() || !short_for_double(x, x.bound(i))) return false;
+  return true;
+}
+
 // A nitrogen with four bonds' worth is a cation; a lone oxygen single bonded to it is its anion
-// (the charge-separated nitro group, an N-oxide), whose valence is full without a hydrogen.
+// (the charge-separated nitro group, an N-oxide), whose valence is full without a hydrogen, and so
+// is an end nitrogen double bonded to such a nitrogen with two neighbours (X=N+=N-).
 std::vector<int> with_oxide_anions(Model& model, const std::unordered_map<const Atom*, int>& index,
                                    std::vector<int> valence) {
   for (int i = 0; i < model.atom_count(); ++i) {
-    const Atom& o = model.atom(i);
-    if (!is_lone_oxygen(o) || valence[i] != 1) continue;
-    const Atom& n = o.bound(0);
-    if (n.element().number() == 7 && valence[index.at(&n)] == 4) valence[i] = 2;
+    const Atom& end = model.atom(i);
+    if (end.bound_count() != 1) continue;
+    const Atom& n = end.bound(0);
+    if (n.element().number() != 7 || valence[index.at(&n)] != 4) continue;
+    if (is_lone_oxygen(end) && valence[i] == 1) valence[i] = 2;
+    if (end.element().number() == 7 && n.bound_count() == 2 && valence[i] == 2) valence[i] = 3;
   }
   return valence;
 }
@@ -436,6 +466,16 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     if (!takes_part(a.element().number()) || !takes_part(b.element().number())) bond.set_order(Order(Order::Single));
     else if (template_order(a, b, order)) bond.set_order(Order(order));
     else open.push_back(&bond);
+  }
+  // The cumulated systems take both their double bonds at once.
+  for (int i = 0; i < model.atom_count(); ++i) {
+    Atom& x = model.atom(i);
+    if (!cumulated_centre(x)) continue;
+    for (int k = 0; k < 2; ++k) {
+      Bond* bond = &x.bond(k);
+      bond->set_order(Order(Order::Double));
+      open.erase(std::remove(open.begin(), open.end(), bond), open.end());
+    }
   }
   if (open.empty()) return undecided;
 
@@ -465,9 +505,10 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
         if (found != node_of.end()) in_flat_ring[found->second] = true;
       }
   }
-  // Oxo centres: an S or P with three or four neighbours, and an N with three whose lone oxygen is
-  // closer than a single bond (nitro, N-oxide), take double bonds to their lone oxygens only. The
-  // nitrogen has one (its charge-separated form: a second lone oxygen stays single, as its anion).
+  // Oxo centres: an S or P with three or four neighbours takes double bonds to its lone oxygens
+  // only; an N with three whose lone oxygen is closer than a single bond (nitro, N-oxide, nitrone)
+  // is a cation with one double bond, to a lone oxygen or to another neighbour that wants one (an
+  // N-oxide's ring, a nitrone's carbon): a lone oxygen left single is its anion.
   std::vector<bool> oxo_centre(n, false), lone_oxygen(n, false);
   for (int v = 0; v < n; ++v) {
     const Atom& x = model.atom(atom_of[v]);
@@ -489,7 +530,9 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     room_of[v] = room;
     if (room <= 0) continue;
     int wanted = 0;
-    if (oxo_centre[v]) {
+    if (oxo_centre[v] && z == 7) {
+      wanted = 1;
+    } else if (oxo_centre[v]) {
       for (int i = 0; i < degree; ++i) wanted += is_lone_oxygen(x.bound(i)) && x.bond(i).kit().order_unknown();
     } else if (degree == 1 && z == 8 && oxo_centre_of(x.bound(0))) {
       // Which of a centre's lone oxygens are double bonded is the pairing's choice, shortest first.
@@ -507,17 +550,21 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       const double mean = sum / angles;
       if (degree == 2 && mean > 155) wanted = 2;
       else if (mean > 115 || in_flat_ring[v]) wanted = 1;
-      // Wide angles alone do not make an atom outside a flat ring trigonal: one of its bonds must
-      // be short enough to be the double bond (a crystal ligand's CH2 at 116 degrees has bonds of
-      // 1.48 and 1.59 A).
-      bool known_length = in_flat_ring[v], short_bond = in_flat_ring[v];
+      // Neither wide angles nor a flat ring alone make an atom trigonal: one of its bonds must be
+      // short enough to be the double bond. Outside a ring it is shorter than halfway to single
+      // (a crystal ligand's CH2 at 116 degrees has bonds of 1.48 and 1.59 A); in a flat ring, whose
+      // aromatic bonds lie between the two, its length must allow a double bond (a flat ring's
+      // CH2, as in succinimide or hydantoin, has bonds of 1.50-1.53 A).
+      bool known_length = false, short_bond = false;
       for (int i = 0; i < degree; ++i) {
-        const Lengths l = lengths_of(z, x.bound(i).element().number());
-        if (l.single <= 0) continue;
+        const Atom& q = x.bound(i);
+        if (lengths_of(z, q.element().number()).single <= 0) continue;
         known_length = true;
-        short_bond = short_bond || distance(x, x.bound(i)) < (l.single + l.twofold) / 2;
+        short_bond = short_bond || (in_flat_ring[v] ? allows_double(x, q) : short_for_double(x, q));
       }
       if (known_length && !short_bond) wanted = 0;
+      // A double bond the atom has already (a diazo compound's C=N) is the one its shape asks for.
+      wanted = std::max(0, wanted - known);
     }
     need[v] = std::min(wanted, room);
     penalty[v] = penalty_of(z);
@@ -530,7 +577,11 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     const int u = node_of.at(index.at(&bond->atom(0)));
     const int w = node_of.at(index.at(&bond->atom(1)));
     if (need[u] == 0 || need[w] == 0) continue;
-    if ((oxo_centre[u] && !lone_oxygen[w]) || (oxo_centre[w] && !lone_oxygen[u])) continue;
+    // No bond is made double where its length denies it, whatever the ring.
+    if (!allows_double(bond->atom(0), bond->atom(1))) continue;
+    const bool oxo_only_u = oxo_centre[u] && model.atom(atom_of[u]).element().number() != 7;
+    const bool oxo_only_w = oxo_centre[w] && model.atom(atom_of[w]).element().number() != 7;
+    if ((oxo_only_u && !lone_oxygen[w]) || (oxo_only_w && !lone_oxygen[u])) continue;
     edges.push_back({u, w, cost_of(bond->atom(0), bond->atom(1))});
     edge_bond.push_back(bond);
   }
@@ -540,28 +591,26 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     const int added = pairing.added(static_cast<int>(e));
     if (added > 0) edge_bond[e]->set_order(Order(added == 1 ? Order::Double : Order::Triple));
   }
-  // A carbon left without its double bond is undecided, and so is a partner across an open bond
-  // that had room for it, whose angles did not show it trigonal while the bond is shorter than
-  // halfway to single (an oxime's or imine's N at 109-115 degrees): the bond between them may be
-  // the double bond. Neither is to get hydrogens on the strength of a single bond.
+  // A carbon left without its double bond is undecided, and so are both atoms of an open bond left
+  // single while it is shorter than halfway to single, both atoms have room for a double bond and
+  // the angles of one did not show it trigonal (an oxime's, imine's, azo or nitroso group's N at
+  // 109-115 degrees): the bond between them may be the double bond, whatever the elements. None is
+  // to get hydrogens on the strength of a single bond.
   std::vector<int> received(n, 0);
   for (std::size_t e = 0; e < edges.size(); ++e) {
     received[edges[e].u] += pairing.added(static_cast<int>(e));
     received[edges[e].v] += pairing.added(static_cast<int>(e));
   }
   std::vector<bool> named(n, false);
+  for (int v = 0; v < n; ++v) named[v] = pairing.unmet(v) > 0 && model.atom(atom_of[v]).element().number() == 6;
+  const auto room_left = [&](int v) { return room_of[v] > received[v] && !oxo_centre[v]; };
   for (Bond* bond : open) {
     const int u = node_of.at(index.at(&bond->atom(0)));
     const int w = node_of.at(index.at(&bond->atom(1)));
-    for (const auto& [carbon, partner] : {std::make_pair(u, w), std::make_pair(w, u)}) {
-      if (pairing.unmet(carbon) == 0 || model.atom(atom_of[carbon]).element().number() != 6) continue;
-      named[carbon] = true;
-      const Atom &c = model.atom(atom_of[carbon]), &q = model.atom(atom_of[partner]);
-      const Lengths l = lengths_of(6, q.element().number());
-      if (need[partner] == 0 && room_of[partner] > received[partner] && !oxo_centre[partner] && l.single > 0 &&
-          distance(c, q) < (l.single + l.twofold) / 2)
-        named[partner] = true;
-    }
+    Order order;
+    bond->order(order);
+    if (order.value() != Order::Single || !short_for_double(bond->atom(0), bond->atom(1))) continue;
+    if (room_left(u) && room_left(w) && (need[u] == 0 || need[w] == 0)) named[u] = named[w] = true;
   }
   for (int v = 0; v < n; ++v)
     if (named[v]) undecided.push_back(&model.atom(atom_of[v]));
