@@ -598,6 +598,7 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       {"pyridine_N-oxide", {}},
       {"N-methyl-C-phenylnitrone", {}},
       {"nitromethane", {}},
+      {"azoxybenzene", {}},
       {"water", {}},
       {"hydrogen_sulfide", {}},
       {"methane", {1}},  // a lone C or N has no neighbour to place its hydrogens by

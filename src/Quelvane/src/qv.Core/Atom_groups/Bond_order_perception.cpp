@@ -568,6 +568,10 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     }
     need[v] = std::min(wanted, room);
     penalty[v] = penalty_of(z);
+    // A lone oxygen an N+ leaves single is its anion, no hydroxyl: the cation's double bond goes
+    // where the lengths put it (azoxybenzene's N=N rather than its N-O).
+    if (degree == 1 && z == 8 && x.bound(0).element().number() == 7 && oxo_centre_of(x.bound(0)))
+      penalty[v] = 0.0001;
   }
 
   // Pairs along the open bonds whose two atoms both want more.
