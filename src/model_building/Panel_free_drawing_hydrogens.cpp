@@ -338,6 +338,12 @@ void Panel_free_drawing::add_hydrogen() {
     // would be saturated.
     const std::vector<Atom*> undecided = Bond_order_perception::perceive(model);
     const std::vector<int> valences = Bond_order_perception::valences(model);
+    // A protein's backbone C or N whose peptide bond the file lacks (a gap, an end without OXT)
+    // gets the hydrogens it has in a peptide: none on the C, which would make an aldehyde, and one
+    // on the N, not an amine's two.
+    const std::vector<Atom*> ends = Bond_order_perception::open_backbone_ends(model);
+    const std::unordered_set<const Atom*> open_ends(ends.begin(), ends.end());
+    std::vector<Atom*> kept_as_peptide;
     const int count = model.atom_count();
     const std::unordered_set<const Atom*> left_out(undecided.begin(), undecided.end());
     std::vector<Atom*> bare;  // lone atoms whose hydrogens have no neighbour to be placed by
@@ -349,10 +355,20 @@ void Panel_free_drawing::add_hydrogen() {
       else if (atom.element() == Element("N")) full = 3;
       else if (atom.element() == Element("O") || atom.element() == Element("S")) full = 2;
       else continue;
-      const int missing = full - valences[i];
+      int missing = full - valences[i];
+      if (missing > 0 && open_ends.count(&atom) > 0) {
+        --missing;
+        kept_as_peptide.push_back(&atom);
+      }
       if (missing > 0 && !handled(missing, atom.bound_count())) bare.push_back(&atom);
       add_hydrogens(atom, missing);
     }
+    if (!kept_as_peptide.empty())
+      User::instance().warning(Text(static_cast<int>(kept_as_peptide.size())) +
+                               " backbone atoms lack the peptide bond of a chain that goes on (" +
+                               atom_list(model, kept_as_peptide) +
+                               "): the file has a gap there or ends the chain without OXT; they were given "
+                               "the hydrogens they have in a peptide.");
     if (!undecided.empty())
       User::instance().warning(Text("The bond orders of ") + Text(static_cast<int>(undecided.size())) +
                                " atoms could not be decided from their geometry (" + atom_list(model, undecided) +

@@ -4,6 +4,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
@@ -109,6 +110,16 @@ class Free_drawing : public km_test::Chemistry_shell {
     QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, keys);
     QApplication::sendEvent(&view, &release);
     settle();
+  }
+  // The file read into a new model and completed by "Add hydrogen", the Warn tab cleared first.
+  QV::Model& read_and_complete(const std::string& file) {
+    QV::New_model(file.c_str()).execute();
+    QV::Model& model = QV::Project::instance().current_model();
+    model.load_replacing(file.c_str(), "auto detect");
+    window().warn->clear();
+    Panel_free_drawing::instance().pushButton_Add_hydrogen->click();
+    settle();
+    return model;
   }
   // Two carbons 1.5 A apart, bonded, drawn across the middle of the view.
   void draw_pair(Model_RM_widget& view) {
@@ -376,6 +387,12 @@ struct Sketch {
   }
 };
 
+int hydrogens_in(const QV::Model& model) {
+  int n = 0;
+  for (int i = 0; i < model.atom_count(); ++i) n += model.atom(i).element() == QV::Element("H");
+  return n;
+}
+
 int hydrogens_on(const QV::Atom& atom) {
   int n = 0;
   for (int i = 0; i < atom.bound_count(); ++i) n += atom.bound(i).element() == QV::Element("H");
@@ -463,19 +480,13 @@ TEST_F(Free_drawing, both_atoms_of_an_undecided_bond_are_named_and_get_no_hydrog
       {"acetaldoxime", "(C 2, N 3, counted from 1)", {3, 0, 0, 1}},
       {"N-methylethanimine", "(C 2, N 3, counted from 1)", {3, 0, 0, 3}},
   };
-  Panel_free_drawing& panel = Panel_free_drawing::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string file = root() + "Work/" + c.file + ".xyz";
     fs::create_directories(root() + "Work");
     fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms" / (std::string(c.file) + ".xyz"), file,
                   fs::copy_options::overwrite_existing);
-    QV::New_model(file.c_str()).execute();
-    QV::Model& model = QV::Project::instance().current_model();
-    model.load_replacing(file.c_str(), "auto detect");
-    window().warn->clear();
-    panel.pushButton_Add_hydrogen->click();
-    settle();
+    QV::Model& model = read_and_complete(file);
     const std::string warned = window().warn->toPlainText().toStdString();
     EXPECT_NE(warned.find("could not be decided"), std::string::npos) << warned;
     EXPECT_NE(warned.find(c.named), std::string::npos) << warned;
@@ -604,7 +615,6 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       {"methane", {1}},  // a lone C or N has no neighbour to place its hydrogens by
       {"ammonia", {1}},
   };
-  Panel_free_drawing& panel = Panel_free_drawing::instance();
   fs::create_directories(root() + "Work");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.molecule);
@@ -616,13 +626,8 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       out << truth.size() << "\n" << c.molecule << "\n";
       for (const True_atom& a : truth) out << a.element << " " << a.x << " " << a.y << " " << a.z << "\n";
     }
-    QV::New_model(file.c_str()).execute();
-    QV::Model& model = QV::Project::instance().current_model();
-    model.load_replacing(file.c_str(), "auto detect");
-    ASSERT_EQ(model.atom_count(), static_cast<int>(truth.size()));
-    window().warn->clear();
-    panel.pushButton_Add_hydrogen->click();
-    settle();
+    QV::Model& model = read_and_complete(file);
+    ASSERT_EQ(model.atom_count() - hydrogens_in(model), static_cast<int>(truth.size()));
     const std::string warned = window().warn->toPlainText().toStdString();
     EXPECT_EQ(named_in(warned), c.named) << warned;
     for (std::size_t i = 0; i < truth.size(); ++i) {
@@ -638,6 +643,83 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
         }
       }
     }
+  }
+}
+
+// Crambin (wwPDB 1CRN) cut as the files of real proteins often are: residues deleted to leave a
+// gap, the closing OXT dropped. The backbone atoms at a gap or at an end the file does not close
+// get the hydrogens they have in a peptide (the C none, the N one, a proline's N none) and are
+// named in the Warn tab by their serial numbers; the chain's first N stays an amine, and the
+// uncut file's carboxyl end gets its O-H.
+TEST_F(Free_drawing, backbone_atoms_at_a_gap_or_an_open_chain_end_keep_a_peptides_hydrogens) {
+  struct Expected {
+    int residue;
+    const char* atom;
+    int hydrogens;
+    bool named;
+  };
+  struct Case {
+    const char* title;
+    std::set<int> cut;  // residues deleted
+    bool drop_oxt;
+    std::vector<Expected> atoms;
+  };
+  const Case cases[] = {
+      {"two gaps, no OXT",
+       {20, 21, 30, 31},
+       true,
+       {{1, "N", 2, false},
+        {18, "C", 0, false},
+        {19, "C", 0, true},
+        {22, "N", 0, true},  // proline
+        {23, "N", 1, false},
+        {29, "C", 0, true},
+        {32, "N", 1, true},
+        {46, "C", 0, true}}},
+      {"whole", {}, false, {{1, "N", 2, false}, {19, "C", 0, false}, {46, "C", 0, false}, {46, "OXT", 1, false}}},
+  };
+  fs::create_directories(root() + "Work");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string file = root() + "Work/1crn_cut.pdb";
+    std::map<std::pair<int, std::string>, int> serial;  // (residue, atom name): serial number
+    {
+      std::ifstream in(fs::path(KM_SOURCE_DIR) / "data/Tests/1crn.pdb");
+      std::ofstream out(file);
+      for (std::string line; std::getline(in, line);) {
+        if (line.rfind("ATOM", 0) == 0) {
+          const int residue = std::stoi(line.substr(22, 4));
+          std::string name = line.substr(12, 4);
+          name.erase(0, name.find_first_not_of(' '));
+          name.erase(name.find_last_not_of(' ') + 1);
+          if (c.cut.count(residue) > 0 || (c.drop_oxt && name == "OXT")) continue;
+          serial[{residue, name}] = std::stoi(line.substr(6, 5));
+        }
+        out << line << "\n";
+      }
+    }
+    QV::Model& model = read_and_complete(file);
+    const std::string warned = window().warn->toPlainText().toStdString();
+    std::set<int> named;
+    const auto about = warned.find("backbone atoms lack the peptide bond");
+    if (about != std::string::npos) {
+      const std::string list = warned.substr(about, warned.find(')', about) - about);
+      const std::regex atom("[A-Z][a-z]? (\\d+)");
+      for (std::sregex_iterator a(list.begin(), list.end(), atom), end; a != end; ++a) named.insert(std::stoi((*a)[1]));
+    }
+    std::set<int> expected_named;
+    for (const Expected& e : c.atoms) {
+      const int number = serial.at({e.residue, e.atom});
+      if (e.named) expected_named.insert(number);
+      const QV::Atom* x = nullptr;
+      for (int i = 0; i < model.atom_count() && x == nullptr; ++i) {
+        const QV::Atom& a = model.atom(i);
+        if (a.kit().has_pdb_attributes() && a.kit().pdb().number() == number) x = &a;
+      }
+      ASSERT_NE(x, nullptr) << e.residue << " " << e.atom;
+      EXPECT_EQ(hydrogens_on(*x), e.hydrogens) << e.residue << " " << e.atom;
+    }
+    EXPECT_EQ(named, expected_named) << warned;
   }
 }
 

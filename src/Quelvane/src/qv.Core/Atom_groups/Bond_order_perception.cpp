@@ -83,6 +83,12 @@ const Template* template_of(const std::string& residue) {
 
 bool is_nucleotide(const Template* t) { return t >= templates + 9; }
 
+// The two records name one residue: chain, number, insertion code and residue name.
+bool same_residue(const Pdb_attributes& a, const Pdb_attributes& b) {
+  return a.residue_number() == b.residue_number() && a.chain_id() == b.chain_id() &&
+         a.insertion_code() == b.insertion_code() && a.residue_name() == b.residue_name();
+}
+
 // The order the templates give the bond between two named atoms of standard residues, or
 // nothing (false) when either atom is not of a standard residue.
 bool template_order(const Atom& a, const Atom& b, Order::Value& order) {
@@ -690,6 +696,57 @@ std::vector<int> Bond_order_perception::valences(Model& model) {
     valence[i] = static_cast<int>(form[i] + 0.5);
   }
   return with_oxide_anions(model, index, valence);
+}
+
+std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
+  std::vector<Atom*> ends;
+  // The chain being read (chain id and segment), and whether an amino acid of it came before the
+  // current residue.
+  int chain = -1;
+  std::string segment;
+  const Pdb_attributes* residue = nullptr;  // the current residue's first record
+  bool amino_before = false, amino_current = false;
+  for (int i = 0; i < model.atom_count(); ++i) {
+    Atom& x = model.atom(i);
+    if (!x.kit().has_pdb_attributes()) continue;
+    const Pdb_attributes& pdb = x.kit().pdb();
+    if (pdb.chain_id() != chain || std::string(pdb.segment()) != segment) {
+      chain = pdb.chain_id();
+      segment = std::string(pdb.segment());
+      residue = nullptr;
+      amino_before = amino_current = false;
+    }
+    const Template* t = template_of(trimmed(pdb.residue_name()));
+    const bool amino = t != nullptr && !is_nucleotide(t);
+    if (residue == nullptr || !same_residue(*residue, pdb)) {
+      amino_before = amino_before || amino_current;
+      residue = &pdb;
+      amino_current = amino;
+    }
+    if (amino) {
+      const std::string name = trimmed(pdb.name());
+      const int z = x.element().number();
+      if (name == "C" && z == 6) {
+        int oxygens = 0;
+        bool to_nitrogen = false;
+        for (int k = 0; k < x.bound_count(); ++k) {
+          oxygens += x.bound(k).element().number() == 8;
+          to_nitrogen = to_nitrogen || x.bound(k).element().number() == 7;
+        }
+        if (oxygens == 1 && !to_nitrogen) ends.push_back(&x);
+      } else if (name == "N" && z == 7 && amino_before) {
+        bool outside = false;
+        for (int k = 0; k < x.bound_count(); ++k) {
+          const Atom& q = x.bound(k);
+          outside = outside || !q.kit().has_pdb_attributes() || !same_residue(q.kit().pdb(), pdb);
+        }
+        if (!outside) ends.push_back(&x);
+      }
+    }
+    // A TER record closes the chain: what follows starts a new one.
+    if (pdb.ends_chain()) chain = -1;
+  }
+  return ends;
 }
 
 }  // namespace QV

@@ -37,6 +37,12 @@ class Bond_order_perception {
   // bond, rounded up from .4 (the drawing panel's rule). A lone oxygen single bonded to a
   // nitrogen of valence 4 is that cation's anion and counts as full.
   static std::vector<int> valences(Model& model);
+
+  // The backbone atoms of the standard amino acids whose peptide bond the file lacks, in model
+  // order: a C with its O but neither OXT nor a next residue's N (a chain end the file does not
+  // close, or the residue before a gap), and an N bonded to nothing outside its residue that is
+  // not its chain's first (the residue after a gap). Each has one bond fewer than in a peptide.
+  static std::vector<Atom*> open_backbone_ends(Model& model);
 };
 
 }  // namespace QV
