@@ -599,6 +599,8 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       {"diazomethane", {}},
       {"ethyl_diazoacetate", {}},
       {"succinimide", {}},
+      // Its CH2-CH2 at 1.46 A: the CH2 whose other bond is 1.50 A is left undecided.
+      {"succinimide_with_coordinate_errors", {4}},
       {"hydantoin", {}},
       {"oxindole", {}},
       {"nitrofurantoin", {}},
@@ -607,6 +609,7 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       {"cytosine", {}},
       {"thymine", {}},
       {"pyridine_N-oxide", {}},
+      {"pyridine_N-oxide_hydrogen_bonded", {}},  // N-O 1.33 A
       {"N-methyl-C-phenylnitrone", {}},
       {"nitromethane", {}},
       {"azoxybenzene", {}},

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -418,7 +419,7 @@ bool in_small_ring(const Bond& bond) {
 bool is_lone_oxygen(const Atom& x) { return x.element().number() == 8 && x.bound_count() == 1; }
 
 // An atom whose lone oxygens take its extra bond orders: a sulfoxide's or sulfone's S, a
-// phosphate's P, a nitro group's or N-oxide's N (its N-O shorter than halfway to single).
+// phosphate's P, a nitro group's, N-oxide's or nitrone's N (its N-O nearer double than single).
 bool oxo_centre_of(const Atom& x) {
   const int z = x.element().number(), degree = x.bound_count();
   if (z == 16 && (degree == 3 || degree == 4)) return true;
@@ -427,8 +428,10 @@ bool oxo_centre_of(const Atom& x) {
   for (int i = 0; i < degree; ++i) {
     const Atom& o = x.bound(i);
     if (!is_lone_oxygen(o)) continue;
+    // Nitro 1.22 A, N-oxides and nitrones 1.27-1.31 A; an N-OH (hydroxamic acid, N-hydroxy
+    // imide) 1.37-1.42 A.
     const Lengths l = lengths_of(7, 8);
-    if (distance(x, o) < (l.single + l.twofold) / 2) return true;
+    if (distance(x, o) < l.twofold + 0.75 * (l.single - l.twofold)) return true;
   }
   return false;
 }
@@ -499,6 +502,7 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
   std::vector<int> need(n, 0);
   std::vector<double> penalty(n, 0);
   std::vector<bool> in_flat_ring(n, false);
+  std::set<std::pair<int, int>> flat_ring_bonds;  // atom indices, lower first
   for (int v = 0; v < n; ++v) {
     Atom& x = model.atom(atom_of[v]);
     const int degree = x.bound_count();
@@ -506,7 +510,9 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     std::vector<std::vector<int>> rings;
     flat_rings(model, index, atom_of[v], rings);
     for (const auto& ring : rings)
-      for (int a : ring) {
+      for (std::size_t k = 0; k < ring.size(); ++k) {
+        const int a = ring[k], b = ring[(k + 1) % ring.size()];
+        flat_ring_bonds.emplace(std::min(a, b), std::max(a, b));
         const auto found = node_of.find(a);
         if (found != node_of.end()) in_flat_ring[found->second] = true;
       }
@@ -554,21 +560,29 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       for (int i = 0; i < degree; ++i)
         for (int k = i + 1; k < degree; ++k) sum += angle(x.bound(i), x, x.bound(k)), ++angles;
       const double mean = sum / angles;
-      if (degree == 2 && mean > 155) wanted = 2;
-      else if (mean > 115 || in_flat_ring[v]) wanted = 1;
-      // Neither wide angles nor a flat ring alone make an atom trigonal: one of its bonds must be
-      // short enough to be the double bond. Outside a ring it is shorter than halfway to single
-      // (a crystal ligand's CH2 at 116 degrees has bonds of 1.48 and 1.59 A); in a flat ring, whose
-      // aromatic bonds lie between the two, its length must allow a double bond (a flat ring's
-      // CH2, as in succinimide or hydantoin, has bonds of 1.50-1.53 A).
+      // Neither wide angles nor a flat ring alone make an atom trigonal: its bonds must be short
+      // enough to hold the double bond. Wide angles need one shorter than halfway to single (a
+      // crystal ligand's CH2 at 116 degrees has bonds of 1.48 and 1.59 A); a flat ring needs its
+      // ring bonds to lie on average nearer double than 70 % of the way to single: aromatic bonds
+      // lie near halfway, a flat ring's CH2 (succinimide, hydantoin, oxindole) has bonds of
+      // 1.45-1.53 A, at 90 % and more, and the mean of two stands an error in one.
       bool known_length = false, short_bond = false;
+      double ring_sum = 0;
+      int ring_known = 0;
       for (int i = 0; i < degree; ++i) {
         const Atom& q = x.bound(i);
-        if (lengths_of(z, q.element().number()).single <= 0) continue;
+        const Lengths l = lengths_of(z, q.element().number());
+        if (l.single <= 0) continue;
         known_length = true;
-        short_bond = short_bond || (in_flat_ring[v] ? allows_double(x, q) : short_for_double(x, q));
+        short_bond = short_bond || short_for_double(x, q);
+        const int a = atom_of[v], b = index.at(&q);
+        if (flat_ring_bonds.count({std::min(a, b), std::max(a, b)}) > 0)
+          ring_sum += (distance(x, q) - l.twofold) / (l.single - l.twofold), ++ring_known;
       }
-      if (known_length && !short_bond) wanted = 0;
+      const bool by_angles = mean > 115 && (!known_length || short_bond);
+      const bool by_ring = in_flat_ring[v] && (ring_known == 0 || ring_sum / ring_known < 0.7);
+      if (by_angles && degree == 2 && mean > 155) wanted = 2;
+      else if (by_angles || by_ring) wanted = 1;
       // A double bond the atom has already (a diazo compound's C=N) is the one its shape asks for.
       wanted = std::max(0, wanted - known);
     }

@@ -13,29 +13,33 @@ class Model;
 // - atoms named in a standard residue (PDB names of the amino acids and nucleotides) take the
 //   double bonds of that residue's template, every other bond of theirs is single;
 // - every other atom is judged by its geometry: a lone neighbour by the bond's length, two or three
-//   by their angles, an atom of a flat five- or six-ring as trigonal; each atom that the geometry
-//   shows trigonal (linear) is to have one (two) more bond order, and these are paired along the
-//   bonds so that as few atoms as possible stay without their double bond, short bonds first, a
-//   carbon left over last, then an oxygen, then a nitrogen (which keeps a hydrogen, as a
-//   pyrrole's or an amide's does);
+//   by their angles with a bond short enough to be double, an atom of a flat five- or six-ring by
+//   its ring bonds' lengths; each atom that the geometry shows trigonal (linear) is to have one
+//   (two) more bond order, and these are paired along the bonds whose lengths allow a double bond
+//   so that as few atoms as possible stay without their double bond, a carbon left over costing
+//   most, then an oxygen, then a nitrogen (which keeps a hydrogen, as a pyrrole's or an amide's
+//   does, and costs little enough for the lengths to choose where an N-H stands);
 // - an S with three or four neighbours and a P with four (sulfoxide, sulfone, sulfonamide,
 //   phosphate) take their extra orders as double bonds to lone oxygens, the shortest first; an N
-//   with three whose lone oxygen is short (nitro, N-oxide) takes one, in the charge-separated form.
+//   with three whose lone oxygen is short (nitro, N-oxide, nitrone) is a cation with one double
+//   bond, to that oxygen or to a neighbour that wants one; a linear N between two short bonds
+//   (azide, diazo) is the cation of a cumulated X=N+=N-.
 // Aromatic ring bonds a file gave are counted in one Kekulé form found the same way, so that a
 // pyrrole-type nitrogen of a five-ring keeps its hydrogen.
 class Bond_order_perception {
  public:
   // Gives every bond of unknown order in the model an order. Answers the atoms whose orders could
-  // not be decided, in model order (a trigonal carbon left without a double bond, and a partner
-  // whose short bond to it may be that double bond): their bonds are single, and they must get no
-  // hydrogen on the strength of that.
+  // not be decided, in model order (a trigonal carbon left without a double bond, and both atoms
+  // of a bond left single that is short enough to be double, where both have room for it): their
+  // bonds are single, and they must get no hydrogen on the strength of that.
   static std::vector<Atom*> perceive(Model& model);
 
   // Per atom of the model (in model order): the sum of its bond orders, with the aromatic bonds
   // of rings counted as a Kekulé form of their ring system gives them; for other aromatic bonds
   // (a carboxylate's) and where no such form gives a carbon its double bond, 1.5 per aromatic
   // bond, rounded up from .4 (the drawing panel's rule). A lone oxygen single bonded to a
-  // nitrogen of valence 4 is that cation's anion and counts as full.
+  // nitrogen of valence 4, and an end nitrogen double bonded to one with two neighbours, is that
+  // cation's anion and counts as full.
   static std::vector<int> valences(Model& model);
 
   // The backbone atoms of the standard amino acids whose peptide bond the file lacks, in model
