@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -652,8 +653,9 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
 // Crambin (wwPDB 1CRN) cut as the files of real proteins often are: residues deleted to leave a
 // gap, the closing OXT dropped. The backbone atoms at a gap or at an end the file does not close
 // get the hydrogens they have in a peptide (the C none, the N one, a proline's N none) and are
-// named in the Warn tab by their serial numbers; the chain's first N stays an amine, and the
-// uncut file's carboxyl end gets its O-H.
+// named in the Warn tab by their serial numbers; the chain's first N stays an amine, the uncut
+// file's carboxyl end gets its O-H, and so does a free glycine after it in the same chain (no TER
+// between), whose N stays an amine.
 TEST_F(Free_drawing, backbone_atoms_at_a_gap_or_an_open_chain_end_keep_a_peptides_hydrogens) {
   struct Expected {
     int residue;
@@ -666,6 +668,7 @@ TEST_F(Free_drawing, backbone_atoms_at_a_gap_or_an_open_chain_end_keep_a_peptide
     std::set<int> cut;  // residues deleted
     bool drop_oxt;
     std::vector<Expected> atoms;
+    bool free_glycine = false;  // glycine 20 moved away as residue 47 with an OXT, the TER dropped
   };
   const Case cases[] = {
       {"two gaps, no OXT",
@@ -680,12 +683,18 @@ TEST_F(Free_drawing, backbone_atoms_at_a_gap_or_an_open_chain_end_keep_a_peptide
         {32, "N", 1, true},
         {46, "C", 0, true}}},
       {"whole", {}, false, {{1, "N", 2, false}, {19, "C", 0, false}, {46, "C", 0, false}, {46, "OXT", 1, false}}},
+      {"a free glycine after the chain",
+       {},
+       false,
+       {{46, "C", 0, false}, {46, "OXT", 1, false}, {47, "N", 2, false}, {47, "C", 0, false}, {47, "OXT", 1, false}},
+       true},
   };
   fs::create_directories(root() + "Work");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     const std::string file = root() + "Work/1crn_cut.pdb";
     std::map<std::pair<int, std::string>, int> serial;  // (residue, atom name): serial number
+    std::map<std::string, std::array<double, 3>> glycine;
     {
       std::ifstream in(fs::path(KM_SOURCE_DIR) / "data/Tests/1crn.pdb");
       std::ofstream out(file);
@@ -697,6 +706,27 @@ TEST_F(Free_drawing, backbone_atoms_at_a_gap_or_an_open_chain_end_keep_a_peptide
           name.erase(name.find_last_not_of(' ') + 1);
           if (c.cut.count(residue) > 0 || (c.drop_oxt && name == "OXT")) continue;
           serial[{residue, name}] = std::stoi(line.substr(6, 5));
+          if (c.free_glycine && residue == 20) glycine[name] = {std::stod(line.substr(30, 8)) + 30,
+                                                                 std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))};
+        }
+        if (c.free_glycine && line.rfind("TER", 0) == 0) continue;
+        if (c.free_glycine && line.rfind("END", 0) == 0) {
+          // Its OXT opposite CA and O about C, 1.25 A out.
+          const auto& at = glycine;
+          double u[3], n = 0;
+          for (int k = 0; k < 3; ++k) {
+            u[k] = 2 * at.at("C")[k] - at.at("CA")[k] - at.at("O")[k];
+            n += u[k] * u[k];
+          }
+          for (int k = 0; k < 3; ++k) glycine["OXT"][k] = at.at("C")[k] + 1.25 * u[k] / std::sqrt(n);
+          int number = 900;
+          for (const char* name : {"N", "CA", "C", "O", "OXT"}) {
+            char record[96];
+            std::snprintf(record, sizeof record, "HETATM%5d  %-3s GLY A  47    %8.3f%8.3f%8.3f  1.00  0.00           %c",
+                          number, name, glycine[name][0], glycine[name][1], glycine[name][2], name[0]);
+            out << record << "\n";
+            serial[{47, name}] = number++;
+          }
         }
         out << line << "\n";
       }

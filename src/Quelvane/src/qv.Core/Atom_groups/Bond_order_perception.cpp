@@ -715,11 +715,12 @@ std::vector<int> Bond_order_perception::valences(Model& model) {
 std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
   std::vector<Atom*> ends;
   // The chain being read (chain id and segment), and whether an amino acid of it came before the
-  // current residue.
+  // current residue and left its C open (or had none): a free amino acid after a closed chain end
+  // keeps its amine.
   int chain = -1;
   std::string segment;
   const Pdb_attributes* residue = nullptr;  // the current residue's first record
-  bool amino_before = false, amino_current = false;
+  bool amino_before = false, amino_current = false, c_closed = false, c_closed_current = false;
   for (int i = 0; i < model.atom_count(); ++i) {
     Atom& x = model.atom(i);
     if (!x.kit().has_pdb_attributes()) continue;
@@ -728,14 +729,15 @@ std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
       chain = pdb.chain_id();
       segment = std::string(pdb.segment());
       residue = nullptr;
-      amino_before = amino_current = false;
+      amino_before = amino_current = c_closed = c_closed_current = false;
     }
     const Template* t = template_of(trimmed(pdb.residue_name()));
     const bool amino = t != nullptr && !is_nucleotide(t);
     if (residue == nullptr || !same_residue(*residue, pdb)) {
-      amino_before = amino_before || amino_current;
+      if (amino_current) amino_before = true, c_closed = c_closed_current;
       residue = &pdb;
       amino_current = amino;
+      c_closed_current = false;
     }
     if (amino) {
       const std::string name = trimmed(pdb.name());
@@ -748,7 +750,8 @@ std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
           to_nitrogen = to_nitrogen || x.bound(k).element().number() == 7;
         }
         if (oxygens == 1 && !to_nitrogen) ends.push_back(&x);
-      } else if (name == "N" && z == 7 && amino_before) {
+        c_closed_current = oxygens > 1 && !to_nitrogen;
+      } else if (name == "N" && z == 7 && amino_before && !c_closed) {
         bool outside = false;
         for (int k = 0; k < x.bound_count(); ++k) {
           const Atom& q = x.bound(k);

@@ -45,7 +45,8 @@ class Bond_order_perception {
   // The backbone atoms of the standard amino acids whose peptide bond the file lacks, in model
   // order: a C with its O but neither OXT nor a next residue's N (a chain end the file does not
   // close, or the residue before a gap), and an N bonded to nothing outside its residue that is
-  // not its chain's first (the residue after a gap). Each has one bond fewer than in a peptide.
+  // not its chain's first and follows no closed carboxyl end (the residue after a gap). Each has
+  // one bond fewer than in a peptide.
   static std::vector<Atom*> open_backbone_ends(Model& model);
 };
 
