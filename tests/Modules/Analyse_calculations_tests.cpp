@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Model/Boundary_conditions.h"
 #include "Model/Box_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -220,34 +221,64 @@ TEST_F(Analyse_calculations, untyped_atoms_pair_by_element_and_each_axis_wraps_w
   expect_numpy_distribution(script, positions.string() + " 13 17 23", file);
 }
 
-// A triclinic cell (80, 95, 105 degrees) against NumPy, which takes every pair's nearest image by
-// trying the lattice translations around it one by one; atoms lie in and about the cell.
-TEST_F(Analyse_calculations, a_triclinic_cell_takes_the_nearest_image_over_its_lattice_as_numpy_does) {
+// Cells of every kind against NumPy, which takes every pair's nearest image by trying the
+// lattice translations around it one by one: a triclinic cell (80, 95, 105 degrees), a
+// 20 x 22 x 24 cell with right angles turned 30 degrees about z (and its atoms with it), and
+// a triclinic cell turned about a slanted axis. Atoms lie in and about the cell.
+TEST_F(Analyse_calculations, every_cell_takes_the_nearest_image_over_its_lattice_as_numpy_does) {
   if (!fs::exists("/usr/bin/python3")) KM_SKIP_MISSING("/usr/bin/python3 is missing");
-  QV::Box& box = model->kit().box();
-  ASSERT_TRUE(box.set_lattice_parameters(14, 15, 16, 80, 95, 105));
-  model->kit().boundary_conditions().use_model_box();
-  ASSERT_FALSE(box.is_rectangular());
-  const QV::Vector_3D* lattice[3] = {&box.a(), &box.b(), &box.c()};
-  std::mt19937 random(3);
-  std::uniform_real_distribution<double> fraction(-0.2, 1.2);
-  for (int i = 0; i < 120; ++i) {
-    const double f[3] = {fraction(random), fraction(random), fraction(random)};
-    double p[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k) {
-      p[0] += f[k] * lattice[k]->x();
-      p[1] += f[k] * lattice[k]->y();
-      p[2] += f[k] * lattice[k]->z();
+  struct Cell {
+    const char* name;
+    double lengths[3], angles[3];
+    double axis[3], degrees;  // the turn of the cell in standard orientation
+  };
+  const Cell cells[] = {
+      {"triclinic", {14, 15, 16}, {80, 95, 105}, {0, 0, 1}, 0},
+      {"right angles turned about z", {20, 22, 24}, {90, 90, 90}, {0, 0, 1}, 30},
+      {"triclinic turned about a slanted axis", {14, 15, 16}, {80, 95, 105}, {1, 2, 2}, 50},
+  };
+  for (const Cell& cell : cells) {
+    SCOPED_TRACE(cell.name);
+    model->clear();
+    QV::Box& box = model->kit().box();
+    ASSERT_TRUE(box.set_lattice_parameters(cell.lengths[0], cell.lengths[1], cell.lengths[2], cell.angles[0],
+                                           cell.angles[1], cell.angles[2]));
+    // Rodrigues' turn about the unit axis.
+    const double norm = std::sqrt(cell.axis[0] * cell.axis[0] + cell.axis[1] * cell.axis[1] + cell.axis[2] * cell.axis[2]);
+    const double u[3] = {cell.axis[0] / norm, cell.axis[1] / norm, cell.axis[2] / norm};
+    const double t = cell.degrees * M_PI / 180, c = std::cos(t), s = std::sin(t);
+    const auto turned = [&](const QV::Vector_3D& v) {
+      const double p[3] = {v.x(), v.y(), v.z()};
+      const double along = u[0] * p[0] + u[1] * p[1] + u[2] * p[2];
+      const double cross[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
+      return QV::Vector_3D_impl(p[0] * c + cross[0] * s + u[0] * along * (1 - c),
+                                p[1] * c + cross[1] * s + u[1] * along * (1 - c),
+                                p[2] * c + cross[2] * s + u[2] * along * (1 - c));
+    };
+    ASSERT_TRUE(box.set_vectors(turned(box.a()), turned(box.b()), turned(box.c())));
+    model->kit().boundary_conditions().use_model_box();
+    ASSERT_FALSE(box.is_rectangular());
+    const QV::Vector_3D* lattice[3] = {&box.a(), &box.b(), &box.c()};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> fraction(-0.2, 1.2);
+    for (int i = 0; i < 120; ++i) {
+      const double f[3] = {fraction(random), fraction(random), fraction(random)};
+      double p[3] = {0, 0, 0};
+      for (int k = 0; k < 3; ++k) {
+        p[0] += f[k] * lattice[k]->x();
+        p[1] += f[k] * lattice[k]->y();
+        p[2] += f[k] * lattice[k]->z();
+      }
+      QV::Atom& a = atom(i % 2 == 0 ? "O" : "H", p[0], p[1], p[2]);
+      if (i == 10) a.kit().set_selected(true);
     }
-    QV::Atom& a = atom(i % 2 == 0 ? "O" : "H", p[0], p[1], p[2]);
-    if (i == 10) a.kit().set_selected(true);
+    const QV::Rdf_histogram h = QV::rdf_histogram(*model);
+    EXPECT_EQ(h.pairs, 60 * 59);
+    const fs::path file = folder / "RDF.xls";
+    ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
+    const int oxygen = model->atom(10).element().number();
+    km_test::expect_reference_rdf(*model, oxygen, oxygen, file.string(), folder.string());
   }
-  const QV::Rdf_histogram h = QV::rdf_histogram(*model);
-  EXPECT_EQ(h.pairs, 60 * 59);
-  const fs::path file = folder / "RDF.xls";
-  ASSERT_TRUE(QV::write_rdf(h, file.string().c_str()));
-  const int oxygen = model->atom(10).element().number();
-  km_test::expect_reference_rdf(*model, oxygen, oxygen, file.string(), folder.string());
 }
 
 TEST_F(Analyse_calculations, a_model_at_rest_has_no_temperature) {

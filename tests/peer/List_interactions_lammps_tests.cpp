@@ -8,6 +8,7 @@
 #include "Energy/Pair_terms.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
 #include "Model/Default_builder.h"
@@ -220,16 +221,39 @@ class List_interactions_against_LAMMPS : public km_test::Chem_data_fixture {
     return 0;
   }
 
-  void compare(const Liquid_recipe& recipe, const char* name) {
+  // With a turn, the atoms and the cell are turned together once LAMMPS has the model as built
+  // (LAMMPS takes a cell only with a along x and b in the x-y plane): a turned cell is the same
+  // periodic liquid, with the same energy.
+  void compare(const Liquid_recipe& recipe, const char* name, const km_test::Rotation* turn = nullptr) {
     std::unique_ptr<QV::Model> m = build(recipe);
     ASSERT_FALSE(HasFailure());
+    const double edge = recipe.spacing * recipe.side;
+    const double cut = std::min(m->kit().replica().force_field().nonbonded_cut_off(), edge / 2);
+    const double theirs = lammps_pair_energy(*m, recipe, cut);
+    if (turn) {
+      const km_test::Rotation& r = *turn;
+      const auto turned = [&r](double x, double y, double z) {
+        return std::array<double, 3>{r[0][0] * x + r[0][1] * y + r[0][2] * z, r[1][0] * x + r[1][1] * y + r[1][2] * z,
+                                     r[2][0] * x + r[2][1] * y + r[2][2] * z};
+      };
+      for (int i = 0; i < m->atom_count(); ++i) {
+        QV::Atom& a = m->atom(i);
+        const std::array<double, 3> p = turned(a.x(), a.y(), a.z());
+        a.set_position(p[0], p[1], p[2]);
+      }
+      QV::Box& box = m->kit().boundary_conditions().box();
+      std::array<double, 3> v[3];
+      int k = 0;
+      for (const QV::Vector_3D* e : {&box.a(), &box.b(), &box.c()}) v[k++] = turned(e->x(), e->y(), e->z());
+      ASSERT_TRUE(box.set_vectors(QV::Vector_3D_impl(v[0][0], v[0][1], v[0][2]),
+                                  QV::Vector_3D_impl(v[1][0], v[1][1], v[1][2]),
+                                  QV::Vector_3D_impl(v[2][0], v[2][1], v[2][2])));
+    }
     QV::List_interactions lists(*m);
     lists.set_locked(true);
     lists.make_own_list(0);  // the pairs within the cut-off, as LAMMPS takes them
     lists.energy();
     lists.set_locked(false);
-    const double edge = recipe.spacing * recipe.side;
-    const double cut = std::min(m->kit().replica().force_field().nonbonded_cut_off(), edge / 2);
     const double ours = lists.intermolecular_van_der_Waals_energy() + lists.intermolecular_electrostatic_energy();
     const double scale = std::fabs(lists.intermolecular_van_der_Waals_energy()) +
                          std::fabs(lists.intermolecular_electrostatic_energy());
@@ -237,7 +261,6 @@ class List_interactions_against_LAMMPS : public km_test::Chem_data_fixture {
     QV::Yakub_Ronchi_interactions plain(*m);
     plain.energy();
     const double exact = plain.intermolecular_van_der_Waals_energy() + plain.intermolecular_electrostatic_energy();
-    const double theirs = lammps_pair_energy(*m, recipe, cut);
     std::printf("%s, %d atoms, R %.4g A, kcal/mol: lists %.10g, all pairs %.10g, LAMMPS %.10g\n", name, m->atom_count(),
                 cut, ours, exact, theirs);
     EXPECT_GT(std::fabs(lists.intermolecular_electrostatic_energy()), 1.0);
@@ -254,4 +277,18 @@ TEST_F(List_interactions_against_LAMMPS, the_pair_energy_of_a_periodic_water_box
 
 TEST_F(List_interactions_against_LAMMPS, the_pair_energy_of_periodic_liquid_methanol_agrees) {
   compare(methanol, "methanol");
+}
+
+// The turns: 30 degrees about z, and one about a slanted axis, which moves every vector off its
+// axis.
+TEST_F(List_interactions_against_LAMMPS, a_water_box_turned_with_its_cell_keeps_its_pair_energy) {
+  const double t = 30 * M_PI / 180;
+  const km_test::Rotation about_z{{{std::cos(t), -std::sin(t), 0}, {std::sin(t), std::cos(t), 0}, {0, 0, 1}}};
+  std::mt19937 random(11);
+  std::normal_distribution<double> gauss(0, 1);
+  const km_test::Rotation slanted = km_test::random_rotation(random, gauss);
+  for (const km_test::Rotation* turn : {&about_z, &slanted}) {
+    SCOPED_TRACE(turn == &about_z ? "about z" : "about a slanted axis");
+    compare(water, "turned water", turn);
+  }
 }

@@ -9,12 +9,16 @@
 #include "ChemTools/Force_field.h"
 #include "Factory/Default_prototypes.h"
 #include "Factory/Prototype_repository.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Replica.h"
 #include "core/ChemTools/Force_field_fixture.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -114,6 +118,30 @@ class Interaction_fixture : public Force_field_fixture {
   // A water molecule with one O-H distance in the Morse part and one beyond 1.3 A.
   static std::vector<Test_atom> stretched_water() {
     return {{"O", OW, -0.8, 6, 1, 0.5}, {"H", HW, 0.4, 6.96, 1.05, 0.42}, {"H", HW, 0.4, 5.7, 2.28, 0.75}};
+  }
+
+  // Turns the model's cell, and with atoms its atoms too, 40 degrees about the axis (1, 2, 2) / 3,
+  // which moves every lattice vector off its axis; the same periodic model when both turn.
+  static void turn(QV::Model& m, bool atoms) {
+    const double u[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+    const double t = 40 * 3.141592653589793 / 180, c = std::cos(t), s = std::sin(t);
+    const auto turned = [&](double x, double y, double z) {
+      const double along = u[0] * x + u[1] * y + u[2] * z;
+      return QV::Vector_3D_impl(x * c + (u[1] * z - u[2] * y) * s + u[0] * along * (1 - c),
+                                y * c + (u[2] * x - u[0] * z) * s + u[1] * along * (1 - c),
+                                z * c + (u[0] * y - u[1] * x) * s + u[2] * along * (1 - c));
+    };
+    if (atoms)
+      for (int i = 0; i < m.atom_count(); ++i) {
+        QV::Atom& a = m.atom(i);
+        const QV::Vector_3D_impl p = turned(a.x(), a.y(), a.z());
+        a.set_position(p.x(), p.y(), p.z());
+      }
+    QV::Box& box = m.kit().boundary_conditions().box();
+    const QV::Vector_3D_impl a = turned(box.a().x(), box.a().y(), box.a().z());
+    const QV::Vector_3D_impl b = turned(box.b().x(), box.b().y(), box.b().z());
+    const QV::Vector_3D_impl v = turned(box.c().x(), box.c().y(), box.c().z());
+    box.set_vectors(a, b, v);
   }
 
   // The central difference of an energy over every coordinate of every atom: minus the

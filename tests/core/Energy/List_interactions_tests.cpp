@@ -95,17 +95,26 @@ class List_terms : public km_test::Interaction_fixture {
   }
 };
 
+// Also in a cell turned with its atoms: the energy is the unturned cell's, and the forces
+// the negative gradient of it.
 TEST_F(List_terms, forces_are_the_negative_gradient_of_the_energy_in_vacuum_and_in_a_cell) {
-  for (const double edge : {0.0, 13.0}) {
-    std::unique_ptr<QV::Model> m = mixture(edge);
+  double unturned = 0;
+  for (const double edge : {0.0, 13.0, -13.0}) {
+    std::unique_ptr<QV::Model> m = mixture(std::fabs(edge));
+    if (edge < 0) turn(*m, true);
     QV::List_interactions lists(*m);
     const std::vector<double> expected = numeric_forces(*m, [&] { return lists.energy(); });
     lists.compute();
     EXPECT_LT(relative_error(kit_forces(*m, total), expected), 1e-6) << edge;
     EXPECT_GT(lists.own_list().count(), 0) << edge;
-    lists.energy();
+    const double e = lists.energy();
     if (edge == 0) {
       EXPECT_LT(lists.induction_energy(), 0.0);
+    }
+    if (edge > 0) {
+      unturned = e;
+    } else if (edge < 0) {
+      EXPECT_NEAR(e, unturned, 1e-9 * std::fabs(unturned));
     }
   }
 }
@@ -439,13 +448,16 @@ bool same_coefficients(const QV::Pair_coefficient_table& a, const QV::Pair_coeff
 
 // The cell grid finds the pairs that testing all of them finds, in the same order: in vacuum, in
 // a periodic cell where many pairs reach across the cell's faces, and in cells so small for the
-// reach that a neighbour cell is near on both sides (searched once).
+// reach that a neighbour cell is near on both sides (searched once); and in a cell turned with
+// its atoms, whose grid lies along the cell.
 TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
   struct Case {
     double edge;  // 0: vacuum
     double skin;
+    bool turned;
   };
-  for (const Case c : {Case{0.0, 1.0}, Case{36.0, 1.0}, Case{36.0, 6.0}, Case{17.0, 1.0}}) {
+  for (const Case c : {Case{0.0, 1.0, false}, Case{36.0, 1.0, false}, Case{36.0, 6.0, false}, Case{17.0, 1.0, false},
+                       Case{36.0, 1.0, true}}) {
     std::unique_ptr<QV::Model> m = new_model("L6");
     std::mt19937 random(7);
     const double side = c.edge > 0 ? c.edge : 36.0;
@@ -459,6 +471,7 @@ TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
       m->kit().boundary_conditions().use_model_box();
       ASSERT_TRUE(m->kit().boundary_conditions().box().set_lengths(c.edge, c.edge, c.edge));
     }
+    if (c.turned) turn(*m, true);
     QV::List_interactions lists(*m);
     QV::Pair_list by_grid, by_pairs;
     lists.pair_search = QV::List_interactions::Pair_search::cell_grid;
@@ -481,8 +494,8 @@ TEST_F(List_terms, the_cell_grid_lists_the_same_pairs_as_the_all_pairs_search) {
         ++entries;
         const QV::Atom& i = m->atom(g.atom);
         const QV::Atom& j = m->atom(g.entries[e].partner);
-        if (std::fabs(i.x() - j.x()) > reach || std::fabs(i.y() - j.y()) > reach || std::fabs(i.z() - j.z()) > reach)
-          ++across;
+        // Listed, yet further apart than the reach: the pair lies across a face of the cell.
+        if (i.position().distance(j.position()) > reach) ++across;
       }
     }
     EXPECT_GT(entries, 1000) << c.edge;
@@ -765,6 +778,7 @@ TEST_F(List_terms, a_kept_list_goes_when_what_it_was_made_from_changes) {
          f.pair_table.set_both(OW, OW, p);
        }},
       {"the cell", [](QV::Model& m) { m.kit().boundary_conditions().box().set_lengths(30.2, 30, 30); }},
+      {"the cell turned, the atoms still", [](QV::Model& m) { turn(m, false); }},
       {"an induction quantity", [](QV::Model& m) { m.atom(3).kit().set_induction_quantity(0.4); }},
   };
   for (const Change& c : changes) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 using km_test::Test_atom;
 
@@ -51,10 +52,12 @@ TEST_F(Yakub_Ronchi_terms, forces_are_the_negative_gradient_of_the_energy_in_vac
     const char* what;
     double a, b, c;
   };
-  for (const Case& k : {Case{"vacuum", 0, 0, 0}, Case{"cube", 13, 13, 13}, Case{"rectangular", 14, 12.5, 11}}) {
+  for (const Case& k : {Case{"vacuum", 0, 0, 0}, Case{"cube", 13, 13, 13}, Case{"rectangular", 14, 12.5, 11},
+                        Case{"rectangular, turned with its atoms", 14, 12.5, 11}}) {
     std::unique_ptr<QV::Model> m = new_model("Y");
     build_mixture(*m);
     if (k.a > 0) periodic(*m, k.a, k.b, k.c);
+    if (std::string(k.what).find("turned") != std::string::npos) turn(*m, true);
     QV::Yakub_Ronchi_interactions y(*m);
     const std::vector<double> expected = numeric_forces(*m, [&] { return y.energy(); });
     y.energy();

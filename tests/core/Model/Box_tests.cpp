@@ -112,6 +112,34 @@ TEST_F(Boxes, hexagonal_lattice_parameters) {
   EXPECT_FALSE(box.is_default());
 }
 
+// Rectangular means that the cell wraps along x, y and z, each by its own edge: right angles are
+// not enough, the vectors must lie along the axes (either way along them).
+TEST_F(Boxes, a_cell_is_rectangular_only_when_its_vectors_lie_along_x_y_and_z) {
+  const double turn = 30 * M_PI / 180, c = std::cos(turn), s = std::sin(turn);
+  struct Cell {
+    const char* name;
+    Vector_3D_impl a, b, c;
+    bool rectangular;
+  };
+  const Cell cells[] = {
+      {"along the axes", {20, 0, 0}, {0, 22, 0}, {0, 0, 24}, true},
+      {"along the axes, a and c reversed", {-20, 0, 0}, {0, 22, 0}, {0, 0, -24}, true},
+      {"right angles turned 30 degrees about z", {20 * c, 20 * s, 0}, {-22 * s, 22 * c, 0}, {0, 0, 24}, false},
+      {"right angles, the axes exchanged", {0, 20, 0}, {22, 0, 0}, {0, 0, 24}, false},
+      {"right angles turned a hair about x", {20, 0, 0}, {0, 22, 22e-7}, {0, -24e-7, 24}, false},
+      {"monoclinic, a along x and b along y", {20, 0, 0}, {0, 22, 0}, {5, 0, 24}, false},
+  };
+  for (const Cell& cell : cells) {
+    SCOPED_TRACE(cell.name);
+    ASSERT_TRUE(box.set_vectors(cell.a, cell.b, cell.c));
+    EXPECT_EQ(box.is_rectangular(), cell.rectangular);
+    EXPECT_FALSE(box.is_default());
+  }
+  // Lattice parameters with right angles put the cell along the axes.
+  ASSERT_TRUE(box.set_lattice_parameters(20, 22, 24, 90, 90, 90));
+  EXPECT_TRUE(box.is_rectangular());
+}
+
 TEST_F(Boxes, triclinic_lattice_parameters_match_the_crystallographic_formulas) {
   // Expected values from the standard orthogonalisation, evaluated in python3:
   //   V = abc sqrt(1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma)

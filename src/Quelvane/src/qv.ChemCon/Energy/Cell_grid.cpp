@@ -107,11 +107,16 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   }
   const long long total = static_cast<long long>(count_[0]) * count_[1] * count_[2];
   cell_of_.resize(3 * static_cast<std::size_t>(n));
+  places_.resize(3 * static_cast<std::size_t>(n));
   start_.assign(static_cast<std::size_t>(total) + 1, 0);
   cell_.resize(n);
   for (int i = 0; i < n; ++i) {
     User::clock_at(i);
-    const double p[3] = {records[i].position.x, records[i].position.y, records[i].position.z};
+    double p[3] = {records[i].position.x, records[i].position.y, records[i].position.z};
+    if (cut.periodic && cut.turned) cut.to_cell_frame(p[0], p[1], p[2]);
+    places_[3 * i] = p[0];
+    places_[3 * i + 1] = p[1];
+    places_[3 * i + 2] = p[2];
     for (int k = 0; k < 3; ++k) {
       double u = (p[k] - low[k]) / width[k];
       if (periodic_) u -= std::floor(u);
@@ -130,9 +135,9 @@ bool Cell_grid::build(const Atom_cache_record* records, int n, const Pair_cut_of
   for (int i = 0; i < n; ++i) {
     User::clock_at(i);
     const int place = next_[cell_[i]]++;
-    xs_[place] = records[i].position.x;
-    ys_[place] = records[i].position.y;
-    zs_[place] = records[i].position.z;
+    xs_[place] = places_[3 * i];
+    ys_[place] = places_[3 * i + 1];
+    zs_[place] = places_[3 * i + 2];
     index_[place] = i;
   }
   candidate_x_.resize(n);

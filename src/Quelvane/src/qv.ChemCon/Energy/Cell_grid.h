@@ -21,7 +21,7 @@ struct Pair_constants;
 // kernel that a search of all later records uses, so both find the same pairs. The finer the
 // cells, the closer they follow the sphere, and the more cells an atom visits: build takes the r
 // that costs least. In a periodic cell the grid wraps (a cell nearer than r on both sides is
-// searched once); in vacuum it spans the atoms' bounds.
+// searched once) in the cell's own frame; in vacuum it spans the atoms' bounds.
 class Cell_grid {
  public:
   // Sorts the first n records into cells; false when a grid cannot help or cannot be made
@@ -75,8 +75,9 @@ class Cell_grid {
   int candidates_ = 0;
   // One bit per record, set for the partners found and cleared as they are handed out.
   std::vector<std::uint64_t> marks_;
-  // Working storage of build.
+  // Working storage of build; places_ holds the records' places in the cell's frame.
   std::vector<int> cell_, next_;
+  std::vector<double> places_;
 };
 
 }  // namespace QV

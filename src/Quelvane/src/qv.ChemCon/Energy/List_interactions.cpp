@@ -264,12 +264,15 @@ void List_interactions::pack_positions(int n) {
   packed_x_.resize(count);
   packed_y_.resize(count);
   packed_z_.resize(count);
+  const bool turned = cut_.periodic && cut_.turned;
   for (std::size_t i = 0; i < rec.size(); ++i) {
     User::clock_at(static_cast<long long>(i));
-    packed_[i] = Packed_position{rec[i].position.x, rec[i].position.y, rec[i].position.z};
-    packed_x_[i] = rec[i].position.x;
-    packed_y_[i] = rec[i].position.y;
-    packed_z_[i] = rec[i].position.z;
+    double x = rec[i].position.x, y = rec[i].position.y, z = rec[i].position.z;
+    if (turned) cut_.to_cell_frame(x, y, z);
+    packed_[i] = Packed_position{x, y, z};
+    packed_x_[i] = x;
+    packed_y_[i] = y;
+    packed_z_[i] = z;
   }
 }
 
@@ -582,6 +585,9 @@ bool List_interactions::source_current(const List_source& s, bool tell) {
   if (now.periodic != s.cut.periodic || now.pair2 != s.cut.pair2) return false;
   for (int k = 0; k < 3 && now.periodic; ++k)
     if (now.period[k] != s.cut.period[k]) return false;
+  // A cell turned under still atoms brings other images near.
+  if (now.periodic && (now.turned != s.cut.turned || (now.turned && !std::equal(&now.axes[0][0], &now.axes[0][0] + 9, &s.cut.axes[0][0]))))
+    return false;
   const Force_field& field = evaluated_field();
   if (field.I_values[1] != s.limit) return false;
   for (int i = 0; i <= n; ++i)
@@ -705,10 +711,13 @@ void List_interactions::pack_sites(bool energies) {
   site_forces_.assign(n, Site{0, 0, 0, 0});
   // Wrapped into the cell, two positions differ by less than one period along each axis.
   const auto wrap = [&](double x, int k) { return c.periodic ? x - c.period[k] * std::floor(x * c.inverse[k]) : x; };
+  const bool turned = cut_.periodic && cut_.turned;
   for (std::size_t i = 0; i < n; ++i) {
     User::clock_at(static_cast<long long>(i));
     const Atom_cache_record& r = rec[i];
-    sites_[i] = Site{wrap(r.position.x, 0), wrap(r.position.y, 1), wrap(r.position.z, 2), r.charge};
+    double x = r.position.x, y = r.position.y, z = r.position.z;
+    if (turned) cut_.to_cell_frame(x, y, z);
+    sites_[i] = Site{wrap(x, 0), wrap(y, 1), wrap(z, 2), r.charge};
   }
   if (!energies) return;
   site_molecules_.resize(n);
@@ -842,11 +851,14 @@ void List_interactions::add_pair_forces(const List& list, list_kernels::Pair_sum
 
 void List_interactions::unpack_forces(bool full) {
   std::vector<Atom_cache_record>& rec = records();
+  // The forces were found in the cell's frame, with the sites.
+  const bool turned = cut_.periodic && cut_.turned;
   for (std::size_t i = 0, n = std::min(rec.size(), site_forces_.size()); i < n; ++i) {
     User::clock_at(static_cast<long long>(i));
-    const Site& f = site_forces_[i];
-    rec[i].multiple_time_step_force.add(1, f.x, f.y, f.z);
-    if (full) rec[i].force.add(1, f.x, f.y, f.z);
+    double x = site_forces_[i].x, y = site_forces_[i].y, z = site_forces_[i].z;
+    if (turned) cut_.from_cell_frame(x, y, z);
+    rec[i].multiple_time_step_force.add(1, x, y, z);
+    if (full) rec[i].force.add(1, x, y, z);
   }
 }
 

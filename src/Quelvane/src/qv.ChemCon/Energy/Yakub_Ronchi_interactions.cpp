@@ -2,17 +2,48 @@
 
 #include "ChemTools/Force_field.h"
 #include "Energy/Pair_terms.h"
+#include "Geometry/Vector_3D.h"
 #include "IO/User.h"
 #include "Model/Boundary_conditions.h"
 #include "Model/Box.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Util/Numeric_tolerances.h"
 #include "Util/Text.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace QV {
+
+namespace {
+
+double dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+}  // namespace
+
+bool Yakub_Ronchi_interactions::cell_frame(const Box& box, Pair_cut_offs& c) {
+  const double a[3] = {box.a().x(), box.a().y(), box.a().z()};
+  const double b[3] = {box.b().x(), box.b().y(), box.b().z()};
+  const double v[3] = {box.c().x(), box.c().y(), box.c().z()};
+  double* e1 = c.axes[0];
+  double* e2 = c.axes[1];
+  double* e3 = c.axes[2];
+  const double la = std::sqrt(dot(a, a));
+  for (int k = 0; k < 3; ++k) e1[k] = a[k] / la;
+  const double along = dot(b, e1);
+  for (int k = 0; k < 3; ++k) e2[k] = b[k] - along * e1[k];
+  const double across = std::sqrt(dot(e2, e2));
+  for (int k = 0; k < 3; ++k) e2[k] /= across;
+  e3[0] = e1[1] * e2[2] - e1[2] * e2[1];
+  e3[1] = e1[2] * e2[0] - e1[0] * e2[2];
+  e3[2] = e1[0] * e2[1] - e1[1] * e2[0];
+  // A cell with a along x and b in the x-y plane is its own frame: nothing is turned.
+  c.turned = !(e1[0] == 1 && e1[1] == 0 && e1[2] == 0 && e2[0] == 0 && e2[1] == 1 && e2[2] == 0);
+  const double nil = sqrt_machine_epsilon;
+  const double lb = std::sqrt(dot(b, b)), lc = std::sqrt(dot(v, v));
+  return std::fabs(along) <= nil * lb && std::fabs(dot(v, e1)) <= nil * lc && std::fabs(dot(v, e2)) <= nil * lc;
+}
 
 Interaction* Yakub_Ronchi_interactions::create(Model& model) const { return new Yakub_Ronchi_interactions(model); }
 
@@ -27,7 +58,7 @@ Pair_cut_offs Yakub_Ronchi_interactions::cut_offs() {
   c.periodic = conditions.is_periodic();
   if (c.periodic) {
     const Box& box = conditions.current_box();
-    if (!box.is_rectangular() && !warned_) {
+    if (!box.is_rectangular() && !cell_frame(box, c) && !warned_) {
       warned_ = true;
       User::instance().warning(
           Text("The periodic cell is not rectangular: the pair terms use the minimum image of its rectangular extents."));

@@ -15,7 +15,9 @@ class Box {
 
   // A 40 angstrom cube.
   virtual bool is_default() const = 0;
-  // All three lattice angles are 90 degrees.
+  // a, b and c lie along x, y and z, so that the cell wraps each axis by its own edge: the
+  // one test every user of the cell asks (a turned cell with right angles is not rectangular
+  // here: it wraps along its own vectors).
   virtual bool is_rectangular() const = 0;
   virtual double volume() const = 0;  // cubic angstrom
   virtual const Point_3D& origin() const = 0;

@@ -31,6 +31,16 @@ bool finite(const Vector_3D& v) { return std::isfinite(v.x()) && std::isfinite(v
 
 Text written(const Vector_3D& v) { return Text("(") + Text(v.x()) + ", " + Text(v.y()) + ", " + Text(v.z()) + ")"; }
 
+// The vector lies along the axis (0 x, 1 y, 2 z): its other two coordinates are within the
+// zero tolerance of its length, as a right angle is within it in degrees.
+bool along_axis(const Vector_3D_impl& v, int axis) {
+  const double nil = sqrt_machine_epsilon * radians_per_degree * v.length();
+  const double p[3] = {v.x(), v.y(), v.z()};
+  for (int k = 0; k < 3; ++k)
+    if (k != axis && !(std::fabs(p[k]) < nil)) return false;
+  return true;
+}
+
 double degrees_between(const Vector_3D_impl& u, const Vector_3D_impl& v) {
   return std::acos(cosine_between(u, v)) * degrees_per_radian;
 }
@@ -66,8 +76,8 @@ bool Box_impl::is_default() const {
 }
 
 bool Box_impl::is_rectangular() const {
-  const double nil = sqrt_machine_epsilon;
-  return std::fabs(alpha() - 90) < nil && std::fabs(beta() - 90) < nil && std::fabs(gamma() - 90) < nil;
+  // Right angles alone also pass a turned cell, which no wrap along x, y and z fits.
+  return along_axis(a_, 0) && along_axis(b_, 1) && along_axis(c_, 2);
 }
 
 double Box_impl::volume() const {
