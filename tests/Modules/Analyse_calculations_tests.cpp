@@ -7,6 +7,7 @@
 #include "Model/Box_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Modules/Charged_pair_fixture.h"
 #include "core/Model/Model_fixture.h"
 #include "support/Installed.h"
 #include "support/Rdf_reference.h"
@@ -26,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using km_test::Charged_pair;
 
 class Analyse_calculations : public km_test::Model_fixture {
  protected:
@@ -305,6 +307,22 @@ TEST_F(Analyse_calculations, the_dipole_moment_of_a_point_charge_and_of_a_water_
   EXPECT_NEAR(y, size, 1e-9);
   EXPECT_NEAR(x, 0, 1e-12);
   EXPECT_EQ(z, 0);
+}
+
+// The pair at rest in a 20 A cube: its virial is W = -r F (the pull, against the separation) and
+// its pressure W / (3 V), in kcal/(mol A^3); such a unit is 4184 J / 6.02214076e23 per 1e-30 m^3
+// in Pa, and an atmosphere is 101325 Pa. The program's factor, 6.951e9 Pa, is within 5e-4 of
+// that; a bar is 1.3 % less than an atmosphere.
+TEST_F(Charged_pair, the_pressure_of_a_pair_at_rest_is_its_virial_over_three_volumes_in_atm_and_Pa) {
+  ASSERT_TRUE(model->kit().box().set_lattice_parameters(20, 20, 20, 90, 90, 90));
+  model->kit().boundary_conditions().use_model_box();
+  const std::string text = QV::pressure_text(*model).c_str();
+  double atm = 0, pa = 0;
+  ASSERT_EQ(std::sscanf(text.c_str(), "pressure %lg atm    %lg Pa", &atm, &pa), 2) << text;
+  const double expected = -r * pull() / (3 * 20.0 * 20 * 20) * 4184 / 6.02214076e23 / 1e-30;
+  EXPECT_NEAR(pa, expected, 1e-3 * std::fabs(expected)) << text;
+  EXPECT_NEAR(atm, expected / 101325, 1e-3 * std::fabs(expected / 101325)) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos) << "every atom is typed: " << text;
 }
 
 }  // namespace

@@ -8,16 +8,20 @@
 #include "Interaction/Composite_interaction.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Modules/Charged_pair_fixture.h"
 #include "core/Model/Model_fixture.h"
 #include "support/Recording_interaction.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
+
+using km_test::Charged_pair;
 
 class Energy_reports : public km_test::Model_fixture {
  protected:
@@ -93,6 +97,18 @@ TEST_F(Energy_reports, the_gradient_is_the_root_of_the_squared_forces_over_three
   ASSERT_EQ(std::sscanf(text.c_str(), "gradient %lg   time %lg sec   ", &g, &t), 2) << text;
   EXPECT_EQ(g, 0) << "no term, no force";
   EXPECT_GE(t, 0);
+}
+
+// Two atoms pulled together by a known force: the gradient is sqrt(2 F^2) / (3 * 2), and the
+// forces the report leaves on the atoms are the pull, toward each other.
+TEST_F(Charged_pair, the_gradient_of_a_pair_is_its_pull_over_three_times_the_root_of_two) {
+  const std::string text = QV::gradient_text(*model).c_str();
+  double g = -1, t = -1;
+  ASSERT_EQ(std::sscanf(text.c_str(), "gradient %lg   time %lg sec   ", &g, &t), 2) << text;
+  const double F = pull();
+  EXPECT_NEAR(g, std::sqrt(2 * F * F) / 6, 1e-5 * F) << text;
+  EXPECT_NEAR(model->atom(0).kit().force().x(), F, 1e-5 * F);
+  EXPECT_NEAR(model->atom(1).kit().force().x(), -F, 1e-5 * F);
 }
 
 }  // namespace
