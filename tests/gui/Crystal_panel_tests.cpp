@@ -1,5 +1,6 @@
 #include "Chemistry_shell.h"
 
+#include "Analyse_calculations.h"
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
@@ -428,6 +429,35 @@ TEST_F(Crystal_panel, a_lattice_vector_field_keeps_what_is_typed_into_it) {
   EXPECT_NEAR(c.z(), 7, 1e-9);
   EXPECT_EQ(panel.lineEdit_mod_c->text().toStdString(), "7.07107");
   EXPECT_EQ(panel.lineEdit_beta->text().toStdString(), "81.8699");
+}
+
+// A cell of right angles typed turned 30 degrees about z in Full control is periodic along its own
+// vectors: an oxygen 0.9425 of a from another is 1.15 A from it through the face, and the
+// distribution of Analyse > RDF finds the pair there (in the bin from 1.1 A); wrapped along x and
+// y it would be 9.5 A away.
+TEST_F(Crystal_panel, a_turned_cell_typed_in_full_control_wraps_along_its_own_vectors) {
+  QV::Model& model = new_model();
+  const double t = 30 * M_PI / 180, c = std::cos(t), s = std::sin(t);
+  add_atom(model, "O", 0, 0, 0);
+  add_atom(model, "O", 0.9425 * 20 * c, 0.9425 * 20 * s, 0);
+  Panel_build_crystal& panel = Panel_build_crystal::instance();
+  panel.show_panel();
+  panel.comboBox_Crystal_system->setCurrentText("Triclinic");
+  panel.checkBox_Elaborated->setChecked(true);
+  const double typed[9] = {20 * c, 20 * s, 0, -22 * s, 22 * c, 0, 0, 0, 24};
+  QLineEdit* fields[9] = {panel.lineEdit_ax, panel.lineEdit_ay, panel.lineEdit_az, panel.lineEdit_bx, panel.lineEdit_by,
+                          panel.lineEdit_bz, panel.lineEdit_cx, panel.lineEdit_cy, panel.lineEdit_cz};
+  for (int k = 0; k < 9; ++k) fields[k]->setText(QString::number(typed[k], 'g', 17));
+  const QV::Box_impl& cell = box(model);
+  ASSERT_NEAR(cell.a().y(), 10, 1e-9);
+  ASSERT_NEAR(cell.b().x(), -11, 1e-9);
+  EXPECT_NEAR(cell.gamma(), 90, 1e-9);
+  EXPECT_FALSE(cell.is_rectangular());
+  model.kit().boundary_conditions().use_model_box();
+  model.atom(0).kit().set_selected(true);
+  const QV::Rdf_histogram h = QV::rdf_histogram(model);
+  EXPECT_EQ(h.pairs, 2);
+  for (int k = 0; k < QV::Rdf_histogram::bin_count; ++k) EXPECT_EQ(h.bins[k], k == 11 ? 2 : 0) << "bin " << k;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "Atom_groups/Residue_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
+#include "Geometry/Vector_3D_impl.h"
+#include "Model/Boundary_conditions.h"
 #include "Model/Box_impl.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -194,6 +196,44 @@ TEST_F(Menus, rdf_in_a_triclinic_cell_agrees_with_numpy) {
   model.atom(carbon).kit().set_selected(true);
   trigger("RDF");
   EXPECT_EQ(status(), "RDF of C-C pairs (by element: these atoms have no force-field type) saved in Report/RDF.xls");
+  const int element = model.atom(carbon).element().number();
+  km_test::expect_reference_rdf(model, element, element, root() + "Report/RDF.xls", root());
+}
+
+// A periodic cell with right angles turned 30 degrees about z, and the peptide with it, is the
+// same periodic model: Ctrl+E gives the energy it had along the axes, and Analyse > RDF takes
+// each pair's nearest image over the turned cell, as NumPy finds it.
+TEST_F(Menus, a_cell_turned_with_its_atoms_keeps_its_energy_and_its_distribution_takes_the_turned_lattice) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Model& model = peptide_model();
+  trigger("&Ad hoc");
+  ASSERT_TRUE(model.kit().box().set_lattice_parameters(20, 22, 24, 90, 90, 90));
+  model.kit().boundary_conditions().use_model_box();
+  const auto energy = [this] {
+    QV::Qt_interface::find_action("&Energy")->trigger();
+    const std::string shown = info();
+    const auto line = shown.rfind("Energy ");
+    double e = NAN;
+    EXPECT_EQ(std::sscanf(shown.c_str() + (line == std::string::npos ? 0 : line), "Energy %lg kcal/mol", &e), 1) << shown;
+    return e;
+  };
+  const double along = energy();
+  const double t = 30 * M_PI / 180, c = std::cos(t), s = std::sin(t);
+  for (int i = 0; i < model.atom_count(); ++i) {
+    QV::Atom& a = model.atom(i);
+    a.set_position(c * a.x() - s * a.y(), s * a.x() + c * a.y(), a.z());
+  }
+  QV::Box& box = model.kit().box();
+  ASSERT_TRUE(box.set_vectors(QV::Vector_3D_impl(20 * c, 20 * s, 0), QV::Vector_3D_impl(-22 * s, 22 * c, 0),
+                              QV::Vector_3D_impl(0, 0, 24)));
+  const double turned = energy();
+  EXPECT_TRUE(std::isfinite(along));
+  EXPECT_NEAR(turned, along, 2e-5 * std::fabs(along)) << "the report shows six digits";
+  int carbon = 0;
+  while (carbon < model.atom_count() && std::string(model.atom(carbon).element().symbol()) != "C") ++carbon;
+  ASSERT_LT(carbon, model.atom_count());
+  model.atom(carbon).kit().set_selected(true);
+  trigger("RDF");
   const int element = model.atom(carbon).element().number();
   km_test::expect_reference_rdf(model, element, element, root() + "Report/RDF.xls", root());
 }
