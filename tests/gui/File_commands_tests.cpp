@@ -6,6 +6,7 @@
 #include "Model/Selection.h"
 #include "Model/Default_builder.h"
 #include "Model/Box_impl.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "Model/Boundary_conditions.h"
 #include "Interaction/Composite_interaction.h"
 #include "Atom_groups/Order.h"
@@ -62,6 +63,8 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <chrono>
@@ -1203,6 +1206,20 @@ std::string loss_question(const std::vector<std::string>& boxes) {
   return "";
 }
 
+// Turns the model's atoms and its periodic cell together about z.
+void turn_about_z(QV::Model& model, double degrees) {
+  const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+  const auto turned = [c, s](const QV::Vector_3D& v) {
+    return QV::Vector_3D_impl(c * v.x() - s * v.y(), s * v.x() + c * v.y(), v.z());
+  };
+  for (int i = 0; i < model.atom_count(); ++i) {
+    QV::Atom& atom = model.atom(i);
+    atom.set_position(c * atom.x() - s * atom.y(), s * atom.x() + c * atom.y(), atom.z());
+  }
+  QV::Box& box = model.kit().boundary_conditions().box();
+  ASSERT_TRUE(box.set_vectors(turned(box.a()), turned(box.b()), turned(box.c())));
+}
+
 // The serial number of each ATOM or HETATM record, by its name, residue, chain and residue number.
 std::map<std::string, std::string> serials_by_atom(const std::string& text) {
   std::map<std::string, std::string> out;
@@ -1339,6 +1356,15 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
        as_xyz, filter("XYZ"), {"atom types (3)"}, {"atom types (3)"}},
       {"native", [&]() -> QV::Model& { return open(write_file("Work/water.qvl", native_text)); }, native,
        filter("Quelvane"), {}, {}},
+      // A file keeps a cell as its lengths and angles: read back, a cell turned with its atoms
+      // would lie along the axes under atoms that stay turned.
+      {"native, cell turned with its atoms",
+       [&]() -> QV::Model& {
+         QV::Model& model = open(write_file("Work/water.qvl", native_text));
+         turn_about_z(model, 30);
+         return model;
+       },
+       native, filter("Quelvane"), {"turn of the periodic cell"}, {"turn of the periodic cell"}},
   };
   std::vector<Row> all = rows;
   // Open Babel writes nothing a save here does not write back.

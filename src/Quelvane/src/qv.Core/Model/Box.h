@@ -19,6 +19,9 @@ class Box {
   // one test every user of the cell asks (a turned cell with right angles is not rectangular
   // here: it wraps along its own vectors).
   virtual bool is_rectangular() const = 0;
+  // The cell is the one its lengths and angles make (a along x, b in the x-y plane, each vector
+  // up to its sign): what a file that keeps only those gives back. A cell turned from there is not.
+  virtual bool is_given_by_its_parameters() const = 0;
   virtual double volume() const = 0;  // cubic angstrom
   virtual const Point_3D& origin() const = 0;
   virtual const Vector_3D& a() const = 0;

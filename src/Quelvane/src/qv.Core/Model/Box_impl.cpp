@@ -45,6 +45,43 @@ double degrees_between(const Vector_3D_impl& u, const Vector_3D_impl& v) {
   return std::acos(cosine_between(u, v)) * degrees_per_radian;
 }
 
+// The vectors a cell of these lattice parameters has: a along x, b in the x-y plane, c above
+// it. False when no cell has them.
+bool vectors_of(double a, double b, double c, double alpha, double beta, double gamma, Vector_3D_impl& va,
+                Vector_3D_impl& vb, Vector_3D_impl& vc) {
+  const double nil = sqrt_machine_epsilon;
+  const double cos_alpha = std::cos(alpha * radians_per_degree);
+  const double cos_beta = std::cos(beta * radians_per_degree);
+  const double cos_gamma = std::cos(gamma * radians_per_degree);
+  const double sin_gamma = std::sin(gamma * radians_per_degree);
+  // Every test is written so that a value that is not a number fails it too.
+  bool cell = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(alpha) &&
+              std::isfinite(beta) && std::isfinite(gamma) && a > nil && b > nil && c > nil &&
+              std::fabs(sin_gamma) > nil;
+  double cx = 0, cy = 0, cz_squared = 0;
+  if (cell) {
+    cx = c * cos_beta;
+    cy = c * (cos_alpha - cos_beta * cos_gamma) / sin_gamma;
+    cz_squared = c * c - cx * cx - cy * cy;
+    cell = cz_squared > 0;
+  }
+  if (!cell) return false;
+  va = Vector_3D_impl(a, 0, 0);
+  vb = Vector_3D_impl(b * cos_gamma, b * sin_gamma, 0);
+  vc = Vector_3D_impl(cx, cy, std::sqrt(cz_squared));
+  return true;
+}
+
+// The same lattice vector, or its opposite (which spans the same lattice), within a millionth of
+// its length: what a file's lengths and angles give back.
+bool same_lattice_vector(const Vector_3D_impl& u, const Vector_3D_impl& v) {
+  const double close = 1e-6 * u.length();
+  const double d[3] = {u.x() - v.x(), u.y() - v.y(), u.z() - v.z()};
+  const double s[3] = {u.x() + v.x(), u.y() + v.y(), u.z() + v.z()};
+  return (std::fabs(d[0]) < close && std::fabs(d[1]) < close && std::fabs(d[2]) < close) ||
+         (std::fabs(s[0]) < close && std::fabs(s[1]) < close && std::fabs(s[2]) < close);
+}
+
 }  // namespace
 
 Box_impl::Box_impl()
@@ -80,6 +117,12 @@ bool Box_impl::is_rectangular() const {
   return along_axis(a_, 0) && along_axis(b_, 1) && along_axis(c_, 2);
 }
 
+bool Box_impl::is_given_by_its_parameters() const {
+  Vector_3D_impl va, vb, vc;
+  return vectors_of(a_.length(), b_.length(), c_.length(), alpha(), beta(), gamma(), va, vb, vc) &&
+         same_lattice_vector(a_, va) && same_lattice_vector(b_, vb) && same_lattice_vector(c_, vc);
+}
+
 double Box_impl::volume() const {
   Vector_3D_impl ab;
   a_.cross_into(b_, ab);
@@ -106,31 +149,17 @@ bool Box_impl::set_lengths(double a, double b, double c) {
 }
 
 bool Box_impl::set_lattice_parameters(double a, double b, double c, double alpha, double beta, double gamma) {
-  const double nil = sqrt_machine_epsilon;
-  const double cos_alpha = std::cos(alpha * radians_per_degree);
-  const double cos_beta = std::cos(beta * radians_per_degree);
-  const double cos_gamma = std::cos(gamma * radians_per_degree);
-  const double sin_gamma = std::sin(gamma * radians_per_degree);
-  // Every test is written so that a value that is not a number fails it too.
-  bool cell = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(alpha) &&
-              std::isfinite(beta) && std::isfinite(gamma) && a > nil && b > nil && c > nil &&
-              std::fabs(sin_gamma) > nil;
-  double cx = 0, cy = 0, cz_squared = 0;
-  if (cell) {
-    cx = c * cos_beta;
-    cy = c * (cos_alpha - cos_beta * cos_gamma) / sin_gamma;
-    cz_squared = c * c - cx * cx - cy * cy;
-    cell = cz_squared > 0;
-  }
-  if (!cell) {
+  Vector_3D_impl va, vb, vc;
+  if (!vectors_of(a, b, c, alpha, beta, gamma, va, vb, vc)) {
     User::instance().error(Text("No cell has the lattice parameters a = ") + Text(a) + ", b = " + Text(b) +
                            ", c = " + Text(c) + ", alpha = " + Text(alpha) + ", beta = " + Text(beta) +
                            ", gamma = " + Text(gamma) + "; the box is unchanged.");
     return false;
   }
-  a_ = Vector_3D_impl(a, 0, 0);
-  b_ = Vector_3D_impl(b * cos_gamma, b * sin_gamma, 0);
-  c_ = Vector_3D_impl(cx, cy, std::sqrt(cz_squared));
+  a_ = va;
+  b_ = vb;
+  c_ = vc;
+
   run_change_listeners();
   return true;
 }

@@ -23,6 +23,7 @@ class Box_impl : public Box, public DbC {
 
   bool is_default() const override;
   bool is_rectangular() const override;
+  bool is_given_by_its_parameters() const override;
   double volume() const override;
   const Point_3D& origin() const override { return origin_; }
   const Vector_3D& a() const override { return a_; }

@@ -8,6 +8,7 @@
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Distance_restraint.h"
 #include "Model/Boundary_conditions.h"
+#include "Model/Box.h"
 #include "Model/Builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -121,7 +122,14 @@ Text Model_file::not_kept() const {
   }
   lost.add("bond orders", orders);
   if (!(kept_here & keeps_residues)) lost.add("residues", m.residue_count());
-  if (!(kept_here & keeps_cell) && kit.boundary_conditions().is_periodic()) lost.name("periodic cell");
+  if (kit.boundary_conditions().is_periodic()) {
+    if (!(kept_here & keeps_cell))
+      lost.name("periodic cell");
+    else if (!kit.boundary_conditions().current_box().is_given_by_its_parameters())
+      // Files keep a cell as its lengths and angles: a turned cell comes back along the axes,
+      // under atoms that stay turned, which is another crystal.
+      lost.name("turn of the periodic cell (read back with a along x and b in the x-y plane)");
+  }
   if (!(kept_here & keeps_comment_line) && !kit.comment_line.is_blank()) lost.name("comment line");
   return lost.text();
 }
