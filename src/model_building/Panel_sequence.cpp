@@ -14,6 +14,7 @@
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
 #include "Model/Boundary_conditions.h"
+#include "Model/Builder.h"
 #include "Model/Crystal_builder.h"
 #include "Model/Model_kit.h"
 #include "Model/Model_event.h"
@@ -92,8 +93,8 @@ class Building {
 const double crowded = 1.6;
 
 // Says which prolines of the chain, from its residue `first` on, the conformation has put on top
-// of an earlier residue; an empty text when none.
-Text crowded_prolines(Molecule& chain, int first) {
+// of an earlier residue, each residue by the number a saved file gives it; an empty text when none.
+Text crowded_prolines(const Model& model, Molecule& chain, int first) {
   Text found;
   int count = 0;
   for (int r = std::max(first, 2); r < chain.residue_count(); ++r) {
@@ -113,7 +114,8 @@ Text crowded_prolines(Molecule& chain, int first) {
     }
     if (back < 0) continue;
     if (++count <= 10)
-      found += Text(count > 1 ? ", " : "") + "Pro " + Text(r + 1) + " " + Text(nearest, 2) + " A from residue " + Text(back + 1);
+      found += Text(count > 1 ? ", " : "") + "Pro " + Text(Builder::residue_number(model, pro)) + " " + Text(nearest, 2) +
+               " A from residue " + Text(Builder::residue_number(model, chain.residue(back)));
   }
   if (count > 10) found += Text(", and ") + Text(count - 10) + " more";
   return found;
@@ -251,10 +253,10 @@ void Panel_sequence::apply() {
     if (conformations_on && w >= 0 && w < editor.chains().molecule_count()) {
       const QListWidgetItem* chosen = chain_panel.listWidget_Conformational_type->currentItem();
       const Text conformation(chosen ? chosen->text() : QString("the chosen conformation"));
-      const Text crowding = crowded_prolines(const_cast<Molecular_group&>(editor.chains()).molecule(w), first_new);
+      const Text crowding = crowded_prolines(model, const_cast<Molecular_group&>(editor.chains()).molecule(w), first_new);
       if (!crowding.is_blank()) {
         const Text message = Text("The ") + conformation + " conformation puts prolines on an earlier residue (" + crowding +
-                             "; residues counted from 0 along the chain, caps included): a regular helix has no room for a "
+                             "; residues numbered as a saved PDB file numbers them: from 1 over the model, caps included): a regular helix has no room for a "
                              "proline after three helical residues, and these contacts give a very high energy.";
         User::instance().warning(message);
         User::instance().status(Text("Prolines crowded in the ") + conformation + ": see the Warn tab.");

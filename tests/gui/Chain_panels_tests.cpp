@@ -45,7 +45,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -267,36 +269,105 @@ TEST_F(Chain_panels, aliases_go_into_the_text_as_plain_words_and_unknown_ones_st
   EXPECT_EQ(QV::Project::instance().current_model().atom_count(), 0);
 }
 
+// The residue numbers of a PDB file's ATOM and HETATM records, by residue name, in file order.
+std::multimap<std::string, int> pdb_residues(const std::string& path) {
+  std::multimap<std::string, int> found;
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line)) {
+    if (line.rfind("ATOM", 0) != 0 && line.rfind("HETATM", 0) != 0) continue;
+    const std::string key = line.substr(17, 10);
+    if (key == last) continue;
+    last = key;
+    std::string name = line.substr(17, 4);
+    name.erase(name.find_last_not_of(' ') + 1);
+    found.emplace(name, std::stoi(line.substr(22, 4)));
+  }
+  return found;
+}
+
+// The numbers that follow each "word " in the text ("Pro 6 ... from residue 2").
+std::vector<int> numbers_after(const std::string& text, const std::string& word) {
+  std::vector<int> found;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    found.push_back(std::atoi(text.c_str() + at + word.size()));
+  return found;
+}
+
 // A regular alpha-helix has no room for a proline after three helical residues: the build says so
-// in the Warn tab, naming the proline; the same chain as a strand has no such contact.
-TEST_F(Chain_panels, a_helix_build_names_the_prolines_it_puts_on_an_earlier_residue) {
+// in the Warn tab, naming each proline and the residue it lies on by the numbers the saved file
+// gives them, in a model of the chain alone and in one whose chain follows another; the same
+// chain as a strand has no such contact.
+TEST_F(Chain_panels, a_helix_build_names_the_prolines_it_puts_on_an_earlier_residue_as_the_saved_file_numbers_them) {
   Panel_sequence& sequence = Panel_sequence::instance();
   Panel_sequence_editor& chains = Panel_sequence_editor::instance();
   click_item(chains.listWidget_Chain_type, "- Amino Acids");
-  for (const char* conformation : {"alpha-helix", "beta-strand"}) {
-    SCOPED_TRACE(conformation);
-    window().warn->clear();
+  // A chain of its own, saved, to stand before the built one.
+  fs::create_directories(root() + "Work");
+  const std::string before = root() + "Work/before.qvl";
+  {
     new_model();
     chains.listWidget_Conformational_type->setCurrentItem(
-        chains.listWidget_Conformational_type->findItems(conformation, Qt::MatchExactly).front());
+        chains.listWidget_Conformational_type->findItems("beta-strand", Qt::MatchExactly).front());
     sequence.checkBox_Auto_apply->setChecked(false);
+    sequence.textEdit->setPlainText("GGG");
+    sequence.pushButton_Apply->click();
+    ASSERT_TRUE(QV::Project::instance().current_model().save(before.c_str(), "auto detect"));
+  }
+  struct Case {
+    const char* conformation;
+    int chains_before;
+  };
+  for (const Case& c : {Case{"alpha-helix", 0}, Case{"alpha-helix", 2}, Case{"beta-strand", 0}}) {
+    SCOPED_TRACE(std::string(c.conformation) + " after " + std::to_string(c.chains_before) + " chains");
+    window().warn->clear();
+    QV::Model& model = new_model();
+    for (int k = 0; k < c.chains_before; ++k) model.load(before.c_str(), "auto detect");
+    const int residues_before = model.residue_count();
+    ASSERT_EQ(residues_before, 5 * c.chains_before);
+    chains.listWidget_Conformational_type->setCurrentItem(
+        chains.listWidget_Conformational_type->findItems(c.conformation, Qt::MatchExactly).front());
+    sequence.checkBox_Auto_apply->setChecked(false);
+    // The typed residues grow the last chain the model holds: its numbers along the chain are
+    // not the file's.
+    ASSERT_EQ(model.molecule_count(), c.chains_before);
     sequence.textEdit->setPlainText("AAAAPAAAGPA");
     sequence.pushButton_Apply->click();
-    ASSERT_EQ(QV::Project::instance().current_model().residue_count(), 13);
-    if (std::string(conformation) == "alpha-helix") {
-      // Residues count from 1, as in a saved file: residue 6 (the cap is residue 1) is the proline
-      // after four alanines; the one after glycine follows three helical residues too.
-      QV::Model& built = QV::Project::instance().current_model();
-      ASSERT_EQ(std::string(built.molecule(0).residue(5).name().c_str()), "PRO");
-      ASSERT_EQ(std::string(built.molecule(0).residue(10).name().c_str()), "PRO");
-      EXPECT_NE(warnings().find("Pro 6 "), std::string::npos) << warnings();
-      EXPECT_NE(warnings().find("Pro 11 "), std::string::npos) << warnings();
-      EXPECT_NE(warnings().find("no room for a proline"), std::string::npos) << warnings();
-      EXPECT_NE(status().find("Prolines crowded"), std::string::npos) << status();
-    } else {
+    QV::Model& built = QV::Project::instance().current_model();
+    const std::string warned = warnings();
+    if (std::string(c.conformation) != "alpha-helix") {
       // (The strand's proline phi lies in its ring, which the build reports on its own.)
-      EXPECT_EQ(warnings().find("proline"), std::string::npos) << warnings();
+      EXPECT_EQ(warned.find("proline"), std::string::npos) << warned;
+      continue;
     }
+    EXPECT_NE(warned.find("no room for a proline"), std::string::npos) << warned;
+    EXPECT_NE(status().find("Prolines crowded"), std::string::npos) << status();
+    // The saved file's numbers of the prolines built here, and of every residue.
+    const std::string saved = root() + "Work/built.pdb";
+    ASSERT_TRUE(built.save(saved.c_str(), "auto detect"));
+    const std::multimap<std::string, int> file = pdb_residues(saved);
+    std::vector<int> prolines;
+    std::map<int, std::string> name_of;
+    for (const auto& [name, number] : file) {
+      name_of[number] = name;
+      if (name == "PRO") prolines.push_back(number);
+    }
+    std::sort(prolines.begin(), prolines.end());
+    // Both prolines follow three or more helical residues.
+    ASSERT_EQ(prolines.size(), 2u);
+    std::vector<int> named = numbers_after(warned, "Pro ");
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, prolines) << warned;
+    // Each lies on a residue two to five before it in the file.
+    const std::vector<int> pro = numbers_after(warned, "Pro "), on = numbers_after(warned, "from residue ");
+    ASSERT_EQ(on.size(), pro.size()) << warned;
+    for (std::size_t k = 0; k < on.size(); ++k) {
+      EXPECT_TRUE(name_of.count(on[k]) == 1 && name_of[on[k]] != "PRO") << on[k];
+      EXPECT_GE(pro[k] - on[k], 2) << warned;
+      EXPECT_LE(pro[k] - on[k], 5) << warned;
+    }
+    // And the message says how it numbers them.
+    EXPECT_NE(warned.find("numbered as a saved PDB file numbers them: from 1"), std::string::npos) << warned;
   }
 }
 

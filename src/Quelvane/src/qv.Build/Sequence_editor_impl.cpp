@@ -12,6 +12,7 @@
 #include "Event/Command.h"
 #include "IO/Logger.h"
 #include "IO/User.h"
+#include "Model/Builder.h"
 #include "Model/Cleaner.h"
 #include "Model/Joint.h"
 #include "Model/Model.h"
@@ -340,7 +341,7 @@ int Sequence_editor_impl::insert_residue(int chain, int residue, const Text& fil
   if (left.joint_count() == 0 || right.joint_count() == 0)
     return refuse(left.joint_count() == 0 ? "No joints in left residue." : "No joints in right residue.");
   if (residue > 0 && left.joint_count() == 1 && joins_to(left.first_joint(), molecule.residue(residue - 1)))
-    return refuse(Text("Residue ") + Text(residue + 1) + " (" + left.name() +
+    return refuse(Text("Residue ") + Text(Builder::residue_number(*model_, left)) + " (" + left.name() +
                   ") has no joint on its right side (its neighbour there was deleted): no residue can be joined "
                   "after it.");
   if (next != nullptr && next->joint_count() == 0) next = nullptr;

@@ -31,6 +31,9 @@ class Builder {
 
   // "O 3": the element and the 1-based place in the model, for messages about an atom.
   static Text atom_label(const Model& model, const Atom& atom);
+  // The residue's 1-based place among the model's residues, the number a saved PDB or native
+  // file gives it (caps included); 0 when the model does not hold it.
+  static int residue_number(const Model& model, const Residue& residue);
 
  protected:
   // The bond that already joins a and b, or null. A bond from an atom to itself is a data error
