@@ -371,6 +371,45 @@ TEST_F(Chain_panels, a_helix_build_names_the_prolines_it_puts_on_an_earlier_resi
   }
 }
 
+// A residue after which nothing can be joined is named by the number the saved file gives it, in a
+// chain of its own and in one that follows another chain in the model.
+TEST_F(Chain_panels, a_refused_insertion_names_the_residue_as_the_saved_file_numbers_it) {
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  click_item(chains.listWidget_Chain_type, "- Amino Acids");
+  fs::create_directories(root() + "Work");
+  const std::string before = root() + "Work/before.qvl";
+  new_model();
+  residue_button(chains, "Glycine")->click();
+  ASSERT_TRUE(QV::Project::instance().current_model().save(before.c_str(), "auto detect"));
+  for (const int chains_before : {0, 2}) {
+    SCOPED_TRACE(std::to_string(chains_before) + " chains before");
+    window().warn->clear();
+    QV::Model& model = new_model();
+    // The residues go on the last chain the model holds: with two, it follows the first.
+    for (int k = 0; k < chains_before; ++k) model.load(before.c_str(), "auto detect");
+    // A histidine appended last, with the closing cap deleted and then its neighbour on the
+    // right: the chain's last residue has no joint on its right side.
+    for (const char* name : {"Alanine", "Histidine"}) residue_button(chains, name)->click();
+    QV::Molecule& chain = model.molecule(model.molecule_count() - 1);
+    ASSERT_EQ(std::string(chain.residue(chain.residue_count() - 1).name().c_str()), "NME");
+    {
+      QV::Residue& cap = chain.residue(chain.residue_count() - 1);
+      QV::Cleaner cleaner(model);
+      for (int i = 0; i < cap.atom_count(); ++i) cleaner.atoms.append(&cap.atom(i));
+    }
+    const std::string saved = root() + "Work/refused.pdb";
+    ASSERT_TRUE(model.save(saved.c_str(), "auto detect"));
+    const std::multimap<std::string, int> file = pdb_residues(saved);
+    // The file names the histidine by its alias.
+    ASSERT_EQ(file.count("HIS"), 1u);
+    const int his = file.find("HIS")->second;
+    residue_button(chains, "Alanine")->click();
+    EXPECT_NE(warnings().find("Residue " + std::to_string(his) + " (HIE) has no joint on its right side"),
+              std::string::npos)
+        << warnings();
+  }
+}
+
 // A strand typed into the sequence panel has one nucleotide per letter, in the typed order, and a
 // phosphate between each two: its 5' end is a hydroxyl, as GROMACS's 5' nucleotides (DA5 ...) are.
 TEST_F(Chain_panels, a_typed_dna_strand_has_one_nucleotide_per_letter_and_a_phosphate_between_each_two) {
