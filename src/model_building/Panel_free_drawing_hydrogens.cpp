@@ -36,7 +36,6 @@ namespace QV {
 
 namespace {
 
-const Visual_style ball_and_stick(2);
 const double pi = 3.141592653589793;
 // Below this length (angstrom) a direction, an arm of an angle or a plane normal counts as none.
 const double no_length = 1e-6;
@@ -264,7 +263,7 @@ void add_stored_water(Model& model, Atom& x) {
                       ? plus(at(x), arm)
                       : plus(at(x), times(unit(arm), hydrogen_length(x, Shape::tetrahedral)));
     h->set_position(p.x, p.y, p.z);
-    h->kit().visuals().set_style(ball_and_stick);
+    h->kit().visuals().take_styles_of(x.kit().visuals());
   }
   {
     Cleaner cleaner(model);
@@ -274,7 +273,7 @@ void add_stored_water(Model& model, Atom& x) {
   for (Atom* h : {k[1], k[2]}) {
     Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
     model.add_bond(bond);
-    bond->kit().visuals().set_style(ball_and_stick);
+    bond->kit().visuals().take_styles_of(x.kit().visuals());
     join_residue_of(model, x, *h, 2);
   }
 }
@@ -295,10 +294,12 @@ void place_hydrogens(Model& model, Atom& x, int n) {
     Atom* h = model.atom_prototype().clone(Element("H"));
     h->set_position(p.x, p.y, p.z);
     model.add_atom(h);
-    h->kit().visuals().set_style(ball_and_stick);
+    // Drawn in each view as the atom it completes is there: in another style (small balls in a
+    // model shown in CPK) it would hide inside its atom's sphere.
+    h->kit().visuals().take_styles_of(x.kit().visuals());
     Bond* bond = model.bond_prototype().create(x, *h, Order(Order::Single));
     model.add_bond(bond);
-    bond->kit().visuals().set_style(ball_and_stick);
+    bond->kit().visuals().take_styles_of(x.kit().visuals());
     join_residue_of(model, x, *h, n);
   }
 }

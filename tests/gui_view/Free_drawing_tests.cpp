@@ -6,10 +6,12 @@
 #include "Atom/Element.h"
 #include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Model/Model_view.h"
+#include "Model/Visual_style.h"
 #include "Model/New_model.h"
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -195,55 +198,83 @@ TEST_F(Free_drawing, ethanol_drawn_with_the_mouse_and_completed_has_tetrahedral_
 
 namespace {
 
+// Every atom and bond of the model drawn in the style, as the Display menu's style commands do.
+void choose_style(QV::Model& model, int style) {
+  for (int i = 0; i < model.atom_count(); ++i) model.atom(i).kit().visuals().set_style(QV::Visual_style(style));
+  for (int i = 0; i < model.bond_count(); ++i) model.bond(i).kit().visuals().set_style(QV::Visual_style(style));
+}
+
+QImage picture_of(Model_RM_widget& view) {
+  settle();
+  view.updateGL();
+  return view.grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+int pixels_apart(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  int apart = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) apart += a.pixel(x, y) != b.pixel(x, y);
+  return apart;
+}
+
 // Hydrogens added to a model read from a file are drawn at once in its views, as every atom and
-// bond the model holds is.
-TEST_F(Free_drawing, hydrogens_added_to_a_model_read_from_a_file_are_drawn_at_once) {
+// bond the model holds is: in each style the picture after Add hydrogen is the picture of the
+// same model drawn anew in that style, and it shows the hydrogens (it is not the picture with
+// them hidden).
+TEST_F(Free_drawing, hydrogens_added_to_a_model_read_from_a_file_are_drawn_at_once_in_every_style) {
   fs::create_directories(root() + "Work");
-  const std::string xyz = root() + "Work/acetone.xyz", pdb = root() + "Work/methanol.pdb",
-                    mol2 = root() + "Work/formamide.mol2";
-  std::ofstream(xyz) << "4\nacetone\nC 1.077 -0.083 0.020\nC 2.581 -0.093 -0.011\nO 3.201 -0.420 -1.023\n"
-                        "C 3.305 0.312 1.244\n";
+  const std::string xyz = root() + "Work/methyl_acetate.xyz", pdb = root() + "Work/methanol.pdb",
+                    mol2 = root() + "Work/formamide.mol2", lone = root() + "Work/water.xyz";
+  std::ofstream(xyz) << "5\nmethyl acetate\nC 0.000 0.000 0.000\nC 1.500 0.000 0.000\nO 2.110 1.040 0.000\n"
+                        "O 2.160 -1.170 0.000\nC 3.590 -1.170 0.000\n";
   std::ofstream(pdb) << "HETATM    1  C   MOH A   1       0.000   0.000   0.000  1.00  0.00           C\n"
                         "HETATM    2  O   MOH A   1       1.430   0.000   0.000  1.00  0.00           O\n";
   fs::copy_file(fs::path(KM_SOURCE_DIR) / "tests/fixtures/heavy_atoms/formamide.mol2", mol2,
                 fs::copy_options::overwrite_existing);
-  for (const std::string& file : {xyz, pdb, mol2}) {
-    SCOPED_TRACE(file);
-    // As File > Open: a window, the file read through the model, the view fitted.
-    QV::New_model(file.c_str()).execute();
-    QV::Model& model = QV::Project::instance().current_model();
-    model.load_replacing(file.c_str(), "auto detect");
-    model.kit().views().fit_to_screen();
-    settle();
-    const int heavy = model.atom_count();
-    ASSERT_GT(heavy, 0);
-    // The heavy atoms drawn first, and turned, as the user sees them before adding hydrogens.
-    view_of(model).updateGL();
-    view_of(model).grabFrameBuffer();
-    Panel_free_drawing& panel = Panel_free_drawing::instance();
-    panel.show_panel();
-    panel.pushButton_Add_hydrogen->click();
-    settle();
-    ASSERT_GT(model.atom_count(), heavy);
-    Model_RM_widget& view = view_of(model);
-    for (int i = 0; i < model.atom_count(); ++i) {
-      const auto& visual = dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(0));
-      EXPECT_TRUE(visual.is_shown()) << i;
-      EXPECT_NE(visual.attached_node(), nullptr) << "atom " << i << " is not in the view";
-      EXPECT_TRUE(visual.is_in(view.scene().get())) << i;
+  // A lone oxygen takes the water kernel's hydrogens.
+  std::ofstream(lone) << "1\nwater\nO 0.000 0.000 0.000\n";
+  for (const int style : {QV::Visual_style::CPK, QV::Visual_style::Ball_and_stick})
+    for (const std::string& file : {xyz, pdb, mol2, lone}) {
+      SCOPED_TRACE(file + (style == QV::Visual_style::CPK ? " in CPK" : " in Ball and Stick"));
+      // As File > Open: a window, the file read through the model, the view fitted.
+      QV::New_model(file.c_str()).execute();
+      QV::Model& model = QV::Project::instance().current_model();
+      model.load_replacing(file.c_str(), "auto detect");
+      model.kit().views().fit_to_screen();
+      if (style != QV::Visual_style::CPK) choose_style(model, style);
+      const int heavy = model.atom_count();
+      ASSERT_GT(heavy, 0);
+      // The heavy atoms drawn first, as the user sees them before adding hydrogens.
+      Model_RM_widget& view = view_of(model);
+      picture_of(view);
+      Panel_free_drawing& panel = Panel_free_drawing::instance();
+      panel.show_panel();
+      panel.pushButton_Add_hydrogen->click();
+      ASSERT_GT(model.atom_count(), heavy);
+      for (int i = 0; i < model.atom_count(); ++i) {
+        const auto& visual = dynamic_cast<const QV::OpenRM_atom&>(model.atom(i).kit().visuals().at(0));
+        EXPECT_TRUE(visual.is_shown()) << i;
+        EXPECT_NE(visual.attached_node(), nullptr) << "atom " << i << " is not in the view";
+        EXPECT_TRUE(visual.is_in(view.scene().get())) << i;
+      }
+      const QImage added = picture_of(view);
+      // The same model drawn anew in its style.
+      choose_style(model, style);
+      const QImage anew = picture_of(view);
+      EXPECT_LE(pixels_apart(added, anew), 0);
+      // With the hydrogens hidden the picture is another: they showed.
+      for (int i = heavy; i < model.atom_count(); ++i) model.atom(i).kit().visuals().show(false);
+      const QImage hidden = picture_of(view);
+      for (int i = heavy; i < model.atom_count(); ++i) model.atom(i).kit().visuals().show(true);
+      EXPECT_GT(pixels_apart(anew, hidden), 20 * (model.atom_count() - heavy));
+      if (HasFailure()) {
+        const QString name = QString(KM_BUILD_DIR "/hydrogens_%1_%2").arg(fs::path(file).stem().c_str()).arg(style);
+        added.save(name + "_added.png");
+        anew.save(name + "_anew.png");
+        hidden.save(name + "_hidden.png");
+      }
     }
-    // And on the screen: the view's picture at each hydrogen is not the background.
-    view.updateGL();
-    const QImage picture = view.grabFrameBuffer();
-    const QRgb background = picture.pixel(1, 1);
-    int seen = 0, hydrogens = 0;
-    for (int i = heavy; i < model.atom_count(); ++i) {
-      ++hydrogens;
-      const QPoint at = km_test::projected(view, model.atom(i));
-      seen += picture.rect().contains(at) && picture.pixel(at) != background;
-    }
-    EXPECT_EQ(seen, hydrogens);
-  }
 }
 
 TEST_F(Free_drawing, a_click_in_space_adds_one_atom_of_the_chosen_element_and_charge) {

@@ -20,7 +20,7 @@ std::string colour(int red, int green, int blue) {
   return "set_colour " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue);
 }
 
-std::string style(const QV::Visual_style& s) { return "set_style " + std::to_string(s.style()); }
+std::string style_call(const QV::Visual_style& s) { return "set_style " + std::to_string(s.style()); }
 
 }  // namespace
 
@@ -36,7 +36,9 @@ void Recording_visual_atom::show(bool on) { note(on ? "show 1" : "show 0"); }
 
 QV::Visual_atom* Recording_visual_atom::clone(QV::Atom_kit& kit) const {
   const_cast<Recording_visual_atom*>(this)->note("clone");
-  return new Recording_visual_atom(kit, label, journal_);
+  auto* copy = new Recording_visual_atom(kit, label, journal_);
+  copy->style_ = style_;
+  return copy;
 }
 
 void Recording_visual_atom::set_colour(int red, int green, int blue) { note(colour(red, green, blue)); }
@@ -45,7 +47,10 @@ void Recording_visual_atom::renew_view() { note("renew_view"); }
 void Recording_visual_atom::renew_geometry() { note("renew_geometry"); }
 void Recording_visual_atom::update() { note("update"); }
 void Recording_visual_atom::renew() { note("renew"); }
-void Recording_visual_atom::set_style(const QV::Visual_style& s) { note(style(s)); }
+void Recording_visual_atom::set_style(const QV::Visual_style& s) {
+  note(style_call(s));
+  style_ = s;
+}
 
 Recording_visual_bond::Recording_visual_bond(QV::Bond_kit& kit, std::string label_, Call_journal* journal)
     : label(std::move(label_)), kit_(&kit), journal_(journal) {}
@@ -66,7 +71,7 @@ void Recording_visual_bond::renew_geometry() { note("renew_geometry"); }
 void Recording_visual_bond::update() { note("update"); }
 void Recording_visual_bond::renew() { note("renew"); }
 void Recording_visual_bond::set_colour(int red, int green, int blue) { note(colour(red, green, blue)); }
-void Recording_visual_bond::set_style(const QV::Visual_style& s) { note(style(s)); }
+void Recording_visual_bond::set_style(const QV::Visual_style& s) { note(style_call(s)); }
 
 Recording_model_view::Recording_model_view(QV::Model& model, std::string label_, Call_journal* journal)
     : label(std::move(label_)), model_(&model), journal_(journal) {}

@@ -4,6 +4,7 @@
 #include "Atom/Visual_atom.h"
 #include "Atom_groups/Visual_bond.h"
 #include "Model/Model_view.h"
+#include "Model/Visual_style.h"
 
 #include <string>
 #include <vector>
@@ -41,12 +42,15 @@ class Recording_visual_atom : public QV::Visual_atom, public Call_record {
   void update() override;
   void renew() override;
   void set_style(const QV::Visual_style& style) override;
+  // The last style set (CPK at first), handed on to clones.
+  const QV::Visual_style& style() const override { return style_; }
 
   const std::string label;
 
  private:
   void note(const std::string& call);
   QV::Atom_kit* kit_;
+  QV::Visual_style style_{QV::Visual_style::CPK};
   Call_journal* journal_;
 };
 

@@ -57,7 +57,7 @@ class OpenRM_atom : public Visual_atom, private OpenRM_scene::Sleeper {
   void set_style(const Visual_style& style) override;
 
   bool is_shown() const { return shown_; }
-  const Visual_style& style() const { return style_; }
+  const Visual_style& style() const override { return style_; }
   // Whether this visual draws in the view of that scene.
   bool is_in(const OpenRM_scene* scene) const { return scene && scene_.lock().get() == scene; }
   RMnode* node() const { return node_; }

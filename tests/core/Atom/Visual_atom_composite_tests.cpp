@@ -1,5 +1,8 @@
 #include "Atom/Atom_impl.h"
 #include "Atom/Visual_atom_composite.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Default_bond.h"
+#include "Model/Visual_bond_composite.h"
 #include "Model/Visual_style.h"
 #include "support/Engine_prototypes.h"
 #include "support/Flaw_description.h"
@@ -102,4 +105,24 @@ TEST_F(Visual_atom_composite, refuses_missing_visuals_and_wrong_indices) {
     SCOPED_TRACE(i);
     EXPECT_EQ(km_test::flaw_description([&] { visuals.at(i); }), "No visual at index " + std::to_string(i) + ".");
   }
+}
+
+// An atom or bond added beside an atom is drawn, view by view, in the style that atom has there;
+// a member beyond the atom's views keeps its own.
+TEST_F(Visual_atom_composite, an_added_atom_and_bond_take_the_style_of_their_atom_in_each_view) {
+  add("first")->set_style(QV::Visual_style(QV::Visual_style::CPK));
+  add("second")->set_style(QV::Visual_style(QV::Visual_style::Wire_frame));
+  QV::Atom_impl added{QV::Element("H")};
+  for (const char* label : {"h first", "h second", "h third"})
+    added.kit().add_visual(new Recording_visual_atom(added.kit(), label, &journal));
+  QV::Default_bond bond;
+  for (const char* label : {"b first", "b second"})
+    bond.kit().add_visual(new km_test::Recording_visual_bond(bond.kit(), label, &journal));
+  journal.calls.clear();
+  added.kit().visuals().take_styles_of(visuals);
+  bond.kit().visuals().take_styles_of(visuals);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"h first.set_style 0", "h second.set_style 3", "b first.set_style 0",
+                                                     "b second.set_style 3"}));
+  EXPECT_EQ(added.kit().visuals().at(1).style().style(), QV::Visual_style::Wire_frame);
+  EXPECT_EQ(visuals.style().style(), QV::Visual_style::CPK);
 }

@@ -30,6 +30,8 @@ class Visual_atom : public DbC {
   // Display type from the atom's element, then applied.
   virtual void renew() = 0;
   virtual void set_style(const Visual_style& style) = 0;
+  // The display style it draws in.
+  virtual const Visual_style& style() const = 0;
 };
 
 }  // namespace QV

@@ -1,5 +1,6 @@
 #include "Atom/Visual_atom_composite.h"
 
+#include "Model/Visual_style.h"
 #include "Util/Flaw.h"
 
 #include <memory>
@@ -44,6 +45,15 @@ void Visual_atom_composite::renew() {
 
 void Visual_atom_composite::set_style(const Visual_style& style) {
   for (int i = 0; i < members_.size(); ++i) members_.at(i).set_style(style);
+}
+
+const Visual_style& Visual_atom_composite::style() const {
+  static const Visual_style none(Visual_style::CPK);
+  return members_.size() > 0 ? members_.at(0).style() : none;
+}
+
+void Visual_atom_composite::take_styles_of(const Visual_atom_composite& other) {
+  for (int i = 0; i < members_.size() && i < other.size(); ++i) members_.at(i).set_style(other.at(i).style());
 }
 
 void Visual_atom_composite::add(Visual_atom* visual) {

@@ -30,6 +30,10 @@ class Visual_atom_composite : public Visual_atom {
   void update() override;
   void renew() override;
   void set_style(const Visual_style& style) override;
+  // The style of the first view's member (a new visual's style, CPK, without views).
+  const Visual_style& style() const override;
+  // Each member takes the style of the other's member in the same view.
+  void take_styles_of(const Visual_atom_composite& other);
 
   // Takes the visual over; null is refused.
   void add(Visual_atom* visual);

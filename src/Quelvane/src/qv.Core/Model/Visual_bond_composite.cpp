@@ -1,5 +1,6 @@
 #include "Model/Visual_bond_composite.h"
 
+#include "Atom/Visual_atom_composite.h"
 #include "Util/Flaw.h"
 
 #include <memory>
@@ -42,6 +43,10 @@ void Visual_bond_composite::set_colour(int red, int green, int blue) {
 
 void Visual_bond_composite::set_style(const Visual_style& style) {
   for (int i = 0; i < members_.size(); ++i) members_.at(i).set_style(style);
+}
+
+void Visual_bond_composite::take_styles_of(const Visual_atom_composite& atom) {
+  for (int i = 0; i < members_.size() && i < atom.size(); ++i) members_.at(i).set_style(atom.at(i).style());
 }
 
 void Visual_bond_composite::add(Visual_bond* visual) {

@@ -7,6 +7,8 @@
 
 namespace QV {
 
+class Visual_atom_composite;
+
 // The visual in every bond kit: one member per view, in the order they were added; each
 // operation goes to every member in order. It owns its members. Pooled: a model holds one per bond.
 class Visual_bond_composite : public Visual_bond {
@@ -30,6 +32,8 @@ class Visual_bond_composite : public Visual_bond {
   void renew() override;
   void set_colour(int red, int green, int blue) override;
   void set_style(const Visual_style& style) override;
+  // Each member takes the style of the atom's member in the same view.
+  void take_styles_of(const Visual_atom_composite& atom);
 
   // Takes the visual over; null is refused.
   void add(Visual_bond* visual);
