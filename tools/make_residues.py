@@ -25,7 +25,10 @@ the peptide torsion across the joint by "Joint".
 
 B-DNA: each nucleotide file holds one single-stranded trinucleotide of one base, its heavy atoms
 as Open Babel's FASTA reader builds a B-DNA strand (`obabel -ifasta -a1`, the 5' phosphate left
-out), hydrogens, names, bonds and charges again from `gmx pdb2gmx` with amber94.ff's DNA blocks:
+out), hydrogens, names, bonds and charges again from `gmx pdb2gmx` with amber94.ff's DNA blocks;
+the strand is then relaxed with its bases held and its backbone brought to the BI form of B-DNA
+crystal structures (relaxed_strand), since Open Babel's fibre-model backbone puts each sugar
+against the next nucleotide's phosphate. The forms:
 the nucleotide alone XN (both ends hydroxyls; it starts a strand), the nucleotide X, and the 3' end
 X3 (it grows a strand). Joints: XN's (its H3T, O3', C3'), the nucleotide's first (O3' of XN, P,
 O5') and last (P of X3, O3', C3'), X3's first (O3' of X, P, O5') and last (its H3T, O3', C3').
@@ -224,7 +227,7 @@ def dna_file(block, one, full, known, charges):
     # The 5' cap has no phosphate.
     names = {1: block + "5", 2: block, 3: block + "3"}
     heavy = [(names[n], n, a, p) for n, a, p in strand if not (n == 1 and a in ("P", "O1P", "O2P"))]
-    atoms, bonds = pdb2gmx(heavy)
+    atoms, bonds = pdb2gmx(heavy, strand=True)
     place_of = {r: n for n, r in names.items()}
     orders = []
     for i, j in bonds:
@@ -368,6 +371,18 @@ def write_pdb(path, atoms):
         out.write("TER\nEND\n")
 
 
+def minimised(system, places):
+    """The places (angstrom) at the system's energy minimum from the given ones (OpenMM,
+    Reference platform)."""
+    import openmm
+    from openmm import unit
+    context = openmm.Context(system, openmm.VerletIntegrator(0.001), openmm.Platform.getPlatformByName("Reference"))
+    context.setPositions([openmm.Vec3(*(p * 0.1)) for p in places])
+    openmm.LocalEnergyMinimizer.minimize(context, 1.0e-6, 0)
+    state = context.getState(getPositions=True)
+    return [np.array(v) * 10.0 for v in state.getPositions(asNumpy=True).value_in_unit(unit.nanometer)]
+
+
 def relaxed(work, places, hold, lengths=()):
     """The places after a minimisation under amber94's bond and angle terms alone (OpenMM,
     Reference platform), the torsions of hold (0-based quadruples) held where they are: every
@@ -393,11 +408,71 @@ def relaxed(work, places, hold, lengths=()):
     for a, b, c, d in hold:
         held.addTorsion(a, b, c, d, [math.radians(dihedral(places[a], places[b], places[c], places[d]))])
     system.addForce(held)
-    context = openmm.Context(system, openmm.VerletIntegrator(0.001), openmm.Platform.getPlatformByName("Reference"))
-    context.setPositions([openmm.Vec3(*(p * 0.1)) for p in places])
-    openmm.LocalEnergyMinimizer.minimize(context, 1.0e-6, 0)
-    state = context.getState(getPositions=True)
-    return [np.array(v) * 10.0 for v in state.getPositions(asNumpy=True).value_in_unit(unit.nanometer)]
+    return minimised(system, places)
+
+
+# The sugar-phosphate backbone of B-DNA as crystal structures have it (the BI form): the torsions
+# alpha to zeta (P-O5', O5'-C5', C5'-C4', C4'-C3', C3'-O3', O3'-P; degrees) and the sugar's C2'-endo
+# pucker (pseudorotation phase and amplitude). Open Babel's strand has the 1972 fibre model's
+# C3'-exo sugar and backbone, which puts each sugar's C1' and C2' 3.4 and 2.7 A from the next
+# nucleotide's C5' and phosphate oxygen, nearer than in any real B-DNA.
+B_BACKBONE = {"alpha": -63.0, "beta": 171.0, "gamma": 54.0, "delta": 136.0, "epsilon": -169.0, "zeta": -108.0}
+B_PUCKER = (162.0, 38.0)
+
+
+def relaxed_strand(work, places, rows):
+    """The places of a strand after a minimisation under amber94's bonded terms and van der Waals
+    (no charges; OpenMM, Reference platform) with the bases' heavy atoms held where they are,
+    which keeps the strand's helix and stacking, and the backbone's torsions and each sugar's
+    ring torsions drawn toward the B form's (B_BACKBONE, B_PUCKER)."""
+    import openmm
+    from openmm import app, unit
+    top = app.GromacsTopFile(os.path.join(work, "out.top"), includeDir="/usr/share/gromacs/top")
+    system = top.createSystem(nonbondedMethod=app.NoCutoff, constraints=None)
+    for force in system.getForces():
+        if isinstance(force, openmm.NonbondedForce):
+            for k in range(force.getNumParticles()):
+                _, sigma, epsilon = force.getParticleParameters(k)
+                force.setParticleParameters(k, 0.0, sigma, epsilon)
+            for k in range(force.getNumExceptions()):
+                i, j, _, sigma, epsilon = force.getExceptionParameters(k)
+                force.setExceptionParameters(k, i, j, 0.0, sigma, epsilon)
+    held = openmm.CustomExternalForce("k_held*((x-x0)^2+(y-y0)^2+(z-z0)^2)")
+    held.addGlobalParameter("k_held", 1.0e5)
+    for name in ("x0", "y0", "z0"):
+        held.addPerParticleParameter(name)
+    where = {}
+    for i, (_, n, name, _, _) in enumerate(rows):
+        where[(n, name)] = i
+        backbone = name.endswith("'") or name.endswith("T") or name in ("P", "O1P", "O2P", "OP1", "OP2")
+        if name[0] != "H" and not backbone:
+            held.addParticle(i, list(places[i] * 0.1))
+    system.addForce(held)
+    # Global parameters are shared by name across a context's forces: each has its own.
+    drawn = openmm.CustomTorsionForce("k_drawn*strength*(1-cos(theta-theta0))")
+    drawn.addGlobalParameter("k_drawn", 50.0)
+    drawn.addPerTorsionParameter("theta0")
+    drawn.addPerTorsionParameter("strength")
+
+    # Zeta is held (the strand's joint torsion, the same for all four files); the others are drawn.
+    def draw(quad, value, strength=1.0):
+        if all(a in where for a in quad):
+            drawn.addTorsion(*(where[a] for a in quad), [math.radians(value), strength])
+
+    phase, amplitude = B_PUCKER
+    ring = ["C4'", "O4'", "C1'", "C2'", "C3'", "C4'", "O4'", "C1'"]
+    for n in sorted({n for n, _ in where}):
+        b = B_BACKBONE
+        draw(((n - 1, "O3'"), (n, "P"), (n, "O5'"), (n, "C5'")), b["alpha"])
+        draw(((n, "P"), (n, "O5'"), (n, "C5'"), (n, "C4'")), b["beta"])
+        draw(((n, "O5'"), (n, "C5'"), (n, "C4'"), (n, "C3'")), b["gamma"])
+        draw(((n, "C5'"), (n, "C4'"), (n, "C3'"), (n, "O3'")), b["delta"])
+        draw(((n, "C4'"), (n, "C3'"), (n, "O3'"), (n + 1, "P")), b["epsilon"])
+        draw(((n, "C3'"), (n, "O3'"), (n + 1, "P"), (n + 1, "O5'")), b["zeta"], 300.0)
+        for j in range(5):
+            draw(tuple((n, a) for a in ring[j:j + 4]), amplitude * math.cos(math.radians(phase + 144.0 * (j - 2))))
+    system.addForce(drawn)
+    return minimised(system, places)
 
 
 def held_torsions(rows, bonds):
@@ -461,9 +536,10 @@ def eclipse_acetyl_methyl(rows, places):
         places[i] = ch3 + v
 
 
-def pdb2gmx(atoms):
+def pdb2gmx(atoms, strand=False):
     """[(residue, number, name, type, charge, position)], [(i, j)] as pdb2gmx gives them, the
-    positions relaxed with the conformation held (see relaxed, held_torsions)."""
+    positions relaxed with the conformation held (see relaxed, held_torsions), or for a strand
+    with its bases held and its backbone brought to the B form's (see relaxed_strand)."""
     with tempfile.TemporaryDirectory() as work:
         heavy = os.path.join(work, "heavy.pdb")
         write_pdb(heavy, atoms)
@@ -492,7 +568,10 @@ def pdb2gmx(atoms):
         where = {(r[0], r[2]): i for i, r in enumerate(rows)}
         lengths = [(where[(r, a)], where[(r, b)], length) for (r, a, b), length in REAL_LENGTHS.items()
                    if (r, a) in where and (r, b) in where]
-        places = relaxed(work, places, held_torsions(rows, bonds), lengths)
+        if strand:
+            places = relaxed_strand(work, places, rows)
+        else:
+            places = relaxed(work, places, held_torsions(rows, bonds), lengths)
     return [r + (p,) for r, p in zip(rows, places)], bonds
 
 

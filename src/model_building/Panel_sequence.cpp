@@ -245,6 +245,10 @@ void Panel_sequence::apply() {
         int next = number->value() + 1;
         if (next >= conformations.type_count()) next = 0;
         number->setValue(next);
+        // The new residue's own torsions wait for its right neighbour, but the join to it is made
+        // now: it takes the torsion across it at once, or the chain's last join would keep the
+        // one the join leaves (trans, a strand's clash of neighbouring sugars at its 3' end).
+        conformations.apply_joint_to_residue(model, chain, n, next);
       }
     }
     building.done();

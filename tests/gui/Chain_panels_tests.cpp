@@ -26,9 +26,11 @@
 #include "Panel_sequence.h"
 #include "Panel_sequence_editor.h"
 #include "Project/Project.h"
+#include "Storable/Chemistry_link.h"
 #include "Storable/Quelvane_file.h"
 #include "Util/Text.h"
 #include "support/Hint_action.h"
+#include "support/Installed.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +85,16 @@ class Chain_panels : public km_test::Chemistry_shell {
     QV::New_model command("Chain");
     command.execute();
     return QV::Project::instance().current_model();
+  }
+  // A new model with the chain typed into the sequence panel and applied; nothing is warned of.
+  QV::Model& typed_chain(const std::string& typed) {
+    QV::Model& model = new_model();
+    Panel_sequence& sequence = Panel_sequence::instance();
+    sequence.checkBox_Auto_apply->setChecked(false);
+    sequence.textEdit->setPlainText(typed.c_str());
+    sequence.pushButton_Apply->click();
+    EXPECT_TRUE(warnings().empty()) << warnings();
+    return model;
   }
   static void click_item(QListWidget* list, const char* text) {
     const auto items = list->findItems(text, Qt::MatchExactly);
@@ -147,6 +160,8 @@ TEST_F(Chain_panels, a_chain_built_through_the_panels_equals_the_sequence_editor
       n = c - 1 + editor.insert_residue(0, c - 1, file);
     }
     helix.apply_to_residue(reference, reference.molecule(0), n - 1, 0);
+    // The join to the new residue takes its torsion at once.
+    helix.apply_joint_to_residue(reference, reference.molecule(0), n, 0);
   }
 
   ASSERT_EQ(model.residue_count(), reference.residue_count());
@@ -413,16 +428,11 @@ TEST_F(Chain_panels, a_refused_insertion_names_the_residue_as_the_saved_file_num
 // A strand typed into the sequence panel has one nucleotide per letter, in the typed order, and a
 // phosphate between each two: its 5' end is a hydroxyl, as GROMACS's 5' nucleotides (DA5 ...) are.
 TEST_F(Chain_panels, a_typed_dna_strand_has_one_nucleotide_per_letter_and_a_phosphate_between_each_two) {
-  Panel_sequence& sequence = Panel_sequence::instance();
   Panel_sequence_editor& chains = Panel_sequence_editor::instance();
   click_item(chains.listWidget_Chain_type, "- B-DNA");
   for (const std::string typed : {"GATTACAGCTTAGGC", "T"}) {
     SCOPED_TRACE(typed);
-    QV::Model& model = new_model();
-    sequence.checkBox_Auto_apply->setChecked(false);
-    sequence.textEdit->setPlainText(typed.c_str());
-    sequence.pushButton_Apply->click();
-    EXPECT_TRUE(warnings().empty()) << warnings();
+    QV::Model& model = typed_chain(typed);
     ASSERT_EQ(model.molecule_count(), 1);
     // A nucleotide is a residue with a base (every base holds nitrogen); its letter is its name's
     // second (DA, DA5, DA3: A).
@@ -440,6 +450,109 @@ TEST_F(Chain_panels, a_typed_dna_strand_has_one_nucleotide_per_letter_and_a_phos
     }
     EXPECT_EQ(built, typed);
     EXPECT_EQ(phosphates, static_cast<int>(typed.size()) - 1);
+  }
+}
+
+// The sugar-phosphate atoms of a nucleotide, by their PDB names; the two free phosphate oxygens
+// are one kind ("OP"), since files name them either way round.
+const char* const backbone_atoms[] = {"P", "OP", "O5'", "C5'", "C4'", "O4'", "C3'", "O3'", "C2'", "C1'"};
+
+std::string backbone_kind(std::string name) {
+  if (name == "OP1" || name == "OP2" || name == "O1P" || name == "O2P") return "OP";
+  for (const char* kind : backbone_atoms)
+    if (name == kind) return name;
+  return "";
+}
+
+struct Place {
+  double x, y, z;
+};
+
+double apart(const Place& a, const Place& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+using Nucleotide = std::vector<std::pair<std::string, Place>>;  // backbone kind, place
+
+// The shortest distance between each two backbone kinds of neighbouring nucleotides (the first
+// kind in the 5' one) over the linked steps of a real structure's first model; empty when the
+// file is missing.
+std::map<std::pair<std::string, std::string>, double> closest_in_real_steps(const std::string& path) {
+  std::map<std::pair<std::string, std::string>, double> closest;
+  FILE* in = popen(("gzip -dc '" + path + "' 2>/dev/null").c_str(), "r");
+  if (in == nullptr) return closest;
+  std::vector<std::string> order;
+  std::map<std::string, Nucleotide> nucleotides;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, in) != nullptr) {
+    const std::string line = buffer;
+    if (line.rfind("ENDMDL", 0) == 0) break;
+    if (line.rfind("ATOM  ", 0) != 0 || line.size() < 54 || (line[16] != ' ' && line[16] != 'A')) continue;
+    std::string name = line.substr(12, 4);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    const std::string kind = backbone_kind(name);
+    if (kind.empty()) continue;
+    const std::string key = line.substr(21, 6);
+    if (nucleotides.find(key) == nucleotides.end()) order.push_back(key);
+    nucleotides[key].push_back({kind, {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))}});
+  }
+  pclose(in);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    const Nucleotide &a = nucleotides[order[i]], &b = nucleotides[order[i + 1]];
+    bool linked = false;  // O3' to the next P
+    for (const auto& [ka, pa] : a)
+      for (const auto& [kb, pb] : b) linked = linked || (ka == "O3'" && kb == "P" && apart(pa, pb) < 1.8);
+    if (!linked) continue;
+    for (const auto& [ka, pa] : a)
+      for (const auto& [kb, pb] : b) {
+        auto at = closest.emplace(std::make_pair(ka, kb), apart(pa, pb)).first;
+        at->second = std::min(at->second, apart(pa, pb));
+      }
+  }
+  return closest;
+}
+
+// A B-DNA strand built through the panels has its neighbouring nucleotides no nearer one another
+// than a real B-DNA has them: each two sugar-phosphate atoms of neighbours are at least as far
+// apart as the closest such pair in the lac operator DNA of 1LCD (python-biopython-doc).
+TEST_F(Chain_panels, a_built_dna_strand_has_its_neighbouring_sugars_as_far_apart_as_a_real_b_dna) {
+  const auto real = closest_in_real_steps("/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz");
+  if (real.empty()) KM_SKIP_MISSING("the biopython test corpus (python-biopython-doc) is missing");
+  ASSERT_GE(real.size(), 90u);
+  Panel_sequence_editor& chains = Panel_sequence_editor::instance();
+  click_item(chains.listWidget_Chain_type, "- B-DNA");
+  for (const std::string typed : {"CGTAGCATTGAC", "AAAAGGGGCCCCTTTTA"}) {
+    SCOPED_TRACE(typed);
+    QV::Model& model = typed_chain(typed);
+    ASSERT_EQ(model.molecule_count(), 1);
+    QV::Molecule& strand = model.molecule(0);
+    ASSERT_EQ(strand.residue_count(), int(typed.size()));
+    // Each nucleotide's backbone atoms by their fine types' atom names ("DA_C1p" is C1').
+    std::vector<Nucleotide> built;
+    QV::Chemistry_link& link = QV::Chemistry_link::installed();
+    for (int r = 0; r < strand.residue_count(); ++r) {
+      built.emplace_back();
+      for (int i = 0; i < strand.residue(r).atom_count(); ++i) {
+        const QV::Atom& a = strand.residue(r).atom(i);
+        std::string name = link.fine_type_name(a.kit().fine_type_id()).c_str();
+        name = name.substr(name.find('_') + 1);
+        std::replace(name.begin(), name.end(), 'p', '\'');
+        const std::string kind = backbone_kind(name);
+        if (!kind.empty()) built.back().push_back({kind, {a.x(), a.y(), a.z()}});
+      }
+    }
+    // Pairs in contact (within 4.5 A): atoms farther apart do not touch, whatever the real
+    // structure has there.
+    int contacts = 0;
+    for (std::size_t r = 0; r + 1 < built.size(); ++r)
+      for (const auto& [ka, pa] : built[r])
+        for (const auto& [kb, pb] : built[r + 1]) {
+          const auto found = real.find({ka, kb});
+          if (found == real.end() || apart(pa, pb) >= 4.5) continue;
+          ++contacts;
+          EXPECT_GE(apart(pa, pb), found->second - 0.05) << ka << " of nucleotide " << r + 1 << " and " << kb << " of the next";
+        }
+    // The links themselves (O3' to P and its neighbours) are contacts of every step.
+    EXPECT_GT(contacts, 5 * int(built.size() - 1));
   }
 }
 

@@ -140,7 +140,8 @@ def file_places(path):
 
 
 def real_sugar_angles():
-    """{(a, c, b): mean angle in degrees, both ways} of the deoxyribose ring of the real B-DNA,
+    """{(a, c, b): mean angle in degrees, both ways} of the deoxyribose ring and its bonds to the
+    base and to O3' of the real B-DNA,
     or {} when it or gemmi is missing."""
     try:
         import gemmi
@@ -153,7 +154,9 @@ def real_sugar_angles():
     found = {}
     for chain in gemmi.read_structure(REAL_B_DNA)[0]:
         for residue in chain:
-            for t in triples:
+            # The ring's bonds to the base and to O3', which the pucker bends with the ring's.
+            base = "N9" if residue.name in ("DA", "DG") else "N1"
+            for t in triples + [(base, "C1'", "C2'"), (base, "C1'", "O4'"), ("C2'", "C3'", "O3'"), ("C4'", "C3'", "O3'")]:
                 atoms = [residue.find_atom(n, "*") for n in t]
                 if residue.name in ("DA", "DC", "DG", "DT") and all(atoms):
                     found.setdefault(t, []).append(math.degrees(gemmi.calculate_angle(*(x.pos for x in atoms))))

@@ -179,20 +179,31 @@ void Torsion_setter::apply_to_residue(const Model& model, Residue_group& chain, 
   double value = 0;
   for (seek_type(n); has_type(); next_type()) {
     current_type(name, value);
-    if (!(name == "Joint")) {
-      apply_torsion(model, residue, name, value);
-      continue;
-    }
-    if (r == 0) continue;
-    Residue& before = chain.residue(r - 1);
-    if (before.joint_count() == 0 || residue.joint_count() == 0) {
-      User::instance().error("A residue without joints can not take the torsion across its joint.");
-      continue;
-    }
-    Joint& last = before.joint(before.joint_count() - 1);
-    Joint& first = residue.joint(0);
-    set_torsion(model, last.directional(), first.stub(), first.terminal(), first.directional(), value);
+    if (name == "Joint") set_joint(model, chain, r, value);
+    else apply_torsion(model, residue, name, value);
   }
+}
+
+void Torsion_setter::apply_joint_to_residue(const Model& model, Residue_group& chain, int r, int n) {
+  Text name;
+  double value = 0;
+  for (seek_type(n); has_type(); next_type()) {
+    current_type(name, value);
+    if (name == "Joint") set_joint(model, chain, r, value);
+  }
+}
+
+void Torsion_setter::set_joint(const Model& model, Residue_group& chain, int r, double value) {
+  if (r == 0) return;
+  Residue& residue = chain.residue(r);
+  Residue& before = chain.residue(r - 1);
+  if (before.joint_count() == 0 || residue.joint_count() == 0) {
+    User::instance().error("A residue without joints can not take the torsion across its joint.");
+    return;
+  }
+  Joint& last = before.joint(before.joint_count() - 1);
+  Joint& first = residue.joint(0);
+  set_torsion(model, last.directional(), first.stub(), first.terminal(), first.directional(), value);
 }
 
 void Torsion_setter::seek_type(int n) {

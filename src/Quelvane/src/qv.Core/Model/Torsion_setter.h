@@ -33,6 +33,8 @@ class Torsion_setter {
   // The records of the n-th key on residue r of the chain (the model or one of its molecules); a
   // "Joint" record sets the torsion across the joint from residue r - 1 (none for residue 0).
   void apply_to_residue(const Model& model, Residue_group& chain, int r, int n);
+  // Of conformation n, only the torsion across the joint between residues r - 1 and r.
+  void apply_joint_to_residue(const Model& model, Residue_group& chain, int r, int n);
 
   // The distinct keys, in byte order; a record with an empty key is never reached from here.
   int type_count() const { return static_cast<int>(keys_.size()); }
@@ -51,6 +53,7 @@ class Torsion_setter {
 
  private:
   void seek_from(int start);
+  void set_joint(const Model& model, Residue_group& chain, int r, double value);
 
   std::vector<Text> names_;
   std::vector<double> values_;
