@@ -241,10 +241,11 @@ def dna_file(block, one, full, known, charges):
     five, three = names[1], names[3]
     at = lambda r, a: atoms[index[(r, a)]][5]
     zeta = dihedral(at(five, "C3'"), at(five, "O3'"), at(block, "P"), at(block, "O5'"))
-    # Each 3' hydroxyl hydrogen stands in the strand's epsilon (C4'-C3'-O3'-P), at the length and
+    # Each 3' hydroxyl hydrogen stands in the strand's epsilon (C4'-C3'-O3'-P) of the nucleotide's
+    # own link to its 3' end (the links of the relaxed strand differ by a few degrees), at the length and
     # angle pdb2gmx and the relaxation give the 3' nucleotide's: the editor lays the next
     # phosphate along it, in the plane it makes with C3'.
-    epsilon = dihedral(at(five, "C4'"), at(five, "C3'"), at(five, "O3'"), at(block, "P"))
+    epsilon = dihedral(at(block, "C4'"), at(block, "C3'"), at(block, "O3'"), at(three, "P"))
     h3t_length = np.linalg.norm(at(three, "H3T") - at(three, "O3'"))
     h3t_angle = angle_at(at(three, "C3'"), at(three, "O3'"), at(three, "H3T"))
     h3t = lambda r: place(at(r, "C4'"), at(r, "C3'"), at(r, "O3'"), h3t_length, h3t_angle, epsilon)

@@ -459,6 +459,16 @@ TEST_F(Residue_repository, a_nucleotide_inserted_inside_a_strand_is_joined_on_bo
     EXPECT_TRUE(atom(c.residue(r - 1), "O3p").is_bound_to(atom(c.residue(r), "P"))) << r;
     EXPECT_NEAR(distance(atom(c.residue(r - 1), "O3p"), atom(c.residue(r), "P")), 1.6, 0.05) << r;
   }
+  // Each join takes the strand's torsion across it, as a strand built through the window does: a
+  // join alone leaves it trans, where the bases of neighbours meet.
+  QV::Torsion_setter setter;
+  std::unique_ptr<QV::Model> scratch(QV::prototype<QV::Model>().clone());
+  QV::Quelvane_file file(*scratch);
+  file.set_builder(new QV::Default_builder);
+  file.read((std::string(KM_SOURCE_DIR) + "/data/Repository/- B-DNA/- default -.conf").c_str());
+  for (const QV::Quelvane_file::Torsion& t : file.torsions()) setter.add_torsion_type(t.type, t.angle, t.residue);
+  for (int r = 1; r < c.residue_count(); ++r) setter.apply_joint_to_residue(*model, c, r, 0);
+  EXPECT_EQ(reports(), "");
   for (int i = 0; i < model->atom_count(); ++i)
     for (int k = i + 1; k < model->atom_count(); ++k)
       if (!model->atom(i).is_bound_to(model->atom(k))) {
