@@ -553,6 +553,60 @@ TEST_F(File_commands, a_failed_open_leaves_no_window_says_why_and_save_never_off
 }
 
 // Every save failure says "Can not save file NAME: reason"; Save as offers the model's own name.
+// File > Open takes each reader's fields whole and its lines where it can place them: a field
+// that is no one number refuses the file in a box naming the line and the field, and the model
+// that was current stays; a line a reader passes over is named in the Warn tab, and the atoms the
+// file holds whole open.
+TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line_it_passes_over) {
+  const std::string o = "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n";
+  const std::string h = "ATOM      2  H1  HOH A   1       0.960   0.000   0.000     3-4               H\n";
+  struct Case {
+    const char* file;
+    std::string text;
+    std::vector<std::string> named;  // in the box, or in the Warn tab when no box comes
+    int atoms;                       // of a model opened; 0: refused
+  };
+  const Case cases[] = {
+      {"Work/charge.pdb", o + h, {"line 2:", "'   3-4' at columns 61-66"}, 0},
+      {"Work/charge.xyz", "2\n\nO 0 0 0 1e999\nH 0.96 0 0\n", {"line 3:", "'1e999' at column 9"}, 0},
+      {"Work/charge.mol2",
+       "@<TRIPOS>MOLECULE\nm\n2 1\nSMALL\nUSER_CHARGES\n@<TRIPOS>ATOM\n1 O 0 0 0 O.3 1 HOH -0.6000x\n"
+       "2 H 0.96 0 0 H 1 HOH 0.4\n@<TRIPOS>BOND\n1 1 2 1\n",
+       {"line 7:", "'-0.6000x' at column 21"}, 0},
+      {"Work/box.qvl", "@Box 10 10 10 9O 90 90\n@Table Atoms\nt\nn\n1 O 0 0 0 0\n@End\n", {"line 1:", "9O"}, 0},
+      {"Work/typo.hin",
+       "mol 1\natom 1 - O ** - 0 0 0 0 1 2 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\nendmol 1\nmol 2\n"
+       "atm 1 - Na ** - 1 5 5 5 0\nendmol 2\n",
+       {"line 6, 'atm 1", "'atm' is no HyperChem record"}, 2},
+      {"Work/past.xyz", "2\n\nO 0 0 0\nH 0.96 0 0\nH 5 5 5\n", {"line 5, 'H 5 5 5'"}, 2},
+  };
+  trigger("&New");
+  QV::Model& kept = QV::Project::instance().current_model();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string p = write_file(c.file, c.text);
+    boxes.clear();
+    window().warn->clear();
+    choices.push_back({p, "Any files           (*.*)"});
+    trigger("&Open");
+    QCoreApplication::processEvents();
+    if (c.atoms == 0) {
+      EXPECT_EQ(&QV::Project::instance().current_model(), &kept);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find(p), std::string::npos) << boxes[0];
+      for (const std::string& part : c.named) EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
+    } else {
+      ASSERT_NE(&QV::Project::instance().current_model(), &kept);
+      EXPECT_EQ(QV::Project::instance().current_model().atom_count(), c.atoms);
+      EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+      const std::string warned = plain(window().warn->toPlainText());
+      for (const std::string& part : c.named) EXPECT_NE(warned.find(part), std::string::npos) << part << "\n" << warned;
+      trigger("&Close");
+      QCoreApplication::processEvents();
+    }
+  }
+}
+
 TEST_F(File_commands, save_failures_give_their_reason_and_save_as_offers_the_models_own_name) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   const std::string file = peptide_copy();

@@ -163,7 +163,8 @@ TEST_F(Force_fields, values_that_do_not_scan_leave_their_members) {
   ff->load("Bad");
   EXPECT_EQ(ff->dielectric, 4);
   EXPECT_EQ(ff->scale_14_electrostatic, 0.5);
-  EXPECT_EQ(ff->rough_hydrophobic[0], 9);
+  // A word that is no number changes nothing of its line ("9 x" is not 9 and a stop).
+  EXPECT_EQ(ff->rough_hydrophobic[0], 1);
   EXPECT_EQ(ff->rough_hydrophobic[1], 2);
   EXPECT_EQ(ff->rough_hydrophobic[2], 3);
   EXPECT_EQ(ff->I_values[0], 8);

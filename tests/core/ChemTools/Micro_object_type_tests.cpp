@@ -98,21 +98,30 @@ TEST_F(Micro_object_types, a_long_line_is_one_type) {
   EXPECT_EQ(Micro_object_type::instance().index_of("HC"), 3);
 }
 
-TEST_F(Micro_object_types, names_are_cut_after_four_characters) {
-  // The mass is scanned from the fifth character on: a letter there leaves no mass.
-  initial_table(header + "CTXYZ 12.01\nABCD 3.5\nC1234 7\nCT 12.01\nCT 99\n");
-  const Micro_object_type& list = Micro_object_type::instance();
-  ASSERT_EQ(list.count(), 7);
-  EXPECT_EQ(name_of(2), "CTXY");
-  EXPECT_DOUBLE_EQ(list.mass(2), 0);
-  EXPECT_EQ(list.index_of("CTXYZ"), 0);
-  EXPECT_EQ(list.index_of("ABCD"), 3);
-  EXPECT_DOUBLE_EQ(list.mass(3), 3.5);
-  EXPECT_EQ(name_of(4), "C123");
-  EXPECT_DOUBLE_EQ(list.mass(4), 4);
+// A name is one word of at most four characters and a mass one whole number: a longer name is
+// not cut to its first four characters with the rest read as the mass ("C1234 7" is no type
+// "C123" of mass 4). Such a line fails the read naming it, and the list stays as it was.
+TEST_F(Micro_object_types, a_name_longer_than_four_characters_or_a_mass_of_no_number_fails_naming_the_line) {
+  Micro_object_type& list = empty_list();
+  list.read(table("a.xls", header + "ABCD 3.5\nCT 12.01\nCT 99\n").c_str());
+  ASSERT_EQ(list.count(), 5);
+  EXPECT_EQ(list.index_of("ABCD"), 2);
+  EXPECT_DOUBLE_EQ(list.mass(2), 3.5);
   // Two rows of one name: the first one is found.
-  EXPECT_EQ(list.index_of("CT"), 5);
-  EXPECT_DOUBLE_EQ(list.mass(6), 99);
+  EXPECT_EQ(list.index_of("CT"), 3);
+  EXPECT_DOUBLE_EQ(list.mass(4), 99);
+  const struct {
+    const char* rows;
+    const char* named;
+  } cases[] = {{"CT 12.01\nCTXYZ 12.01\n", "Line 4 of "}, {"C1234 7\n", "Line 3 of "}, {"CT 12.01x\n", "Line 3 of "},
+               {"HC 1.008\nYY abc\n", "Line 4 of "}, {"OW 16 \nHW 1.5.2\n", "Line 4 of "}};
+  for (const auto& c : cases) {
+    const std::string p = table("bad.xls", header + c.rows);
+    const std::string failure = km_test::flaw_description([&] { list.read(p.c_str()); });
+    EXPECT_EQ(failure.rfind(c.named + p, 0), 0u) << failure;
+    EXPECT_EQ(list.count(), 5) << c.rows;
+    EXPECT_DOUBLE_EQ(list.mass(4), 99) << c.rows;
+  }
 }
 
 TEST_F(Micro_object_types, the_type_limit) {
@@ -204,7 +213,7 @@ TEST_F(Micro_object_types, reading_anew_renumbers_and_the_water_oxygen_follows) 
 TEST_F(Micro_object_types, a_type_without_mass_does_not_inherit_the_mass_at_its_index) {
   Micro_object_type& list = empty_list();
   list.read(table("a.xls", header + "CT 12.01\nHC 1.008\n").c_str());
-  list.read(table("b.xls", header + "XX\nYY abc\n\n").c_str());
+  list.read(table("b.xls", header + "XX\nYY\n\n").c_str());
   ASSERT_EQ(list.count(), 5);
   EXPECT_EQ(name_of(2), "XX");
   EXPECT_EQ(name_of(3), "YY");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -83,38 +84,68 @@ TEST(File_words, number_start_ends_where_strtod_ends_on_decimal_text) {
   EXPECT_EQ(value, 0);
 }
 
-TEST(File_words, line_fields_read_as_a_text_stream_in_the_c_locale_does) {
+// Each field is a whole word, as a text stream in the "C" locale splits them, and a number or an
+// integer is that whole word as strtod or strtol (decimal) reads it, finite and in range: "12abc"
+// is no integer, not 12 and a word after it.
+TEST(File_words, line_fields_read_whole_words_and_refuse_a_number_with_more_after_it) {
   enum Read { word, integer, number };
   const std::vector<std::vector<Read>> orders = {
       {number, number, number, word}, {integer, word, number, number}, {word, number, word, integer}};
   const char* lines[] = {"1.5 -2 3e2 C.3", "12abc 4 5", "1e 5", "1.5e+ 2", "+-1 2", "0x10 5 6", "nan 1",
                          "1e999 2", "-1e-400 x 3", " \t 7\v8\f9\r", "2147483648 1 2", "-2147483649 0",
-                         "+5 .5 5. ", "", "   ", "1.2.3 4", "5.e3 e5 1", "- 3", "inf 2 2", "7 C1 0.0 0.0 0.0C.3"};
+                         "+5 .5 5. ", "", "   ", "1.2.3 4", "5.e3 e5 1", "- 3", "inf 2 2", "7 C1 0.0 0.0 0.0C.3",
+                         "-0.6000x 1 2", "3-4 0.25x abc"};
   for (const char* line : lines)
     for (const std::vector<Read>& order : orders) {
       std::istringstream reference(line);
       reference.imbue(std::locale::classic());
       Line_fields fields(line);
+      bool failed = false;  // the first field that does not read fails every later one
       for (std::size_t k = 0; k < order.size(); ++k) {
         const std::string where = std::string("'") + line + "' read " + std::to_string(k);
+        std::string w;
+        const bool present = !failed && static_cast<bool>(reference >> w);
         if (order[k] == word) {
-          std::string expected, got;
-          const bool ok = static_cast<bool>(reference >> expected);
-          ASSERT_EQ(fields.word(got), ok) << where;
-          if (ok) { EXPECT_EQ(got, expected) << where; }
+          std::string got;
+          ASSERT_EQ(fields.word(got), present) << where;
+          if (present) { EXPECT_EQ(got, w) << where; }
+          failed = !present;
         } else if (order[k] == integer) {
-          int expected = 0, got = 0;
-          const bool ok = static_cast<bool>(reference >> expected);
+          char* end = nullptr;
+          errno = 0;
+          const long expected = present ? std::strtol(w.c_str(), &end, 10) : 0;
+          const bool ok = present && end == w.c_str() + w.size() && errno == 0 && expected >= INT_MIN &&
+                          expected <= INT_MAX;
+          int got = 0;
           ASSERT_EQ(fields.integer(got), ok) << where;
           if (ok) { EXPECT_EQ(got, expected) << where; }
+          failed = !ok;
         } else {
-          double expected = 0, got = 0;
-          const bool ok = static_cast<bool>(reference >> expected) && std::isfinite(expected);
+          char* end = nullptr;
+          const double expected = present ? std::strtod(w.c_str(), &end) : 0;
+          // strtod also reads "nan", "inf" and hexadecimal numbers, which are no numbers here.
+          const bool ok = present && end == w.c_str() + w.size() && std::isfinite(expected) &&
+                          w.find_first_not_of("+-.0123456789eE") == std::string::npos;
+          double got = 0;
           ASSERT_EQ(fields.number(got), ok) << where;
           if (ok) expect_same(expected, got, where);
+          failed = !ok;
         }
       }
     }
+}
+
+// A word meant as a number is one that starts as a number does, or as one pasted from a typeset
+// document does; the other words are text.
+TEST(File_words, a_word_meant_as_a_number_starts_as_one) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1e999", true},  {"--0.1", true},         {"\xE2\x88\x92" "0.2", true}, {"\xE2\x80\x93" "1", true},
+      {".5x", true},    {"+", true},             {"NaN", true},              {"-inf", true},
+      {"2C", true},     {"CT", false},           {"methyl", false},          {"", false},
+      {"e5", false},    {"\xC3\xA9t\xC3\xA9", false}, {"H_water1", false},       {"infant", true}};
+  for (const auto& [word, meant] : cases) EXPECT_EQ(QV::meant_as_number(word), meant) << word;
+  const std::string line = "O 0 0 0 1e999";
+  EXPECT_EQ(QV::field_at(line, std::string_view(line).substr(8)), "'1e999' at column 9");
 }
 
 TEST(File_words, line_words_split_at_blanks_tabs_and_line_ends_only) {

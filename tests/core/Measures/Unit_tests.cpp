@@ -269,7 +269,7 @@ TEST(Unit, parse_reads_number_and_unit) {
   EXPECT_TRUE(l.parse("nm"));
   EXPECT_STREQ(l.display_unit().c_str(), "nm");
   EXPECT_EQ(l.value, 2e-10);
-  EXPECT_TRUE(l.parse("  1.5e-1nm and more"));  // leading blanks, no blank before the unit, a tail
+  EXPECT_TRUE(l.parse("  1.5e-1nm"));  // leading blanks, no blank before the unit
   EXPECT_NEAR(l.value, 1.5e-10, 1e-25);
 
   Temperature_unit t;
@@ -377,6 +377,38 @@ TEST_F(Unit_with_user, unknown_typed_unit_is_reported_and_changes_nothing) {
     u->defined = false;
     const double before = value_of(*u);
     const Text display = u->display_unit();
+    EXPECT_FALSE(u->parse(c.typed)) << c.typed;
+    ASSERT_EQ(user.reports.size(), 1u) << c.typed;
+    EXPECT_EQ(user.reports[0], c.report);
+    EXPECT_EQ(value_of(*u), before) << c.typed;
+    EXPECT_EQ(u->display_unit(), display) << c.typed;
+    EXPECT_FALSE(u->defined) << c.typed;
+  }
+}
+
+// A quantity is a number and a unit name and no more; a value that no double holds in the kind's
+// own unit is none. Neither is read as its first characters or as infinity.
+TEST_F(Unit_with_user, text_after_the_unit_and_a_value_too_large_are_refused_and_change_nothing) {
+  struct Case {
+    std::function<Unit*()> make;
+    const char* typed;
+    const char* report;
+  };
+  const Case cases[] = {
+      {[] { return new Length_unit; }, "1.5e-1nm and more",
+       "error: 1.5e-1nm and more - has more after its unit: a quantity is a number and a unit name."},
+      {[] { return new Duration_unit; }, "5 ps 7",
+       "error: 5 ps 7 - has more after its unit: a quantity is a number and a unit name."},
+      {[] { return new Pressure_unit; }, "1e306atm", "error: 1e306atm - is too large a value."},
+      {[] { return new Energy_unit; }, "1e306 Hartrees", "error: 1e306 Hartrees - is too large a value."},
+  };
+  for (const Case& c : cases) {
+    user.reports.clear();
+    std::unique_ptr<Unit> u(c.make());
+    u->defined = false;
+    const double before = value_of(*u);
+    const Text display = u->display_unit();
+    EXPECT_FALSE(u->readable(c.typed)) << c.typed;
     EXPECT_FALSE(u->parse(c.typed)) << c.typed;
     ASSERT_EQ(user.reports.size(), 1u) << c.typed;
     EXPECT_EQ(user.reports[0], c.report);

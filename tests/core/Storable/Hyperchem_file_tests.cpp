@@ -293,7 +293,11 @@ TEST_F(Hyperchem_files, comments_show_as_status_and_other_records_change_nothing
       "atom 2 C1 C CT - 0.5 1.47 0 0 2 1 s 3 s\r\n"
       "atom 3 C2 C C - 0 2 1.4 0 1 2 s\r\n"
       "endres 1\r\nendmol 1\r\n");
-  EXPECT_EQ(user->reports, std::vector<std::string>{"status:  made by hand"});
+  // A record of no HyperChem kind changes nothing either, but is named.
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"status:  made by hand",
+                                                     "warning: File " + path("Work/in.hin") +
+                                                         ": a line was not read whole:\nline 9, 'whatever 1 2 3': "
+                                                         "'whatever' is no HyperChem record."}));
   EXPECT_EQ(elements(m), "NCC");
   // Each bond listed on both its atoms is made once.
   EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1", "1-2"}));

@@ -172,7 +172,7 @@ TEST_F(Mol2_files, optional_fields_bond_types_and_continued_lines) {
   QV::Model& m = read_text(
       "@<TRIPOS>MOLECULE\nmix\n5\nPROTEIN\nNO_CHARGES\n****\ncomment line\n"
       "@<TRIPOS>ATOM\n"
-      "1 A 0 0 0 C.ar 0.5\n"           // no subst_id and subst_name: no charge
+      "1 A 0 0 0 C.ar\n"               // no subst_id, subst_name or charge: no charge
       "2 B 1.4 0 0 C.ar 1 SUB 0.25\n"
       "3 C 2.8 0 \\\n"                  // continued: z and the type on the next line
       "  0 N.am 2 SUB2 -0.5\n"

@@ -279,8 +279,8 @@ TEST_F(Pdb_files, each_field_is_read_within_its_own_columns) {
       atom_line(" O  ", "   1.000", "   2.000", "   3.000", "", "-0.500", " O") + "\n" +
       // A line that ends after column 54.
       atom_line(" C  ", "   1.000", "   2.000", "   3.000").substr(0, 54) + "\n" +
-      // Blanks around a number are no part of it; an unreadable charge leaves the charge as it is.
-      atom_line(" C  ", "   0.0  ", "  -0    ", "   4.5  ", "", "  x   ") + "\n";
+      // Blanks around a number are no part of it; blank charge columns leave the charge as it is.
+      atom_line(" C  ", "   0.0  ", "  -0    ", "   4.5  ", "", "      ") + "\n";
   QV::Model& m = read_text(text);
   ASSERT_EQ(m.atom_count(), 5);
   EXPECT_DOUBLE_EQ(m.atom(0).x(), 1000);
@@ -364,7 +364,8 @@ TEST_F(Pdb_files, a_mark_or_a_field_that_would_lose_or_misread_a_record_breaks_t
   const auto with = [](const std::string& occupancy, const std::string& factor) {
     return atom_line(" O  ", "   1.000", "   2.000", "   3.000", occupancy, factor) + "\n";
   };
-  const std::string mark_fault = "a byte-order mark starts the line, as where two files were joined; its record would be lost.";
+  // The line reader refuses the mark for every reader, naming the line.
+  const std::string mark_fault = "starts with a byte-order mark, as where two files were joined: its record would be lost.";
   struct Case {
     std::string text;
     int line;
@@ -387,8 +388,10 @@ TEST_F(Pdb_files, a_mark_or_a_field_that_would_lose_or_misread_a_record_breaks_t
     const std::string p = write("Work/bad.pdb", c.text);
     model->load_replacing(p.c_str(), "auto detect");
     EXPECT_EQ(elements(), "NCCONCCOOHH");
-    EXPECT_EQ(user->reports, std::vector<std::string>{"error: File " + p + " is broken at line " +
-                                                      std::to_string(c.line) + ":\n" + c.fault});
+    const std::string report = c.fault == mark_fault
+                                   ? "error: Line " + std::to_string(c.line) + " of file " + p + " " + c.fault
+                                   : "error: File " + p + " is broken at line " + std::to_string(c.line) + ":\n" + c.fault;
+    EXPECT_EQ(user->reports, std::vector<std::string>{report});
   }
 
   // Blank columns read as before: no occupancy, no temperature factor, no charge.
@@ -521,6 +524,7 @@ TEST_F(Pdb_files, joint_records_before_the_atoms_make_joints_and_bad_ones_are_sk
   for (int i = 0; i < 4; ++i)
     atoms += atom_line(" C  ", "   " + std::to_string(i) + ".000", "   0.000", "   0.000") + "\n";
   QV::Model& m = read_text(
+      "REMARK @qv joint fixed 1 2 3 of 2 3 4\n"
       "REMARK @qv joint fixed 1 2 3 of 2 3 4 x 1\n"
       "REMARK @qv joint float 4 3 2\n"
       "REMARK @qv joint fixed 1 2 9\n"
@@ -539,9 +543,9 @@ TEST_F(Pdb_files, joint_records_before_the_atoms_make_joints_and_bad_ones_are_sk
   QV::Float_joint& floating = body.float_joint(0);
   EXPECT_EQ(&floating.stub(), &m.atom(3));
   EXPECT_EQ(&floating.directional(), &m.atom(1));
-  // Three requests were skipped, each with a warning: two name atoms the file lacks, one names
-  // only two atoms.
-  EXPECT_EQ(user->reports.size(), 3u);
+  // Four requests were skipped, each with a warning: two name atoms the file lacks, one names
+  // only two atoms, and one lists a moved atom that is no number (not the atoms before it).
+  EXPECT_EQ(user->reports.size(), 4u);
   for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("warning: ", 0), 0u) << r;
 }
 

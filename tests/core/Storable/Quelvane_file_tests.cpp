@@ -539,7 +539,7 @@ TEST_F(Quelvane_files, restraints_torsions_and_mm_types_are_read) {
                               "@Table Atoms\nt\nn\nA C 0 0 0 0 - 0\nB C 1.5 0 0 0 - 0\n"
                               "@Table Torsion_types\nt\nn\nphi CA CB CC CD note\n"
                               "@Table Torsions\nt\nn\nphi 90 R1\npsi -45\n"
-                              "@Table MM_types\nt\nFine_type AMBER94 OPLS\nZZ CT 0.25 CX -\nYY HC 1 OH oops\n"
+                              "@Table MM_types\nt\nFine_type AMBER94 OPLS\nZZ CT 0.25 CX -\nYY HC 1 OH\n"
                               "@Table Restraints\nt\nn\nA B Harmonic 1.5 100\n@End\n");
   QV::Model& m = other_model();
   QV::Quelvane_file file(m);
@@ -558,7 +558,7 @@ TEST_F(Quelvane_files, restraints_torsions_and_mm_types_are_read) {
   EXPECT_DOUBLE_EQ(chemistry.numbers.at("ZZ|AMBER94"), 0.25);
   EXPECT_DOUBLE_EQ(chemistry.numbers.at("ZZ|OPLS"), 12345.0);
   EXPECT_EQ(chemistry.mapped.at("YY|AMBER94"), "HC");
-  EXPECT_EQ(chemistry.mapped.count("YY|OPLS"), 0u);  // a number that does not scan ends the row
+  EXPECT_EQ(chemistry.mapped.count("YY|OPLS"), 0u);  // a name without its number ends the row
 }
 
 TEST_F(Quelvane_files, torsions_of_the_file_are_set_on_the_model_it_reads) {

@@ -327,12 +327,21 @@ TEST_F(Storables, a_file_that_gives_no_atom_is_reported_and_leaves_the_model) {
     const char* file;
     std::string text;
     std::vector<std::string> before = {};  // reports before the refusal
+    std::string instead = {};              // the reader's own refusal, when it has one
   };
   // A native file saved from an empty model (with its "@End") is no such file: it opens.
+  const std::string paper_lines =
+      "File " + path("Work/paper.pdb") +
+      ": 5 lines were not read whole:\nline 1, '%PDF-1.4': '%PDF-1' is no PDB record.\nline 2, "
+      "'%\xe2\xe3\xcf\xd3': '%\xe2\xe3\xcf\xd3' is no PDB record.\nline 3, '1 0 obj': '1' is no PDB record.\n"
+      "line 4, '<< /Type /Catalog >>': '<<' is no PDB record.\nline 5, 'endobj': 'endobj' is no PDB record.";
   const Case cases[] = {
       {"Work/empty.pdb", ""},
-      {"Work/garbage.pdb", "\x01\x02 garbage \x7f\n\xff\xfe\xfd"},
-      {"Work/paper.pdb", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"},
+      {"Work/garbage.pdb", "\x01\x02 garbage \x7f\n\xff\xfe\xfd", {},
+       "error: Line 2 of file " + path("Work/garbage.pdb") +
+           " starts with the byte-order mark of UTF-16 text: save the file as UTF-8 or ASCII text."},
+      {"Work/paper.pdb", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n",
+       {"warning: " + paper_lines}},
       {"Work/none.xyz", "0\nnothing\n"},
       {"Work/none.hin", "; only a comment\n"},
       {"Work/none.mol2", "@<TRIPOS>MOLECULE\nm\n0\nSMALL\nNO_CHARGES\n"},
@@ -355,7 +364,7 @@ TEST_F(Storables, a_file_that_gives_no_atom_is_reported_and_leaves_the_model) {
       for (const std::string& r : user->reports)
         if (r.rfind("status: ", 0) != 0) told.push_back(r);
       std::vector<std::string> expected = c.before;
-      expected.push_back("error: No atom could be read from file " + p + ".");
+      expected.push_back(c.instead.empty() ? "error: No atom could be read from file " + p + "." : c.instead);
       EXPECT_EQ(told, expected);
     }
   }
@@ -399,12 +408,20 @@ TEST_F(Storables, a_utf8_byte_order_mark_is_skipped_in_every_format) {
     EXPECT_EQ(m.bond_count(), 2);
     for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
   }
-  // Only at the start of the file: a mark further on is the line's own.
-  QV::File_lines lines(write("Work/marks.txt", "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n").c_str());
+  // Only at the start of the file: a mark further on is where two files were joined, and the
+  // line reader refuses the line it starts rather than hand on its hidden record.
+  const std::string marks = write("Work/marks.txt", "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n");
+  QV::File_lines lines(marks.c_str());
   ASSERT_TRUE(lines.next());
   EXPECT_EQ(lines.line(), "a");
-  ASSERT_TRUE(lines.next());
-  EXPECT_EQ(lines.line(), "\xEF\xBB\xBF" "b");
+  try {
+    lines.next();
+    ADD_FAILURE() << "a mark on line 2 passed";
+  } catch (const QV::Text& refusal) {
+    EXPECT_EQ(std::string(refusal.c_str()), "Line 2 of file " + marks +
+                                                 " starts with a byte-order mark, as where two files were joined: its "
+                                                 "record would be lost.");
+  }
 }
 
 // A file whose line has no end within the limit (one with no line ends at all, a link to

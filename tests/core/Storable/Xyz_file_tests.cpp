@@ -188,38 +188,44 @@ TEST_F(Xyz_files, a_broken_line_is_reported_with_its_number_and_the_atoms_before
   struct Case {
     std::string text;
     int atoms;
-    std::string report;  // empty: none
+    std::string report;  // the start of the one report; empty: none
   };
   const std::string name = path("Work/in.xyz");
   const Case cases[] = {
-      {"3\r\ntitle\r\nO 0 0 0\r\nH 1 0 0\r\n", 2, "error: File " + name + " is broken at line 5."},
-      {"2\n\nO 0 0 0\nQ 1 0 0\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
-      {"2\n\nO 0 0 nan\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
+      {"3\r\ntitle\r\nO 0 0 0\r\nH 1 0 0\r\n", 2, "error: File " + name + " is broken at line 5:"},
+      {"2\n\nO 0 0 0\nQ 1 0 0\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3:"},
+      {"2\n\nO 0 0 nan\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3:"},
       // A coordinate with more after its number: not the number and a charge or a comment.
-      {"2\n\nO 0 0 0\nH 1,500 0 0\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 0 12.3x5 0\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 0 0 12-3.45\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 0x10 0 0\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0\nH 1,500 0 0\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 0 12.3x5 0\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 0 0 12-3.45\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 0x10 0 0\n", 1, "error: File " + name + " is broken at line 4:"},
       // A charge or velocity word that is meant as a number and is none: not dropped, refused.
-      {"2\n\nO 0 0 0 -0.8x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3."},
-      {"2\n\nO 0 0 0\nH 1 0 0 3-4\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 1 0 0 0,4\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 1 0 0 nan\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 1 0 0 -INF\n", 1, "error: File " + name + " is broken at line 4."},
-      {"2\n\nO 0 0 0\nH 1 0 0 .5.5\n", 1, "error: File " + name + " is broken at line 4."},
+      {"2\n\nO 0 0 0 -0.8x\nH 1 0 0\n", 0, "error: File " + name + " is broken at line 3:"},
+      {"2\n\nO 0 0 0\nH 1 0 0 3-4\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 1 0 0 0,4\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 1 0 0 nan\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 1 0 0 -INF\n", 1, "error: File " + name + " is broken at line 4:"},
+      {"2\n\nO 0 0 0\nH 1 0 0 .5.5\n", 1, "error: File " + name + " is broken at line 4:"},
       // A word that is no number starts the comment, as the writer writes it.
       {"2\n\nO 0 0 0 CT\nH 1 0 0 0.4 H_water1\n", 2, ""},
-      {"0\n\nO 0 0 0\n", 0, ""},
-      {"many\n\nO 0 0 0\n", 0, ""},
+      // An atom line past the count is named, not passed over.
+      {"0\n\nO 0 0 0\n", 0, "warning: File " + name + ": a line was not read whole:\nline 3, 'O 0 0 0'"},
+      // A count that is no whole number is named, never read as none.
+      {"many\n\nO 0 0 0\n", 0, "error: File " + name + " is broken at line 1:"},
       {"", 0, ""},
   };
   for (const Case& c : cases) {
     user->reports.clear();
     QV::Model& m = read_text(c.text);
     EXPECT_EQ(m.atom_count(), c.atoms) << c.text;
-    EXPECT_EQ(user->reports, c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report})
-        << c.text;
+    if (c.report.empty()) {
+      EXPECT_TRUE(user->reports.empty()) << c.text;
+    } else {
+      ASSERT_EQ(user->reports.size(), 1u) << c.text;
+      EXPECT_EQ(user->reports[0].rfind(c.report, 0), 0u) << c.text << user->reports[0];
+    }
   }
   QV::Model& m = read_text("3\r\ntitle\r\nO 0 0 0\r\nH 1 0 0\r\n");
   EXPECT_DOUBLE_EQ(m.atom(1).x(), 1);
@@ -234,7 +240,9 @@ TEST_F(Xyz_files, a_broken_file_opened_onto_a_model_leaves_it_as_it_was) {
   EXPECT_TRUE(model->atom(0).element() == "C");
   EXPECT_DOUBLE_EQ(model->atom(0).z(), 3);
   EXPECT_STREQ(model->kit().file_name.c_str(), path("Work/mine.xyz").c_str());
-  EXPECT_EQ(user->reports, (std::vector<std::string>{"error: File " + p + " is broken at line 4."}));
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"error: File " + p +
+                                                    " is broken at line 4: the element 'Q' at column 1 is no element "
+                                                    "symbol."}));
 }
 
 TEST_F(Xyz_files, an_unopenable_file_is_reported_and_a_wrong_output_name_fails_before_writing) {

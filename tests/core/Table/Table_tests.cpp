@@ -281,25 +281,49 @@ TEST_F(Table_file, a_table_written_and_read_back_is_equal) {
 TEST_F(Table_file, fields_are_converted_by_column_type) {
   int marker = 0;
   const std::string path = write_file("Work/fields.txt",
-                                      "  12abc\t 3.5\tword\tlast\textra\r\n"
-                                      "x\t\r\n"
+                                      "  12 \t 3\tword\tlast\textra\r\n"
+                                      "\t\r\n"
                                       "\n"
-                                      "0x10\t-2\tc\tend");
+                                      "010\t-2\tc\tend");
   QV::Table_from_file t(path.c_str(), line_of({Any(0), Any(0L), Any(static_cast<const char*>("")),
                                                Any(Text()), Any(&marker)}));
   ASSERT_EQ(t.rows(), 4);
-  EXPECT_EQ(any_cast<int>(t(0, 0)), 12);
+  EXPECT_EQ(any_cast<int>(t(0, 0)), 12) << "blanks around a number are no part of it";
   EXPECT_EQ(any_cast<long>(t(0, 1)), 3L);
   EXPECT_EQ(any_cast<Text>(t(0, 2)), Text("word"));
   EXPECT_EQ(any_cast<Text>(t(0, 3)), Text("last"));
   EXPECT_EQ(any_cast<int*>(t(0, 4)), &marker) << "a column of another type keeps the prototype's value";
-  EXPECT_EQ(any_cast<int>(t(1, 0)), 0) << "not a number";
+  EXPECT_EQ(any_cast<int>(t(1, 0)), 0) << "an empty number field";
   EXPECT_EQ(any_cast<Text>(t(1, 2)), Text("")) << "missing field";
   EXPECT_EQ(any_cast<Text>(t(2, 3)), Text("")) << "an empty line is a row";
-  EXPECT_EQ(any_cast<int>(t(3, 0)), 0) << "numbers are decimal";
+  EXPECT_EQ(any_cast<int>(t(3, 0)), 10) << "numbers are decimal";
   EXPECT_EQ(any_cast<long>(t(3, 1)), -2L);
   EXPECT_EQ(any_cast<Text>(t(3, 3)), Text("end")) << "a last line without a line break counts";
   EXPECT_EQ(t.row_name(3), Text("#3"));
+}
+
+// A number field is one whole number: "12abc" is not 12, "3.5" no integer, "0x10" not 0.
+TEST_F(Table_file, a_number_field_that_is_no_whole_number_is_reported_with_its_line_and_column) {
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {{"1\t2\n  12abc\t3\n", "Line 2 of file {}, column 1: '  12abc' is not one number."},
+               {"1\t3.5\n", "Line 1 of file {}, column 2: '3.5' is not one number."},
+               {"x\t1\n", "Line 1 of file {}, column 1: 'x' is not one number."},
+               {"0x10\t1\n", "Line 1 of file {}, column 1: '0x10' is not one number."}};
+  for (const auto& c : cases) {
+    user.reports.clear();
+    const std::string path = write_file("Work/bad.txt", c.text);
+    std::string said = c.said;
+    said.replace(said.find("{}"), 2, path);
+    try {
+      QV::Table_from_file t(path.c_str(), line_of({Any(0), Any(0L)}));
+      ADD_FAILURE() << c.text << " was read";
+    } catch (const Text& message) {
+      EXPECT_EQ(std::string(message.c_str()), said);
+    }
+    EXPECT_EQ(user.reports, (std::vector<std::string>{"error: " + said}));
+  }
 }
 
 TEST_F(Table_file, an_unreadable_file_is_reported_and_thrown_as_text) {

@@ -9,6 +9,8 @@
 #include "Util/Log_entry.h"
 #include "Util/Program_folders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,16 +27,26 @@ struct File_closer {
 };
 using Closing_file = std::unique_ptr<std::FILE, File_closer>;
 
-// Scans a number as "%lg" does; false leaves the value alone.
-bool scan_number(const std::vector<std::string>& words, std::size_t at, double& value) {
-  if (at >= words.size()) return false;
-  return std::sscanf(words[at].c_str(), "%lg", &value) == 1;
+// Reads up to n consecutive numbers from words[at] on, each one whole word: the words the line
+// holds give their values, the others keep theirs. A word that is no number ("0.8x") changes
+// nothing of the line, and the line is named in a warning.
+void scan_numbers(const std::vector<std::string>& words, std::size_t at, double* values, int n,
+                  const std::string& line) {
+  std::vector<double> read;
+  for (std::size_t k = at; k < words.size() && read.size() < static_cast<std::size_t>(n); ++k) {
+    double v = 0;
+    if (!whole_number(words[k], v) || !std::isfinite(v)) {
+      User::instance().warning(Text("The force-field line '") + line_excerpt(line).c_str() + "' was skipped: '" +
+                               line_excerpt(words[k]).c_str() + "' is not one number.");
+      return;
+    }
+    read.push_back(v);
+  }
+  std::copy(read.begin(), read.end(), values);
 }
 
-// Scans consecutive numbers from words[at] on; the first that does not scan ends the scan.
-void scan_numbers(const std::vector<std::string>& words, std::size_t at, double* values, int n) {
-  for (int i = 0; i < n; ++i)
-    if (!scan_number(words, at + i, values[i])) return;
+void scan_number(const std::vector<std::string>& words, std::size_t at, double& value, const std::string& line) {
+  scan_numbers(words, at, &value, 1, line);
 }
 
 }  // namespace
@@ -128,11 +140,11 @@ void Force_field::read_definition_line(const std::string& line, Text& exceptions
   else if (keyword == "VdW_exceptions")
     exceptions_path = table;
   else if (keyword == "dielectric")
-    scan_number(words, 1, dielectric);
+    scan_number(words, 1, dielectric, line);
   else if (keyword == "14_electrostatic")
-    scan_number(words, 1, scale_14_electrostatic);
+    scan_number(words, 1, scale_14_electrostatic, line);
   else if (keyword == "14_Van_der_Waals")
-    scan_number(words, 1, scale_14_van_der_Waals);
+    scan_number(words, 1, scale_14_van_der_Waals, line);
   else if (keyword == "partial_charges")
     read_partial_charges(table);
   else if (keyword == "induction")
@@ -142,9 +154,9 @@ void Force_field::read_definition_line(const std::string& line, Text& exceptions
   else if (keyword == "epsilon_rule")
     epsilon_rule = file;
   else if (keyword == "Rough_hydrophobic")
-    scan_numbers(words, 1, rough_hydrophobic, 4);
+    scan_numbers(words, 1, rough_hydrophobic, 4, line);
   else if (keyword == "I")
-    scan_numbers(words, 1, I_values, 2);
+    scan_numbers(words, 1, I_values, 2, line);
   else {
     log_record("===> Unknown keyword '");
     log_record(keyword.c_str());

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace QV {
 
@@ -26,17 +29,52 @@ struct File_closer {
 };
 using Closing_file = std::unique_ptr<std::FILE, File_closer>;
 
-// Calls row(line) for every line after the header; row answers whether the line scanned.
-// A line that does not scan is skipped: silently when it is blank, else with a warning.
+// The words of a table row: its type names (at most four characters each) and then the values
+// its columns hold, each one whole number; the words after them (the source) are not read.
+struct Row_words {
+  std::vector<std::string_view> w;
+  // The names are there and short enough, and every value is one number (an integer where the
+  // kinds say 'i', any where 'd'): "1.5x" or "1.52.3" is no value and no two.
+  bool holds(std::size_t names, const char* kinds) const {
+    const std::size_t values = std::char_traits<char>::length(kinds);
+    if (w.size() < names + values) return false;
+    for (std::size_t k = 0; k < names; ++k)
+      if (w[k].size() > 4) return false;
+    for (std::size_t k = 0; k < values; ++k) {
+      double d = 0;
+      int i = 0;
+      if (kinds[k] == 'i' ? !whole_integer(w[names + k], i) : !whole_number(w[names + k], d) || !std::isfinite(d))
+        return false;
+    }
+    return true;
+  }
+  std::string name(std::size_t k) const { return std::string(w[k]); }
+  double number(std::size_t k) const {
+    double d = 0;
+    whole_number(w[k], d);
+    return d;
+  }
+  int integer(std::size_t k) const {
+    int i = 0;
+    whole_integer(w[k], i);
+    return i;
+  }
+};
+
+// Calls row(words) for every line after the header; row answers whether the line holds a row.
+// A line that does not is skipped: silently when it is blank, else with a warning naming it.
 template <class Row>
 void read_table(const Text& path, Row row) {
   File_lines file(path);
   if (!file.is_open()) QV_FLAW(Text("Can not open file ") + path + ".");
   file.skip(table_header_lines);
+  Row_words words;
   while (file.next()) {
-    const std::string line(file.line());
-    if (!row(line.c_str()) && line.find_first_not_of(" \t") != std::string::npos)
-      User::instance().warning("Line " + Text(file.number()) + " of " + path + " was skipped: '" + line.c_str() + "'");
+    const std::string_view line = file.line();
+    line_words(line, words.w);
+    if (!words.w.empty() && !row(words))
+      User::instance().warning("Line " + Text(file.number()) + " of " + path + " was skipped: '" +
+                               line_excerpt(line).c_str() + "'");
   }
 }
 
@@ -61,22 +99,19 @@ void finish_table(Closing_file& out, const Text& file_name) {
 }  // namespace
 
 void Force_field::read_bonds(const Text& path) {
-  read_table(path, [this](const char* line) {
-    char n1[5], n2[5];
-    double k = 0, r0 = 0;
-    if (std::sscanf(line, "%4s %4s %lg%lg", n1, n2, &k, &r0) != 4) return false;
-    bond_table.set_both(type_index(n1), type_index(n2), Bond_parameter{k, r0});
+  read_table(path, [this](const Row_words& r) {
+    if (!r.holds(2, "dd")) return false;
+    bond_table.set_both(type_index(r.name(0).c_str()), type_index(r.name(1).c_str()),
+                        Bond_parameter{r.number(2), r.number(3)});
     return true;
   });
 }
 
 void Force_field::read_angles(const Text& path) {
-  read_table(path, [this](const char* line) {
-    char n1[5], n2[5], n3[5];
-    double k = 0, angle = 0;
-    if (std::sscanf(line, "%4s %4s %4s %lg%lg", n1, n2, n3, &k, &angle) != 5) return false;
-    const int t1 = type_index(n1), t2 = type_index(n2), t3 = type_index(n3);
-    const Angle_parameter value{k, angle * degree};
+  read_table(path, [this](const Row_words& r) {
+    if (!r.holds(3, "dd")) return false;
+    const int t1 = type_index(r.name(0).c_str()), t2 = type_index(r.name(1).c_str()), t3 = type_index(r.name(2).c_str());
+    const Angle_parameter value{r.number(3), r.number(4) * degree};
     angle_table.set({t1, t2, t3}, value);
     if (t1 != t3) angle_table.set({t3, t2, t1}, value);
     return true;
@@ -84,14 +119,11 @@ void Force_field::read_angles(const Text& path) {
 }
 
 void Force_field::read_torsions(const Text& path) {
-  read_table(path, [this](const char* line) {
-    char n1[5], n2[5], n3[5], n4[5];
-    int divider = 0, periodicity = 0;
-    double barrier = 0, phase = 0;
-    if (std::sscanf(line, "%4s %4s %4s %4s %i%lg%lg%i", n1, n2, n3, n4, &divider, &barrier, &phase, &periodicity) != 8)
-      return false;
-    const int t1 = type_index(n1), t2 = type_index(n2), t3 = type_index(n3), t4 = type_index(n4);
-    const Torsion_terms term{Torsion_term{divider, periodicity, barrier, phase * degree}};
+  read_table(path, [this](const Row_words& r) {
+    if (!r.holds(4, "iddi")) return false;
+    const int t1 = type_index(r.name(0).c_str()), t2 = type_index(r.name(1).c_str());
+    const int t3 = type_index(r.name(2).c_str()), t4 = type_index(r.name(3).c_str());
+    const Torsion_terms term{Torsion_term{r.integer(4), r.integer(7), r.number(5), r.number(6) * degree}};
     torsion_table.set({t1, t2, t3, t4}, term);
     if (!(t1 == t4 && t2 == t3)) torsion_table.set({t4, t3, t2, t1}, term);
     return true;
@@ -100,12 +132,13 @@ void Force_field::read_torsions(const Text& path) {
 
 void Force_field::read_impropers(const Text& path) {
   std::vector<Improper_record> rows;
-  read_table(path, [&rows](const char* line) {
-    char n[4][5];
+  read_table(path, [&rows](const Row_words& words) {
+    // The phase column is read past: the terms take 180 degrees.
+    if (!words.holds(4, "ddi")) return false;
     Improper_record r{};
-    if (std::sscanf(line, "%4s %4s %4s %4s %lg%*g%i", n[0], n[1], n[2], n[3], &r.barrier, &r.periodicity) != 6)
-      return false;
-    for (int i = 0; i < 4; ++i) r.types[i] = type_index(n[i]);
+    r.barrier = words.number(4);
+    r.periodicity = words.integer(6);
+    for (int i = 0; i < 4; ++i) r.types[i] = type_index(words.name(static_cast<std::size_t>(i)).c_str());
     rows.push_back(r);
     return true;
   });
@@ -120,11 +153,12 @@ void Force_field::read_van_der_Waals(const Text& path) {
   };
   std::vector<Row> rows;
   int extra = 0;
-  read_table(path, [&](const char* line) {
-    char n[5];
+  read_table(path, [&](const Row_words& words) {
+    if (!words.holds(1, "dd")) return false;
     Row r{};
-    if (std::sscanf(line, "%4s %lg%lg", n, &r.values.r_star, &r.values.epsilon) != 3) return false;
-    r.type = type_index(n);
+    r.values.r_star = words.number(1);
+    r.values.epsilon = words.number(2);
+    r.type = type_index(words.name(0).c_str());
     if (static_cast<int>(rows.size()) < max_van_der_Waals_rows)
       rows.push_back(r);
     else
@@ -182,11 +216,16 @@ void Force_field::combine_van_der_Waals() {
 }
 
 void Force_field::read_van_der_Waals_exceptions(const Text& path) {
-  read_table(path, [this](const char* line) {
-    char n1[5], n2[5];
-    double a = 0, b = 0;
-    if (std::sscanf(line, "%4s%4s %lg%lg", n1, n2, &a, &b) != 4) return false;
-    pair_table.set_both(type_index(n1), type_index(n2), Van_der_Waals_pair{a, b});
+  read_table(path, [this](Row_words& r) {
+    // A four-character name needs no blank after it: "CH3EHC" is CH3E and HC.
+    if (!r.w.empty() && r.w[0].size() > 4) {
+      const std::string_view joined = r.w[0];
+      r.w[0] = joined.substr(0, 4);
+      r.w.insert(r.w.begin() + 1, joined.substr(4));
+    }
+    if (!r.holds(2, "dd")) return false;
+    pair_table.set_both(type_index(r.name(0).c_str()), type_index(r.name(1).c_str()),
+                        Van_der_Waals_pair{r.number(2), r.number(3)});
     return true;
   });
 }

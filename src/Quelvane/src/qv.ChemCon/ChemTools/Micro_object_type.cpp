@@ -1,10 +1,12 @@
 #include "ChemTools/Micro_object_type.h"
 
 #include "IO/File_lines.h"
+#include "IO/File_words.h"
 #include "Util/Flaw.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,10 +71,22 @@ void Micro_object_type::read(const QV::Text& path) {
   // Built aside and swapped in, so a failure above leaves the list as it was.
   std::vector<Name> names(new_count, Name{});
   std::vector<double> masses(new_count, 0.0);
+  std::vector<std::string_view> words;
   for (int i = pseudo_types; i < new_count; ++i) {
+    // A line without a mass gives a type of mass 0, whatever stood at its index before. A name
+    // longer than a type name, or a mass that is not one number ("12.01x"), fails the read
+    // naming the line: the types are known by their place in the list, which a line left out
+    // would shift.
+    const std::string& row = rows[static_cast<std::size_t>(i - pseudo_types)];
+    QV::line_words(row, words);
     double mass = 0;
-    // A line without a readable mass gives a type of mass 0, whatever stood at its index before.
-    if (std::sscanf(rows[i - pseudo_types].c_str(), "%4s%lg", names[i].chars, &mass) == 2) masses[i] = mass;
+    const bool named = !words.empty() && words[0].size() < sizeof names[i].chars;
+    const bool weighed = words.size() < 2 || (QV::whole_number(words[1], mass) && std::isfinite(mass));
+    if (!words.empty() && (!named || !weighed))
+      QV_FLAW(QV::Text("Line ") + QV::Text(i - pseudo_types + header_lines + 1) + " of " + path +
+              " holds no type name of at most four characters and its mass: '" + QV::line_excerpt(row).c_str() + "'.");
+    if (named) words[0].copy(names[i].chars, words[0].size());
+    if (words.size() >= 2) masses[i] = mass;
   }
   std::strcpy(names[0].chars, "?");
   std::strcpy(names[1].chars, "**");

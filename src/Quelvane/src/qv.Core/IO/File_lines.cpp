@@ -38,7 +38,7 @@ bool File_lines::fill() {
 
 void File_lines::keep(const char* from, std::size_t count) {
   if (long_.size() + count > max_line)
-    throw Text("Line ") + Text(number_ + 1) + " of file " + path_.c_str() + " is longer than " +
+    throw Text("Line ") + Text(++number_) + " of file " + path_.c_str() + " is longer than " +
         Text(static_cast<unsigned long>(max_line)) + " characters: it is not a text file.";
   long_.append(from, count);
 }
@@ -47,7 +47,16 @@ bool File_lines::next() {
   if (!read_line()) return false;
   // Editors on Windows start UTF-8 text with a byte-order mark: it belongs to no record, and left
   // in place it would hide the first line's first word.
-  if (number_ == 1 && line_.substr(0, 3) == "\xEF\xBB\xBF") line_.remove_prefix(3);
+  constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+  if (number_ == 1 && line_.substr(0, utf8_mark.size()) == utf8_mark) line_.remove_prefix(utf8_mark.size());
+  // Any other mark, a second one at the start of the file too, hides the record of its line.
+  if (line_.substr(0, utf8_mark.size()) == utf8_mark)
+    throw Text("Line ") + Text(number_) + " of file " + path_.c_str() +
+        " starts with a byte-order mark, as where two files were joined: its record would be lost.";
+  const std::string_view start = line_.substr(0, 2);
+  if (start == "\xFF\xFE" || start == "\xFE\xFF")
+    throw Text("Line ") + Text(number_) + " of file " + path_.c_str() +
+        " starts with the byte-order mark of UTF-16 text: save the file as UTF-8 or ASCII text.";
   return true;
 }
 

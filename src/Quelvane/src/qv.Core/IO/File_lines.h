@@ -15,7 +15,10 @@ class Text;
 // CR LF or a lone CR (files from old Macintosh programs); it stays valid until the next call of
 // next(). A UTF-8 byte-order mark before the first line is no part of it. A line longer than
 // max_line characters is no line of a text file (a binary file, a link to /dev/zero): next()
-// throws a Text naming the line instead of growing without bound.
+// throws a Text naming the line instead of growing without bound. So does a line that starts
+// with a byte-order mark where none belongs: a UTF-8 one after the first line (two files joined
+// with cat) or a UTF-16 one anywhere (text no reader here takes); passed over, its record would
+// be lost without a word.
 class File_lines {
  public:
   static constexpr std::size_t max_line = std::size_t(1) << 24;

@@ -135,11 +135,18 @@ bool Line_fields::skip_blanks() {
   return at_ != end_ || fail();
 }
 
+bool Line_fields::more() {
+  if (failed_) return false;
+  while (at_ != end_ && blank(*at_)) ++at_;
+  return at_ != end_;
+}
+
 bool Line_fields::word(std::string_view& w) {
+  last_ = std::string_view();
   if (!skip_blanks()) return false;
   const char* start = at_;
   while (at_ != end_ && !blank(*at_)) ++at_;
-  w = std::string_view(start, static_cast<std::size_t>(at_ - start));
+  w = last_ = std::string_view(start, static_cast<std::size_t>(at_ - start));
   return true;
 }
 
@@ -151,44 +158,38 @@ bool Line_fields::word(std::string& w) {
 }
 
 bool Line_fields::integer(int& v) {
-  if (!skip_blanks()) return false;
-  // A stream takes a sign and the digits after it, then converts what it took.
-  const char* start = at_;
-  if (*at_ == '+' || *at_ == '-') ++at_;
-  const char* digits = at_;
-  while (at_ != end_ && digit(*at_)) ++at_;
-  if (at_ == digits) return fail();
-  int value = 0;
-  const std::from_chars_result r = std::from_chars(*start == '+' ? digits : start, at_, value);
-  if (r.ec != std::errc()) return fail();
+  std::string_view w;
+  if (!word(w)) return false;
+  return whole_integer(w, v) || fail();
+}
+
+bool Line_fields::number(double& v) {
+  std::string_view w;
+  if (!word(w)) return false;
+  double value = 0;
+  if (!whole_number(w, value) || !std::isfinite(value)) return fail();
   v = value;
   return true;
 }
 
-bool Line_fields::number(double& v) {
-  if (!skip_blanks()) return false;
-  // A stream takes the characters a number may have (a sign, digits, one point, then an exponent
-  // mark after a digit with its sign and digits) and fails unless all it took is one number:
-  // "1e" and "1.5e+" fail, where a longest-start reading would give 1 and 1.5.
-  const char* start = at_;
-  const char* p = at_;
-  if (*p == '+' || *p == '-') ++p;
-  bool seen_digit = false, seen_point = false;
-  for (; p != end_; ++p) {
-    if (digit(*p)) seen_digit = true;
-    else if (*p == '.' && !seen_point) seen_point = true;
-    else break;
-  }
-  if (seen_digit && p != end_ && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p != end_ && (*p == '+' || *p == '-')) ++p;
-    while (p != end_ && digit(*p)) ++p;
-  }
-  at_ = p;
-  double value = 0;
-  if (number_start(start, p, value) != p || p == start || !std::isfinite(value)) return fail();
-  v = value;
-  return true;
+bool meant_as_number(std::string_view word) {
+  if (word.empty()) return false;
+  const unsigned char c = static_cast<unsigned char>(word[0]);
+  if (c == '+' || c == '-' || c == '.' || digit(static_cast<char>(c))) return true;
+  // U+2212 minus sign, U+2012 figure dash, U+2013 en dash, U+FE63 small and U+FF0D full-width
+  // hyphen-minus: what a number pasted from a typeset document starts with.
+  for (std::string_view dash : {"\xE2\x88\x92", "\xE2\x80\x92", "\xE2\x80\x93", "\xEF\xB9\xA3", "\xEF\xBC\x8D"})
+    if (word.substr(0, dash.size()) == dash) return true;
+  std::string start(word.substr(0, 3));
+  for (char& ch : start) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return start == "nan" || start == "inf";
+}
+
+std::string field_at(std::string_view line, std::string_view field) {
+  const bool inside = field.data() >= line.data() && field.data() <= line.data() + line.size();
+  std::string text = "'" + line_excerpt(field) + "'";
+  if (inside) text += " at column " + std::to_string(field.data() - line.data() + 1);
+  return text;
 }
 
 std::string right_aligned(const std::string& text, std::size_t width) {

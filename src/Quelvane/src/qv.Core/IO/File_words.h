@@ -38,17 +38,32 @@ bool whole_integer(std::string_view word, int& value);
 // with its value; the text's start when it begins with none.
 const char* number_start(const char* first, const char* last, double& value);
 
-// Words, integers and numbers one after another from a line, the way a text stream in the "C"
-// locale reads them: blanks are skipped, a field ends where its characters do ("12abc" gives 12
-// and leaves "abc"), and the first field that does not read fails it and every later one.
+// A word meant as a number: it starts as one does (a sign, a digit, a point, or a dash of typeset
+// text: a minus sign, an en dash, a figure dash), or names a value that is none ("nan", "-inf").
+// A word that is not ("CT", "methyl") is text. A field meant as a number that whole_number does
+// not take ("0.25x", "3-4", "--0.1", "1e999") is the file's error, never text or a shorter number.
+bool meant_as_number(std::string_view word);
+
+// Where a field of a line stands, for a message: the field quoted and its column, counted from 1
+// ("'1e999' at column 31"). The field is a view into the line.
+std::string field_at(std::string_view line, std::string_view field);
+
+// Words, integers and numbers one after another from a line: blanks are skipped and each field
+// is a whole word, so "12abc" is neither 12 nor an integer; the first field that does not read
+// fails it and every later one.
 class Line_fields {
  public:
   explicit Line_fields(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
   bool word(std::string_view& w);
   bool word(std::string& w);
+  // An integer that fits an int.
   bool integer(int& v);
   // A number that is not finite (1e999) counts as none: no NaN reaches a model.
   bool number(double& v);
+  // Whether a further field follows: an optional field that is there must read.
+  bool more();
+  // The field read last, read or not; empty when the line had none left.
+  std::string_view last() const { return last_; }
 
  private:
   bool skip_blanks();
@@ -56,6 +71,7 @@ class Line_fields {
 
   const char* at_;
   const char* end_;
+  std::string_view last_;
   bool failed_ = false;
 };
 

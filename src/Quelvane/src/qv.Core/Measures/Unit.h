@@ -28,11 +28,15 @@ class Unit : public DbC {
   // The value in the display unit ("%lg"), a blank and the display unit's name.
   Text text() const;
   // Reads "number", "number unit", "unit", "" or "-" as typed by the user. An unknown unit
-  // name is reported to the user and false returned, with the unit left as it was.
+  // name, anything after the unit, or a value no double holds in the internal unit ("1e306atm")
+  // is reported to the user and false returned, with the unit left as it was.
   bool parse(const Text& text);
   // Whether parse would take the text without a report: no unit name it does not know, and a
   // unit to read a bare number in.
-  bool readable(const Text& text) const;
+  // why, when given, says why not ("is too large a value").
+  bool readable(const Text& text, Text* why = nullptr) const;
+  // The kind's unit names, separated by commas: "ps, steps, fs, ns, sec".
+  Text unit_names() const;
   // Not checked against the kind's names; printing then fails until a known name is set.
   void set_display_unit(const Text& name) { display_unit_ = name; }
   const Text& display_unit() const { return display_unit_; }
@@ -49,6 +53,9 @@ class Unit : public DbC {
   static int checked_index(int index, int count);
 
  private:
+  enum class Typed { open, unit_only, number, unknown_unit, more_after_unit, out_of_range };
+  // What the text says: number and unit are the value typed and the unit to take it in.
+  Typed read_typed(const Text& text, double& number, Text& unit) const;
   void report_unknown(const Text& typed) const;
 
   Text display_unit_;

@@ -78,10 +78,36 @@ Text unit_spelt(const Unit& quantity, const Text& word) {
 
 }  // namespace
 
+namespace {
+
+// Units of the field's quantity that the program does not know, by the field's name, in lower
+// case: written after a number and a blank they are what the number means, not the start of a
+// comment ("Pause 5 min" must not wait five seconds, and "101.325 kPa" is no number of atm).
+bool spells_other_unit(const char* field, const Text& word) {
+  static const char* const times[] = {"s",    "secs",   "second",  "seconds", "ms",   "us",          "\xC2\xB5s",
+                                      "min",  "mins",   "minute",  "minutes", "h",    "hr",          "hrs",
+                                      "hour", "hours",  "d",       "day",     "days", "picoseconds", "femtoseconds",
+                                      "nanoseconds", "step", nullptr};
+  static const char* const temperatures[] = {"c", "\xC2\xB0" "c", "degc", "celsius", "f", "\xC2\xB0" "f",
+                                             "fahrenheit", "kelvin", "kelvins", "degrees", nullptr};
+  static const char* const pressures[] = {"kpa",  "mpa",   "gpa",        "hpa",       "mbar",   "kbar",    "psi",
+                                          "mmhg", "bars",  "atmosphere", "atmospheres", "pascal", "pascals", nullptr};
+  const std::string name = field;
+  const char* const* list = name == "length" ? times : name == "temperature" ? temperatures
+                          : name == "pressure" ? pressures : nullptr;
+  const Text lower = word.lower();
+  for (; list != nullptr && *list != nullptr; ++list)
+    if (lower == *list) return true;
+  return false;
+}
+
+}  // namespace
+
 void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words, int index,
                                       const Protocol_field& field) {
   const Text word = words.word(index);
   const Text named = Text("The ") + field.name + " '" + word;
+  const Text units = Text(" (units: ") + quantity.unit_names() + ")";
   char* end = nullptr;
   std::strtod(word.c_str(), &end);
   const bool bare = word.size() > 0 && *end == '\0';
@@ -93,6 +119,11 @@ void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words
     if (unit.size() > 0)
       throw named + " " + next + "' has a blank between number and unit (write the unit joined to the number, as in '" +
           word + unit + "').";
+    // A unit the field does not know, after a blank: "101.325 kPa" is not 101.325 atm, and
+    // "Pause 5 min" is not five seconds and a comment.
+    if (spells_other_unit(field.name, next))
+      throw named + " " + next + "' is not a value with a known unit: write the value in one of the units " +
+          quantity.unit_names() + ", joined to the number.";
     if (!field.takes_bare_number)
       throw named + "' is not a value with a known unit (write the unit joined to the number, as in '" + word +
           field.example_unit + "').";
@@ -109,7 +140,9 @@ void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words
     }
   }
   // Checked first, so that the load reports the failure once, naming the line.
-  if (!quantity.readable(word) || !quantity.parse(word)) throw named + "' is not a value with a known unit.";
+  Text why;
+  if (!quantity.readable(word, &why)) throw named + "' " + why + ".";
+  if (!quantity.parse(word)) throw named + "' is not a value with a known unit" + units + ".";
 }
 
 void Protocol_stage_frame::require_field(const Text& word, const char* field) {

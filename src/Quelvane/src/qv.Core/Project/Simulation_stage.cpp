@@ -2,6 +2,8 @@
 
 #include "Event/Command.h"
 #include "Factory/Prototype_repository.h"
+#include "IO/File_words.h"
+#include "IO/User.h"
 #include "Measures/Physical_constants.h"
 #include "Project/Project.h"
 #include "Project/Protocol.h"
@@ -9,7 +11,9 @@
 #include "Simulations/Simulator.h"
 #include "Util/Flaw.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <typeinfo>
 
 namespace QV {
@@ -19,10 +23,16 @@ namespace {
 // Pascals in one kcal/(mol A^3).
 constexpr double pascal_per_akma_pressure = kcal_in_J / (6.02213665167516e23 * 1e-30);
 
-double number_in(const Text& text) {
-  double x = 0;
-  std::sscanf(text.c_str(), "%lg", &x);
-  return x;
+// The text is one finite number, blanks around it aside; "0.001x" is none.
+bool number_in(const Text& text, double& x) {
+  std::string_view word = text.c_str();
+  const std::size_t first = word.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  word = word.substr(first, word.find_last_not_of(" \t") - first + 1);
+  double value = 0;
+  if (!whole_number(word, value) || !std::isfinite(value)) return false;
+  x = value;
+  return true;
 }
 
 }  // namespace
@@ -68,7 +78,7 @@ void Simulation_stage::set_up() {
   if (s.has_duration()) {
     Duration_unit d;
     d.parse(option("Length"));
-    d.time_step = number_in(option("Step length"));
+    number_in(option("Step length"), d.time_step);
     s.set_duration(d);
   }
   if (s.has_temperature()) {
@@ -120,8 +130,11 @@ void Simulation_stage::set_option(const Text& key, const Text& value) {
     simulator_ = Own<Simulator>(create_simulator(value));
   else if (key == "Length")
     length_.parse(value);
-  else if (key == "Step length")
-    length_.time_step = number_in(value);
+  else if (key == "Step length") {
+    if (!number_in(value, length_.time_step))
+      User::instance().error(Text("The step length '") + value + "' is not one number; it stays " +
+                             Text(length_.time_step) + ".");
+  }
   else if (!set_temperature_pressure_option(key, value, temperature_, pressure_))
     report_unknown_key(key);
 }

@@ -11,6 +11,7 @@
 #include "Atom_groups/Residue.h"
 #include "IO/File_lines.h"
 #include "IO/File_words.h"
+#include "IO/Unplaced_lines.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
 #include "Model/Model.h"
@@ -97,6 +98,40 @@ Atom_fields atom_fields(const std::vector<std::string_view>& w) {
   f.flags = w[5];
   return f;
 }
+
+// The records the reader passes over knowingly (residues are read for their names only):
+// HyperChem's system, view and box settings, velocities, masses, basis sets, formal charges,
+// restraints and dynamics settings (named selections are passed over whole, Selection_block). Any other record is none it can
+// place.
+bool skipped_record(std::string_view record) {
+  static const char* const records[] = {"sys",       "seed",         "view",      "box",
+                                        "vel",       "mass",         "basisset",  "formalcharge",
+                                        "selectrestraint", "selectatom", "dynamics"};
+  for (const char* r : records)
+    if (record == r) return true;
+  return false;
+}
+
+// A named selection, "selection" ... "endselection": its member lines name atoms that the other
+// records gave; none of them is read, whatever its first word.
+class Selection_block {
+ public:
+  // True for the lines of a selection, its two bounding records included.
+  bool holds(std::string_view record, int line_number) {
+    if (start_ > 0) {
+      if (record == "endselection") start_ = 0;
+      return true;
+    }
+    if (record != "selection") return false;
+    start_ = line_number;
+    return true;
+  }
+  // The line of a selection that the file does not end; 0 when there is none.
+  int open_at() const { return start_; }
+
+ private:
+  int start_ = 0;
+};
 
 bool has_quote(std::string_view s) { return s.find_first_of("'\"") != std::string_view::npos; }
 
@@ -303,12 +338,17 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   Molecule* molecule = nullptr;
   std::vector<std::string_view> w;  // the words of the line, kept from line to line
   Residue_fine_types residue;
+  Unplaced_lines unplaced;
+  Selection_block selection;
+  std::string selection_line;
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
       if (w.empty()) continue;
       const std::string_view record = w[0];
-      if (record[0] == ';') {
+      if (selection.holds(record, lines.number())) {
+        if (record == "selection") selection_line = lines.line();
+      } else if (record[0] == ';') {
         const std::size_t mark = lines.line().find(';');
         User::instance().status(line_excerpt(lines.line().substr(mark + 1)).c_str());
       } else if (record == "mol") {
@@ -323,12 +363,16 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
       } else if (record == "endres") {
         residue.end();
       } else if (record == "forcefield") {
-        if (w.size() < 2) continue;
+        bool known = false;
         for (const Force_field_name& n : read_names)
-          if (w[1] == n.in_file) {
+          if (w.size() > 1 && w[1] == n.in_file) {
             force_field_ = n.in_model;
+            known = true;
             break;
           }
+        if (!known)
+          unplaced.add(lines.number(), lines.line(),
+                       "the program has no force field of that name; the file gives the model none.");
       } else if (record == "atom") {
         const Atom_fields f = atom_fields(w);
         check(f, molecule != nullptr);
@@ -347,12 +391,18 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         molecule->add_atom(atom);
         molecules_.back().push_back(&atom);
         residue.add(atom, f.name);
+      } else if (!skipped_record(record)) {
+        unplaced.add(lines.number(), lines.line(), "'" + line_excerpt(record) + "' is no HyperChem record.");
       }
     }
   } catch (const Broken& broken) {
     report_broken(file_name, lines, broken);
     return false;
   }
+  if (selection.open_at() > 0)
+    unplaced.add(selection.open_at(), selection_line,
+                 "the selection has no 'endselection'; no line after it was read.");
+  unplaced.report(file_name);
   return true;
 }
 
@@ -376,10 +426,11 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
                      ", whose line does not list it.",
                  b.line_number, b.line};
   };
+  Selection_block selection;
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
-      if (w.empty()) continue;
+      if (w.empty() || selection.holds(w[0], lines.number())) continue;
       if (w[0] == "mol") {
         check_answered();
         molecule = m < molecules_.size() ? &molecules_[m] : nullptr;

@@ -227,11 +227,16 @@ void Mol2_file::atom_line(const std::string& line) {
     throw Broken{line_excerpt(line) +
                  "\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
                  "[charge [status_bit]]]]"};
-  // A charge counts only after subst_id and subst_name.
+  // The optional fields may be left out from any one on; one that is there must read, or the
+  // charge would be 0 or its first digits ("-0.6000x" is not -0.6).
   int subst_id = 0;
   std::string subst_name;
   double charge = 0;
-  if (!(f.integer(subst_id) && f.word(subst_name) && f.number(charge))) charge = 0;
+  if (f.more() && !f.integer(subst_id))
+    throw Broken{line_excerpt(line) + "\nThe subst_id " + field_at(line, f.last()) + " is not a whole number."};
+  if (f.more()) f.word(subst_name);
+  if (f.more() && !f.number(charge))
+    throw Broken{line_excerpt(line) + "\nThe charge " + field_at(line, f.last()) + " is not one finite number."};
   Element element;
   if (!sybyl_element(type, element)) throw Broken{"'" + type + "' is not a SYBYL atom type."};
   Atom& atom = new_atom(element);
@@ -294,10 +299,16 @@ void Mol2_file::molecule_line(const std::string& line) {
       break;
     case 2: {
       Fields f(line);
-      int atoms = 0, bonds = 0;
+      int atoms = 0;
       if (!f.integer(atoms)) throw Broken{line_excerpt(line) + "\nSecond MOLECULE data line should contain number of atoms."};
       header_atoms_ = atoms;
-      if (f.integer(bonds)) header_bonds_ = bonds;
+      // The counts of bonds, substructures, features and sets may be left out; one there reads.
+      for (int k = 0; k < 4 && f.more(); ++k) {
+        int n = 0;
+        if (!f.integer(n))
+          throw Broken{line_excerpt(line) + "\nThe count " + field_at(line, f.last()) + " is not a whole number."};
+        if (k == 0) header_bonds_ = n;
+      }
       break;
     }
     case 3:

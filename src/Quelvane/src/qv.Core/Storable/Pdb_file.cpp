@@ -10,6 +10,7 @@
 #include "Atom_groups/Residue.h"
 #include "Atom_groups/Residue_impl.h"
 #include "IO/File_lines.h"
+#include "IO/Unplaced_lines.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
 #include "Model/Boundary_conditions.h"
@@ -49,35 +50,34 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
 
 bool blank(std::string_view field) { return field.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Blanks skipped, an optional sign, then digits up to the first other character; 0 without
-// digits. Far too many digits stop growing the value instead of overflowing it.
-int leading_integer(std::string_view field) {
-  std::size_t i = field.find_first_not_of(" \t");
-  if (i == std::string_view::npos) return 0;
-  bool negative = false;
-  if (field[i] == '+' || field[i] == '-') negative = field[i++] == '-';
-  long value = 0;
-  for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i)
-    if (value < 100000000) value = value * 10 + (field[i] - '0');
-  return static_cast<int>(negative ? -value : value);
+// The field with its blanks trimmed, empty when it is blank.
+std::string_view trimmed(std::string_view field) {
+  const std::size_t first = field.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::string_view();
+  return field.substr(first, field.find_last_not_of(" \t") - first + 1);
 }
 
-// Blanks skipped, then the longest start that reads as a decimal number. False when there is
-// none or it is not finite; "." is the decimal point whatever the locale.
-bool leading_number(std::string_view field, double& value) {
-  const std::size_t i = field.find_first_not_of(" \t");
-  if (i == std::string_view::npos) return false;
-  const char* start = field.data() + i;
-  return number_start(start, field.data() + field.size(), value) != start;
+// A blank field reads as 0; any other is one whole integer with blanks around it at most:
+// "  2x" is not residue 2.
+bool field_integer(std::string_view field, int& value) {
+  const std::string_view t = trimmed(field);
+  if (t.empty()) {
+    value = 0;
+    return true;
+  }
+  return whole_integer(t, value);
+}
+
+// Where a fixed-column field stands, for a message: "'  2x' at columns 23-26".
+std::string columns_of(std::string_view field, std::size_t first, std::size_t last) {
+  return "'" + std::string(field) + "' at columns " + std::to_string(first) + "-" + std::to_string(last);
 }
 
 // The field with its blanks trimmed is one decimal number: "1,500" or "12.3x5" is no number
 // here, where leading_number would take its start.
 bool field_number(std::string_view field, double& value) {
-  const std::size_t first = field.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
-  field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
-  return whole_number(field, value);
+  field = trimmed(field);
+  return !field.empty() && whole_number(field, value);
 }
 
 // The value written with no decimals fits the width: what the fixed columns of the format can
@@ -169,10 +169,6 @@ std::string fitted(double value, int width, int decimals) {
   QV_FLAW(Text("The number ") + Text(value) + " does not fit its " + Text(width) + " PDB columns.");
 }
 
-// A UTF-8 byte-order mark. Before the first line it is no part of the file's text; at the start
-// of any other line it is what joining two files made, and it hides that line's record.
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
 // What an atom record holds, read by its columns: the record's fields go into attributes, and
 // fault says what is wrong when a number field holds no number its columns can hold (false).
 struct Atom_fields {
@@ -180,6 +176,8 @@ struct Atom_fields {
   Element element;
   bool has_charge = false;
   double charge = 0;
+  // What of the record was left out, said for the reader's warning; empty when nothing was.
+  std::string left_out;
 };
 
 // A non-blank number field is one number that fits its columns.
@@ -203,7 +201,16 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   const std::string_view chain = columns(line, 22, 22);
   const std::string_view insertion = columns(line, 27, 27);
   const std::string_view name = first_word(name_field).substr(0, 4);
-  attributes.set_number(leading_integer(columns(line, 7, 11)));
+  // Programs that write more atoms than five digits hold write other serial numbers (hexadecimal,
+  // hybrid-36, "*****"): the atom is read, and numbered anew when saved.
+  int serial = 0;
+  if (field_integer(columns(line, 7, 11), serial)) {
+    attributes.set_number(serial);
+  } else {
+    attributes.set_number(-1);
+    fields.left_out = "the serial number " + columns_of(columns(line, 7, 11), 7, 11) +
+                      " is no whole number; the atom is numbered anew when saved.";
+  }
   attributes.set_name(Short_word(name_field).chars);
   if (!name.empty()) attributes.set_name_column(static_cast<int>(13 + (name.data() - name_field.data())));
   // Four columns: CHARMM's and NAMD's residue names (TIP3) run into column 21.
@@ -211,7 +218,12 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   const std::string_view residue = first_word(residue_field);
   attributes.set_residue_name(Short_word(residue_field).chars);
   if (!residue.empty()) attributes.set_residue_name_column(static_cast<int>(18 + (residue.data() - residue_field.data())));
-  attributes.set_residue_number(leading_integer(columns(line, 23, 26)));
+  int residue_number = 0;
+  if (!field_integer(columns(line, 23, 26), residue_number)) {
+    fault = "the residue number " + columns_of(columns(line, 23, 26), 23, 26) + " is not one whole number.";
+    return false;
+  }
+  attributes.set_residue_number(residue_number);
   attributes.set_chain_id(blank(chain) ? -1 : static_cast<unsigned char>(chain[0]));
   attributes.set_insertion_code(blank(insertion) ? -1 : static_cast<unsigned char>(insertion[0]));
   attributes.set_record(first_word(columns(line, 1, 6)) == "ATOM" ? Pdb_attributes::atom_record
@@ -234,8 +246,14 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
     attributes.set_occupancy(value);
   }
   if (!attributes.has_occupancy()) {
-    // The charge, applied when the columns start with a number.
-    fields.has_charge = line.size() >= 61 && leading_number(factor, fields.charge);
+    // The charge, when the columns hold one.
+    if (!blank(factor)) {
+      if (!number_field(factor, 6, fields.charge)) {
+        fault = "the charge " + columns_of(factor, 61, 66) + " is not one number that six columns hold.";
+        return false;
+      }
+      fields.has_charge = true;
+    }
   } else if (!blank(factor)) {
     if (!number_field(factor, 6, value)) {
       fault = "the temperature factor '" + std::string(factor) + "' is not one number that six columns hold.";
@@ -246,14 +264,22 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   return true;
 }
 
-// The six cell parameters of a CRYST1 record; false when one is missing. periodic becomes
-// whether the record makes a periodic box: only a cell of space group P 1 holds the file's atoms
-// as they repeat (in any other group the file holds the asymmetric unit), and the unit cube is
-// the format's mark of a structure that was not determined in a crystal.
-bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic) {
+// The six cell parameters of a CRYST1 record; false when one is missing or no number, with
+// fault saying which. periodic becomes whether the record makes a periodic box: only a cell of
+// space group P 1 holds the file's atoms as they repeat (in any other group the file holds the
+// asymmetric unit), and the unit cube is the format's mark of a structure that was not
+// determined in a crystal.
+bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::string* fault = nullptr) {
+  static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
   const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
-  for (int i = 0; i < 6; ++i)
-    if (!leading_number(columns(line, first[i], last[i]), p[i])) return false;
+  for (int i = 0; i < 6; ++i) {
+    const std::string_view field = columns(line, first[i], last[i]);
+    if (field_number(field, p[i]) && std::isfinite(p[i])) continue;
+    if (fault != nullptr)
+      *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) +
+               (blank(field) ? " is blank." : " is not one number.");
+    return false;
+  }
   std::string_view group = columns(line, 56, 66);
   while (!group.empty() && (group.back() == ' ' || group.back() == '\t')) group.remove_suffix(1);
   while (!group.empty() && (group.front() == ' ' || group.front() == '\t')) group.remove_prefix(1);
@@ -565,8 +591,29 @@ Element Pdb_file::element_from_name(std::string_view name_field) {
   return Element("Unknown");
 }
 
+namespace {
+
+// The records of the format, those of its earlier versions, and USER (which programs write
+// their own remarks in): the reader takes what it reads of them and passes over the others
+// knowingly. Any other record is none it can place.
+bool pdb_record(std::string_view record) {
+  static const char* const records[] = {
+      "HEADER", "OBSLTE", "TITLE",  "SPLIT",  "CAVEAT", "COMPND", "SOURCE", "KEYWDS", "EXPDTA", "NUMMDL",
+      "MDLTYP", "AUTHOR", "REVDAT", "SPRSDE", "JRNL",   "REMARK", "DBREF",  "DBREF1", "DBREF2", "SEQADV",
+      "SEQRES", "MODRES", "HET",    "HETNAM", "HETSYN", "FORMUL", "HELIX",  "SHEET",  "TURN",   "SSBOND",
+      "LINK",   "LINKR",  "CISPEP", "SITE",   "CRYST1", "ORIGX1", "ORIGX2", "ORIGX3", "SCALE1", "SCALE2",
+      "SCALE3", "MTRIX1", "MTRIX2", "MTRIX3", "TVECT",  "MODEL",  "ATOM",   "ANISOU", "SIGATM", "SIGUIJ",
+      "TER",    "HETATM", "ENDMDL", "CONECT", "MASTER", "END",    "FTNOTE", "HYDBND", "SLTBRG", "USER"};
+  for (const char* r : records)
+    if (record == r) return true;
+  return false;
+}
+
+}  // namespace
+
 void Pdb_file::read(const Text& file_name) {
   joint_requests_.clear();
+  unplaced_.clear();
   set_read_whole(true);
   File_lines file(file_name);
   if (!file.is_open()) QV_FLAW(Text("Can not open file ") + file_name + ".");
@@ -580,18 +627,24 @@ void Pdb_file::read(const Text& file_name) {
     while (file.next()) {
       std::string_view line = file.line();
       while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-      if (line.substr(0, byte_order_mark.size()) == byte_order_mark) {
-        refuse_line(file_name, file.number(),
-                    "a byte-order mark starts the line, as where two files were joined; its record would be lost.");
-        return;
-      }
       const std::string_view record = first_word(columns(line, 1, 6));
-      if (record.empty()) continue;
+      if (record.empty()) {
+        if (!blank(line)) unplaced_.add(file.number(), line, "its record name (columns 1-6) is blank.");
+        continue;
+      }
+      if (!pdb_record(record)) {
+        unplaced_.add(file.number(), line, "'" + line_excerpt(record) + "' is no PDB record.");
+        continue;
+      }
       const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
         if (record == "REMARK") remark(line);
         else if (record == "CRYST1") {
-          cell(line);
+          std::string fault;
+          if (!cell(line, file.number(), fault)) {
+            refuse_line(file_name, file.number(), fault);
+            return;
+          }
           model().kit().crystal_record = std::string(line).c_str();
         }
         continue;
@@ -622,10 +675,12 @@ void Pdb_file::read(const Text& file_name) {
       atom.kit().set_pdb_attributes(attributes);
       atom.set_position(fields.xyz[0], fields.xyz[1], fields.xyz[2]);
       if (fields.has_charge) atom.set_charge(fields.charge);
+      if (!fields.left_out.empty()) unplaced_.add(file.number(), line, fields.left_out);
       last_read = attributes;
     }
   }
   make_joints_from(read_atoms);
+  unplaced_.report(file_name);
 }
 
 void Pdb_file::refuse_line(const Text& file_name, int line_number, const std::string& fault) {
@@ -634,12 +689,20 @@ void Pdb_file::refuse_line(const Text& file_name, int line_number, const std::st
   set_read_whole(false);
 }
 
-void Pdb_file::cell(std::string_view line) {
+bool Pdb_file::cell(std::string_view line, int line_number, std::string& fault) {
   double p[6] = {};
   bool periodic = false;
-  if (!crystal_cell(line, p, periodic) || !periodic) return;
+  // A field that is blank gives no cell, said; one that holds no number is the file's error.
+  if (!crystal_cell(line, p, periodic, &fault)) {
+    if (fault.find("is not one number") != std::string::npos) return false;
+    unplaced_.add(line_number, line, fault + " The record gives no cell.");
+    fault.clear();
+    return true;
+  }
+  if (!periodic) return true;
   Model_kit& kit = model().kit();
   if (kit.box().set_lattice_parameters(p[0], p[1], p[2], p[3], p[4], p[5])) kit.boundary_conditions().use_model_box();
+  return true;
 }
 
 void Pdb_file::remark(std::string_view line) {
@@ -656,7 +719,14 @@ void Pdb_file::remark(std::string_view line) {
     }
   if (w.size() > 7 && w[7] == "of") {
     int number = 0;
-    for (std::size_t k = 8; k < w.size() && whole_integer(w[k], number); ++k) request.group.push_back(number);
+    for (std::size_t k = 8; k < w.size(); ++k) {
+      if (!whole_integer(w[k], number)) {
+        User::instance().warning(Text("The joint request '") + line_excerpt(line).c_str() + "' names the atom " +
+                                 field_at(line, w[k]).c_str() + ", which is no atom number; it is skipped.");
+        return;
+      }
+      request.group.push_back(number);
+    }
   }
   joint_requests_.push_back(request);
 }
@@ -710,9 +780,19 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
   long changed[std::size(record_fields)] = {};
   std::vector<long> serials;
   std::vector<bool> chain_ends;
-  while (file.next()) {
+  // A line the reader refuses (a byte-order mark joined in since the file was read) ends the
+  // look, and what follows it counts as lost.
+  long unreadable_from = 0;
+  const auto next = [&file, &unreadable_from] {
+    try {
+      return file.next();
+    } catch (const Text&) {
+      unreadable_from = file.number();
+      return false;
+    }
+  };
+  while (next()) {
     std::string_view line = file.line();
-    if (file.number() == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     const std::string_view record = first_word(columns(line, 1, 6));
     if (record.empty()) continue;
@@ -742,6 +822,7 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
     lost.count_record(record);
   }
   lost.add_records();
+  if (unreadable_from > 0) lost.name("the lines from line " + std::to_string(unreadable_from) + " on");
   lost.add("atoms of the models after the first", later_models);
   lost.add("atoms of alternate locations after the first", other_locations);
   // Serial numbers the records can not keep are numbered anew, TER records counted: those of the

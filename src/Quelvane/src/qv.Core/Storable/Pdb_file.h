@@ -1,6 +1,7 @@
 #ifndef QV_STORABLE_PDB_FILE_H
 #define QV_STORABLE_PDB_FILE_H
 
+#include "IO/Unplaced_lines.h"
 #include "Storable/Model_file.h"
 
 #include <string>
@@ -71,13 +72,15 @@ class Pdb_file : public Model_file {
   void remark(std::string_view line);
   // Reports the line's fault as the file's, naming the line; the read stops short.
   void refuse_line(const Text& file_name, int line_number, const std::string& fault);
-  // A CRYST1 record of space group P 1 becomes the model's periodic box.
-  void cell(std::string_view line);
+  // A CRYST1 record of space group P 1 becomes the model's periodic box. A cell field that holds
+  // no number is the file's error (false, fault says which); one left blank gives no cell, said.
+  bool cell(std::string_view line, int line_number, std::string& fault);
   // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
   // this read made or handed back. A request naming an atom the file lacks is skipped, warned.
   void make_joints_from(const std::vector<Atom*>& atoms);
 
   std::vector<Joint_request> joint_requests_;
+  Unplaced_lines unplaced_;
 };
 
 }  // namespace QV

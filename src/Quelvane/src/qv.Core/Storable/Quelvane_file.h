@@ -67,7 +67,7 @@ class Quelvane_file : public Model_file {
   void restraint_row(std::string_view line, const Words& w);
   void torsion_type_row(std::string_view line, const Words& w);
   void torsion_row(std::string_view line, const Words& w);
-  void mm_type_row(const Words& w);
+  void mm_type_row(std::string_view line, const Words& w);
   Atom& atom_with_id(std::string_view line, std::string_view id, const char* which) const;
   void forget_ids();
 

@@ -99,7 +99,8 @@ void Quelvane_file::read(const Text& file_name) {
     read_lines(in);
   } catch (const Text& message) {
     set_read_whole(false);
-    User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(line_number_) + ":\n" + message);
+    // The line reader's own refusals come before the line is counted here.
+    User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(in.number()) + ":\n" + message);
   }
   if (!end_seen_) User::instance().warning("@End was not reached.");
   Model& m = model();
@@ -200,8 +201,10 @@ void Quelvane_file::record(File_lines& in, const std::string& line) {
     double a = 0, b = 0, c = 0, alpha = 0, beta = 0, gamma = 0;
     if (w.size() < 4 || !number(w[1], a) || !number(w[2], b) || !number(w[3], c)) broken(line, format);
     // The angles are optional: without them the box keeps its angles, as files always read.
-    const bool angles = w.size() > 4 && number(w[4], alpha);
-    if (angles && (w.size() < 7 || !number(w[5], beta) || !number(w[6], gamma))) broken(line, format);
+    // Words there are the three angles, never text passed over.
+    const bool angles = w.size() > 4;
+    if (angles && (w.size() != 7 || !number(w[4], alpha) || !number(w[5], beta) || !number(w[6], gamma)))
+      broken(line, format);
     // A refused box leaves the model's periodicity as it was.
     const bool set = angles ? kit.box().set_lattice_parameters(a, b, c, alpha, beta, gamma) : kit.box().set_lengths(a, b, c);
     if (set) kit.boundary_conditions().use_model_box();
@@ -226,7 +229,7 @@ void Quelvane_file::row(std::string_view line) {
     case Rows::torsion_types: torsion_type_row(line, w); break;
     case Rows::torsions: torsion_row(line, w); break;
     case Rows::ignored: break;
-    case Rows::mm_types: mm_type_row(w); break;
+    case Rows::mm_types: mm_type_row(line, w); break;
   }
 }
 
@@ -389,7 +392,7 @@ void Quelvane_file::torsion_row(std::string_view line, const Words& w) {
   torsions_.push_back({text(w[0]), value * 0.017453292519943295, text(word(w, 2))});
 }
 
-void Quelvane_file::mm_type_row(const Words& w) {
+void Quelvane_file::mm_type_row(std::string_view line, const Words& w) {
   Chemistry_link& chemistry = Chemistry_link::installed();
   const Text type = text(w[0]);
   if (!chemistry.fine_type_exists(type)) chemistry.add_fine_type(type);
@@ -397,7 +400,9 @@ void Quelvane_file::mm_type_row(const Words& w) {
     const std::size_t at = 1 + 2 * i;
     if (at + 1 >= w.size()) return;
     double value = 12345.0;
-    if (w[at + 1] != "-" && !number(w[at + 1], value)) return;
+    if (w[at + 1] != "-" && !number(w[at + 1], value))
+      broken(line, "The number of '" + std::string(w[at]) + "' " + field_at(line, w[at + 1]) +
+                       " is not one number (or '-').");
     chemistry.map_fine_type(type, text(w[at]), value, schemes_[i]);
   }
 }

@@ -4,6 +4,7 @@
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
 #include "IO/File_lines.h"
+#include "IO/Unplaced_lines.h"
 #include "IO/Text_output.h"
 #include "IO/User.h"
 #include "Model/Model.h"
@@ -39,27 +40,27 @@ bool element_of(std::string_view symbol, Element& element) {
   return false;
 }
 
-// A word that is meant as a number: it starts as one ("0.5x", "3-4", "1,5"), or names a value
-// that is none ("nan", "-inf"). A word that is not (a comment: "CT", "methyl") ends the numbers.
-bool number_like(std::string_view word) {
-  double ignored = 0;
-  if (number_start(word.data(), word.data() + word.size(), ignored) != word.data()) return true;
-  std::string_view rest = word;
-  if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
-  if (rest.size() < 3) return false;
-  std::string start(rest.substr(0, 3));
-  for (char& ch : start) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return start == "nan" || start == "inf";
-}
-
-// The charge or velocity after the coordinates: words 4 to 6 as far as they are numbers; false
-// when the charge column holds a word meant as a number that is not a finite one. A later word
-// that is no number starts the comment.
-bool trailing_numbers(const std::vector<std::string_view>& w, double (&v)[3], int& count) {
+// The charge or velocity after the coordinates: words 4 to 6 as far as they are numbers. A word
+// meant as a number that is none (meant_as_number) is the line's fault, named in fault: dropped,
+// it would leave the atom without its charge, unsaid. Only a word that is text starts the
+// comment; in the charge's column a word that merely starts like a number is meant as one too
+// (the writer puts the charge before a comment that starts like a number, "2C").
+bool trailing_numbers(std::string_view line, const std::vector<std::string_view>& w, double (&v)[3], int& count,
+                      std::string& fault) {
+  static const char* const names[3] = {"charge or velocity x", "velocity y", "velocity z"};
   count = 0;
   for (std::size_t k = 4; k < w.size() && k < 7; ++k) {
-    if (!whole_number(w[k], v[count])) return k > 4 || !number_like(w[k]);
-    ++count;
+    if (whole_number(w[k], v[count])) {
+      ++count;
+      continue;
+    }
+    const bool number_only = w[k].find_first_not_of("+-.,0123456789eE") == std::string_view::npos;
+    const bool typeset_dash = static_cast<unsigned char>(w[k][0]) >= 0x80;
+    if (meant_as_number(w[k]) && (k == 4 || number_only || typeset_dash)) {
+      fault = std::string("the ") + names[k - 4] + " " + field_at(line, w[k]) + " is not one finite number.";
+      return false;
+    }
+    return true;
   }
   return true;
 }
@@ -163,30 +164,44 @@ void Xyz_file::read(const Text& file_name) {
     set_read_whole(false);
     return;
   }
+  const auto broken = [&](int line, const std::string& fault) {
+    User::instance().error(Text("File ") + file_name + " is broken at line " + Text(line) + ": " + fault.c_str());
+    set_read_whole(false);
+  };
+  std::vector<std::string_view> w;  // the words of the line, kept from line to line
   int count = 0;
   if (file.next()) {
-    if (!Line_fields(file.line()).integer(count)) count = 0;
+    line_words(file.line(), w);
+    if (!w.empty() && (!whole_integer(w[0], count) || count < 0)) {
+      broken(1, "the atom count " + field_at(file.line(), w[0]) + " is not a whole number of atoms.");
+      return;
+    }
   }
   file.next();  // the title
-  std::vector<std::string_view> w;  // the words of the line, kept from line to line
   for (int i = 0; i < count; ++i) {
     Element element;
     double x = 0, y = 0, z = 0;
-    bool whole = false;
     double v[3] = {0, 0, 0};
     int numbers = 0;
-    if (file.next()) {
-      // Each number is a word of its own: "1,500" or "3.0x" is no coordinate, and "3-4" is not
-      // a coordinate followed by a charge. After the coordinates a word that is no number starts
-      // the comment, but one meant as a number that is not a finite one breaks the line as a bad
-      // coordinate does: dropped, it would leave the atom without its charge, unsaid.
-      line_words(file.line(), w);
-      whole = w.size() >= 4 && whole_number(w[1], x) && whole_number(w[2], y) && whole_number(w[3], z) &&
-              element_of(w[0], element) && trailing_numbers(w, v, numbers);
+    if (!file.next()) {
+      broken(i + 3, "the file ends before its " + std::to_string(count) + " atoms (it holds " + std::to_string(i) + ").");
+      return;
     }
-    if (!whole) {
-      User::instance().error(Text("File ") + file_name + " is broken at line " + Text(i + 3) + ".");
-      set_read_whole(false);
+    // Each number is a word of its own: "1,500" or "3.0x" is no coordinate, and "3-4" is not
+    // a coordinate followed by a charge.
+    const std::string_view line = file.line();
+    line_words(line, w);
+    std::string fault;
+    static const char* const axes[3] = {"x", "y", "z"};
+    double* xyz[3] = {&x, &y, &z};
+    if (w.size() < 4) fault = "an atom line holds an element and three coordinates.";
+    for (std::size_t k = 1; k < 4 && fault.empty(); ++k)
+      if (!whole_number(w[k], *xyz[k - 1]))
+        fault = std::string("the ") + axes[k - 1] + " coordinate " + field_at(line, w[k]) + " is not one finite number.";
+    if (fault.empty() && !element_of(w[0], element))
+      fault = "the element " + field_at(line, w[0]) + " is no element symbol.";
+    if (!fault.empty() || !trailing_numbers(line, w, v, numbers, fault)) {
+      broken(file.number(), fault);
       return;
     }
     Atom& atom = new_atom(element);
@@ -196,12 +211,21 @@ void Xyz_file::read(const Text& file_name) {
     else if (numbers >= 1)
       atom.set_charge(v[0]);
   }
-  // A trajectory holds more frames than the first, which alone is read.
+  // An atom line past the count would be lost without a word; a count line there starts the
+  // next frame of a trajectory, which is not read.
+  Unplaced_lines unplaced;
   while (file.next()) {
-    if (trimmed(file.line()).empty()) continue;
-    if (frame_start(file.line())) User::instance().warning("Only first frame was read.");
-    break;
+    line_words(file.line(), w);
+    int next_count = 0;
+    if (w.empty()) continue;
+    if (w.size() == 1 && whole_integer(w[0], next_count)) {
+      User::instance().warning("Only first frame was read.");
+      break;
+    }
+    unplaced.add(file.number(), file.line(),
+                 "it follows the " + std::to_string(count) + " atoms the first line counts (an atom the count leaves out?).");
   }
+  unplaced.report(file_name);
 }
 
 void Xyz_file::write(Text_output& out, bool comments) {
@@ -247,7 +271,7 @@ void Xyz_file::write(Text_output& out, bool comments) {
     // A comment that begins like a number ("2C") would stand in the charge column: the charge
     // goes first then, even when it is 0.
     const bool velocity = v.x() != 0 || v.y() != 0 || v.z() != 0;
-    if (!velocity && (atom.charge() != 0 || number_like(first_word(comment)))) row += column(atom.charge(), 5, 8);
+    if (!velocity && (atom.charge() != 0 || meant_as_number(first_word(comment)))) row += column(atom.charge(), 5, 8);
     out.print_line((row + comment).c_str());
   }
 }

@@ -1,9 +1,12 @@
 #include "Table/Table_from_file.h"
 
+#include "IO/File_words.h"
 #include "IO/User.h"
 #include "Util/Any.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -51,21 +54,31 @@ std::vector<std::string> fields_of(const std::string& line) {
 }
 
 // Converts a field to the type of the prototype's cell; a cell of another type keeps its value.
-void fill(Any& cell, const std::string& field) {
+// An empty number field is 0; any other is one whole number, or false ("12x" is not 12).
+bool fill(Any& cell, const std::string& field) {
   const std::type_info& type = cell.type();
-  const char* f = field.c_str();
-  if (type == typeid(Text) || type == typeid(const char*) || type == typeid(char*))
-    cell = Text(f);
-  else if (type == typeid(std::string))
+  const bool empty = field.find_first_not_of(" \t") == std::string::npos;
+  std::string_view word = field;
+  if (!empty) {
+    word.remove_prefix(word.find_first_not_of(" \t"));
+    word = word.substr(0, word.find_last_not_of(" \t") + 1);
+  }
+  if (type == typeid(Text) || type == typeid(const char*) || type == typeid(char*)) {
+    cell = Text(field.c_str());
+  } else if (type == typeid(std::string)) {
     cell = field;
-  else if (type == typeid(int))
-    cell = static_cast<int>(std::strtol(f, nullptr, 10));
-  else if (type == typeid(long))
-    cell = std::strtol(f, nullptr, 10);
-  else if (type == typeid(double))
-    cell = std::strtod(f, nullptr);
-  else if (type == typeid(float))
-    cell = std::strtof(f, nullptr);
+  } else if (type == typeid(int) || type == typeid(long)) {
+    int v = 0;
+    if (!empty && !whole_integer(word, v)) return false;
+    if (type == typeid(int)) cell = v;
+    else cell = static_cast<long>(v);
+  } else if (type == typeid(double) || type == typeid(float)) {
+    double v = 0;
+    if (!empty && (!whole_number(word, v) || !std::isfinite(v))) return false;
+    if (type == typeid(double)) cell = v;
+    else cell = static_cast<float>(v);
+  }
+  return true;
 }
 
 }  // namespace
@@ -80,11 +93,20 @@ Table_from_file::Table_from_file(const Text& file_name, Line* prototype) : Table
   const std::string contents = whole_file(file);
   std::fclose(file);
 
+  int number = 0;
   for (const std::string& line : lines_of(contents)) {
+    ++number;
     Own<Line> row(new_line());
     const std::vector<std::string> fields = fields_of(line);
-    for (int i = 0; i < columns(); ++i)
-      fill(row().at(i), i < static_cast<int>(fields.size()) ? fields[i] : std::string());
+    for (int i = 0; i < columns(); ++i) {
+      const std::string field = i < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(i)] : std::string();
+      if (!fill(row().at(i), field)) {
+        const Text message = Text("Line ") + Text(number) + " of file " + file_name + ", column " + Text(i + 1) + ": '" +
+                             line_excerpt(field).c_str() + "' is not one number.";
+        User::instance().error(message);
+        throw message;
+      }
+    }
     add_line(row.release());
   }
 }

@@ -1,0 +1,32 @@
+#ifndef QV_IO_UNPLACED_LINES_H
+#define QV_IO_UNPLACED_LINES_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QV {
+
+class Text;
+
+// The lines of a file that a reader goes on past without taking them whole: a record of no kind
+// it knows, a line after the atoms the file counts, a field it had to leave out. Each is named
+// with its number and why in one warning once the read is over, so that nothing of a file is
+// passed over without a word.
+class Unplaced_lines {
+ public:
+  void add(int line_number, std::string_view line, const std::string& why);
+  bool empty() const { return count_ == 0; }
+  void clear();
+  // One warning through the user naming the first lines and how many more; nothing when none.
+  void report(const Text& file_name) const;
+
+ private:
+  static constexpr int named = 10;
+  std::vector<std::string> lines_;  // the first ones, as the warning names them
+  long count_ = 0;
+};
+
+}  // namespace QV
+
+#endif
