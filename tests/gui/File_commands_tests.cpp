@@ -559,7 +559,9 @@ TEST_F(File_commands, a_failed_open_leaves_no_window_says_why_and_save_never_off
 // file holds whole open.
 TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line_it_passes_over) {
   const std::string o = "ATOM      1  O   HOH A   1       0.000   0.000   0.000                       O\n";
-  const std::string h = "ATOM      2  H1  HOH A   1       0.960   0.000   0.000     3-4               H\n";
+  // Columns 55-60 (occupancy) blank, 61-66 the charge "3-4", 78 the element.
+  const std::string h = "ATOM      2  H1  HOH A   1       0.960   0.000   0.000      " + std::string("   3-4") +
+                        std::string(11, ' ') + "H\n";
   struct Case {
     const char* file;
     std::string text;
@@ -601,8 +603,6 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
       EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
       const std::string warned = plain(window().warn->toPlainText());
       for (const std::string& part : c.named) EXPECT_NE(warned.find(part), std::string::npos) << part << "\n" << warned;
-      trigger("&Close");
-      QCoreApplication::processEvents();
     }
   }
 }

@@ -346,18 +346,36 @@ class Unit_with_user : public ::testing::Test {
     Prototype_repository::instance().restart();
     User::forget_instance();
   }
+  // A typed text the unit refuses: its one report, and the unit as it was.
+  struct Refusal {
+    std::function<Unit*()> make;
+    const char* typed;
+    const char* report;
+  };
+  void expect_refused(std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+      user.reports.clear();
+      std::unique_ptr<Unit> u(c.make());
+      u->defined = false;
+      const double before = value_of(*u);
+      const Text display = u->display_unit();
+      EXPECT_FALSE(u->readable(c.typed)) << c.typed;
+      EXPECT_FALSE(u->parse(c.typed)) << c.typed;
+      ASSERT_EQ(user.reports.size(), 1u) << c.typed;
+      EXPECT_EQ(user.reports[0], c.report);
+      EXPECT_EQ(value_of(*u), before) << c.typed;
+      EXPECT_EQ(u->display_unit(), display) << c.typed;
+      EXPECT_FALSE(u->defined) << c.typed;
+    }
+  }
+
   km_test::Recording_user user;
 };
 
 }  // namespace
 
 TEST_F(Unit_with_user, unknown_typed_unit_is_reported_and_changes_nothing) {
-  struct Case {
-    std::function<Unit*()> make;
-    const char* typed;
-    const char* report;
-  };
-  const Case cases[] = {
+  expect_refused({
       {[] { return new Angle_unit; }, "5 grad",
        "error: 5 grad - is not known units.\nSupported units: rad deg ."},
       {[] { return new Length_unit; }, "furlong",
@@ -370,52 +388,20 @@ TEST_F(Unit_with_user, unknown_typed_unit_is_reported_and_changes_nothing) {
        "error: nan - is not known units.\nSupported units: K deg ."},
       {[] { return new Duration_unit; }, "3 min",
        "error: 3 min - is not known units.\nSupported units: ps steps fs ns sec ."},
-  };
-  for (const Case& c : cases) {
-    user.reports.clear();
-    std::unique_ptr<Unit> u(c.make());
-    u->defined = false;
-    const double before = value_of(*u);
-    const Text display = u->display_unit();
-    EXPECT_FALSE(u->parse(c.typed)) << c.typed;
-    ASSERT_EQ(user.reports.size(), 1u) << c.typed;
-    EXPECT_EQ(user.reports[0], c.report);
-    EXPECT_EQ(value_of(*u), before) << c.typed;
-    EXPECT_EQ(u->display_unit(), display) << c.typed;
-    EXPECT_FALSE(u->defined) << c.typed;
-  }
+  });
 }
 
 // A quantity is a number and a unit name and no more; a value that no double holds in the kind's
 // own unit is none. Neither is read as its first characters or as infinity.
 TEST_F(Unit_with_user, text_after_the_unit_and_a_value_too_large_are_refused_and_change_nothing) {
-  struct Case {
-    std::function<Unit*()> make;
-    const char* typed;
-    const char* report;
-  };
-  const Case cases[] = {
+  expect_refused({
       {[] { return new Length_unit; }, "1.5e-1nm and more",
        "error: 1.5e-1nm and more - has more after its unit: a quantity is a number and a unit name."},
       {[] { return new Duration_unit; }, "5 ps 7",
        "error: 5 ps 7 - has more after its unit: a quantity is a number and a unit name."},
       {[] { return new Pressure_unit; }, "1e306atm", "error: 1e306atm - is too large a value."},
       {[] { return new Energy_unit; }, "1e306 Hartrees", "error: 1e306 Hartrees - is too large a value."},
-  };
-  for (const Case& c : cases) {
-    user.reports.clear();
-    std::unique_ptr<Unit> u(c.make());
-    u->defined = false;
-    const double before = value_of(*u);
-    const Text display = u->display_unit();
-    EXPECT_FALSE(u->readable(c.typed)) << c.typed;
-    EXPECT_FALSE(u->parse(c.typed)) << c.typed;
-    ASSERT_EQ(user.reports.size(), 1u) << c.typed;
-    EXPECT_EQ(user.reports[0], c.report);
-    EXPECT_EQ(value_of(*u), before) << c.typed;
-    EXPECT_EQ(u->display_unit(), display) << c.typed;
-    EXPECT_FALSE(u->defined) << c.typed;
-  }
+  });
 }
 
 TEST_F(Unit_with_user, known_units_are_not_reported) {

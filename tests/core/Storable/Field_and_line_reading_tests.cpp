@@ -98,6 +98,8 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
       {"record of no HyperChem kind", "Work/b.hin",
        hin_water + "mol 2\natm 1 - Na ** - 1 5 5 5 0\nendmol 2\n", false,
        {"line 7, 'atm 1", "'atm' is no HyperChem record"}, 3},
+      {"force field the program does not have", "Work/c.hin", "forcefield mm+\n" + hin_water, false,
+       {"line 1, 'forcefield mm+'", "no force field of that name"}, 3},
       // Mol2: words after the required ones.
       {"charge with a letter", "Work/a.mol2", mol2_head + "1 O 0 0 0 O.3 1 HOH -0.6000x\n" + mol2_tail, true,
        {"line 7:", "'-0.6000x' at column 21"}},
@@ -127,7 +129,10 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
     // A native file read short also says that its end was not reached.
     for (const std::string& r : user->reports)
       if (r.rfind("status: ", 0) != 0 && r != "warning: @End was not reached.") told.push_back(r);
-    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    if (told.size() != 1u) {
+      ADD_FAILURE() << "not one report: " << ::testing::PrintToString(told);
+      continue;
+    }
     const std::string& message = told[0];
     EXPECT_EQ(message.rfind(c.refused ? "error: " : "warning: ", 0), 0u) << message;
     EXPECT_NE(message.find(p), std::string::npos) << message;

@@ -75,8 +75,10 @@ bool fill(Any& cell, const std::string& field) {
   } else if (type == typeid(double) || type == typeid(float)) {
     double v = 0;
     if (!empty && (!whole_number(word, v) || !std::isfinite(v))) return false;
-    if (type == typeid(double)) cell = v;
-    else cell = static_cast<float>(v);
+    if (type == typeid(double))
+      cell = v;
+    else  // rounded once, from the text, not twice through a double
+      cell = empty ? 0.0f : std::strtof(std::string(word).c_str(), nullptr);
   }
   return true;
 }
