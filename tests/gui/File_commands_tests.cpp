@@ -594,11 +594,14 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
     QCoreApplication::processEvents();
     if (c.atoms == 0) {
       EXPECT_EQ(&QV::Project::instance().current_model(), &kept);
-      ASSERT_EQ(boxes.size(), 1u);
+      if (boxes.size() != 1u) {
+        ADD_FAILURE() << "not one box: " << ::testing::PrintToString(boxes);
+        continue;
+      }
       EXPECT_NE(boxes[0].find(p), std::string::npos) << boxes[0];
       for (const std::string& part : c.named) EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
     } else {
-      ASSERT_NE(&QV::Project::instance().current_model(), &kept);
+      EXPECT_NE(&QV::Project::instance().current_model(), &kept);
       EXPECT_EQ(QV::Project::instance().current_model().atom_count(), c.atoms);
       EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
       const std::string warned = plain(window().warn->toPlainText());

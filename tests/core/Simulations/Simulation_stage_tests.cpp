@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,20 @@ TEST_F(Simulation_stages, list_as_many_options_as_their_table_holds) {
   }
   EXPECT_EQ(text(key), "Comment");
   EXPECT_THROW(stage.option_at(stage.option_count(), key, value), QV::Flaw);
+}
+
+// A step length is one number: "0.001x" is not 0.001, nor "abc" 0; such a text is reported and
+// the step length stays.
+TEST_F(Simulation_stages, a_step_length_that_is_not_one_number_is_reported_and_changes_nothing) {
+  QV::Simulation_stage& stage = load("Equilibration MD 2ps 300K 1atm");
+  stage.set_option("Step length", "0.002");
+  for (const char* typed : {"0.001x", "abc", "1e999", ""}) {
+    user.reports.clear();
+    stage.set_option("Step length", typed);
+    EXPECT_EQ(text(stage.option("Step length")), "0.002") << typed;
+    EXPECT_EQ(user.reports, std::vector<std::string>{std::string("error: The step length '") + typed +
+                                                     "' is not one number; it stays 0.002."});
+  }
 }
 
 TEST_F(Simulation_stages, options_travel_as_text_and_a_new_method_replaces_the_simulator) {
