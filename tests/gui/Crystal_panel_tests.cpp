@@ -290,7 +290,9 @@ TEST_F(Crystal_panel, showing_the_panel_on_an_opened_crystal_keeps_its_cell_and_
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.file) + (panel_first ? ", opened with the panel shown" : ""));
       const std::string file = root() + c.file;
-      if (file != written) ASSERT_TRUE(model.save(file.c_str(), "auto detect"));
+      if (file != written) {
+        ASSERT_TRUE(model.save(file.c_str(), "auto detect"));
+      }
       if (panel_first) Panel_build_crystal::instance().show_panel();
       QV::Model& opened = new_model();
       opened.kit().storable().open(file.c_str(), "auto detect");

@@ -98,12 +98,12 @@ std::string_view trimmed(std::string_view line) {
   return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// Whether the line starts another frame: its first word is an atom count.
+// Whether the line starts another frame: it holds one word, an atom count.
 bool frame_start(std::string_view line) {
   std::vector<std::string_view> w;
   line_words(line, w);
   int count = 0;
-  return !w.empty() && whole_integer(w[0], count) && count >= 0;
+  return w.size() == 1 && whole_integer(w[0], count) && count >= 0;
 }
 
 }  // namespace
@@ -131,7 +131,8 @@ Text Xyz_file::lost_by_rewriting(const Text& file_name) const {
     line_words(file.line(), w);
     double v[3] = {0, 0, 0};
     int numbers = 0;
-    if (w.size() < 4 || !trailing_numbers(w, v, numbers)) continue;
+    std::string fault;
+    if (w.size() < 4 || !trailing_numbers(file.line(), w, v, numbers, fault)) continue;
     // The reader takes a charge (one number) or a velocity (three): what follows is not read.
     const std::size_t taken = 4 + (numbers == 3 ? 3 : numbers >= 1 ? 1 : 0);
     if (w.size() <= taken) continue;
@@ -215,10 +216,8 @@ void Xyz_file::read(const Text& file_name) {
   // next frame of a trajectory, which is not read.
   Unplaced_lines unplaced;
   while (file.next()) {
-    line_words(file.line(), w);
-    int next_count = 0;
-    if (w.empty()) continue;
-    if (w.size() == 1 && whole_integer(w[0], next_count)) {
+    if (trimmed(file.line()).empty()) continue;
+    if (frame_start(file.line())) {
       User::instance().warning("Only first frame was read.");
       break;
     }
