@@ -147,12 +147,13 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
 
 // What the readers pass over knowingly is no junk: the records a format has and the reader does
 // not take, a HyperChem file's named selections whatever their member lines hold, a trajectory's
-// next frame.
+// next frame (of which only the one warning that the first frame alone was read is said).
 TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_word) {
   const struct {
     const char* file;
     std::string text;
     int atoms;
+    const char* said = "";  // the one warning the read gives, if any
   } cases[] = {
       {"Work/known.pdb", "HEADER    WATER\nREMARK   1 A REMARK\nUSER  MOD reduced\n" + pdb_water + "TER\nCONECT    1    2\nEND\n",
        3},
@@ -162,7 +163,8 @@ TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_wo
            "selection 1 \"sel\"\nselectatom 1 2\nselectatom 1 3\nendselection 1\n",
        3},
       {"Work/members.hin", hin_water + "selection 2 \"pair of atoms\"\natom 1 1\natom 1 2\nendselection 2\n", 3},
-      {"Work/frames.xyz", "3\n\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n3\nsecond\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n", 3},
+      {"Work/frames.xyz", "3\n\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n3\nsecond\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n", 3,
+       "warning: Only first frame was read."},
       {"Work/written.mol2", mol2_head + "1 O 0 0 0 O.3 1 HOH -0.8 BACKBONE\n" + mol2_tail + "@<TRIPOS>SUBSTRUCTURE\n1 HOH 1\n",
        3},
   };
@@ -172,7 +174,10 @@ TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_wo
     QV::Model& m = other_model();
     m.load_replacing(write(c.file, c.text).c_str(), "auto detect");
     EXPECT_EQ(m.atom_count(), c.atoms);
-    for (const std::string& r : user->reports) EXPECT_EQ(r.rfind("status: ", 0), 0u) << r;
+    std::vector<std::string> said;
+    for (const std::string& r : user->reports)
+      if (r.rfind("status: ", 0) != 0) said.push_back(r);
+    EXPECT_EQ(said, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
   }
 }
 
