@@ -1311,6 +1311,17 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
     return project.current_model();
   };
   const auto move = [](QV::Model& m) { m.atom(0).set_position(m.atom(0).x() + 0.5, m.atom(0).y(), m.atom(0).z()); };
+  // The model read from the file, then saved as the target through the filter's format.
+  const auto open_saved_as = [&](const std::string& file, const std::string& target,
+                                 const std::string& target_filter) -> QV::Model& {
+    fs::remove(target);
+    QV::Model& model = open(file);
+    choices.push_back({target, target_filter});
+    box_answers = {int(QMessageBox::Save)};
+    trigger("Sa&ve as...");
+    EXPECT_TRUE(fs::exists(target));
+    return model;
+  };
 
   const std::string xyz_text =
       "3\nwater, frame 1 of 2\n O 0 0 0\n H 0.9572 0 0\n H -0.24 0.9266 0\n"
@@ -1393,16 +1404,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
         "vel (3)", "forcefield amber (written as amber94)"},
        {}},
       {"native, saved as XYZ",
-       [&]() -> QV::Model& {
-         write_file("Work/water.qvl", native_text);
-         fs::remove(as_xyz);
-         QV::Model& model = open(native);
-         choices.push_back({as_xyz, filter("XYZ")});
-         box_answers = {int(QMessageBox::Save)};
-         trigger("Sa&ve as...");
-         EXPECT_TRUE(fs::exists(as_xyz));
-         return model;
-       },
+       [&]() -> QV::Model& { return open_saved_as(write_file("Work/water.qvl", native_text), as_xyz, filter("XYZ")); },
        as_xyz, filter("XYZ"), {"distance restraints (1)", "force field OPLS", "atom types (3)", "periodic cell"},
        {"distance restraints (1)", "force field OPLS", "atom types (3)", "periodic cell"}},
       {"Mol2, saved as XYZ",
@@ -1422,6 +1424,22 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
          return model;
        },
        native, filter("Quelvane"), {"turn of the periodic cell"}, {"turn of the periodic cell"}},
+      // The force-field types a HyperChem file gives are no fine types, which alone the native
+      // format keeps.
+      {"HyperChem, saved as native",
+       [&]() -> QV::Model& {
+         return open_saved_as(write_file("Work/water.hin", hin_text), root() + "Work/water_types.qvl", filter("Quelvane"));
+       },
+       root() + "Work/water_types.qvl", filter("Quelvane"), {"atom types (3)"}, {"atom types (3)"}},
+      // A type field holds four characters: the type "OW123" (a Mol2 file's atom name) would be
+      // written as "**", no type.
+      {"Mol2 with a long type, saved as HyperChem",
+       [&]() -> QV::Model& {
+         std::string text = mol2_text;
+         text.replace(text.find("1 O    "), 7, "1 OW123");
+         return open_saved_as(write_file("Work/water.mol2", text), root() + "Work/water_mol2.hin", filter("HyperChem"));
+       },
+       root() + "Work/water_mol2.hin", filter("HyperChem"), {"atom types (1)"}, {"atom types (1)"}},
   };
   std::vector<Row> all = rows;
   // Open Babel writes nothing a save here does not write back.
@@ -1432,6 +1450,13 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
     all.push_back({"HyperChem from Open Babel",
                    [&, babel_text]() -> QV::Model& { return open(write_file("Work/ethanol.hin", babel_text)); }, babel,
                    filter("HyperChem"), {}, {}});
+    // Its atoms' type "**" is HyperChem's for an atom without a type: none is lost.
+    const std::string babel_xyz = root() + "Work/ethanol.xyz";
+    all.push_back({"HyperChem from Open Babel, saved as XYZ",
+                   [&, babel_text, babel_xyz]() -> QV::Model& {
+                     return open_saved_as(write_file("Work/ethanol.hin", babel_text), babel_xyz, filter("XYZ"));
+                   },
+                   babel_xyz, filter("XYZ"), {}, {}});
   }
   if (have_peptide)
     all.push_back({"PDB, hydrogens added",

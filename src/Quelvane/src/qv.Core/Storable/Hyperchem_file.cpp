@@ -218,6 +218,13 @@ bool Hyperchem_file::keeps_force_field_named(const Text& name) const {
   return false;
 }
 
+bool Hyperchem_file::keeps_types_of(const Atom& atom) const {
+  const Atom_kit& kit = atom.kit();
+  if (!kit.has_mot_type()) return true;
+  const std::string type = kit.mot_type().c_str();
+  return type_field(type) == type;
+}
+
 Text Hyperchem_file::lost_by_rewriting(const Text& file_name) const {
   File_lines lines(file_name);
   if (!lines.is_open()) return Text();

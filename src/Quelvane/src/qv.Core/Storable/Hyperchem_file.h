@@ -47,6 +47,8 @@ class Hyperchem_file : public Model_file {
   // Charges, types, bond orders and the force fields whose name a file gives back.
   unsigned kept() const override { return keeps_charges | keeps_types | keeps_bond_orders | keeps_force_field; }
   bool keeps_force_field_named(const Text& name) const override;
+  // A force-field type the type field can not hold is written as "**", no type.
+  bool keeps_types_of(const Atom& atom) const override;
 
  private:
   // Pass 1: atoms and molecules; false after a reported failure.

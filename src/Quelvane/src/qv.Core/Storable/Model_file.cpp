@@ -86,6 +86,16 @@ void Model_file::assign_force_field(const Text& name) {
     force_field_to_assign_ = name;
 }
 
+bool Model_file::has_types(const Atom& atom) {
+  const Atom_kit& kit = atom.kit();
+  if (kit.fine_type_id() != 0) return true;
+  if (!kit.has_mot_type()) return false;
+  // HyperChem's "**" is the type of an atom without one; the type list knows it by that name.
+  const Text none = "**";
+  return kit.mot_type_index() != 0 ? kit.mot_type_index() != Chemistry_link::installed().mot_type_index(none)
+                                   : kit.mot_type_name() != none;
+}
+
 Text Model_file::not_kept() const {
   Model& m = model();
   Model_kit& kit = m.kit();
@@ -106,7 +116,7 @@ Text Model_file::not_kept() const {
   long types = 0, charges = 0;
   for (int i = 0; i < m.atom_count(); ++i) {
     const Atom& atom = m.atom(i);
-    if (!(kept_here & keeps_types) && (atom.kit().fine_type_id() != 0 || atom.kit().has_mot_type())) ++types;
+    if (has_types(atom) && !keeps_types_of(atom)) ++types;
     if (atom.charge() != 0 && !keeps_charge_of(atom)) ++charges;
   }
   lost.add("atom types", types);

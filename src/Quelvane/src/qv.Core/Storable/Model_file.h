@@ -82,8 +82,12 @@ class Model_file : public DbC {
   virtual unsigned kept() const { return keeps_everything; }
   // Whether the atom's charge is given back (a format may keep charges of some atoms only).
   virtual bool keeps_charge_of(const Atom& /*atom*/) const { return (kept() & keeps_charges) != 0; }
+  // Whether the atom's types are given back (a format may keep some kinds of type only).
+  virtual bool keeps_types_of(const Atom& /*atom*/) const { return (kept() & keeps_types) != 0; }
   // Whether a file gives the named force field back under that name.
   virtual bool keeps_force_field_named(const Text& /*name*/) const { return (kept() & keeps_force_field) != 0; }
+  // Whether the atom has a type of its own, fine or of a force field.
+  static bool has_types(const Atom& atom);
   // What the served model holds that a file of this format does not give back, said for a person
   // with counts ("distance restraints (1), atom types (3)"); empty when the format keeps it all.
   Text not_kept() const;

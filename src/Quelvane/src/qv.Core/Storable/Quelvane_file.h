@@ -31,6 +31,9 @@ class Quelvane_file : public Model_file {
   void read(const Text& file_name) override;
   // The name must hold ".qvl" in any case; otherwise a Flaw.
   void check_file_name() const override;
+  // Fine types: a force-field type an atom has without a fine type (one a HyperChem or Mol2 file
+  // gave it) is not written.
+  bool keeps_types_of(const Atom& atom) const override;
   // A file that reached its "@End" is a model file also without atoms.
   bool read_empty_model() const override { return end_seen_; }
 

@@ -115,6 +115,8 @@ std::vector<std::string> lines_of(const Text& text) {
 
 void Quelvane_file::check_file_name() const { check_extension(); }
 
+bool Quelvane_file::keeps_types_of(const Atom& atom) const { return atom.kit().fine_type_id() != 0; }
+
 void Quelvane_file::write(Text_output& out, bool comments) {
   Model& m = model();
   Model_kit& kit = m.kit();
