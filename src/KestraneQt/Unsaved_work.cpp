@@ -16,10 +16,10 @@ namespace QV {
 bool may_close(Model& model) {
   Storable& storage = model.kit().storable();
   if (!storage.changed_since_saved()) return true;
-  const Text why = !storage.is_named()              ? Text(" has never been saved.")
-                   : !storage.not_kept().is_blank() ? Text(" holds what its file does not keep: ") +
-                                                          storage.not_kept() + "."
-                                                    : Text(" has changed since it was opened or last saved.");
+  const Text not_kept = storage.not_kept();
+  const Text why = !storage.is_named()      ? Text(" has never been saved.")
+                   : !not_kept.is_blank() ? Text(" holds what its file does not keep: ") + not_kept + "."
+                                          : Text(" has changed since it was opened or last saved.");
   QMessageBox box(QMessageBox::Warning, "Unsaved changes",
                   (Text("The model ") + storage.file_name() + why + "\n\nSave it before it closes?").to_QString(),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &Main_window::instance());

@@ -1542,6 +1542,25 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
     choices.clear();
   }
 
+  // Close names what the file lacks of the model as it is: a restraint deleted after the save (with
+  // an atom it held) is no longer named, and the types are counted anew.
+  {
+    SCOPED_TRACE("native, saved as XYZ, an atom of the restraint deleted");
+    QV::Module_edit::instance().install();
+    QV::Model& model = open_saved_as(write_file("Work/water.qvl", native_text), as_xyz, filter("XYZ"));
+    model.kit().selection().select_atom(model.atom(2), true);
+    trigger("&Delete atoms");
+    ASSERT_EQ(model.atom_count(), 2);
+    boxes.clear();
+    box_answers = {int(QMessageBox::Discard)};
+    trigger("&Close All");
+    settle();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].find("distance restraints"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("atom types (2)"), std::string::npos) << boxes[0];
+    close_models();
+  }
+
   // The Warn tab says that only the first frame was read.
   open(write_file("Work/frames.xyz", xyz_text));
   EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read."), std::string::npos);

@@ -189,6 +189,12 @@ bool Storable::changed_since_saved() const {
   return !not_kept_.is_blank() || content_digest(*model_) != saved_content_;
 }
 
+Text Storable::not_kept() const {
+  // A restraint deleted since the write is no longer one the file lacks.
+  if (!marked_ || content_digest(*model_) == saved_content_) return not_kept_;
+  return type_->not_kept();
+}
+
 void Storable::mark_saved() {
   saved_content_ = content_digest(*model_);
   marked_ = true;

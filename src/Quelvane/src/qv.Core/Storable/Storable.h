@@ -63,9 +63,10 @@ class Storable : public DbC {
   bool changed_since_saved() const;
   // What the model holds now counts as read or saved.
   void mark_saved();
-  // What the model held, when it was last written, that its file does not keep, said for a
-  // person; empty when the file keeps it all, and after a read.
-  const Text& not_kept() const { return not_kept_; }
+  // What the model holds that its file does not keep, said for a person: while the model is as
+  // it was last written or read, what the file did not take then (nothing after a read); once it
+  // changed, what the file's format would not keep of it now. Empty when the file keeps it all.
+  Text not_kept() const;
   const Model_file& file_type() const { return *type_; }
   // The title of the type the file name's last suffix names, or "unknown"; the extension found
   // (with its dot) goes to extension when given. Dotted folder names never decide the format,
