@@ -77,6 +77,10 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        {"line 3, 'ATM ", "'ATM' is no PDB record"}, 2},
       {"serial number of no decimal digits", "Work/h.pdb", pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2, 7, "186a0") + "\n",
        false, {"line 3, ", "the serial number '186a0' at columns 7-11"}, 3},
+      {"tail of NUL bytes a crash left", "Work/i.pdb", pdb_water + std::string(64, '\0'), false,
+       {"line 4, '\\0\\0\\0\\0\\0\\0", "' is no PDB record"}, 3},
+      {"coordinate with a NUL byte", "Work/j.pdb", pdb_o + "\n" + with(pdb_h1, 42, std::string(1, '\0')) + "\n" + pdb_h2 + "\n",
+       true, {"line 2:", "the y coordinate '   \\0.000' is not"}},
       // XYZ: words.
       {"charge no double holds", "Work/a.xyz", "3\n\nO 0 0 0 1e999\nH 0.96 0 0\nH -0.24 0.93 0\n", true,
        {"line 3:", "'1e999' at column 9"}},
@@ -90,6 +94,8 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        {"line 1:", "'3x' at column 1"}},
       {"an atom past the count", "Work/f.xyz", "3\n\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\nH 5 5 5\n", false,
        {"line 6, 'H 5 5 5'"}, 3},
+      {"tail of NUL bytes a crash left", "Work/g.xyz", "3\n\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n" + std::string(64, '\0'),
+       false, {"line 6, '\\0\\0\\0", "(an atom the count leaves out?)"}, 3},
       // HyperChem: records by their first word.
       {"byte-order mark of a joined file", "Work/a.hin",
        "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\n\xEF\xBB\xBF" "atom 2 - H ** - 0 0.96 0 0 1 1 s\n"
@@ -109,6 +115,9 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        {"line 7:", "'-0.8' at column 15"}},
       {"substructure id with a letter", "Work/c.mol2", mol2_head + "1 O 0 0 0 O.3 1x HOH -0.8\n" + mol2_tail, true,
        {"line 7:", "'1x' at column 15"}},
+      {"tail of NUL bytes a crash left", "Work/e.mol2",
+       mol2_head + "1 O 0 0 0 O.3 1 HOH -0.8\n" + mol2_tail + std::string(64, '\0'), true,
+       {"line 13:", "\\0\\0\\0", "Format of BOND data line"}},
       // Native: words.
       {"cell angle with a letter", "Work/a.qvl", "@Box 10 10 10 9O 90 90\n" + qvl_atoms + "@End\n", true,
        {"line 1:", "@Box 10 10 10 9O 90 90"}},

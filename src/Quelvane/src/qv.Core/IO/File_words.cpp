@@ -198,8 +198,17 @@ std::string right_aligned(const std::string& text, std::size_t width) {
 
 std::string line_excerpt(std::string_view line) {
   constexpr std::size_t shown = 200;
-  if (line.size() <= shown) return std::string(line);
-  return std::string(line.substr(0, shown)) + "... (" + std::to_string(line.size()) + " characters)";
+  // A NUL byte (the zero-filled tail a crash leaves in a file) is shown as \0: a message is
+  // passed on as a C string, which would end there and lose the rest of what it says.
+  std::string out;
+  for (const char c : line.substr(0, shown)) {
+    if (c == '\0')
+      out += "\\0";
+    else
+      out += c;
+  }
+  if (line.size() > shown) out += "... (" + std::to_string(line.size()) + " characters)";
+  return out;
 }
 
 }  // namespace QV

@@ -76,7 +76,7 @@ class Line_fields {
 };
 
 // A line of a file as a message shows it: whole up to 200 characters, else its start, "..." and
-// its length, so that a huge line never floods a message or the status bar.
+// its length, so that a huge line never floods a message or the status bar; a NUL byte as \0.
 std::string line_excerpt(std::string_view line);
 
 // The text right-aligned in the width; a wider text is kept whole.

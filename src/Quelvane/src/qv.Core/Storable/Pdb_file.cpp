@@ -70,7 +70,7 @@ bool field_integer(std::string_view field, int& value) {
 
 // Where a fixed-column field stands, for a message: "'  2x' at columns 23-26".
 std::string columns_of(std::string_view field, std::size_t first, std::size_t last) {
-  return "'" + std::string(field) + "' at columns " + std::to_string(first) + "-" + std::to_string(last);
+  return "'" + line_excerpt(field) + "' at columns " + std::to_string(first) + "-" + std::to_string(last);
 }
 
 // The field with its blanks trimmed is one decimal number: "1,500" or "12.3x5" is no number
@@ -191,7 +191,7 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   for (std::size_t k = 0; k < 3; ++k) {
     const std::string_view field = columns(line, 31 + 8 * k, 38 + 8 * k);
     if (!number_field(field, 8, fields.xyz[k])) {
-      fault = std::string("the ") + "xyz"[k] + " coordinate '" + std::string(field) +
+      fault = std::string("the ") + "xyz"[k] + " coordinate '" + line_excerpt(field) +
               "' is not a number that eight columns hold.";
       return false;
     }
@@ -240,7 +240,7 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   double value = 0;
   if (!blank(occupancy)) {
     if (!number_field(occupancy, 6, value)) {
-      fault = "the occupancy '" + std::string(occupancy) + "' is not one number that six columns hold.";
+      fault = "the occupancy '" + line_excerpt(occupancy) + "' is not one number that six columns hold.";
       return false;
     }
     attributes.set_occupancy(value);
@@ -256,7 +256,7 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
     }
   } else if (!blank(factor)) {
     if (!number_field(factor, 6, value)) {
-      fault = "the temperature factor '" + std::string(factor) + "' is not one number that six columns hold.";
+      fault = "the temperature factor '" + line_excerpt(factor) + "' is not one number that six columns hold.";
       return false;
     }
     attributes.set_temperature_factor(value);
