@@ -101,6 +101,14 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\n\xEF\xBB\xBF" "atom 2 - H ** - 0 0.96 0 0 1 1 s\n"
        "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n",
        true, {"Line 3 of file", "byte-order mark"}},
+      {"coordinate of hexadecimal digits", "Work/d.hin",
+       "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0x10 0 0 1 1 s\n"
+       "atom 3 - H ** - 0 -0.24 0.93 0 1 1 s\nendmol 1\n",
+       true, {"line 3.", "The x coordinate '0x10' at column 19 is not one finite number."}},
+      {"charge that is no number", "Work/e.hin",
+       "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
+       "atom 3 - H ** - nan -0.24 0.93 0 1 1 s\nendmol 1\n",
+       true, {"line 4.", "The charge 'nan' at column 17 is not one finite number."}},
       {"record of no HyperChem kind", "Work/b.hin",
        hin_water + "mol 2\natm 1 - Na ** - 1 5 5 5 0\nendmol 2\n", false,
        {"line 7, 'atm 1", "'atm' is no HyperChem record"}, 3},

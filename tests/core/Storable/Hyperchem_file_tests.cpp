@@ -236,7 +236,7 @@ TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_ca
   };
   const std::string h2 = "atom 2 - H ** - 0.4 0.96 0 0 1 1 s\n";
   const Case cases[] = {
-      {"atom 3 - H ** - 0.4 x 0.93 0 1 1 s", "", 2, 0},
+      {"atom 3 - H ** - 0.4 x 0.93 0 1 1 s", "The x coordinate 'x' at column 21 is not one finite number.", 2, 0},
       {"atom 3 - H ** -", "", 2, 0},
       {"atom 0 - H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom number should be more then 0.", 2, 0},
       {"atom 3 HHHHH H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom name should have up to four characters.", 2, 0},
@@ -246,7 +246,7 @@ TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_ca
       {"atom 3 - H ** hq 0.4 -0.24 0.93 0 1 1 s", "Atom flags cannot contain characters other then 'hixs-'.", 2, 0},
       // The second pass: atom 1 has made both its bonds before line 5 breaks.
       {"atom 3 - H ** - 0.4 -0.24 0.93 0", "", 3, 2},
-      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 x s", "", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 x s", "The bound atom number 'x' at column 36 is not a whole number.", 3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 13 1 s", "The number of covalently bound atoms (cn) should be from 0 to 12.",
        3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 q", "Bond type cannot be other then s, d, t or a.", 3, 2},

@@ -87,11 +87,19 @@ struct Atom_fields {
   double charge = 0, x = 0, y = 0, z = 0;
 };
 
-Atom_fields atom_fields(const std::vector<std::string_view>& w) {
+// The field of the line that is not the whole number it stands for, named with its column.
+void refuse_field(std::string_view line, std::string_view field, const char* what, const char* kind) {
+  throw Broken{std::string("The ") + what + " " + field_at(line, field) + " is not " + kind + "."};
+}
+
+Atom_fields atom_fields(std::string_view line, const std::vector<std::string_view>& w) {
   Atom_fields f;
-  if (w.size() < 10 || !whole_integer(w[1], f.number) || !whole_number(w[6], f.charge) || !whole_number(w[7], f.x) ||
-      !whole_number(w[8], f.y) || !whole_number(w[9], f.z))
-    throw Broken{""};
+  if (w.size() < 10) throw Broken{""};
+  if (!whole_integer(w[1], f.number)) refuse_field(line, w[1], "atom number", "a whole number");
+  double* const numbers[4] = {&f.charge, &f.x, &f.y, &f.z};
+  static const char* const names[4] = {"charge", "x coordinate", "y coordinate", "z coordinate"};
+  for (std::size_t k = 0; k < 4; ++k)
+    if (!whole_number(w[6 + k], *numbers[k])) refuse_field(line, w[6 + k], names[k], "one finite number");
   f.name = w[2];
   f.element = w[3];
   f.type = w[4];
@@ -381,7 +389,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
           unplaced.add(lines.number(), lines.line(),
                        "the program has no force field of that name; the file gives the model none.");
       } else if (record == "atom") {
-        const Atom_fields f = atom_fields(w);
+        const Atom_fields f = atom_fields(lines.line(), w);
         check(f, molecule != nullptr);
         Atom& atom = new_atom(Element(std::string(f.element).c_str()));
         atom.set_charge(f.charge);
@@ -447,9 +455,10 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         molecule = nullptr;
         c = 0;
       } else if (w[0] == "atom") {
-        const Atom_fields f = atom_fields(w);
+        const Atom_fields f = atom_fields(lines.line(), w);
         int count = 0;
-        if (w.size() < 11 || !whole_integer(w[10], count)) throw Broken{""};
+        if (w.size() < 11) throw Broken{""};
+        if (!whole_integer(w[10], count)) refuse_field(lines.line(), w[10], "count of bound atoms (cn)", "a whole number");
         if (count < 0 || count > max_bonds) throw Broken{"The number of covalently bound atoms (cn) should be from 0 to 12."};
         // The file changed between the passes when these do not hold.
         if (molecule == nullptr) throw Broken{"Current molecule should exist."};
@@ -464,7 +473,8 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         for (int k = 0; k < count; ++k) {
           int p = 0;
           const std::size_t at = 11 + 2 * static_cast<std::size_t>(k);
-          if (w.size() < at + 2 || !whole_integer(w[at], p)) throw Broken{""};
+          if (w.size() < at + 2) throw Broken{""};
+          if (!whole_integer(w[at], p)) refuse_field(lines.line(), w[at], "bound atom number", "a whole number");
           const std::string_view letter = w[at + 1];
           if (letter != "s" && letter != "d" && letter != "t" && letter != "a")
             throw Broken{"Bond type cannot be other then s, d, t or a."};
