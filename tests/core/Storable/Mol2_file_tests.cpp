@@ -244,11 +244,13 @@ TEST_F(Mol2_files, each_broken_line_is_reported_with_its_physical_number_and_wha
   };
   const Case cases[] = {
       {"2 B 1 0 C.3\n", 10,
-       "2 B 1 0 C.3\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
+       "2 B 1 0 C.3\nThe z coordinate 'C.3' at column 9 is not one finite number.\n"
+       "Format of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
        "[charge [status_bit]]]]",
        1, 0},
       {"2 B 1 0 nan C.3\n", 10,
-       "2 B 1 0 nan C.3\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
+       "2 B 1 0 nan C.3\nThe z coordinate 'nan' at column 9 is not one finite number.\n"
+       "Format of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
        "[charge [status_bit]]]]",
        1, 0},
       {"2 B 1 0 0 XX\n", 10, "'XX' is not a SYBYL atom type.", 1, 0},

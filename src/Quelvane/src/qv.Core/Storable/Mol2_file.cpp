@@ -223,10 +223,22 @@ void Mol2_file::atom_line(const std::string& line) {
   int id = 0;
   std::string name, type;
   double x = 0, y = 0, z = 0;
-  if (!f.integer(id) || !f.word(name) || !f.number(x) || !f.number(y) || !f.number(z) || !f.word(type))
-    throw Broken{line_excerpt(line) +
-                 "\nFormat of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
-                 "[charge [status_bit]]]]"};
+  const char* const format =
+      "Format of ATOM data line should be:\natom_id atom_name x y z atom_type [subst_id [subst_name "
+      "[charge [status_bit]]]]";
+  // A field that is there and does not read is named with its column; a line short of fields
+  // gets the format alone.
+  const auto refuse = [&](const char* what, const char* kind) {
+    std::string why = line_excerpt(line) + "\n";
+    if (!f.last().empty()) why += std::string("The ") + what + " " + field_at(line, f.last()) + " is not " + kind + ".\n";
+    throw Broken{why + format};
+  };
+  if (!f.integer(id)) refuse("atom_id", "a whole number");
+  if (!f.word(name)) refuse("atom_name", "a word");
+  if (!f.number(x)) refuse("x coordinate", "one finite number");
+  if (!f.number(y)) refuse("y coordinate", "one finite number");
+  if (!f.number(z)) refuse("z coordinate", "one finite number");
+  if (!f.word(type)) refuse("atom_type", "a word");
   // The optional fields may be left out from any one on; one that is there must read, or the
   // charge would be 0 or its first digits ("-0.6000x" is not -0.6).
   int subst_id = 0;
