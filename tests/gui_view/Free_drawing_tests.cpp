@@ -18,6 +18,7 @@
 #include "Panel_free_drawing.h"
 #include "Project/Project.h"
 #include "Render/OpenRM_atom.h"
+#include "support/Installed.h"
 #include "support/Shipped_display_types.h"
 
 #include <QApplication>
@@ -784,6 +785,49 @@ TEST_F(Free_drawing, backbone_atoms_at_a_gap_or_an_open_chain_end_keep_a_peptide
       EXPECT_EQ(hydrogens_on(*x), e.hydrogens) << e.residue << " " << e.atom;
     }
     EXPECT_EQ(named, expected_named) << warned;
+  }
+}
+
+// A real zinc site (7DDO, chain A): the zinc binds NE2 of histidines 374 and 378, so each ring's
+// hydrogen can only stand on ND1; a free histidine keeps its N-H on NE2. Hydrogens stripped.
+TEST_F(Free_drawing, a_histidine_that_binds_a_metal_by_one_ring_n_keeps_its_hydrogen_on_the_other) {
+  const std::string real = "/usr/share/doc/python-biopython-doc/Tests/PDB/7DDO.pdb.gz";
+  if (!fs::exists(real)) KM_SKIP_MISSING("python-biopython-doc (7DDO.pdb.gz) is not installed");
+  fs::create_directories(root() + "Work");
+  const std::string whole = root() + "Work/7ddo.pdb", site = root() + "Work/zinc_site.pdb";
+  ASSERT_EQ(std::system(("gzip -dc '" + real + "' > '" + whole + "'").c_str()), 0);
+  const struct {
+    const char* title;
+    bool zinc;
+    int nd1, ne2;  // hydrogens on each histidine's ring N
+  } cases[] = {{"with its zinc", true, 1, 0}, {"without it", false, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    {
+      std::ifstream in(whole);
+      std::ofstream out(site);
+      for (std::string line; std::getline(in, line);) {
+        if (line.size() < 78 || line.substr(76, 2) == " H") continue;
+        const bool his = line.rfind("ATOM", 0) == 0 && line.substr(17, 5) == "HIS A" &&
+                         (std::stoi(line.substr(22, 4)) == 374 || std::stoi(line.substr(22, 4)) == 378);
+        const bool zinc = c.zinc && line.rfind("HETATM", 0) == 0 && line.substr(17, 5) == " ZN A";
+        if (his || zinc) out << line << "\n";
+      }
+      out << "END\n";
+    }
+    QV::Model& model = read_and_complete(site);
+    int rings = 0;
+    for (int i = 0; i < model.atom_count(); ++i) {
+      const QV::Atom& a = model.atom(i);
+      if (!a.kit().has_pdb_attributes()) continue;
+      const std::string name = a.kit().pdb().name().c_str();
+      if (name.find("ND1") != std::string::npos) {
+        ++rings;
+        EXPECT_EQ(hydrogens_on(a), c.nd1) << a.kit().pdb().residue_number() << " ND1";
+      }
+      if (name.find("NE2") != std::string::npos) EXPECT_EQ(hydrogens_on(a), c.ne2) << a.kit().pdb().residue_number() << " NE2";
+    }
+    EXPECT_EQ(rings, 2);
   }
 }
 

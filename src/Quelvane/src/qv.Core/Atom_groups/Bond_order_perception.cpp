@@ -90,6 +90,29 @@ bool same_residue(const Pdb_attributes& a, const Pdb_attributes& b) {
          a.insertion_code() == b.insertion_code() && a.residue_name() == b.residue_name();
 }
 
+// Bound to three atoms other than hydrogen (a histidine ring N that binds a metal ion): no room
+// for a hydrogen.
+bool binds_three_heavy_atoms(const Atom& n) {
+  int heavy = 0;
+  for (int k = 0; k < n.bound_count(); ++k)
+    if (n.bound(k).element().number() != 1) ++heavy;
+  return heavy >= 3;
+}
+
+// The histidine ring N that takes CE1's double bond: ND1 (the N-H on NE2), unless NE2 binds a
+// metal ion and ND1 does not; then the hydrogen can only stand on ND1.
+const char* histidine_double_n(const Atom& ce1) {
+  const Atom *nd1 = nullptr, *ne2 = nullptr;
+  for (int k = 0; k < ce1.bound_count(); ++k) {
+    const Atom& n = ce1.bound(k);
+    if (!n.kit().has_pdb_attributes()) continue;
+    const std::string name = trimmed(n.kit().pdb().name());
+    if (name == "ND1") nd1 = &n;
+    if (name == "NE2") ne2 = &n;
+  }
+  return ne2 && binds_three_heavy_atoms(*ne2) && !(nd1 && binds_three_heavy_atoms(*nd1)) ? "NE2" : "ND1";
+}
+
 // The order the templates give the bond between two named atoms of standard residues, or
 // nothing (false) when either atom is not of a standard residue.
 bool template_order(const Atom& a, const Atom& b, Order::Value& order) {
@@ -106,6 +129,12 @@ bool template_order(const Atom& a, const Atom& b, Order::Value& order) {
   const std::string na = trimmed(pa.name()), nb = trimmed(pb.name());
   if (backbone_double(na, nb, is_nucleotide(ta))) {
     order = Order::Double;
+    return true;
+  }
+  if (listed(ta->residues, "HIS") && (na == "CE1" || nb == "CE1") &&
+      (na == "ND1" || nb == "ND1" || na == "NE2" || nb == "NE2")) {
+    const bool a_is_ce1 = na == "CE1";
+    if ((a_is_ce1 ? nb : na) == histidine_double_n(a_is_ce1 ? a : b)) order = Order::Double;
     return true;
   }
   const std::string ab = na + "=" + nb, ba = nb + "=" + na;
