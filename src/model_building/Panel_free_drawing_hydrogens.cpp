@@ -195,8 +195,7 @@ bool kernel_is_as_expected(Model& model, int old_atoms, int old_molecules, int k
 
 // The two records name one residue: name, chain, number, insertion code and segment.
 bool same_residue(const Pdb_attributes& a, const Pdb_attributes& b) {
-  return a.residue_number() == b.residue_number() && a.chain_id() == b.chain_id() &&
-         a.insertion_code() == b.insertion_code() && a.segment() == b.segment() && a.residue_name() == b.residue_name();
+  return a.same_residue_as(b) && a.segment() == b.segment();
 }
 
 // A hydrogen takes the residue of its heavy atom x: the model's residue, and the PDB record's

@@ -27,6 +27,11 @@ class Pdb_attributes {
   int chain_id() const { return chain_id_; }  // the chain character's code
   int insertion_code() const { return insertion_code_; }  // the insertion character's code
   int number() const { return number_; }
+  // The two records name one residue: chain, number, insertion code and residue name.
+  bool same_residue_as(const Pdb_attributes& o) const {
+    return residue_number_ == o.residue_number_ && chain_id_ == o.chain_id_ && insertion_code_ == o.insertion_code_ &&
+           residue_name_ == o.residue_name_;
+  }
 
   void set_residue_name(const Text& residue_name) { residue_name_ = residue_name; }
   void set_name(const Text& name) { name_ = name; }

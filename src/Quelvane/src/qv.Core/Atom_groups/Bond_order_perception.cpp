@@ -84,12 +84,6 @@ const Template* template_of(const std::string& residue) {
 
 bool is_nucleotide(const Template* t) { return t >= templates + 9; }
 
-// The two records name one residue: chain, number, insertion code and residue name.
-bool same_residue(const Pdb_attributes& a, const Pdb_attributes& b) {
-  return a.residue_number() == b.residue_number() && a.chain_id() == b.chain_id() &&
-         a.insertion_code() == b.insertion_code() && a.residue_name() == b.residue_name();
-}
-
 // Bound to three atoms other than hydrogen (a histidine ring N that binds a metal ion): no room
 // for a hydrogen.
 bool binds_three_heavy_atoms(const Atom& n) {
@@ -760,15 +754,14 @@ std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
       residue = nullptr;
       amino_before = amino_current = c_closed = c_closed_current = false;
     }
-    const Template* t = template_of(trimmed(pdb.residue_name()));
-    const bool amino = t != nullptr && !is_nucleotide(t);
-    if (residue == nullptr || !same_residue(*residue, pdb)) {
+    if (residue == nullptr || !residue->same_residue_as(pdb)) {
       if (amino_current) amino_before = true, c_closed = c_closed_current;
       residue = &pdb;
-      amino_current = amino;
+      const Template* t = template_of(trimmed(pdb.residue_name()));
+      amino_current = t != nullptr && !is_nucleotide(t);
       c_closed_current = false;
     }
-    if (amino) {
+    if (amino_current) {
       const std::string name = trimmed(pdb.name());
       const int z = x.element().number();
       if (name == "C" && z == 6) {
@@ -784,7 +777,7 @@ std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
         bool outside = false;
         for (int k = 0; k < x.bound_count(); ++k) {
           const Atom& q = x.bound(k);
-          outside = outside || !q.kit().has_pdb_attributes() || !same_residue(q.kit().pdb(), pdb);
+          outside = outside || !q.kit().has_pdb_attributes() || !q.kit().pdb().same_residue_as(pdb);
         }
         if (!outside) ends.push_back(&x);
       }
