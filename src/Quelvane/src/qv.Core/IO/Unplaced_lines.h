@@ -16,6 +16,15 @@ class Text;
 class Unplaced_lines {
  public:
   void add(int line_number, std::string_view line, const std::string& why);
+  // As add, with the reason made only for a line the warning names: a large file may hold
+  // a line of the kind on every atom.
+  template <class Why>
+  void add_lazily(int line_number, std::string_view line, Why why) {
+    if (count_ < named)
+      add(line_number, line, why());
+    else
+      ++count_;
+  }
   bool empty() const { return count_ == 0; }
   void clear();
   // One warning through the user naming the first lines and how many more; nothing when none.

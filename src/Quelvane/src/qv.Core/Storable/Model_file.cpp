@@ -86,14 +86,16 @@ void Model_file::assign_force_field(const Text& name) {
     force_field_to_assign_ = name;
 }
 
-bool Model_file::has_types(const Atom& atom) {
+bool Model_file::has_types(const Atom& atom, int& no_type) {
   const Atom_kit& kit = atom.kit();
   if (kit.fine_type_id() != 0) return true;
   if (!kit.has_mot_type()) return false;
-  // HyperChem's "**" is the type of an atom without one; the type list knows it by that name.
+  // HyperChem's "**" is the type of an atom without one; the type list knows it by that name,
+  // looked up once for a model.
   const Text none = "**";
-  return kit.mot_type_index() != 0 ? kit.mot_type_index() != Chemistry_link::installed().mot_type_index(none)
-                                   : kit.mot_type_name() != none;
+  if (kit.mot_type_index() == 0) return kit.mot_type_name() != none;
+  if (no_type == unknown_type_index) no_type = Chemistry_link::installed().mot_type_index(none);
+  return kit.mot_type_index() != no_type;
 }
 
 Text Model_file::not_kept() const {
@@ -114,9 +116,10 @@ Text Model_file::not_kept() const {
       !keeps_force_field_named(force_field))
     lost.name(std::string("force field ") + force_field.c_str());
   long types = 0, charges = 0;
+  int no_type = unknown_type_index;
   for (int i = 0; i < m.atom_count(); ++i) {
     const Atom& atom = m.atom(i);
-    if (has_types(atom) && !keeps_types_of(atom)) ++types;
+    if (has_types(atom, no_type) && !keeps_types_of(atom)) ++types;
     if (atom.charge() != 0 && !keeps_charge_of(atom)) ++charges;
   }
   lost.add("atom types", types);

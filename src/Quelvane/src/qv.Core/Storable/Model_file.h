@@ -86,8 +86,10 @@ class Model_file : public DbC {
   virtual bool keeps_types_of(const Atom& /*atom*/) const { return (kept() & keeps_types) != 0; }
   // Whether a file gives the named force field back under that name.
   virtual bool keeps_force_field_named(const Text& /*name*/) const { return (kept() & keeps_force_field) != 0; }
-  // Whether the atom has a type of its own, fine or of a force field.
-  static bool has_types(const Atom& atom);
+  // Whether the atom has a type of its own, fine or of a force field. no_type holds the type
+  // list's index of "no type", looked up on first need when it is unknown_type_index.
+  static constexpr int unknown_type_index = -2147483647 - 1;
+  static bool has_types(const Atom& atom, int& no_type);
   // What the served model holds that a file of this format does not give back, said for a person
   // with counts ("distance restraints (1), atom types (3)"); empty when the format keeps it all.
   Text not_kept() const;

@@ -176,8 +176,8 @@ struct Atom_fields {
   Element element;
   bool has_charge = false;
   double charge = 0;
-  // What of the record was left out, said for the reader's warning; empty when nothing was.
-  std::string left_out;
+  // The serial number was no whole number: the atom is numbered anew when saved.
+  bool serial_unread = false;
 };
 
 // A non-blank number field is one number that fits its columns.
@@ -208,8 +208,7 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
     attributes.set_number(serial);
   } else {
     attributes.set_number(-1);
-    fields.left_out = "the serial number " + columns_of(columns(line, 7, 11), 7, 11) +
-                      " is no whole number; the atom is numbered anew when saved.";
+    fields.serial_unread = true;
   }
   attributes.set_name(Short_word(name_field).chars);
   if (!name.empty()) attributes.set_name_column(static_cast<int>(13 + (name.data() - name_field.data())));
@@ -632,11 +631,11 @@ void Pdb_file::read(const Text& file_name) {
         if (!blank(line)) unplaced_.add(file.number(), line, "its record name (columns 1-6) is blank.");
         continue;
       }
-      if (!pdb_record(record)) {
+      const bool atom_record = record == "ATOM" || record == "HETATM";
+      if (!atom_record && !pdb_record(record)) {
         unplaced_.add(file.number(), line, "'" + line_excerpt(record) + "' is no PDB record.");
         continue;
       }
-      const bool atom_record = record == "ATOM" || record == "HETATM";
       if (!atoms_begun && !atom_record) {
         if (record == "REMARK") remark(line);
         else if (record == "CRYST1") {
@@ -675,7 +674,11 @@ void Pdb_file::read(const Text& file_name) {
       atom.kit().set_pdb_attributes(attributes);
       atom.set_position(fields.xyz[0], fields.xyz[1], fields.xyz[2]);
       if (fields.has_charge) atom.set_charge(fields.charge);
-      if (!fields.left_out.empty()) unplaced_.add(file.number(), line, fields.left_out);
+      if (fields.serial_unread)
+        unplaced_.add_lazily(file.number(), line, [line] {
+          return "the serial number " + columns_of(columns(line, 7, 11), 7, 11) +
+                 " is no whole number; the atom is numbered anew when saved.";
+        });
       last_read = attributes;
     }
   }
