@@ -825,7 +825,9 @@ TEST_F(Free_drawing, a_histidine_that_binds_a_metal_by_one_ring_n_keeps_its_hydr
         ++rings;
         EXPECT_EQ(hydrogens_on(a), c.nd1) << a.kit().pdb().residue_number() << " ND1";
       }
-      if (name.find("NE2") != std::string::npos) EXPECT_EQ(hydrogens_on(a), c.ne2) << a.kit().pdb().residue_number() << " NE2";
+      if (name.find("NE2") != std::string::npos) {
+        EXPECT_EQ(hydrogens_on(a), c.ne2) << a.kit().pdb().residue_number() << " NE2";
+      }
     }
     EXPECT_EQ(rings, 2);
   }
