@@ -177,6 +177,26 @@ class Model_window : public km_test::Shell {
   }
 
   // Whether the view draws a frame within 20 s, waiting for events.
+  // Runs the events until the view has had no paint event for a while (at most 20 s): what the
+  // window system still owes a window just shown (an exposure that comes late on a busy
+  // machine) is not counted with what a change draws.
+  static void until_quiet(Model_RM_widget& view) {
+    std::vector<int> journal;
+    const Paints_noted hook(view, journal);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto last_paint = std::chrono::steady_clock::now();
+    for (std::size_t seen = 0; std::chrono::steady_clock::now() < limit;) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+      const auto now = std::chrono::steady_clock::now();
+      if (journal.size() != seen) {
+        seen = journal.size();
+        last_paint = now;
+      } else if (now - last_paint > std::chrono::milliseconds(300)) {
+        return;
+      }
+    }
+  }
+
   static bool painted_since(const Model_RM_widget& view, int before) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (view.paints() == before && std::chrono::steady_clock::now() < limit)
@@ -359,7 +379,7 @@ TEST_F(Model_window, a_large_move_is_drawn_a_turn_after_it_is_sent_with_the_even
     ASSERT_TRUE(painted_since(view, 0));
     for (const auto& route : routes) {
       SCOPED_TRACE(route.name);
-      settle();
+      until_quiet(view);
       // What the loop did in turn: a paint event of the view (-1), or a timer that saw the
       // view's count of frames drawn.
       std::vector<int> journal;
@@ -376,7 +396,7 @@ TEST_F(Model_window, a_large_move_is_drawn_a_turn_after_it_is_sent_with_the_even
       const auto next_timer = std::find_if(first_paint, journal.end(), [](int n) { return n >= 0; });
       ASSERT_NE(next_timer, journal.end());
       EXPECT_EQ(*next_timer, large ? before : before + 1) << "the frames drawn when a timer ran after the first paint";
-      settle();
+      until_quiet(view);
       EXPECT_EQ(view.paints(), before + 1) << "drawn more than once";
     }
   }
