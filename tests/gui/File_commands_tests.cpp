@@ -67,6 +67,7 @@
 #include <cmath>
 
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -234,11 +235,16 @@ TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal
   energy->trigger();
   EXPECT_NE(plain(window().info->toPlainText()).find("Energy "), std::string::npos);
 
+  // The native file has no column for the names the PDB records gave: the save says so first.
   const std::string saved = root() + "Work/peptide.qvl";
   choices.push_back({saved, "Quelvane      (*.qvl)"});
+  boxes.clear();
+  box_answers = {int(QMessageBox::Save)};
   trigger("Sa&ve as...");
   ASSERT_EQ(captions.back(), "Save file as ...");
   ASSERT_TRUE(fs::exists(saved));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("atom names (107)"), std::string::npos) << boxes[0];
   EXPECT_EQ(tab_text(), "peptide.qvl");
   EXPECT_EQ(plain(window().MDI_panel->currentSubWindow()->windowTitle()), saved);
 
@@ -256,9 +262,11 @@ TEST_F(File_commands, a_pdb_opened_computed_and_saved_as_native_reads_back_equal
     ASSERT_NEAR(a.charge(), b.charge(), 1e-6) << i;
   }
 
-  // Named and native now: Save writes without a dialog.
+  // Named and native now: Save writes without a dialog, asking again about what it drops.
+  box_answers = {int(QMessageBox::Save)};
   trigger("&Save");
   EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(status(), "File " + saved + " saved.");
 }
 
@@ -273,22 +281,26 @@ TEST_F(File_commands, a_typed_suffix_of_a_written_format_decides_the_format_else
     const char* filter;   // title of the selected filter
     const char* file;     // what is written
     const char* first;    // how the written file begins (the peptide's ATOM records stay ATOM records)
+    bool drops;           // whether the format drops the names the PDB records gave, and the save says so
   };
   const Case cases[] = {
-      {"a.pdb", "Quelvane", "a.pdb", "ATOM  "},
-      {"b.xyz", "Quelvane", "b.xyz", "107"},
-      {"c.qvl", "Protein Data Bank", "c.qvl", "# Quelvane"},
-      {"d", "Protein Data Bank", "d.pdb", "ATOM  "},
-      {"e", "Quelvane", "e.qvl", "# Quelvane"},
+      {"a.pdb", "Quelvane", "a.pdb", "ATOM  ", false},
+      {"b.xyz", "Quelvane", "b.xyz", "107", true},
+      {"c.qvl", "Protein Data Bank", "c.qvl", "# Quelvane", true},
+      {"d", "Protein Data Bank", "d.pdb", "ATOM  ", false},
+      {"e", "Quelvane", "e.qvl", "# Quelvane", true},
       // Mol2 is read only: its suffix decides nothing.
-      {"f.mol2", "Protein Data Bank", "f.pdb", "ATOM  "},
+      {"f.mol2", "Protein Data Bank", "f.pdb", "ATOM  ", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     // The dialog keeps its filters with runs of blanks made one.
     const QString filter = QString::fromStdString(filter_of(written, c.filter)).simplified();
     choices.push_back({root() + "Work/" + c.typed, filter.toStdString()});
+    boxes.clear();
+    box_answers = {int(QMessageBox::Save)};
     trigger("Sa&ve as...");
+    EXPECT_EQ(boxes.size(), c.drops ? 1u : 0u) << ::testing::PrintToString(boxes);
     const std::string file = root() + "Work/" + c.file;
     ASSERT_TRUE(fs::exists(file)) << plain(window().warn->toPlainText()) << tab_text();
     std::string text = Program_tree::read_file(file);
@@ -991,18 +1003,20 @@ TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
   EXPECT_NE(boxes.back().find(other), std::string::npos) << boxes.back();
   EXPECT_EQ(project.model_count(), 1);
 
-  // A model never saved: Save goes through Save as.
+  // A model never saved: Save goes through Save as, which says what the native file drops of
+  // the PDB records.
   trigger("&New");
   QV::Model& fresh = project.current_model();
   fresh.load(file.c_str(), "auto detect");
   ASSERT_EQ(fresh.atom_count(), 107);
   const std::string named = root() + "Work/fresh.qvl";
   choices.push_back({named, "Quelvane      (*.qvl)"});
-  box_answers = {int(QMessageBox::Discard), int(QMessageBox::Save)};
+  box_answers = {int(QMessageBox::Discard), int(QMessageBox::Save), int(QMessageBox::Save)};
   trigger("&Close All");
   settle();
-  EXPECT_EQ(boxes.size(), 8u);
-  EXPECT_NE(boxes.back().find("has never been saved"), std::string::npos) << boxes.back();
+  ASSERT_EQ(boxes.size(), 9u);
+  EXPECT_NE(boxes[7].find("has never been saved"), std::string::npos) << boxes[7];
+  EXPECT_NE(boxes[8].find("atom names (107)"), std::string::npos) << boxes[8];
   EXPECT_EQ(captions.back(), "Save file as ...");
   EXPECT_TRUE(fs::exists(named));
   EXPECT_EQ(project.model_count(), 0);
@@ -1010,7 +1024,7 @@ TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
   // Closed by the program itself (a script's close): no question.
   open_moved(file).close();
   settle();
-  EXPECT_EQ(boxes.size(), 8u);
+  EXPECT_EQ(boxes.size(), 9u);
   EXPECT_EQ(project.model_count(), 0);
 }
 
@@ -1263,6 +1277,30 @@ std::string loss_question(const std::vector<std::string>& boxes) {
   return "";
 }
 
+// The things a question or message names after each of the leads, up to the full stop that ends
+// the list: "atom names (3)", "periodic cell".
+std::vector<std::string> listed_after(const std::string& text, std::initializer_list<const char*> leads) {
+  std::vector<std::string> items;
+  for (const char* lead : leads) {
+    const std::size_t at = text.find(lead);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + std::strlen(lead), end = text.find('.', from);
+    std::istringstream list(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    for (std::string item; std::getline(list, item, ',');) items.push_back(item.substr(item.find_first_not_of(' ')));
+  }
+  return items;
+}
+
+// Whether each thing listed begins with one of the expected ones: nothing else is named.
+::testing::AssertionResult names_only(const std::vector<std::string>& listed, const std::vector<std::string>& expected) {
+  for (const std::string& item : listed) {
+    bool found = false;
+    for (const std::string& e : expected) found = found || item.rfind(e, 0) == 0;
+    if (!found) return ::testing::AssertionFailure() << "also named: " << item;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Turns the model's atoms and its periodic cell together about z.
 void turn_about_z(QV::Model& model, double degrees) {
   const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
@@ -1289,9 +1327,10 @@ std::map<std::string, std::string> serials_by_atom(const std::string& text) {
 
 // Every save route (Ctrl+S, Save as, Save All, the close question's Save, the Exit question's
 // Save), on a model read from a file of each format, asks before it loses anything and names it
-// with counts: what the file holds that the save does not write back (frames, records, fields,
-// serial numbers the model's new atoms move), and what the model holds that the format does not
-// keep. Cancelled there, nothing is written. Saved, a model whose file does not keep all it holds
+// with counts, and nothing else: what the file holds that the save does not write back (frames,
+// records, fields, serial numbers the model's new atoms move), and what the model holds that the
+// format does not keep (what the atom records of a PDB file gave the atoms among it). Cancelled
+// there, nothing is written. Saved, a model whose file does not keep all it holds
 // still counts as unsaved, and Close names what its file lacks. The counts come from the files
 // and the model as made here; the serial numbers moved, from the file before and after a save.
 TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_lose) {
@@ -1348,6 +1387,27 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
       "      2 H1          0.9572    0.0000    0.0000 H         1 HOH1        0.4170\n"
       "      3 H2         -0.2400    0.9266    0.0000 H         1 HOH1        0.4170\n"
       "@<TRIPOS>BOND\n     1     1     2    1\n     2     1     3    1\n";
+  // Every field an atom record holds, set on some atom, the atoms too far apart to bond: the
+  // counts below are those of the lines here. The TER record takes serial 5, so the three atoms
+  // after it are numbered past their places.
+  const std::string pdb_text =
+      "ATOM      1  N   GLY A   1A      0.000   0.000   0.000  1.00 10.00      PEPT N  \n"
+      "ATOM      2  CA  GLY A   1A      3.000   0.000   0.000  1.00 10.00      PEPT C  \n"
+      "ATOM      3  C   GLY A   1A      6.000   0.000   0.000  1.00 10.00      PEPT C  \n"
+      "ATOM      4  O   GLY A   1A      9.000   0.000   0.000  1.00 10.00      PEPT O  \n"
+      "TER       5      GLY A   1A\n"
+      "HETATM    6  O  AHOH B   2       0.000   3.000   0.000  0.50 20.00      WAT  O  \n"
+      "HETATM    7 NA    NA C   3       0.000   6.000   0.000  1.00 30.00          NA1+\n"
+      "HETATM    8  C1' LIG D   4       0.000   9.000   0.000  1.00 40.00           C  \n"
+      "END\n";
+  const std::vector<std::string> pdb_fields = {
+      "residue names and numbers (7)", "chains (7)", "insertion codes (4)", "ATOM or HETATM record names (7)",
+      "occupancies and temperature factors (7)", "alternate locations (1)", "segment ids (5)", "formal charges (1)",
+      "TER records (1)", "serial numbers (3)"};
+  const auto with = [](std::vector<std::string> list, const std::string& more) {
+    list.insert(list.begin(), more);
+    return list;
+  };
 
   // A native water with what only the native format keeps: a restraint, a force field other than
   // the default one every model starts with, three typed atoms, a periodic cell.
@@ -1412,7 +1472,8 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
          fs::remove(as_xyz);
          return open(write_file("Work/water.mol2", mol2_text));
        },
-       as_xyz, filter("XYZ"), {"atom types (3)"}, {"atom types (3)"}},
+       as_xyz, filter("XYZ"), {"atom types (3)", "atom names (3)", "comment line"},
+       {"atom types (3)", "atom names (3)", "comment line"}},
       {"native", [&]() -> QV::Model& { return open(write_file("Work/water.qvl", native_text)); }, native,
        filter("Quelvane"), {}, {}},
       // A file keeps a cell as its lengths and angles: read back, a cell turned with its atoms
@@ -1430,7 +1491,8 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
        [&]() -> QV::Model& {
          return open_saved_as(write_file("Work/water.hin", hin_text), root() + "Work/water_types.qvl", filter("Quelvane"));
        },
-       root() + "Work/water_types.qvl", filter("Quelvane"), {"atom types (3)"}, {"atom types (3)"}},
+       root() + "Work/water_types.qvl", filter("Quelvane"), {"atom types (3)", "atom names (3)"},
+       {"atom types (3)", "atom names (3)"}},
       // A type field holds four characters: the type "OW123" (a Mol2 file's atom name) would be
       // written as "**", no type.
       {"Mol2 with a long type, saved as HyperChem",
@@ -1439,7 +1501,40 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
          text.replace(text.find("1 O    "), 7, "1 OW123");
          return open_saved_as(write_file("Work/water.mol2", text), root() + "Work/water_mol2.hin", filter("HyperChem"));
        },
-       root() + "Work/water_mol2.hin", filter("HyperChem"), {"atom types (1)"}, {"atom types (1)"}},
+       root() + "Work/water_mol2.hin", filter("HyperChem"), {"atom types (1)", "atom names (1)", "comment line"},
+       {"atom types (1)", "atom names (1)", "comment line"}},
+      // The name field of an atom record holds four characters.
+      {"Mol2 with a long name, saved as PDB",
+       [&]() -> QV::Model& {
+         std::string text = mol2_text;
+         text.replace(text.find("1 O    "), 7, "1 OW123");
+         return open_saved_as(write_file("Work/water.mol2", text), root() + "Work/water_mol2.pdb",
+                              filter("Protein Data Bank"));
+       },
+       root() + "Work/water_mol2.pdb", filter("Protein Data Bank"), {"atom types (3)", "atom names (1)", "comment line"},
+       {"atom types (3)", "atom names (1)", "comment line"}},
+      // What the atom records gave the atoms: the native and XYZ formats keep none of it, a
+      // HyperChem file the names its name field holds (no quote: C1' is written as "-").
+      {"PDB, saved as native",
+       [&]() -> QV::Model& {
+         return open_saved_as(write_file("Work/every.pdb", pdb_text), root() + "Work/every.qvl", filter("Quelvane"));
+       },
+       root() + "Work/every.qvl", filter("Quelvane"), with(pdb_fields, "atom names (7)"),
+       with(pdb_fields, "atom names (7)")},
+      {"PDB, saved as XYZ",
+       [&]() -> QV::Model& {
+         return open_saved_as(write_file("Work/every.pdb", pdb_text), root() + "Work/every.xyz", filter("XYZ"));
+       },
+       root() + "Work/every.xyz", filter("XYZ"), with(pdb_fields, "atom names (7)"), with(pdb_fields, "atom names (7)")},
+      {"PDB, saved as HyperChem",
+       [&]() -> QV::Model& {
+         return open_saved_as(write_file("Work/every.pdb", pdb_text), root() + "Work/every.hin", filter("HyperChem"));
+       },
+       root() + "Work/every.hin", filter("HyperChem"), with(pdb_fields, "atom names (1)"),
+       with(pdb_fields, "atom names (1)")},
+      // Saved over its own file, a PDB model loses none of it.
+      {"PDB", [&]() -> QV::Model& { return open(write_file("Work/every.pdb", pdb_text)); }, root() + "Work/every.pdb",
+       filter("Protein Data Bank"), {}, {}},
   };
   std::vector<Row> all = rows;
   // Open Babel writes nothing a save here does not write back.
@@ -1458,7 +1553,33 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
                    },
                    babel_xyz, filter("XYZ"), {}, {}});
   }
-  if (have_peptide)
+  if (have_peptide) {
+    // A real structure saved as native: the counts read off the columns of its records.
+    std::map<std::string, long> in_columns;
+    std::istringstream records(Program_tree::read_file(peptide));
+    long place = 0;
+    const auto filled = [](const std::string& line, std::size_t first, std::size_t last) {
+      return line.size() >= first && line.substr(first - 1, last - first + 1).find_first_not_of(' ') != std::string::npos;
+    };
+    for (std::string line; std::getline(records, line);) {
+      if (line.rfind("TER", 0) == 0) ++in_columns["TER records"];
+      if (line.rfind("ATOM  ", 0) != 0 && line.rfind("HETATM", 0) != 0) continue;
+      ++place;
+      for (const char* each : {"atom names", "residue names and numbers", "ATOM or HETATM record names"}) ++in_columns[each];
+      in_columns["chains"] += filled(line, 22, 22);
+      in_columns["insertion codes"] += filled(line, 27, 27);
+      in_columns["occupancies and temperature factors"] += filled(line, 55, 66);
+      in_columns["alternate locations"] += filled(line, 17, 17);
+      in_columns["segment ids"] += filled(line, 73, 76);
+      in_columns["formal charges"] += filled(line, 79, 80);
+      in_columns["serial numbers"] += std::stol(line.substr(6, 5)) != place;
+    }
+    std::vector<std::string> lost;
+    for (const auto& [what, count] : in_columns)
+      if (count > 0) lost.push_back(what + " (" + std::to_string(count) + ")");
+    all.push_back({"PDB of a real structure, saved as native",
+                   [&]() -> QV::Model& { return open_saved_as(peptide_copy(), root() + "Work/pept.qvl", filter("Quelvane")); },
+                   root() + "Work/pept.qvl", filter("Quelvane"), lost, lost});
     all.push_back({"PDB, hydrogens added",
                    [&]() -> QV::Model& {
                      QV::Model& model = open(peptide_copy());
@@ -1467,6 +1588,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
                    },
                    // The bond orders found to place the hydrogens come back single.
                    pdb, filter("Protein Data Bank"), {moved_serials, "bond orders ("}, {"bond orders ("}});
+  }
 
   const auto close_window = [this] { window().MDI_panel->subWindowList().front()->close(); };
   struct Route {
@@ -1505,6 +1627,9 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
       } else {
         EXPECT_NE(asked.find(row.target), std::string::npos) << asked;
         for (const std::string& named : row.named) EXPECT_NE(asked.find(named), std::string::npos) << named << " in " << asked;
+        EXPECT_TRUE(names_only(listed_after(asked, {"does not write back: ", "does not keep what the model has: "}),
+                               row.named))
+            << asked;
         EXPECT_EQ(fs::exists(row.target), existed);
         if (existed) {
           EXPECT_EQ(Program_tree::read_file(row.target), before);
@@ -1537,6 +1662,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
       EXPECT_EQ(boxes[0].rfind("Unsaved changes: The model " + row.target + " holds what its file does not keep: ", 0), 0u)
           << boxes[0];
       for (const std::string& named : row.not_kept) EXPECT_NE(boxes[0].find(named), std::string::npos) << named;
+      EXPECT_TRUE(names_only(listed_after(boxes[0], {"does not keep: "}), row.not_kept)) << boxes[0];
     }
     close_models();
     choices.clear();

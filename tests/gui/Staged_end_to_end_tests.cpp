@@ -194,9 +194,18 @@ TEST_F(Staged_end_to_end, a_pdb_opened_through_the_dialog_computed_and_saved_as_
   ASSERT_FALSE(save.empty());
   user.type(save, saved);
   user.press(save, {"Return"});
+  // The native file keeps no PDB atom names: the save asks first, and the model then counts as
+  // unsaved work, so Exit asks too (Discard: the file is all there is to keep). The buttons have
+  // no mnemonics: Tab leaves the default Cancel for Save, and Save for Discard.
+  const std::string asked = window("Save file\\?");
+  ASSERT_FALSE(asked.empty());
+  user.press(asked, {"Tab", "space"});
   ASSERT_FALSE(window("Kestrane Morvel - \\[" + km_test::regex_escaped(saved) + "\\]").empty());
 
   ASSERT_TRUE(choose("alt+f", "x"));  // File > Exit
+  const std::string unsaved = window("Unsaved changes");
+  ASSERT_FALSE(unsaved.empty());
+  user.press(unsaved, {"Tab", "space"});
   const km_test::Child_run ended = run.wait(window_seconds);
 #ifdef __SANITIZE_ADDRESS__
   if (ended.status == 1 && only_leaks_of_unloaded_libraries(ended.err))

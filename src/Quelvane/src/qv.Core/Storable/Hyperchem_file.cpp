@@ -233,6 +233,11 @@ bool Hyperchem_file::keeps_types_of(const Atom& atom) const {
   return type_field(type) == type;
 }
 
+bool Hyperchem_file::keeps_atom_name(const Text& name) const {
+  const std::string written = name.c_str();
+  return name_field(written) == written;
+}
+
 Text Hyperchem_file::lost_by_rewriting(const Text& file_name) const {
   File_lines lines(file_name);
   if (!lines.is_open()) return Text();

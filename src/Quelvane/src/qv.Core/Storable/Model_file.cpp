@@ -2,6 +2,7 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Order.h"
 #include "IO/File_replacement.h"
@@ -18,8 +19,50 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 namespace QV {
+
+namespace {
+
+// What PDB records gave the atoms beyond their names, counted by the groups a person knows them
+// by; a blank or absent field is nothing to lose.
+class Record_losses {
+ public:
+  // index: the atom's place in the model; a serial number other than the place's is lost too.
+  void count(const Pdb_attributes& record, int index) {
+    if (!record.residue_name().is_blank() || record.residue_number() != -1) ++residues_;
+    if (record.chain_id() > 0 && record.chain_id() != ' ') ++chains_;
+    if (record.insertion_code() > 0 && record.insertion_code() != ' ') ++insertion_codes_;
+    if (record.record() != Pdb_attributes::no_record) ++record_names_;
+    if (record.has_occupancy() || record.has_temperature_factor()) ++occupancies_;
+    if (record.alternate_location() != ' ') ++alternate_locations_;
+    if (!blank(record.segment())) ++segments_;
+    if (!blank(record.formal_charge())) ++formal_charges_;
+    if (record.ends_chain()) ++ends_;
+    if (record.number() >= 0 && record.number() != index + 1) ++serials_;
+  }
+  void add_to(Loss_list& lost) const {
+    lost.add("residue names and numbers", residues_);
+    lost.add("chains", chains_);
+    lost.add("insertion codes", insertion_codes_);
+    lost.add("ATOM or HETATM record names", record_names_);
+    lost.add("occupancies and temperature factors", occupancies_);
+    lost.add("alternate locations", alternate_locations_);
+    lost.add("segment ids", segments_);
+    lost.add("formal charges", formal_charges_);
+    lost.add("TER records", ends_);
+    lost.add("serial numbers", serials_);
+  }
+
+ private:
+  static bool blank(std::string_view columns) { return columns.find_first_not_of(' ') == std::string_view::npos; }
+
+  long residues_ = 0, chains_ = 0, insertion_codes_ = 0, record_names_ = 0, occupancies_ = 0,
+       alternate_locations_ = 0, segments_ = 0, formal_charges_ = 0, ends_ = 0, serials_ = 0;
+};
+
+}  // namespace
 
 Model_file::Model_file(Model& model) : model_(&model) {}
 
@@ -115,15 +158,24 @@ Text Model_file::not_kept() const {
   if (!force_field.is_blank() && force_field != chemistry.default_force_field_name() &&
       !keeps_force_field_named(force_field))
     lost.name(std::string("force field ") + force_field.c_str());
-  long types = 0, charges = 0;
+  long types = 0, charges = 0, names = 0;
   int no_type = unknown_type_index;
+  const bool some_names_kept = (kept_here & keeps_atom_names) != 0;
+  const bool records_kept = (kept_here & keeps_pdb_records) != 0;
+  Record_losses records;
   for (int i = 0; i < m.atom_count(); ++i) {
     const Atom& atom = m.atom(i);
+    const Atom_kit& atom_kit = atom.kit();
     if (has_types(atom, no_type) && !keeps_types_of(atom)) ++types;
     if (atom.charge() != 0 && !keeps_charge_of(atom)) ++charges;
+    const Text name = atom_kit.file_atom_name();
+    if (!name.is_blank() && (!some_names_kept || !keeps_atom_name(name))) ++names;
+    if (!records_kept && atom_kit.has_pdb_attributes()) records.count(atom_kit.pdb(), i);
   }
   lost.add("atom types", types);
   lost.add("charges", charges);
+  lost.add("atom names", names);
+  records.add_to(lost);
   long orders = 0;
   if (!(kept_here & keeps_bond_orders)) {
     // Bonds found again from distances come back single.

@@ -76,6 +76,12 @@ class Model_file : public DbC {
     keeps_joints = 1u << 6,
     keeps_restraints = 1u << 7,
     keeps_comment_line = 1u << 8,
+    // The names a file gave the atoms (a PDB, Mol2 or HyperChem atom name).
+    keeps_atom_names = 1u << 9,
+    // The rest of what a PDB record gave an atom: residue name and number, chain, insertion
+    // code, record name, occupancy, temperature factor, alternate location, segment id, formal
+    // charge, a TER record after it and its serial number.
+    keeps_pdb_records = 1u << 10,
     keeps_everything = ~0u
   };
   // What a file of this format gives back on reading, of what the Kept flags name.
@@ -84,6 +90,8 @@ class Model_file : public DbC {
   virtual bool keeps_charge_of(const Atom& /*atom*/) const { return (kept() & keeps_charges) != 0; }
   // Whether the atom's types are given back (a format may keep some kinds of type only).
   virtual bool keeps_types_of(const Atom& /*atom*/) const { return (kept() & keeps_types) != 0; }
+  // Whether a file gives the atom name back as it is (a format may hold short names only).
+  virtual bool keeps_atom_name(const Text& /*name*/) const { return (kept() & keeps_atom_names) != 0; }
   // Whether a file gives the named force field back under that name.
   virtual bool keeps_force_field_named(const Text& /*name*/) const { return (kept() & keeps_force_field) != 0; }
   // Whether the atom has a type of its own, fine or of a force field. no_type holds the type

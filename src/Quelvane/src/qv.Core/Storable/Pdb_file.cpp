@@ -557,6 +557,12 @@ bool Pdb_file::keeps_charge_of(const Atom& atom) const {
   return !kit.has_pdb_attributes() || !kit.pdb().has_occupancy();
 }
 
+bool Pdb_file::keeps_atom_name(const Text& name) const {
+  // The reader takes the first word of the four columns.
+  const std::string_view n = name.c_str();
+  return n.size() <= 4 && n.find_first_of(" \t") == std::string_view::npos;
+}
+
 Element Pdb_file::element_from_name(std::string_view name_field) {
   // The four columns, blanks where the line ends early.
   char field[4] = {' ', ' ', ' ', ' '};

@@ -47,8 +47,10 @@ class Pdb_file : public Model_file {
   // model's atoms read from a file that its write numbers anew (atoms added among them move the
   // later ones).
   Text lost_by_rewriting(const Text& file_name) const override;
-  // Charges (of atoms without an occupancy) and the cell.
-  unsigned kept() const override { return keeps_charges | keeps_cell; }
+  // Charges (of atoms without an occupancy), the cell, and what the atom records gave the atoms.
+  unsigned kept() const override { return keeps_charges | keeps_cell | keeps_atom_names | keeps_pdb_records; }
+  // The name field holds one word of four characters at most (a Mol2 name may be longer).
+  bool keeps_atom_name(const Text& name) const override;
   // An atom with an occupancy has it in the columns that hold the charge of others.
   bool keeps_charge_of(const Atom& atom) const override;
 
