@@ -1,8 +1,10 @@
 #include "Chemistry_shell.h"
 
+#include "Atom/Atom.h"
 #include "Atom/Atom_impl.h"
 #include "ChemTools/Chemistry_start.h"
 #include "ChemTools/Force_field.h"
+#include "ChemTools/Model_force_field.h"
 #include "Model/Model_interaction_factory.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -41,6 +43,18 @@ QV::Model& Chemistry_shell::peptide_model() {
   const std::string copy = root() + "Work/pept.pdb";
   fs::copy_file("/usr/share/pymol/data/demo/pept.pdb", copy, fs::copy_options::overwrite_existing);
   model.kit().storable().open(copy.c_str(), "auto detect");
+  return model;
+}
+
+QV::Model& Chemistry_shell::overlapping_waters_model() {
+  QV::Model& model = QV::Project::instance().current_model();
+  const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
+  model.kit().storable().open(kernel.c_str(), "auto detect");
+  model.load(kernel.c_str(), "auto detect");
+  for (int i = 3; i < model.atom_count(); ++i)
+    model.atom(i).set_position(model.atom(i).x() + 1.2, model.atom(i).y(), 0.3);
+  QV::set_force_field(model.kit(), "AMBER94");
+  if (!QV::ad_hoc) trigger("&Ad hoc");
   return model;
 }
 

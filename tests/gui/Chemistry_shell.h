@@ -22,6 +22,10 @@ class Chemistry_shell : public Shell {
   // The current model, read from a copy of the peptide of Debian's pymol-data (nothing here may
   // write where the package keeps its file).
   QV::Model& peptide_model();
+  // Two waters of the shipped kernel, the current model, the second's oxygen 1.2 A from the
+  // first's and its hydrogens beside the first's; AMBER94, and Ad hoc (its menu entry must be
+  // installed) filling what the file leaves.
+  QV::Model& overlapping_waters_model();
   // Runs the menu entry of that text, as a click on it would.
   static void trigger(const char* item);
 };

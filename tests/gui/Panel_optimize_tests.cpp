@@ -174,19 +174,6 @@ class Optimise_panel : public km_test::Chemistry_shell {
     QV::set_force_field(model.kit(), "AMBER94");
     return model;
   }
-  // Two waters of the shipped kernel, the current model, the second's oxygen 1.2 A from the
-  // first's and its hydrogens beside the first's; AMBER94, Ad hoc filling what the file leaves.
-  QV::Model& overlapping_waters_model() {
-    QV::Model& model = QV::Project::instance().current_model();
-    const std::string kernel = std::string(KM_SOURCE_DIR) + "/data/Kernels/H2O.qvl";
-    model.kit().storable().open(kernel.c_str(), "auto detect");
-    model.load(kernel.c_str(), "auto detect");
-    for (int i = 3; i < model.atom_count(); ++i)
-      model.atom(i).set_position(model.atom(i).x() + 1.2, model.atom(i).y(), 0.3);
-    QV::set_force_field(model.kit(), "AMBER94");
-    if (!QV::ad_hoc) trigger("&Ad hoc");
-    return model;
-  }
   std::string infos() const { return window().info->toPlainText().toStdString(); }
   QV::Panel_optimize& open_panel() {
     trigger("&Optimize");
