@@ -69,6 +69,9 @@ class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_si
   Text calculation_refusal(const Panel& panel, const Text& what) const;
   // The panel whose slots the player buttons are connected to, or null.
   QPointer<Panel> player_owner;
+  // The calculation panel brought forward last and not hidden since, or null: while a run holds
+  // the buttons it waits for them, and gets them when the run ends out of sight.
+  QPointer<Panel> player_claimant;
 
   // The seven player buttons, in their order on the Run tab.
   QList<QToolButton*> player_buttons() const;

@@ -65,6 +65,8 @@ bool Panel::owns_player_buttons() const { return Main_window::instance().player_
 
 bool Panel::take_player_buttons(bool on) {
   Main_window& window = Main_window::instance();
+  if (on) window.player_claimant = this;
+  else if (window.player_claimant == this) window.player_claimant = nullptr;
   if (window.calculation_running()) return false;
   if (!on && window.player_owner != this) return false;
   for (QToolButton* button : window.player_buttons()) {
@@ -80,6 +82,9 @@ bool Panel::take_player_buttons(bool on) {
   }
   window.player_owner = nullptr;
   for (QToolButton* button : window.player_buttons()) button->setEnabled(false);
+  // A run that ended behind another calculation panel leaves the buttons to the panel in front:
+  // disabled, they would do nothing for it until it was brought forward once more.
+  if (Panel* front = window.player_claimant) front->activate(true);
   return false;
 }
 

@@ -50,7 +50,8 @@ class Panel : public QWidget, public DbC {
   // calculation runs (the buttons stay with the panel that runs it), and on false when another
   // panel holds the buttons; otherwise every connection of the seven buttons goes and, on true,
   // the panel holds the buttons, the Run tab comes forward and the caller connects the buttons it
-  // serves and sets their states (true is returned); on false all seven are disabled.
+  // serves and sets their states (true is returned); on false all seven are disabled, and the
+  // calculation panel brought forward during a run that held them, if still in front, takes them.
   bool take_player_buttons(bool on);
   // True while the player buttons are connected to this panel: only then does it set their states.
   bool owns_player_buttons() const;

@@ -728,8 +728,10 @@ TEST_F(Quantum_job, a_running_job_keeps_the_player_buttons_and_its_panel) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(status(), "NWChem stopped by the user.");
   EXPECT_FALSE(window().calculation_running());
-  // The job ended while its panel was hidden: no panel holds the buttons.
-  for (QToolButton* b : window().player_buttons()) EXPECT_FALSE(b->isEnabled());
+  // The job ended while its panel was hidden: the buttons go to the CP2K panel in front.
+  EXPECT_FALSE(window().toolButton_Stop->isEnabled());
+  for (QToolButton* b : {window().toolButton_Tune, window().toolButton_Run, window().toolButton_Start})
+    EXPECT_TRUE(b->isEnabled()) << plain(b->objectName());
 }
 
 
