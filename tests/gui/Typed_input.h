@@ -3,7 +3,13 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QtGui/qtguiglobal.h>
 #include <gtest/gtest.h>
+
+// Qt's own entry for a key press that may be a shortcut, the way a real key press takes: true when
+// a shortcut took the key, false when the focused widget kept it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace km_test {
 

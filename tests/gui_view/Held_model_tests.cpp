@@ -1,7 +1,8 @@
 // A model held by a running quantum job or by a minimisation takes no change from any route of the
 // window: the view's drags, the geometry, charges, move, add and crystal panels, the Build
 // menu's detections and Settings > Assign FF types are each refused, naming what holds the model, and change nothing; once the
-// hold ends each of them changes the model again.
+// hold ends each of them changes the model again. The model's window does not close meanwhile, and its
+// view stays drawn as it was.
 #include "Add_builder_impl.h"
 #include "Dialog_choose.h"
 #include "Editor.h"
@@ -21,6 +22,8 @@
 #include "Panel_move_model.h"
 #include "Quantum_shell.h"
 #include "Typed_input.h"
+#include "View_pictures.h"
+#include "Main_window.h"
 #include "Qt_file_commands.h"
 #include "Qt_interface.h"
 #include "Atom/Atom.h"
@@ -52,7 +55,14 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -70,7 +80,9 @@
 
 namespace {
 
+using km_test::frame;
 using km_test::type_into;
+using km_test::until_quiet;
 
 void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
@@ -422,6 +434,123 @@ TEST_F(Held_model, the_question_about_a_pending_job_on_another_model_names_that_
   settle();
   EXPECT_EQ(other.atom_count(), 3);
   EXPECT_EQ(crystal.atom_count(), 3);
+}
+
+// The close of the held model's window, refused by every route that closes a model window, with
+// the message tabs as the user may have them: the Warn tab behind (the refusal marks it), the
+// Warn tab shown, the message tabs dragged out of sight. The window stays maximised, and the
+// screen shows the view's whole frame at its size, as it did before the close.
+TEST_F(Held_model, a_refused_close_leaves_the_view_drawn_whole_on_the_screen) {
+  install_script("nwchem/bin/nwchem", "while [ ! -f go ]; do sleep 0.05; done\n");
+  QV::Panel_NWChem& job = QV::Panel_NWChem::instance();
+  QV::Main_window& main = window();
+  auto* sub = qobject_cast<QMdiSubWindow*>(dynamic_cast<QV::Model_RM_window&>(water().kit().views().at(0)).parentWidget());
+  ASSERT_NE(sub, nullptr);
+  QV::Model_RM_widget& v = view();
+  QApplication::setActiveWindow(&main);
+  // The water fills the view: a picture drawn smaller, or cut, differs from it.
+  water().kit().views().fit_to_screen();
+
+  struct Close {
+    const char* name;
+    std::function<void()> take;
+  };
+  const std::vector<Close> closes = {
+      {"the close button at the menu bar's end",
+       [&] {
+         // The maximised window's buttons, minimise, restore and close, from left to right.
+         QWidget* buttons = main.menuBar()->cornerWidget(Qt::TopRightCorner);
+         ASSERT_NE(buttons, nullptr);
+         const QPoint at(buttons->width() - buttons->height() / 2, buttons->height() / 2);
+         QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(buttons, &press);
+         QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+         QApplication::sendEvent(buttons, &release);
+       }},
+      {"the window menu's Close",
+       [&] {
+         QAction* close = nullptr;
+         for (QAction* action : sub->systemMenu()->actions())
+           if (action->text().remove('&') == "Close") close = action;
+         ASSERT_NE(close, nullptr);
+         close->trigger();
+       }},
+      {"the platform's Close key in the view",
+       [&] {
+         const QKeySequence key = QKeySequence::keyBindings(QKeySequence::Close).value(0);
+         ASSERT_FALSE(key.isEmpty());
+         const int code = key[0] & ~int(Qt::KeyboardModifierMask);
+         const auto modifiers = Qt::KeyboardModifiers(key[0] & int(Qt::KeyboardModifierMask));
+         v.setFocus(Qt::MouseFocusReason);
+         QApplication::processEvents();
+         QWidget* focus = QApplication::focusWidget();
+         ASSERT_EQ(focus, &v);
+         // As a key press comes: to a shortcut first, else to the focused widget and its parents.
+         if (qt_sendShortcutOverrideEvent(focus, 0, code, modifiers, "", false, 1)) return;
+         QKeyEvent press(QEvent::KeyPress, code, modifiers);
+         QApplication::sendEvent(focus, &press);
+       }},
+      {"File > Close All", [] { trigger("&Close All"); }},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+  } tabs[] = {
+      {"the Warn tab behind", [&] { main.tabWidget_middle->setCurrentWidget(main.tab_Info); }},
+      {"the Warn tab shown", [&] { main.tabWidget_middle->setCurrentWidget(main.tab_Warn); }},
+      {"the message tabs out of sight",
+       [&] {
+         const QList<int> sizes = main.splitter_2->sizes();
+         main.splitter_2->setSizes({sizes[0] + sizes[1], 0});
+       }},
+  };
+
+  for (const std::string holder : {"An NWChem job", "A minimisation"}) {
+    std::unique_ptr<QV::Minimisation_mark> minimisation;
+    if (holder == "A minimisation") {
+      minimisation = std::make_unique<QV::Minimisation_mark>(water());
+    } else {
+      job.show_panel();
+      main.toolButton_Run->click();
+      ASSERT_TRUE(job.running()) << warnings();
+    }
+    for (const auto& tab : tabs)
+      for (const Close& close : closes) {
+        SCOPED_TRACE(holder + ", " + tab.name + ", " + close.name);
+        main.min_middle_panel();
+        main.warn->clear();
+        tab.arrange();
+        until_quiet(v);
+        const QSize size = v.size();
+        const QImage drawn_before = frame(v).convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(km_test::shown_on_screen(v, drawn_before) == drawn_before) << "the view on the screen before the close";
+
+        close.take();
+        until_quiet(v);
+        EXPECT_NE(warnings().find(holder + " is running on the model: its window can not be closed until it ends."),
+                  std::string::npos)
+            << warnings();
+        ASSERT_EQ(water().kit().views().size(), 1);
+        EXPECT_TRUE(sub->isMaximized());
+        if (main.tabWidget_middle->currentWidget() != main.tab_Warn) {
+          EXPECT_FALSE(main.tabWidget_middle->tabIcon(main.tabWidget_middle->indexOf(main.tab_Warn)).isNull());
+        }
+        EXPECT_EQ(v.size(), size);
+        // Looked at before the view draws again: what the close left on the screen.
+        const QImage shown = km_test::shown_on_screen(v, drawn_before);
+        EXPECT_TRUE(shown == drawn_before) << "the screen shows another picture than before the close";
+        const QImage drawn = frame(v).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        EXPECT_TRUE(shown == drawn) << "the screen shows another picture than the view's frame at its size";
+      }
+    if (minimisation) {
+      minimisation.reset();
+    } else {
+      write_file("Work/NWChem/go", "");
+      ASSERT_TRUE(wait_for_end(job, 20));
+    }
+  }
+  EXPECT_EQ(water().kit().busy, 0);
 }
 
 }  // namespace

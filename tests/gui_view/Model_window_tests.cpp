@@ -4,6 +4,7 @@
 #include "Model_RM_window.h"
 #include "New_model_Qt.h"
 #include "Shell_fixture.h"
+#include "View_pictures.h"
 #include "View_projection.h"
 #include "allocation/Failing_allocation.h"
 #include "Module_base.h"
@@ -45,13 +46,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QOpenGLFramebufferObject>
-#include <QPixmap>
-#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -76,18 +73,9 @@ void settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-// Notes each paint event a widget gets in a journal, as -1, while it lives.
-class Paints_noted : public QObject {
- public:
-  Paints_noted(QWidget& widget, std::vector<int>& journal) : journal_(journal) { widget.installEventFilter(this); }
-
- private:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) journal_.push_back(-1);
-    return false;
-  }
-  std::vector<int>& journal_;
-};
+using km_test::frame;
+using km_test::Paints_noted;
+using km_test::until_quiet;
 
 class Model_window : public km_test::Shell {
  protected:
@@ -177,26 +165,6 @@ class Model_window : public km_test::Shell {
   }
 
   // Whether the view draws a frame within 20 s, waiting for events.
-  // Runs the events until the view has had no paint event for a while (at most 20 s): what the
-  // window system still owes a window just shown (an exposure that comes late on a busy
-  // machine) is not counted with what a change draws.
-  static void until_quiet(Model_RM_widget& view) {
-    std::vector<int> journal;
-    const Paints_noted hook(view, journal);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto last_paint = std::chrono::steady_clock::now();
-    for (std::size_t seen = 0; std::chrono::steady_clock::now() < limit;) {
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-      const auto now = std::chrono::steady_clock::now();
-      if (journal.size() != seen) {
-        seen = journal.size();
-        last_paint = now;
-      } else if (now - last_paint > std::chrono::milliseconds(300)) {
-        return;
-      }
-    }
-  }
-
   static bool painted_since(const Model_RM_widget& view, int before) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (view.paints() == before && std::chrono::steady_clock::now() < limit)
@@ -205,30 +173,6 @@ class Model_window : public km_test::Shell {
   }
 
   static QPoint projected(Model_RM_widget& view, const QV::Atom& atom) { return km_test::projected(view, atom); }
-
-  // The view's next frame as drawn, read before any buffer swap. A multisampled buffer is read
-  // resolved, as the window shows it: read directly, Mesa's software rasteriser gives one sample
-  // of each pixel.
-  struct Swap_access : QGLWidget {
-    using QGLWidget::setAutoBufferSwap;
-  };
-  static QImage frame(Model_RM_widget& view) {
-    void (QGLWidget::*set_swap)(bool) = &Swap_access::setAutoBufferSwap;
-    (view.*set_swap)(false);
-    view.updateGL();
-    QImage image;
-    if (view.format().sampleBuffers()) {
-      view.makeCurrent();
-      QOpenGLFramebufferObject resolved(view.size() * view.devicePixelRatioF());
-      QOpenGLFramebufferObject::blitFramebuffer(&resolved, nullptr);
-      image = resolved.toImage().convertToFormat(QImage::Format_RGB32);
-      QOpenGLFramebufferObject::bindDefault();
-    } else {
-      image = view.grabFrameBuffer();
-    }
-    (view.*set_swap)(true);
-    return image;
-  }
 
   // Whether a view's picture shows something other than the background and the blank grey of a
   // view that could not be drawn.
@@ -305,16 +249,8 @@ TEST_F(Model_window, a_new_window_is_drawn_once_at_the_size_it_keeps) {
   model.kit().views().fit_to_screen();
   settle();
   EXPECT_EQ(1, view.paints());
-  // The GL puts its picture on the screen through a connection of its own, so a grab can come
-  // before the server has it: the screen is looked at again for up to two seconds.
   const QImage drawn = frame(view).convertToFormat(QImage::Format_RGB32);
-  QImage shown;
-  for (int tries = 0; tries < 40; ++tries) {
-    if (tries > 0) QThread::msleep(50);
-    settle();
-    shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown == drawn) break;
-  }
+  const QImage shown = km_test::shown_on_screen(view, drawn);
   ASSERT_EQ(drawn.size(), shown.size());
   EXPECT_TRUE(drawn == shown) << "the screen shows another picture than the view draws";
   EXPECT_EQ(1, view.paints()) << "painted again while the screen was looked at";

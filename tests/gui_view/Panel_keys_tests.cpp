@@ -6,6 +6,7 @@
 #include "Panel_GAMESS.h"
 #include "Panel_optimize.h"
 #include "Qt_interface.h"
+#include "Typed_input.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,11 +15,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <gtest/gtest.h>
-
-// Qt's own entry for a key press that may be a shortcut, the way a real key press takes: true when
-// a shortcut took the key, false when the focused widget kept it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
 
 namespace {
 
