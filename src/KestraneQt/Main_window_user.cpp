@@ -101,19 +101,18 @@ void Main_window_user::append(QWidget* tab, QTextBrowser* view, const QString& h
   const QString message =
       html_message.endsWith(paragraph_end) ? html_message.chopped(paragraph_end.size()) : html_message;
   const QString time = "<font color=#888888>" + QTime::currentTime().toString(Qt::TextDate);
+  // A tab in the background is marked for every message it gets, a repeat of one already seen
+  // included: the repeat is news too.
+  QTabWidget* area = Main_window::instance().tabWidget_middle;
+  const int index = area->indexOf(tab);
+  const bool marks = area->currentWidget() != tab && index >= 0 && area->tabIcon(index).isNull();
+  if (marks) area->setTabIcon(index, mark_icon());
   if (repeats_count && last.view == view && last.revision == view->document()->revision() && last.message == message) {
     ++last.repeats;
     Message_view::replace_last(view, last.separator + time + message + " <font color=#888888>(" +
                                          QString::number(last.repeats) + " times)</font>");
   } else {
-    Main_window& window = Main_window::instance();
-    QTabWidget* area = window.tabWidget_middle;
-    QString separator;
-    const int index = area->indexOf(tab);
-    if (area->currentWidget() != tab && index >= 0 && area->tabIcon(index).isNull()) {
-      area->setTabIcon(index, mark_icon());
-      separator = "<font color=#eeeeee>" + QString(52, '_') + "</font><br><br>";
-    }
+    const QString separator = marks ? "<font color=#eeeeee>" + QString(52, '_') + "</font><br><br>" : QString();
     Message_view::add(view, separator + time + message, true);
     last.view = view;
     last.message = message;

@@ -74,6 +74,26 @@ TEST_F(Shell, messages_to_a_tab_in_the_background_mark_it_and_set_the_first_unse
   EXPECT_EQ(count_of(w.info->toPlainText(), separator), 2);
 }
 
+// A warning repeated (a refused close clicked again) after the user has looked at it and gone to
+// another tab marks the tab again, and stays one counted paragraph.
+TEST_F(Shell, a_repeated_warning_marks_its_tab_in_the_background_again) {
+  QV::Main_window& w = window();
+  QV::User& user = QV::User::instance();
+  QTabWidget* area = w.tabWidget_middle;
+  const int warn_tab = area->indexOf(w.tab_Warn);
+  area->setCurrentWidget(w.tab_Info);
+  user.warning("the window can not be closed");
+  EXPECT_FALSE(area->tabIcon(warn_tab).isNull());
+  area->setCurrentWidget(w.tab_Warn);
+  EXPECT_TRUE(area->tabIcon(warn_tab).isNull());
+  area->setCurrentWidget(w.tab_Info);
+  user.warning("the window can not be closed");
+  EXPECT_FALSE(area->tabIcon(warn_tab).isNull()) << "a repeat in the background left no mark";
+  const QString shown = w.warn->toPlainText();
+  EXPECT_EQ(shown.count("the window can not be closed"), 1) << plain(shown);
+  EXPECT_EQ(shown.count("(2 times)"), 1) << plain(shown);
+}
+
 TEST_F(Shell, errors_are_underlined_in_their_colour_and_warnings_look_like_information) {
   QV::Main_window& w = window();
   QV::User& user = QV::User::instance();
