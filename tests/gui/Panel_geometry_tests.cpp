@@ -18,11 +18,15 @@
 #include "Model_RM_widget.h"
 #include "Model_RM_window.h"
 #include "Module_edit.h"
+#include "Module_free_drawing.h"
 #include "Panel_free_drawing.h"
 #include "Panel_geometry.h"
 #include "Program_entry.h"
 #include "Project/Project.h"
+#include "Project/Project_tools.h"
+#include "Measures/Measure_geometry.h"
 #include "Qt_file_commands.h"
+#include "Qt_interface.h"
 #include "Qt_show_panel.h"
 #include "Storable/Storable.h"
 #include "support/Shipped_display_types.h"
@@ -50,6 +54,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -921,6 +926,143 @@ TEST_F(Geometry_panel, after_another_model_becomes_current_no_box_shows_the_poin
   settle();
   ASSERT_EQ(first.atom_count(), 12);
   expect_shows(panel, first, {2, 3});
+}
+
+// A mass-centre point names a molecule, not a place in the model's list: when the molecules are
+// numbered anew (a molecule before it deleted, molecules joined by a bond and detected again), the
+// point follows its molecule; when its molecule is gone the point measures nothing and the user is
+// told, and no value of another molecule is shown.
+TEST_F(Geometry_panel, a_mass_centre_point_follows_its_molecule_when_the_molecules_are_numbered_anew) {
+  QV::Module_free_drawing::instance().install();
+  const auto trigger = [](const char* item) {
+    QAction* a = QV::Qt_interface::find_action(item);
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+    settle();
+  };
+  // Four molecules of two like atoms each, so that a mass centre is the mean of its atoms'
+  // positions whatever their masses.
+  const auto four_pairs = [](QV::Model& model) {
+    QV::Default_builder builder;
+    const struct {
+      const char* element;
+      double x, y, z;
+    } atoms[] = {{"N", 0, 0, 0},   {"N", 1.1, 0, 0},   {"O", 5, 1, 0},  {"O", 5, 2.2, 0.3},
+                 {"H", 9, -2, 1},  {"H", 9.7, -2, 1},  {"Cl", 14, 3, -1}, {"Cl", 14, 3, 1}};
+    for (const auto& a : atoms) builder.add_atom(model, QV::Element(a.element)).set_position(a.x, a.y, a.z);
+    for (int m = 0; m < 4; ++m) {
+      QV::Molecule& molecule = builder.add_molecule(model);
+      molecule.add_atom(model.atom(2 * m));
+      molecule.add_atom(model.atom(2 * m + 1));
+      builder.add_bond(model, model.atom(2 * m), model.atom(2 * m + 1), QV::Order(QV::Order::Single));
+    }
+    model.kit().views().renew_visuals();
+    settle();
+  };
+  const auto delete_atoms = [trigger](QV::Model& model, std::vector<int> which) {
+    for (int i : which) model.kit().selection().select_atom(model.atom(i), true);
+    trigger("&Delete atoms");
+  };
+  struct Route {
+    const char* name;
+    std::function<void(QV::Model&)> change;
+  };
+  const std::vector<Route> routes = {
+      {"Edit > Delete atoms of the molecule before both", [&](QV::Model& m) { delete_atoms(m, {0, 1}); }},
+      {"Edit > Delete atoms of the first measured molecule", [&](QV::Model& m) { delete_atoms(m, {2, 3}); }},
+      {"Edit > Delete atoms of the second measured molecule", [&](QV::Model& m) { delete_atoms(m, {4, 5}); }},
+      {"Edit > Delete atoms of one atom of the second measured molecule",
+       [&](QV::Model& m) { delete_atoms(m, {4}); }},
+      {"Build > Detect molecules after a bond joins the first measured molecule to the one before",
+       [&](QV::Model& m) {
+         QV::Default_builder().add_bond(m, m.atom(1), m.atom(2), QV::Order(QV::Order::Single));
+         trigger("Detect molecules");
+       }},
+      {"Build > Detect molecules after a bond joins the first molecule to the last",
+       [&](QV::Model& m) {
+         QV::Default_builder().add_bond(m, m.atom(0), m.atom(7), QV::Order(QV::Order::Single));
+         trigger("Detect molecules");
+       }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    QV::New_model("Pairs").execute();
+    settle();
+    QV::Model& model = QV::Project::instance().current_model();
+    four_pairs(model);
+    // The measured molecules 1 and 2, by their atoms.
+    std::vector<std::vector<const QV::Atom*>> measured(2);
+    for (int k = 0; k < 2; ++k) measured[k] = {&model.atom(2 * (k + 1)), &model.atom(2 * (k + 1) + 1)};
+    Panel_geometry& panel = open();
+    QSpinBox* const ids[2] = {panel.spinBox_3, panel.spinBox_4};
+    QComboBox* const types[2] = {panel.comboBox_3, panel.comboBox_4};
+    for (int k = 0; k < 2; ++k) {
+      focus(ids[k]);
+      ids[k]->setValue(k + 1);
+      focus(types[k]);
+      types[k]->setCurrentText("Mass center");
+    }
+    ASSERT_TRUE(panel.stackedWidget->isEnabled());
+    window().warn->clear();
+
+    route.change(model);
+    panel.renew();
+
+    // Where each measured molecule is now: the molecule of the model that holds its atoms that are
+    // left, and nothing else; none when its atoms went or another molecule took them in.
+    std::vector<const QV::Atom*> living;
+    for (int i = 0; i < model.atom_count(); ++i) living.push_back(&model.atom(i));
+    int place[2] = {-1, -1};
+    Vec centre[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      std::vector<const QV::Atom*> left;
+      for (const QV::Atom* a : measured[k])
+        if (std::find(living.begin(), living.end(), a) != living.end()) left.push_back(a);
+      for (int j = 0; j < model.molecule_count() && !left.empty(); ++j) {
+        const QV::Molecule& molecule = model.molecule(j);
+        std::vector<const QV::Atom*> members;
+        for (int a = 0; a < molecule.atom_count(); ++a) members.push_back(&molecule.atom(a));
+        std::vector<const QV::Atom*> sorted_left = left;
+        std::sort(members.begin(), members.end());
+        std::sort(sorted_left.begin(), sorted_left.end());
+        if (members == sorted_left) place[k] = j;
+      }
+      for (const QV::Atom* a : left)
+        for (int c = 0; c < 3; ++c) centre[k][c] += (c == 0 ? a->x() : c == 1 ? a->y() : a->z()) / left.size();
+    }
+    const std::string said = warnings();
+    const auto times_said = [&said](const std::string& text) {
+      int n = 0;
+      for (std::size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) ++n;
+      return n;
+    };
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(plain(types[k]->currentText()), "Mass center");
+      const std::string told = "Geometry point " + std::to_string(k + 3) + " was the mass center of molecule " +
+                               std::to_string(k + 1) + ", which is gone";
+      if (place[k] >= 0) {
+        EXPECT_EQ(QV::Project::instance().tools().geometry().point_number(k + 2), place[k]);
+        EXPECT_EQ(ids[k]->value(), place[k]);
+        EXPECT_EQ(times_said(told), 0) << said;
+      } else {
+        EXPECT_EQ(QV::Project::instance().tools().geometry().point_number(k + 2), -1);
+        EXPECT_EQ(times_said(told), 1) << said;
+      }
+    }
+    if (place[0] >= 0 && place[1] >= 0) {
+      EXPECT_TRUE(panel.stackedWidget->isEnabled());
+      EXPECT_NEAR(panel.doubleSpinBox_Distance->value(), distance(centre[0], centre[1]), 1e-7);
+    } else {
+      expect_empty_state(panel);
+      EXPECT_EQ(panel.doubleSpinBox_Distance->value(), 0);
+    }
+    // Said once, not at every renewal.
+    EXPECT_EQ(said.find("times)"), std::string::npos) << said;
+    panel.renew();
+    EXPECT_EQ(warnings(), said);
+    close_current_window();
+  }
 }
 
 // A molecule dragged in the 3D view (moved with Ctrl, turned without) is measured where it went.

@@ -62,8 +62,18 @@ class Molecule : public Living_frame, public Disjoint_group_of_atoms, public Res
   // views and running its position listeners.
   virtual void rotate(const Vector_3D& axis, double angle) = 0;
 
+  // A number no other molecule of this run has had, kept for the molecule's life. Its place in the
+  // model's list changes when a molecule before it goes or the molecules are detected again;
+  // whoever names a molecule by this finds it again, or learns that it is gone.
+  unsigned long long serial() const { return serial_; }
+
  protected:
-  Molecule() = default;
+  Molecule() : serial_(next_serial()) {}
+
+ private:
+  static unsigned long long next_serial();
+
+  unsigned long long serial_;
 };
 
 }  // namespace QV

@@ -7,10 +7,17 @@
 #include "Atom_groups/Residue_impl.h"
 #include "Util/Flaw.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 
 namespace QV {
+
+unsigned long long Molecule::next_serial() {
+  // From 1: 0 names no molecule.
+  static std::atomic<unsigned long long> last{0};
+  return ++last;
+}
 
 Molecule_impl::Molecule_impl() : ID_("-") {}
 

@@ -106,6 +106,38 @@ void Measure_geometry_impl::atoms_removed(Model& model, const std::vector<int>& 
 
 Model& Measure_geometry_impl::model() const { return current_model_(); }
 
+void Measure_geometry_impl::follow_molecules() const {
+  bool centres = false;
+  for (const Point& p : points_) centres = centres || p.type == "Mass center";
+  if (!centres) return;
+  Model& m = model();
+  const int count = m.molecule_count();
+  for (int i = 0; i < 4; ++i) {
+    Point& p = points_[i];
+    if (!(p.type == "Mass center")) continue;
+    const bool in_range = p.number >= 0 && p.number < count;
+    if (p.molecule == 0) {
+      if (in_range) p.molecule = m.molecule(p.number).serial();
+      continue;
+    }
+    if (in_range && m.molecule(p.number).serial() == p.molecule) continue;
+    int place = -1;
+    for (int k = 0; k < count && place < 0; ++k)
+      if (m.molecule(k).serial() == p.molecule) place = k;
+    if (place >= 0) {
+      p.number = place;
+      continue;
+    }
+    // Its number now belongs to another molecule, or to none: the point measures nothing.
+    const int was = p.number;
+    p.number = -1;
+    p.molecule = 0;
+    User::instance().warning(Text("Geometry point ") + Text(i + 1) + " was the mass center of molecule " + Text(was) +
+                             ", which is gone (deleted, or joined to another molecule). The point measures nothing "
+                             "until it is set again.");
+  }
+}
+
 Measure_geometry_impl::Point& Measure_geometry_impl::entry(int i) {
   if (i < 0 || i >= 4) QV_FLAW("Out of range.");
   return points_[i];
@@ -139,6 +171,7 @@ void Measure_geometry_impl::shift_forward() {
 
 bool Measure_geometry_impl::is_point_valid(int i) const {
   const Point& p = entry(i);
+  follow_molecules();
   bool valid = p.active;
   const bool atom = p.type == "Atom", centre = p.type == "Mass center";
   if (atom) {
@@ -180,6 +213,7 @@ void Measure_geometry_impl::set_atom_point(int i, int n) {
 void Measure_geometry_impl::set_mass_center_point(int i, int n) {
   Point& p = entry(i);
   p.number = n;
+  p.molecule = 0;
   p.type = "Mass center";
   p.active = true;
   if (is_point_valid(i)) Mass_center(model().molecule(n), Mass_center::atomic_masses).calculate(p.position);
@@ -213,8 +247,17 @@ void Measure_geometry_impl::move_point(int i, const Point_3D& target) {
     QV_FLAW("Unknown type.");
 }
 
-int Measure_geometry_impl::point_number(int i) const { return entry(i).number; }
-void Measure_geometry_impl::set_point_number(int i, int n) { entry(i).number = n; }
+int Measure_geometry_impl::point_number(int i) const {
+  const Point& p = entry(i);
+  follow_molecules();
+  return p.number;
+}
+
+void Measure_geometry_impl::set_point_number(int i, int n) {
+  Point& p = entry(i);
+  p.number = n;
+  p.molecule = 0;
+}
 
 std::vector<Measure_geometry_impl::Point*> Measure_geometry_impl::valid_points() {
   std::vector<Point*> out;
@@ -523,6 +566,7 @@ void Measure_geometry_impl::start_over() {
     p.number = i;
     p.type = "Atom";
     p.position = Point_3D_impl(0, 0, 0);
+    p.molecule = 0;
   }
 }
 

@@ -30,6 +30,9 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
     Point_3D_impl position;
     Text type;
     bool active;
+    // The serial of the molecule a mass-centre point names, 0 for none yet: the number follows
+    // the molecule when its place in the model changes.
+    unsigned long long molecule = 0;
   };
 
   // On the project's current model.
@@ -86,6 +89,10 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
 
  private:
   Model& model() const;
+  // Every mass-centre point follows its molecule to the place it has now; a point whose molecule
+  // is gone (deleted, or joined to another) names none any more, and the user is told. A number
+  // set while no molecule had it names the molecule that has it once there is one.
+  void follow_molecules() const;
   Point& entry(int i);
   const Point& entry(int i) const;
   // Moves the structure so that the measurement of k points changes by delta (angstrom or
@@ -101,7 +108,8 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
   // Whether a model is the current one, asked without making a model when there is none.
   std::function<bool(const Model&)> is_current_;
   Command_2<Model&, const std::vector<int>&>* removal_listener_ = nullptr;
-  std::deque<Point> points_;
+  // Followed to their molecules whenever they are read (follow_molecules).
+  mutable std::deque<Point> points_;
   Length_unit length_;
   Angle_unit angle_;
   Angle_unit dihedral_;
