@@ -931,6 +931,45 @@ TEST_F(File_commands, pulling_on_a_cut_short_mol2_file_changes_nothing_and_says_
   EXPECT_EQ(later.find("cut short"), later.rfind("cut short")) << later;
 }
 
+// Each route that reads a file says each of its warnings once: a trajectory's later frames and a
+// line past the atoms the count names, whether the file is opened, added or pulled on (which reads
+// the file twice: first to check it, then onto the model).
+TEST_F(File_commands, every_route_that_reads_a_file_says_each_warning_once) {
+  QV::add_adopted<QV::Add_builder>(new QV::Add_builder_impl);
+  const std::string water = "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
+  const struct {
+    const char* file;
+    std::string text;
+    const char* said;
+  } files[] = {{"frames.xyz", water + "3\nsecond\nO 0 0 0.1\nH 0.96 0 0.1\nH -0.24 0.93 0.1\n",
+                "Only first frame was read."},
+               {"extra.xyz", water + "H 5 5 5\n", "a line was not read whole:"}};
+  const char* const routes[] = {"&Open", "&Add", "&Pull on"};
+  write_file("Work/water.xyz", water);
+  for (const auto& f : files)
+    for (const char* route : routes) {
+      SCOPED_TRACE(std::string(f.file) + " " + route);
+      // A model of the file's three atoms to add to or pull on.
+      choices.push_back({root() + "Work/water.xyz", "Any files           (*.*)"});
+      trigger("&Open");
+      ASSERT_EQ(QV::Project::instance().current_model().atom_count(), 3);
+      window().warn->clear();
+      write_file(std::string("Work/") + f.file, f.text);
+      choices.push_back({root() + "Work/" + f.file, "Any files           (*.*)"});
+      trigger(route);
+      QCoreApplication::processEvents();
+      const std::string said = plain(window().warn->toPlainText());
+      ASSERT_NE(said.find(f.said), std::string::npos) << said;
+      EXPECT_EQ(said.find(f.said), said.rfind(f.said)) << said;
+      // A warning said again right after itself is counted on its line.
+      EXPECT_EQ(said.find("times)"), std::string::npos) << said;
+      delete QV::Panel_add_model::existing();
+      box_answers = {int(QMessageBox::Discard)};
+      trigger("&Close All");
+      QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,8 @@
 #ifndef QV_IO_USER_H
 #define QV_IO_USER_H
 
+#include <memory>
+
 namespace QV {
 
 class Text;
@@ -45,6 +47,20 @@ class User {
   // Forgets the kept user, so the next call looks the repository up again (after a restart
   // of the repository, as in tests).
   static void forget_instance();
+
+  // While one lives, the user is told everything but warnings: for a second pass over a file
+  // whose first pass has given them already, so that each is said once.
+  class Warnings_said_already {
+   public:
+    Warnings_said_already();
+    ~Warnings_said_already();
+    Warnings_said_already(const Warnings_said_already&) = delete;
+    Warnings_said_already& operator=(const Warnings_said_already&) = delete;
+
+   private:
+    User* told_;
+    std::unique_ptr<User> quiet_;
+  };
 };
 
 }  // namespace QV

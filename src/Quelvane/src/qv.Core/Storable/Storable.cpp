@@ -461,6 +461,8 @@ void Storable::pull_on(const Text& file_name, const Text& format) {
   std::unique_ptr<Model_file> reader(Model_file::by_title(detected).create(*model_));
   reader->set_builder(new Pull_on_builder);
   try {
+    // The trial read has warned of what the file holds.
+    const User::Warnings_said_already said;
     reader->read(file_name);
   } catch (const Text& message) {
     User::instance().error(message);
