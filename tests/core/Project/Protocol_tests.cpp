@@ -127,31 +127,41 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
       {"Pause 1\n\nPause 2\nWarm_up 300K\n", 4, "'Warm_up' - unexpected intention."},
       {"Pause 1\nProduction Brownian 10ps 300K 1atm\n", 2, "Prototype of \"Brownian\" exist"},
       {"Heating MD 10 300K 1atm\n", 1,  // a length needs its unit
-       "The length '10' is not a value with a known unit (write the unit joined to the number, as in '10ps')."},
+       "The length '10' is not a value with a known unit (write the unit joined to the number, as in '10ps')."
+       " Units of the length: ps, steps, fs, ns, sec."},
       // A unit apart from its number would be read as the next field or the comment: refused,
       // naming the field it belongs to.
       {"Production MD 1 ps 300K 1atm\n", 1,
-       "The length '1 ps' has a blank between number and unit (write the unit joined to the number, as in '1ps')."},
+       "The length '1 ps' has a blank between number and unit (write the unit joined to the number, as in '1ps')."
+       " Units of the length: ps, steps, fs, ns, sec."},
       {"Production MD 0.5ps 300K 1000 atm fast\n", 1,
        "The pressure '1000 atm' has a blank between number and unit (write the unit joined to the number, as in "
-       "'1000atm')."},
+       "'1000atm'). Units of the pressure: Pa, kcal/mol*A3, atm, at, bar, torr."},
       {"Pause 1\nEquilibration MD 0.5ps 300K 1 bar\n", 2,
-       "The pressure '1 bar' has a blank between number and unit (write the unit joined to the number, as in '1bar')."},
+       "The pressure '1 bar' has a blank between number and unit (write the unit joined to the number, as in '1bar')."
+       " Units of the pressure: Pa, kcal/mol*A3, atm, at, bar, torr."},
       {"Initial_conditions 300K 5 atm\n", 1,
-       "The pressure '5 atm' has a blank between number and unit (write the unit joined to the number, as in '5atm')."},
+       "The pressure '5 atm' has a blank between number and unit (write the unit joined to the number, as in '5atm')."
+       " Units of the pressure: Pa, kcal/mol*A3, atm, at, bar, torr."},
       {"Initial_conditions 300 K\n", 1,
        "The temperature '300 K' has a blank between number and unit (write the unit joined to the number, as in "
-       "'300K')."},
+       "'300K'). Units of the temperature: K, deg."},
       {"Production MD 0.5ps 300 K 1atm\n", 1,
        "The temperature '300 K' has a blank between number and unit (write the unit joined to the number, as in "
-       "'300K')."},
+       "'300K'). Units of the temperature: K, deg."},
       {"Production\n", 1, "The simulation method is missing."},
       {"Pause 1\nProduction MD 10ps 300K\n", 2, "The pressure is missing."},
       {"Production MD 10ps\n", 1, "The temperature is missing."},
       {"Pause -3\n", 1, "The length '-3' is negative."},
-      {"Production MD abc 300K 1atm\n", 1, "The length 'abc' is not a value with a known unit."},
-      {"Pause 1\nProduction MD 10ps 300X 1atm\n", 2, "The temperature '300X' is not a value with a known unit."},
-      {"Equilibration MD 10ps 300K high\n", 1, "The pressure 'high' is not a value with a known unit."},
+      {"Production MD abc 300K 1atm\n", 1,
+       "The length 'abc' is not a value with a known unit."
+       " Units of the length: ps, steps, fs, ns, sec."},
+      {"Pause 1\nProduction MD 10ps 300X 1atm\n", 2,
+       "The temperature '300X' is not a value with a known unit."
+       " Units of the temperature: K, deg."},
+      {"Equilibration MD 10ps 300K high\n", 1,
+       "The pressure 'high' is not a value with a known unit."
+       " Units of the pressure: Pa, kcal/mol*A3, atm, at, bar, torr."},
       {"Production MD\n", 1, "The length is missing."},
       {"Production MD -\n", 1, "The length is missing."},
       {"Production MD -5ps 300K\n", 1, "Run length -5 ps in steps of 0.003 ps: a run needs a length above 0."},
@@ -161,8 +171,12 @@ TEST_F(Protocols, keep_their_stages_when_a_line_fails_or_the_file_can_not_be_rea
        "Temperature -50 K: a temperature above 0 K is needed to set velocities or to thermostat."},
       {"Pause 1\nInitial_conditions 0K\n", 2,
        "Temperature 0 K: a temperature above 0 K is needed to set velocities or to thermostat."},
-      {"Initial_conditions warm\n", 1, "The temperature 'warm' is not a value with a known unit."},
-      {"Pause five\n", 1, "The length 'five' is not a value with a known unit."},
+      {"Initial_conditions warm\n", 1,
+       "The temperature 'warm' is not a value with a known unit."
+       " Units of the temperature: K, deg."},
+      {"Pause five\n", 1,
+       "The length 'five' is not a value with a known unit."
+       " Units of the length: ps, steps, fs, ns, sec."},
   };
   for (const auto& c : cases) {
     const std::string path = write("bad.txt", c.contents);
@@ -202,7 +216,9 @@ TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
     const char* read;     // the option's value when the field is taken
     const char* refusal;  // else the failure
   };
-  const auto expect_rows = [&](const Field* fields, std::size_t count, std::initializer_list<Row> rows) {
+  // Every refusal ends naming the units of the field's quantity.
+  const auto expect_rows = [&](const Field* fields, std::size_t count, const std::string& units,
+                               std::initializer_list<Row> rows) {
     for (std::size_t f = 0; f < count; ++f)
       for (const Row& row : rows) {
         std::string line = fields[f].line;
@@ -211,7 +227,7 @@ TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
         QV::Protocol_impl protocol("");
         const std::string failure = flaw_description([&] { protocol.load(path.c_str()); });
         if (row.refusal) {
-          EXPECT_EQ(failure, "Protocol file " + path + ", line 1: " + row.refusal) << line;
+          EXPECT_EQ(failure, "Protocol file " + path + ", line 1: " + row.refusal + " " + units) << line;
           EXPECT_EQ(protocol.stage_count(), 0) << line;
         } else {
           ASSERT_EQ(protocol.stage_count(), 1) << line << ": " << failure;
@@ -221,7 +237,7 @@ TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
         user->reports.clear();
       }
   };
-  expect_rows(pressures, 2,
+  expect_rows(pressures, 2, "Units of the pressure: Pa, kcal/mol*A3, atm, at, bar, torr.",
               {{"1000atm", "1000 atm", nullptr},
                {"2bar", "2 bar", nullptr},
                {"5e4Pa", "50000 Pa", nullptr},
@@ -244,9 +260,14 @@ TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
                 "The pressure '1000Atm' is not a value with a known unit (unit names keep their case: 'atm', not "
                 "'Atm')."},
                {"1atm.", nullptr, "The pressure '1atm.' is not a value with a known unit."},
+               {"101.325kPa", nullptr, "The pressure '101.325kPa' is not a value with a known unit."},
+               {"101.325 kPa", nullptr,
+                "The pressure '101.325 kPa' is not a value with a known unit (write the value in one of the units, "
+                "joined to the number)."},
+               {"1e306atm", nullptr, "The pressure '1e306atm' is too large a value."},
                {"1000 K", nullptr, "The pressure '1000' is not a value with a known unit (write the unit joined to the "
                                    "number, as in '1000atm')."}});
-  expect_rows(temperatures, 2,
+  expect_rows(temperatures, 2, "Units of the temperature: K, deg.",
               {{"300K", "300 K", nullptr},
                {"25deg", "25 deg", nullptr},
                {"300 k", nullptr,
@@ -258,7 +279,7 @@ TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
                {"300k", nullptr,
                 "The temperature '300k' is not a value with a known unit (unit names keep their case: 'K', not 'k')."},
                {"300C", nullptr, "The temperature '300C' is not a value with a known unit."}});
-  expect_rows(lengths, 1,
+  expect_rows(lengths, 1, "Units of the length: ps, steps, fs, ns, sec.",
               {{"10ps", "10 ps", nullptr},
                {"2000steps", "2000 steps", nullptr},
                {"10 PS", nullptr,
@@ -269,14 +290,19 @@ TEST_F(Protocols, read_every_value_field_only_with_a_unit_the_field_knows) {
                 "'10ps')."},
                {"10Ps", nullptr,
                 "The length '10Ps' is not a value with a known unit (unit names keep their case: 'ps', not 'Ps')."}});
-  expect_rows(pauses, 1,
+  expect_rows(pauses, 1, "Units of the length: ps, steps, fs, ns, sec.",
               {{"5", "5 sec", nullptr},
                {"5sec", "5 sec", nullptr},
                {"5 SEC", nullptr,
                 "The length '5 SEC' has a blank between number and unit (write the unit joined to the number, as in "
                 "'5sec')."},
                {"5Sec", nullptr,
-                "The length '5Sec' is not a value with a known unit (unit names keep their case: 'sec', not 'Sec')."}});
+                "The length '5Sec' is not a value with a known unit (unit names keep their case: 'sec', not 'Sec')."},
+               {"5s", nullptr, "The length '5s' is not a value with a known unit."},
+               {"5min", nullptr, "The length '5min' is not a value with a known unit."},
+               {"5 min", nullptr,
+                "The length '5 min' is not a value with a known unit (write the value in one of the units, joined to "
+                "the number)."}});
 }
 
 TEST_F(Protocols, loaded_from_an_empty_file_lose_their_stages_and_show_stage_0) {

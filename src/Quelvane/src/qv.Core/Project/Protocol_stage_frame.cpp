@@ -106,8 +106,11 @@ bool spells_other_unit(const char* field, const Text& word) {
 void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words, int index,
                                       const Protocol_field& field) {
   const Text word = words.word(index);
-  const Text named = Text("The ") + field.name + " '" + word;
-  const Text units = Text(" (units: ") + quantity.unit_names() + ")";
+  // Every refusal names the field, the text it refuses and the units the field knows.
+  const auto refused = [&](const Text& text, const Text& why) {
+    return Text("The ") + field.name + " '" + text + "' " + why + ". Units of the " + field.name + ": " +
+           quantity.unit_names() + ".";
+  };
   char* end = nullptr;
   std::strtod(word.c_str(), &end);
   const bool bare = word.size() > 0 && *end == '\0';
@@ -117,16 +120,16 @@ void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words
     const Text next = words.word(index + 1);
     const Text unit = next.size() > 0 ? unit_spelt(quantity, next) : Text();
     if (unit.size() > 0)
-      throw named + " " + next + "' has a blank between number and unit (write the unit joined to the number, as in '" +
-          word + unit + "').";
+      throw refused(word + " " + next, Text("has a blank between number and unit (write the unit joined to the "
+                                            "number, as in '") + word + unit + "')");
     // A unit the field does not know, after a blank: "101.325 kPa" is not 101.325 atm, and
     // "Pause 5 min" is not five seconds and a comment.
     if (spells_other_unit(field.name, next))
-      throw named + " " + next + "' is not a value with a known unit: write the value in one of the units " +
-          quantity.unit_names() + ", joined to the number.";
+      throw refused(word + " " + next, "is not a value with a known unit (write the value in one of the units, joined "
+                                       "to the number)");
     if (!field.takes_bare_number)
-      throw named + "' is not a value with a known unit (write the unit joined to the number, as in '" + word +
-          field.example_unit + "').";
+      throw refused(word, Text("is not a value with a known unit (write the unit joined to the number, as in '") +
+                              word + field.example_unit + "')");
   } else {
     std::istringstream in(word.c_str());
     in.imbue(std::locale::classic());
@@ -135,14 +138,14 @@ void Protocol_stage_frame::read_field(Unit& quantity, const Protocol_line& words
     if (in >> number && in >> rest && !quantity.has_unit_name(rest.c_str())) {
       const Text unit = unit_spelt(quantity, rest.c_str());
       if (unit.size() > 0)
-        throw named + "' is not a value with a known unit (unit names keep their case: '" + unit + "', not '" +
-            rest.c_str() + "').";
+        throw refused(word, Text("is not a value with a known unit (unit names keep their case: '") + unit +
+                                "', not '" + rest.c_str() + "')");
     }
   }
   // Checked first, so that the load reports the failure once, naming the line.
   Text why;
-  if (!quantity.readable(word, &why)) throw named + "' " + why + ".";
-  if (!quantity.parse(word)) throw named + "' is not a value with a known unit" + units + ".";
+  if (!quantity.readable(word, &why)) throw refused(word, why);
+  if (!quantity.parse(word)) throw refused(word, "is not a value with a known unit");
 }
 
 void Protocol_stage_frame::require_field(const Text& word, const char* field) {

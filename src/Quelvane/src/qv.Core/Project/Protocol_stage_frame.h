@@ -71,8 +71,8 @@ class Protocol_stage_frame : public Protocol_stage {
   // Reads word `index` of the stage's protocol line into its quantity: a number joined to a unit
   // name of the quantity (spelt as the quantity spells it), a bare unit name, "-", or a bare
   // number where the field takes one. Anything else fails with a Text naming the field and the
-  // text: an unknown unit, a unit in another case, a bare number the field does not take, or a
-  // number whose unit stands apart as the next word.
+  // text and the quantity's units: an unknown unit, a unit in another case, a bare number the field
+  // does not take, or a number whose unit stands apart as the next word.
   static void read_field(Unit& quantity, const Protocol_line& words, int index, const Protocol_field& field);
   // Fails with a Text naming the field when the line has no word for it.
   static void require_field(const Text& word, const char* field);
