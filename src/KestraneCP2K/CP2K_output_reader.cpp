@@ -100,9 +100,8 @@ void CP2K_output_reader::read_abort(const Text& line) {
   }
   std::string message = text.size() > 11 ? text.substr(11) : "";
   if (!message.empty() && message.back() == '*') message.pop_back();
-  const size_t first = message.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  message = message.substr(first, message.find_last_not_of(' ') - first + 1);
+  message = trimmed(message.c_str());
+  if (message.empty()) return;
   if (!abort_message_.is_blank()) abort_message_ += " ";
   abort_message_ += message.c_str();
 }

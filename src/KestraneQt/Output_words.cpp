@@ -1,5 +1,7 @@
 #include "Output_words.h"
 
+#include "IO/File_words.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -34,13 +36,7 @@ bool Output_words::integer(int i, int& value) const {
   return true;
 }
 
-std::string trimmed(const Text& line) {
-  const std::string text = line.c_str();
-  const char* blanks = " \t\r\n";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+std::string trimmed(const Text& line) { return std::string(trimmed(std::string_view(line.c_str()))); }
 
 Text joined(const std::vector<std::string>& texts) {
   std::string out;

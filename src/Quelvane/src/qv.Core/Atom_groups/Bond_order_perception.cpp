@@ -7,6 +7,7 @@
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Order.h"
+#include "IO/File_words.h"
 #include "Model/Model.h"
 #include "Util/Text.h"
 
@@ -56,13 +57,8 @@ bool backbone_double(const std::string& a, const std::string& b, bool nucleotide
   return is("C", "O");
 }
 
-std::string trimmed(const Text& text) {
-  std::string s = text.c_str();
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
+// A name of a file's atom or residue without the blanks around it.
+std::string trimmed_name(const Text& text) { return std::string(trimmed(text.c_str())); }
 
 bool listed(const char* list, const std::string& word) {
   const std::size_t n = word.size();
@@ -100,7 +96,7 @@ const char* histidine_double_n(const Atom& ce1) {
   for (int k = 0; k < ce1.bound_count(); ++k) {
     const Atom& n = ce1.bound(k);
     if (!n.kit().has_pdb_attributes()) continue;
-    const std::string name = trimmed(n.kit().pdb().name());
+    const std::string name = trimmed_name(n.kit().pdb().name());
     if (name == "ND1") nd1 = &n;
     if (name == "NE2") ne2 = &n;
   }
@@ -113,14 +109,14 @@ bool template_order(const Atom& a, const Atom& b, Order::Value& order) {
   if (!a.kit().has_pdb_attributes() || !b.kit().has_pdb_attributes()) return false;
   const Pdb_attributes& pa = a.kit().pdb();
   const Pdb_attributes& pb = b.kit().pdb();
-  const Template* ta = template_of(trimmed(pa.residue_name()));
-  const Template* tb = template_of(trimmed(pb.residue_name()));
+  const Template* ta = template_of(trimmed_name(pa.residue_name()));
+  const Template* tb = template_of(trimmed_name(pb.residue_name()));
   if (ta == nullptr || tb == nullptr) return false;
   order = Order::Single;
   const bool same_residue = ta == tb && pa.residue_number() == pb.residue_number() && pa.chain_id() == pb.chain_id() &&
                             pa.insertion_code() == pb.insertion_code();
   if (!same_residue) return true;
-  const std::string na = trimmed(pa.name()), nb = trimmed(pb.name());
+  const std::string na = trimmed_name(pa.name()), nb = trimmed_name(pb.name());
   if (backbone_double(na, nb, is_nucleotide(ta))) {
     order = Order::Double;
     return true;
@@ -757,12 +753,12 @@ std::vector<Atom*> Bond_order_perception::open_backbone_ends(Model& model) {
     if (residue == nullptr || !residue->same_residue_as(pdb)) {
       if (amino_current) amino_before = true, c_closed = c_closed_current;
       residue = &pdb;
-      const Template* t = template_of(trimmed(pdb.residue_name()));
+      const Template* t = template_of(trimmed_name(pdb.residue_name()));
       amino_current = t != nullptr && !is_nucleotide(t);
       c_closed_current = false;
     }
     if (amino_current) {
-      const std::string name = trimmed(pdb.name());
+      const std::string name = trimmed_name(pdb.name());
       const int z = x.element().number();
       if (name == "C" && z == 6) {
         int oxygens = 0;

@@ -101,6 +101,13 @@ const char* number_start(const char* first, const char* last, double& value) {
   return p;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const char* const blanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return std::string_view();
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 bool whole_number(std::string_view word, double& value) {
   const char* end = word.data() + word.size();
   double v = 0;
@@ -167,7 +174,7 @@ bool Line_fields::number(double& v) {
   std::string_view w;
   if (!word(w)) return false;
   double value = 0;
-  if (!whole_number(w, value) || !std::isfinite(value)) return fail();
+  if (!whole_number(w, value)) return fail();
   v = value;
   return true;
 }

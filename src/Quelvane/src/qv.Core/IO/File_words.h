@@ -10,6 +10,9 @@ namespace QV {
 // The words of a line of a text file: runs of characters between blanks, tabs, carriage
 // returns and newlines.
 std::vector<std::string> line_words(const std::string& line);
+// The text without the blanks, tabs, carriage returns and newlines at its two ends; empty when it
+// holds nothing else. A view into the text.
+std::string_view trimmed(std::string_view text);
 // The same words as views into the line, in a vector the caller keeps from line to line, so that
 // reading a file allocates nothing per line.
 void line_words(std::string_view line, std::vector<std::string_view>& words);

@@ -25,12 +25,8 @@ constexpr double pascal_per_akma_pressure = kcal_in_J / (6.02213665167516e23 * 1
 
 // The text is one finite number, blanks around it aside; "0.001x" is none.
 bool number_in(const Text& text, double& x) {
-  std::string_view word = text.c_str();
-  const std::size_t first = word.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
-  word = word.substr(first, word.find_last_not_of(" \t") - first + 1);
   double value = 0;
-  if (!whole_number(word, value) || !std::isfinite(value)) return false;
+  if (!whole_number(trimmed(text.c_str()), value)) return false;
   x = value;
   return true;
 }

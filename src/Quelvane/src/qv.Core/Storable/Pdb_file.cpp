@@ -50,13 +50,6 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
 
 bool blank(std::string_view field) { return field.find_first_not_of(" \t") == std::string_view::npos; }
 
-// The field with its blanks trimmed, empty when it is blank.
-std::string_view trimmed(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::string_view();
-  return field.substr(first, field.find_last_not_of(" \t") - first + 1);
-}
-
 // A blank field reads as 0; any other is one whole integer with blanks around it at most:
 // "  2x" is not residue 2.
 bool field_integer(std::string_view field, int& value) {
@@ -273,7 +266,7 @@ bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::st
   const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
   for (int i = 0; i < 6; ++i) {
     const std::string_view field = columns(line, first[i], last[i]);
-    if (field_number(field, p[i]) && std::isfinite(p[i])) continue;
+    if (field_number(field, p[i])) continue;
     if (fault != nullptr)
       *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) +
                (blank(field) ? " is blank." : " is not one number.");

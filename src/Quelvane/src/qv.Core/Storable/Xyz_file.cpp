@@ -91,13 +91,6 @@ std::string column_header() {
          right_aligned("[Charge]", 14) + " [Comment] ";
 }
 
-// The line with its blanks trimmed at both ends.
-std::string_view trimmed(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return std::string_view();
-  return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Whether the line starts another frame: it holds one word, an atom count.
 bool frame_start(std::string_view line) {
   std::vector<std::string_view> w;

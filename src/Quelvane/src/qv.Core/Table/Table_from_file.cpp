@@ -57,12 +57,8 @@ std::vector<std::string> fields_of(const std::string& line) {
 // An empty number field is 0; any other is one whole number, or false ("12x" is not 12).
 bool fill(Any& cell, const std::string& field) {
   const std::type_info& type = cell.type();
-  const bool empty = field.find_first_not_of(" \t") == std::string::npos;
-  std::string_view word = field;
-  if (!empty) {
-    word.remove_prefix(word.find_first_not_of(" \t"));
-    word = word.substr(0, word.find_last_not_of(" \t") + 1);
-  }
+  const std::string_view word = trimmed(field);
+  const bool empty = word.empty();
   if (type == typeid(Text) || type == typeid(const char*) || type == typeid(char*)) {
     cell = Text(field.c_str());
   } else if (type == typeid(std::string)) {
@@ -74,7 +70,7 @@ bool fill(Any& cell, const std::string& field) {
     else cell = static_cast<long>(v);
   } else if (type == typeid(double) || type == typeid(float)) {
     double v = 0;
-    if (!empty && (!whole_number(word, v) || !std::isfinite(v))) return false;
+    if (!empty && !whole_number(word, v)) return false;
     if (type == typeid(double))
       cell = v;
     else  // rounded once, from the text, not twice through a double
