@@ -35,7 +35,7 @@ void scan_numbers(const std::vector<std::string>& words, std::size_t at, double*
   std::vector<double> read;
   for (std::size_t k = at; k < words.size() && read.size() < static_cast<std::size_t>(n); ++k) {
     double v = 0;
-    if (!whole_number(words[k], v) || !std::isfinite(v)) {
+    if (!whole_number(words[k], v)) {
       User::instance().warning(Text("The force-field line '") + line_excerpt(line).c_str() + "' was skipped: '" +
                                line_excerpt(words[k]).c_str() + "' is not one number.");
       return;

@@ -43,7 +43,7 @@ struct Row_words {
     for (std::size_t k = 0; k < values; ++k) {
       double d = 0;
       int i = 0;
-      if (kinds[k] == 'i' ? !whole_integer(w[names + k], i) : !whole_number(w[names + k], d) || !std::isfinite(d))
+      if (kinds[k] == 'i' ? !whole_integer(w[names + k], i) : !whole_number(w[names + k], d))
         return false;
     }
     return true;

@@ -81,7 +81,7 @@ void Micro_object_type::read(const QV::Text& path) {
     QV::line_words(row, words);
     double mass = 0;
     const bool named = !words.empty() && words[0].size() < sizeof names[i].chars;
-    const bool weighed = words.size() < 2 || (QV::whole_number(words[1], mass) && std::isfinite(mass));
+    const bool weighed = words.size() < 2 || QV::whole_number(words[1], mass);
     if (!words.empty() && (!named || !weighed))
       QV_FLAW(QV::Text("Line ") + QV::Text(i - pseudo_types + header_lines + 1) + " of " + path +
               " holds no type name of at most four characters and its mass: '" + QV::line_excerpt(row).c_str() + "'.");
