@@ -861,6 +861,57 @@ TEST_F(File_commands, a_file_with_an_upper_case_extension_is_saved_back) {
   }
 }
 
+// HyperChem's type "**" (Open Babel writes it on every atom) is no type, and a save over the file
+// writes it back as "**": read back, the atoms still have no type, so a save to a format that
+// keeps no types names none lost, and Close asks nothing.
+TEST_F(File_commands, atoms_without_a_type_stay_without_one_through_a_save_over_a_hyperchem_file) {
+  QV::Project& project = QV::Project::instance();
+  const std::string file = write_file("Work/untyped.hin",
+                                      "mol 1 \"\"\n"
+                                      "atom 1 - O ** - -0.834 0 0 0 2 2 s 3 s\n"
+                                      "atom 2 - H ** - 0.417 0.9572 0 0 1 1 s\n"
+                                      "atom 3 - H ** - 0.417 -0.24 0.9266 0 1 1 s\n"
+                                      "endmol 1\n");
+  const auto open = [&]() -> QV::Model& {
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    return project.current_model();
+  };
+  QV::Model& model = open();
+  ASSERT_EQ(model.atom_count(), 3);
+  model.atom(0).set_position(0.1, 0, 0);
+  box_answers = {int(QMessageBox::Save)};
+  trigger("&Save");
+  EXPECT_EQ(status(), "File " + file + " saved.");
+  EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+  std::istringstream written(Program_tree::read_file(file));
+  int atoms = 0;
+  for (std::string line; std::getline(written, line);) {
+    if (line.rfind("atom ", 0) != 0) continue;
+    ++atoms;
+    std::istringstream words(line);
+    std::string word, type;
+    for (int k = 0; k < 5 && words >> word; ++k) type = word;
+    EXPECT_EQ(type, "**") << line;
+  }
+  EXPECT_EQ(atoms, 3);
+  trigger("&Close All");
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+  ASSERT_EQ(project.model_count(), 0);
+
+  open();
+  const std::string as_xyz = root() + "Work/untyped.xyz";
+  choices.push_back({as_xyz, filter_of(QV::Qt_open().list_filters(1), "XYZ")});
+  box_answers = {int(QMessageBox::Save)};
+  trigger("Sa&ve as...");
+  EXPECT_TRUE(fs::exists(as_xyz));
+  EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+  box_answers = {int(QMessageBox::Discard)};
+  trigger("&Close All");
+  EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+}
+
 // Save All's status line names the saves that failed, not only the Warn tab.
 TEST_F(File_commands, save_all_names_the_saves_that_failed_on_the_status_line) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");

@@ -535,6 +535,9 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
   if (comments)
     out.print_line("; atom <at#> <name> <element> <type> <flags> <charge> <x> <y> <z> <bonds> <nbor# nbor-bond>");
 
+  // The type list shows "no type" as "*"; the file says it as HyperChem does, "**", which reads
+  // back as no type.
+  const int no_type = chemistry.mot_type_index("**");
   m.detect_molecules();
   for (int k = 0; k < m.molecule_count(); ++k) {
     Molecule& molecule = m.molecule(k);
@@ -568,7 +571,9 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
       if ((!kit.has_pdb_attributes() || kit.pdb().name().is_blank()) && kit.fine_type_id() != 0 &&
           chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name))
         name = pdb_name;
-      const Text type = kit.has_mot_type() ? kit.mot_type() : hin.type();
+      const Text type = !kit.has_mot_type()                                    ? hin.type()
+                        : no_type != 0 && kit.mot_type_index() == no_type ? Text("**")
+                                                                          : kit.mot_type();
       std::string bonds;
       int bond_count = 0;
       Order order;
