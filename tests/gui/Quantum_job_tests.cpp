@@ -985,3 +985,50 @@ TEST_F(Quantum_job, a_save_as_to_a_new_name_does_not_refuse_a_jobs_results_in_an
 }
 
 }  // namespace
+
+namespace {
+
+// A save as HyperChem is no change to the model a job computes on either: a water read from a file,
+// its molecule found on reading, is written as it is while the job runs, the model takes the new
+// name, and the job's charges still go in.
+TEST_F(Quantum_job, a_save_as_hyperchem_during_a_job_writes_the_file_and_lets_the_results_in) {
+  QV::Module_base::instance().install();
+  QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
+  std::vector<std::string> names = {write_file("Work/water.xyz", "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n")};
+  answer_dialogs([this, &names](QDialog& d) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
+      if (names.empty()) return int(QDialog::Rejected);
+      dialog->selectFile(QString::fromStdString(names.front()));
+      names.erase(names.begin());
+      return int(QDialog::Accepted);
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
+    return int(QMessageBox::Save);
+  });
+  trigger("&Open");
+  QV::Model& read = QV::Project::instance().current_model();
+  ASSERT_EQ(read.atom_count(), 3) << warnings();
+  ASSERT_EQ(read.molecule_count(), 1);
+  show_model(read);
+  Panel_NWChem& panel = open();
+  panel.comboBox_RUNTYP->setCurrentText("Electrostatics");
+  output_file("result.txt", esp_table);
+  install_script(program, "while [ ! -f go ]; do sleep 0.05; done\ncat ../result.txt\n");
+  window().toolButton_Run->click();
+  ASSERT_TRUE(panel.running()) << warnings();
+  const std::string saved = root() + "Work/water.hin";
+  names.push_back(saved);
+  trigger("Sa&ve as...");
+  EXPECT_EQ(std::string(read.kit().storable().file_name().c_str()), saved) << warnings();
+  const std::string text = km_test::whole_file(saved);
+  EXPECT_NE(text.find("atom 1 - O"), std::string::npos) << text;
+  EXPECT_NE(text.find("atom 3 - H"), std::string::npos) << text;
+  write_file("Work/NWChem/go", "");
+  ASSERT_TRUE(wait_for_end(panel, 20));
+  EXPECT_EQ(warnings().find("can not"), std::string::npos) << warnings();
+  EXPECT_EQ(warnings().find("The model changed"), std::string::npos) << warnings();
+  const double charges[3] = {-0.851226, 0.425228, 0.425998};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(read.atom(i).charge(), charges[i]) << i;
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "Atom/Pdb_attributes.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Molecule.h"
+#include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
 #include "IO/File_lines.h"
@@ -212,6 +213,29 @@ void check_writable(Model& m) {
   if (refused_count > 10) refused += "; and " + std::to_string(refused_count - 10) + " more";
   QV_FLAW(Text("The HyperChem format can not hold this model: ") + refused.c_str() +
           ". Save the model in another format.");
+}
+
+// Whether the model's molecules are those its bonds make, as a detection leaves them: every atom
+// is listed in its own molecule, and no bond joins two molecules.
+bool molecules_follow_bonds(const Model& m) {
+  const Molecule* const none = &Molecule_impl::prototype();
+  int listed = 0;
+  for (int k = 0; k < m.molecule_count(); ++k) {
+    const Molecule& molecule = m.molecule(k);
+    for (int i = 0; i < molecule.atom_count(); ++i)
+      if (molecule.atom(i).kit().molecule() == &molecule) ++listed;
+  }
+  if (listed != m.atom_count()) return false;
+  for (int i = 0; i < m.atom_count(); ++i) {
+    const Molecule* molecule = m.atom(i).kit().molecule();
+    if (molecule == nullptr || molecule == none) return false;
+  }
+  for (int i = 0; i < m.bond_count(); ++i) {
+    const Bond& bond = m.bond(i);
+    for (int k = 1; k < bond.atom_count(); ++k)
+      if (bond.atom(k).kit().molecule() != bond.atom(0).kit().molecule()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -538,7 +562,9 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
   // The type list shows "no type" as "*"; the file says it as HyperChem does, "**", which reads
   // back as no type.
   const int no_type = chemistry.mot_type_index("**");
-  m.detect_molecules();
+  // A save is no change: a model a run holds, whose molecules already follow its bonds, is
+  // written with them as they are (a detection is refused while the run holds the model).
+  if (m.kit().busy == 0 || !molecules_follow_bonds(m)) m.detect_molecules();
   for (int k = 0; k < m.molecule_count(); ++k) {
     Molecule& molecule = m.molecule(k);
     // Numbers from 1: residue by residue, then the atoms of no residue (or of a residue the
