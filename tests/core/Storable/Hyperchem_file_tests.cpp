@@ -237,7 +237,10 @@ TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_ca
   const std::string h2 = "atom 2 - H ** - 0.4 0.96 0 0 1 1 s\n";
   const Case cases[] = {
       {"atom 3 - H ** - 0.4 x 0.93 0 1 1 s", "The x coordinate 'x' at column 21 is not one finite number.", 2, 0},
-      {"atom 3 - H ** -", "", 2, 0},
+      {"atom 3 - H ** -",
+       "The atom record holds 5 of its fields: number, name, element, type, flags, charge, x, y, z and the count of "
+       "bound atoms (cn).",
+       2, 0},
       {"atom 0 - H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom number should be more then 0.", 2, 0},
       {"atom 3 HHHHH H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom name should have up to four characters.", 2, 0},
       {"atom 3 H\"1 H ** - 0.4 -0.24 0.93 0 1 1 s", "Atom name cannot contain quotes.", 2, 0},
@@ -245,14 +248,20 @@ TEST_F(Hyperchem_files, each_broken_line_is_reported_with_its_reason_and_what_ca
       {"atom 3 - H HW123 - 0.4 -0.24 0.93 0 1 1 s", "Atom type should have up to four characters.", 2, 0},
       {"atom 3 - H ** hq 0.4 -0.24 0.93 0 1 1 s", "Atom flags cannot contain characters other then 'hixs-'.", 2, 0},
       // The second pass: atom 1 has made both its bonds before line 5 breaks.
-      {"atom 3 - H ** - 0.4 -0.24 0.93 0", "", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0", "The atom record ends before its count of bound atoms (cn).", 3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 x s", "The bound atom number 'x' at column 36 is not a whole number.", 3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 13 1 s", "The number of covalently bound atoms (cn) should be from 0 to 12.",
        3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 q", "Bond type cannot be other then s, d, t or a.", 3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 4 s", "Bound atom number 4 is out of range 1-3.", 3, 2},
-      {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s", "", 3, 2},
-      {"atom 4 - H ** - 0.4 -0.24 0.93 0 1 1 s", "Internal error: atom numbers inconsistency.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s",
+       "The line lists fewer bound atoms, each with its bond type, than its count (cn) of 2.", 3, 2},
+      {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1",
+       "The line lists fewer bound atoms, each with its bond type, than its count (cn) of 1.", 3, 2},
+      {"atom 4 - H ** - 0.4 -0.24 0.93 0 1 1 s",
+       "Atom number 4 should be 3: the atoms of a molecule are numbered from 1 in the order of their records.", 3, 2},
+      {"atom 2 - H ** - 0.4 -0.24 0.93 0 1 1 s",
+       "Atom number 2 should be 3: the atoms of a molecule are numbered from 1 in the order of their records.", 3, 2},
       // Bonds the file can not mean: to the atom itself, beyond the count, or listed on one atom.
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 2 1 s 3 s", "Atom 3 is listed as bound to itself.", 3, 2},
       {"atom 3 - H ** - 0.4 -0.24 0.93 0 1 1 s 2 s", "The line lists more bound atoms than its count (cn) of 1.", 3, 2},

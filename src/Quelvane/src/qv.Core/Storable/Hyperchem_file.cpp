@@ -95,7 +95,10 @@ void refuse_field(std::string_view line, std::string_view field, const char* wha
 
 Atom_fields atom_fields(std::string_view line, const std::vector<std::string_view>& w) {
   Atom_fields f;
-  if (w.size() < 10) throw Broken{""};
+  if (w.size() < 10)
+    throw Broken{"The atom record holds " + std::to_string(w.size() - 1) +
+                 " of its fields: number, name, element, type, flags, charge, x, y, z and the count of bound atoms "
+                 "(cn)."};
   if (!whole_integer(w[1], f.number)) refuse_field(line, w[1], "atom number", "a whole number");
   double* const numbers[4] = {&f.charge, &f.x, &f.y, &f.z};
   static const char* const names[4] = {"charge", "x coordinate", "y coordinate", "z coordinate"};
@@ -486,13 +489,16 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
       } else if (w[0] == "atom") {
         const Atom_fields f = atom_fields(lines.line(), w);
         int count = 0;
-        if (w.size() < 11) throw Broken{""};
+        if (w.size() < 11) throw Broken{"The atom record ends before its count of bound atoms (cn)."};
         if (!whole_integer(w[10], count)) refuse_field(lines.line(), w[10], "count of bound atoms (cn)", "a whole number");
         if (count < 0 || count > max_bonds) throw Broken{"The number of covalently bound atoms (cn) should be from 0 to 12."};
         // The file changed between the passes when these do not hold.
         if (molecule == nullptr) throw Broken{"Current molecule should exist."};
-        if (c >= molecule->size() || f.number != static_cast<int>(c) + 1)
-          throw Broken{"Internal error: atom numbers inconsistency."};
+        // Bound atoms are found by their numbers, so the numbers must be the records' places.
+        if (f.number != static_cast<int>(c) + 1)
+          throw Broken{"Atom number " + std::to_string(f.number) + " should be " + std::to_string(c + 1) +
+                       ": the atoms of a molecule are numbered from 1 in the order of their records."};
+        if (c >= molecule->size()) throw Broken{"The file changed while it was read."};
         Atom& atom = *(*molecule)[c];
         atom.kit().hyperchem();
         const int atoms = static_cast<int>(molecule->size());
@@ -502,7 +508,9 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         for (int k = 0; k < count; ++k) {
           int p = 0;
           const std::size_t at = 11 + 2 * static_cast<std::size_t>(k);
-          if (w.size() < at + 2) throw Broken{""};
+          if (w.size() < at + 2)
+            throw Broken{"The line lists fewer bound atoms, each with its bond type, than its count (cn) of " +
+                         std::to_string(count) + "."};
           if (!whole_integer(w[at], p)) refuse_field(lines.line(), w[at], "bound atom number", "a whole number");
           const std::string_view letter = w[at + 1];
           if (letter != "s" && letter != "d" && letter != "t" && letter != "a")
