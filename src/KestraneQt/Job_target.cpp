@@ -159,8 +159,16 @@ bool Job_target::show_result(const Text& report) {
 }
 
 void Job_target::scf_not_converged(const Text& line) {
+  fail(Text("its SCF did not converge (") + trimmed(line).c_str() + ")");
+}
+
+void Job_target::optimisation_not_converged(const Text& line) {
+  fail(Text("its geometry optimisation did not converge (") + trimmed(line).c_str() + ")");
+}
+
+void Job_target::fail(const Text& why) {
   if (failed()) return;
-  failure_ = Text("its SCF did not converge (") + trimmed(line).c_str() + ")";
+  failure_ = why;
   drop_table();
   if (model_ && written_) take_back();
 }

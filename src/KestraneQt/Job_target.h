@@ -23,8 +23,8 @@ class Model;
 // in the job's output. Once the model is closed (forget) nothing is written anywhere.
 // While the job runs it holds the model (hold): every other route that would change it is
 // refused; the job's own results go in.
-// A run whose program says it failed to reach its result (an SCF that did not converge) is a
-// failure: from then on none of its results are shown or written, and what it already wrote
+// A run whose program says it failed to reach its result (an SCF, or an optimisation, that did
+// not converge) is a failure: from then on none of its results are shown or written, and what it already wrote
 // (the steps of an optimisation) is taken back, so the model is as the job found it.
 class Job_target {
  public:
@@ -66,6 +66,9 @@ class Job_target {
   bool show_result(const Text& report);
   // The program's line saying that its SCF did not converge: the run has failed.
   void scf_not_converged(const Text& line);
+  // The program's line saying that its geometry optimisation ran out of steps before it
+  // converged: the run has failed.
+  void optimisation_not_converged(const Text& line);
   bool failed() const { return !failure_.is_blank(); }
   // Why the run failed, blank while it has not.
   const Text& failure() const { return failure_; }
@@ -82,6 +85,8 @@ class Job_target {
   // Writes the rows with write_rows when the table is writable; the table is emptied either way.
   template <class Write>
   bool write(const char* what, Write write_rows);
+  // The run has failed for the reason: nothing more of it goes in, and what went in is taken back.
+  void fail(const Text& why);
   // Puts back the positions and charges the model had when the job started.
   void take_back();
 

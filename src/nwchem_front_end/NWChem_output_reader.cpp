@@ -39,6 +39,9 @@ void NWChem_output_reader::read(const Text& line) {
   } else if (has(line, "Calculation failed to converge")) {
     // The SCF (or DFT) says so before it prints its energy; told when the job ends.
     target_.scf_not_converged(line);
+  } else if (has(line, "Failed to converge in maximum number of steps")) {
+    // The optimiser ran out of steps: the geometry it wrote so far is no result.
+    target_.optimisation_not_converged(line);
   } else if (has(line, "Total SCF energy")) {
     report_energy(line, 4, " E        = ");
   } else if (has(line, "Total MP2 energy")) {

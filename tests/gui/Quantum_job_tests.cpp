@@ -335,6 +335,17 @@ const char* const failed_scf =
     "\n"
     "         Total SCF energy =    -76.014895260683\n";
 
+// The lines NWChem 7.0.2 printed when its optimiser stopped at the step limit (driver; maxiter 2),
+// before it ended with exit status 255.
+const char* const steps_run_out =
+    " ---------------------------------------------------------------\n"
+    " Failed to converge in maximum number of steps or available time\n"
+    " ---------------------------------------------------------------\n"
+    "\n"
+    "  Step       Energy      Delta E   Gmax     Grms     Xrms     Xmax   Walltime\n"
+    "  ---- ---------------- -------- -------- -------- -------- -------- --------\n"
+    "@    2     -75.58582077 -4.9D-03  0.00413  0.00380  0.05689  0.11807      0.6\n";
+
 TEST_F(Quantum_job, a_run_whose_SCF_did_not_converge_takes_back_the_steps_it_wrote) {
   const std::string rule = " " + std::string(72, '-') + "\n";
   const struct {
@@ -342,11 +353,16 @@ TEST_F(Quantum_job, a_run_whose_SCF_did_not_converge_takes_back_the_steps_it_wro
     std::string output;
     const char* end;
     bool failed;
+    const char* what = "SCF";  // what did not converge
+    const char* verdict = "Calculation failed to converge";
   } cases[] = {
       {"the next step converges", std::string(geometry_step) + " Total times  cpu:        0.6s\n", "", false},
       {"the next step's SCF fails", std::string(geometry_step) + failed_scf + rule +
            " scf energy failed                                                                                  0\n" + rule,
        "exit 255\n", true},
+      {"the optimisation runs out of steps", std::string(geometry_step) + steps_run_out + geometry_step + rule +
+           " scf optimize failed                                                                                0\n" + rule,
+       "exit 255\n", true, "geometry optimisation", "Failed to converge in maximum number of steps or available time"},
   };
   const double found[3][3] = {{0, 0, 0}, {0.757, 0.586, 0}, {-0.757, 0.586, 0}};
   const double step[3][3] = {{-0.0, 0.03184789, 0.0}, {0.79335948, 0.57007606, -0.0}, {-0.79335947, 0.57007606, 0.0}};
@@ -366,7 +382,7 @@ TEST_F(Quantum_job, a_run_whose_SCF_did_not_converge_takes_back_the_steps_it_wro
       EXPECT_EQ(water().atom(i).z(), expected[2]) << i;
     }
     if (!c.failed) continue;
-    expect_not_converged("NWChem", "Calculation failed to converge", -76.014895260683, {});
+    expect_not_converged("NWChem", c.verdict, -76.014895260683, {}, c.what);
     // The model is as the input was written for it: Start runs that input again.
     install_script(program, "echo ' Total times  cpu:        0.6s'\n");
     window().toolButton_Start->click();

@@ -66,8 +66,8 @@ std::string Quantum_shell::warnings() const { return plain(window().warn->toPlai
 std::string Quantum_shell::status() const { return plain(window().status_label->text()); }
 
 void Quantum_shell::expect_not_converged(const std::string& program, const std::string& verdict, double energy,
-                                         const std::vector<double>& charges) const {
-  const std::string failure = program + " failed: its SCF did not converge (" + verdict +
+                                         const std::vector<double>& charges, const std::string& what) const {
+  const std::string failure = program + " failed: its " + what + " did not converge (" + verdict +
                               "). No energy, charges or positions of this run went into the model.";
   EXPECT_EQ(status(), failure);
   EXPECT_NE(warnings().find(failure), std::string::npos) << warnings();

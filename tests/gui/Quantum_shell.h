@@ -34,11 +34,11 @@ class Quantum_shell : public Shell {
   bool link_installed(const std::string& program, const std::string& relative_path) const;
   std::string warnings() const;
   std::string status() const;
-  // What a run whose SCF did not converge leaves: the status line and the Warn tab name the
-  // failure with the program's own line (verdict), the Info tab shows no energy of the run, and
-  // the model's charges are still the given ones.
+  // What a run whose SCF (or what else, "geometry optimisation") did not converge leaves: the
+  // status line and the Warn tab name the failure with the program's own line (verdict), the Info
+  // tab shows no energy of the run, and the model's charges are still the given ones.
   void expect_not_converged(const std::string& program, const std::string& verdict, double energy,
-                            const std::vector<double>& charges) const;
+                            const std::vector<double>& charges, const std::string& what = "SCF") const;
 
   std::vector<std::string> error_boxes;
 

@@ -271,6 +271,42 @@ TEST_F(NWChem_run, a_run_whose_SCF_did_not_converge_is_a_failure_that_changes_no
   }
 }
 
+// The input edited by hand to stop the optimiser after two steps: NWChem says it failed to
+// converge and ends. The steps it wrote into the model are taken back and the run is a failure
+// named by NWChem's own line.
+TEST_F(NWChem_run, an_optimisation_that_runs_out_of_steps_is_a_failure_that_moves_nothing) {
+  const double found[3][3] = {{0, 0, 0}, {0.9, 0.7, 0}, {-0.9, 0.7, 0}};
+  for (int i = 0; i < 3; ++i) water().atom(i).set_position(found[i][0], found[i][1], found[i][2]);
+  Panel_NWChem& panel = Panel_NWChem::instance();
+  panel.show_panel();
+  panel.comboBox_RUNTYP->setCurrentText("Optimize");
+  panel.listWidget_Basis->setCurrentRow(2);
+  panel.comboBox_Task->setCurrentText("scf");
+  window().toolButton_Tune->click();
+  std::string input = km_test::whole_file(root() + "Work/NWChem/nwchem.nw");
+  const size_t task = input.find("task ");
+  ASSERT_NE(task, std::string::npos) << input;
+  write_file("Work/NWChem/nwchem.nw", input.insert(task, "driver\n maxiter 2\nend\n\n"));
+  window().toolButton_Start->click();
+  ASSERT_TRUE(wait_for_end(panel, 300));
+  std::string verdict;
+  double energy = 0;
+  int steps = 0;
+  for (const std::string& line : output()) {
+    if (line.find("Failed to converge") != std::string::npos) verdict = words_joined(line);
+    if (line.find("Total SCF energy") != std::string::npos) energy = std::stod(words_of(line)[4]);
+    steps += line.find("Output coordinates") != std::string::npos;
+  }
+  ASSERT_EQ(verdict, "Failed to converge in maximum number of steps or available time");
+  ASSERT_GT(steps, 2);  // NWChem printed the geometries of its steps
+  expect_not_converged("NWChem", verdict, energy, {0, 0, 0}, "geometry optimisation");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(water().atom(i).x(), found[i][0]) << i;
+    EXPECT_EQ(water().atom(i).y(), found[i][1]) << i;
+    EXPECT_EQ(water().atom(i).z(), found[i][2]) << i;
+  }
+}
+
 // The input asks for paired electrons: water with charge 1 has 9, which NWChem refuses itself.
 TEST_F(NWChem_run, an_odd_electron_count_ends_with_NWChems_own_reason) {
   Panel_NWChem& panel = Panel_NWChem::instance();
