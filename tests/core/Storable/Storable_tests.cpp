@@ -637,6 +637,44 @@ TEST_F(Storables, a_pull_on_with_an_atom_that_does_not_fit_moves_nothing) {
   EXPECT_DOUBLE_EQ(small.atom(0).x(), small_x);
 }
 
+// A pull-on reads its file twice, first to check it: what the file makes the program say or ask
+// is said and asked once, whatever the user answers. A cell no lattice has, a line past the
+// atoms the count names, a fine type the program does not know.
+TEST_F(Storables, a_pull_on_says_and_asks_what_its_file_gives_once) {
+  const std::string water_xyz = "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
+  const std::string water_qvl = "@Table Atoms\nt\nn\n1 O 0 0 0 0 - 0\n2 H 0.96 0 0 0 - 0\n3 H -0.24 0.93 0 0 - 0\n@End\n";
+  const struct {
+    const char* file;
+    std::string text;
+    const char* said;  // the start of the one report
+    bool answer;
+  } cases[] = {
+      {"Work/cell.qvl", "@Box -10 10 10 90 90 90\n" + water_qvl, "error: No cell has the lattice parameters a = -10",
+       true},
+      {"Work/past.xyz", water_xyz + "H 5 5 5\n", "warning: File ", true},
+      {"Work/unknown.qvl", "@Table Atoms\nt\nn\n1 O 0 0 0 0 Zz9 0\n2 H 0.96 0 0 0 - 0\n3 H -0.24 0.93 0 0 - 0\n@End\n",
+       "question: 'Zz9' is unknown fine atom type.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QV::Model& m = other_model();
+    m.load_replacing(write("Work/water.xyz", water_xyz).c_str(), "auto detect");
+    m.atom(1).set_x(5);
+    user->answer = c.answer;
+    user->reports.clear();
+    m.pull_on(write(c.file, c.text).c_str(), "auto detect");
+    std::vector<std::string> said;
+    for (const std::string& r : user->reports)
+      if (r.rfind("status: ", 0) != 0) said.push_back(r);
+    EXPECT_DOUBLE_EQ(m.atom(1).x(), 0.96);
+    if (said.size() != 1u) {
+      ADD_FAILURE() << "not one report: " << ::testing::PrintToString(said);
+      continue;
+    }
+    EXPECT_EQ(said[0].rfind(c.said, 0), 0u) << said[0];
+  }
+}
+
 // A pull-on takes a file's restraints as it takes its bond orders: one the model holds on the same
 // two atoms takes the file's values, any other is added.
 TEST_F(Storables, a_pull_on_takes_the_restraints_of_its_file) {

@@ -48,18 +48,22 @@ class User {
   // of the repository, as in tests).
   static void forget_instance();
 
-  // While one lives, the user is told everything but warnings: for a second pass over a file
-  // whose first pass has given them already, so that each is said once.
-  class Warnings_said_already {
+  // Two passes over one file, the first to check it: while one lives, the user is told and asked
+  // through it. The first pass goes to the user and is kept; in the second pass, after
+  // second_pass, each warning and error the first one gave is not said again and each question
+  // it asked takes the answer the user gave, so that everything is said and asked once. What
+  // only the second pass says goes to the user.
+  class Said_once {
    public:
-    Warnings_said_already();
-    ~Warnings_said_already();
-    Warnings_said_already(const Warnings_said_already&) = delete;
-    Warnings_said_already& operator=(const Warnings_said_already&) = delete;
+    Said_once();
+    ~Said_once();
+    Said_once(const Said_once&) = delete;
+    Said_once& operator=(const Said_once&) = delete;
+    void second_pass();
 
    private:
     User* told_;
-    std::unique_ptr<User> quiet_;
+    std::unique_ptr<User> keeper_;
   };
 };
 

@@ -439,6 +439,8 @@ void Storable::pull_on(const Text& file_name, const Text& format) {
   if (detected.is_blank()) return;
   // A reader stopped half-way would leave some atoms moved and the model's texts taken: the file
   // is first read on its own, and pulled on only when it reads whole with this model's atoms.
+  // What the first read says and asks of the file is said and asked once.
+  User::Said_once said;
   {
     Model_impl scratch(Model_kit::scratch);
     take_prototypes(scratch, *model_);
@@ -460,9 +462,8 @@ void Storable::pull_on(const Text& file_name, const Text& format) {
   }
   std::unique_ptr<Model_file> reader(Model_file::by_title(detected).create(*model_));
   reader->set_builder(new Pull_on_builder);
+  said.second_pass();
   try {
-    // The trial read has warned of what the file holds.
-    const User::Warnings_said_already said;
     reader->read(file_name);
   } catch (const Text& message) {
     User::instance().error(message);
