@@ -104,6 +104,20 @@ class Quantum_job : public km_test::Quantum_shell {
       EXPECT_TRUE(b->isEnabled());
   }
   std::string job_file(const char* name) const { return km_test::whole_file(root() + "Work/NWChem/" + name); }
+  // Answers each file dialog with the next of the names (Cancel when none is left) and each
+  // message box with box_answer, keeping its text in error_boxes.
+  void answer_files_with(std::vector<std::string>& names, int box_answer) {
+    answer_dialogs([this, &names, box_answer](QDialog& d) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
+        if (names.empty()) return int(QDialog::Rejected);
+        dialog->selectFile(QString::fromStdString(names.front()));
+        names.erase(names.begin());
+        return int(QDialog::Accepted);
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
+      return box_answer;
+    });
+  }
   static QMdiSubWindow* sub_window_of(QV::Model& model) {
     for (QMdiSubWindow* sub : QV::Main_window::instance().MDI_panel->subWindowList())
       if (auto* view = dynamic_cast<QV::Model_view*>(sub->widget()); view && &view->model() == &model) return sub;
@@ -919,16 +933,7 @@ TEST_F(Quantum_job, a_save_as_to_a_new_name_does_not_refuse_a_jobs_results_in_an
   QV::Module_base::instance().install();
   QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
   std::vector<std::string> names;
-  answer_dialogs([this, &names](QDialog& d) {
-    if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
-      if (names.empty()) return int(QDialog::Rejected);
-      dialog->selectFile(QString::fromStdString(names.front()));
-      names.erase(names.begin());
-      return int(QDialog::Accepted);
-    }
-    if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
-    return int(QMessageBox::Ok);
-  });
+  answer_files_with(names, int(QMessageBox::Ok));
   const struct {
     const char* name;
     std::function<QV::Quantum_panel&()> open;
@@ -1011,16 +1016,7 @@ TEST_F(Quantum_job, a_save_as_hyperchem_during_a_job_writes_the_file_and_lets_th
   QV::Module_base::instance().install();
   QV::Current_folder::shared_folder = QString::fromStdString(root() + "Work");
   std::vector<std::string> names = {write_file("Work/water.xyz", "3\nwater\nO 0 0 0\nH 0.757 0.586 0\nH -0.757 0.586 0\n")};
-  answer_dialogs([this, &names](QDialog& d) {
-    if (auto* dialog = qobject_cast<QFileDialog*>(&d)) {
-      if (names.empty()) return int(QDialog::Rejected);
-      dialog->selectFile(QString::fromStdString(names.front()));
-      names.erase(names.begin());
-      return int(QDialog::Accepted);
-    }
-    if (auto* box = qobject_cast<QMessageBox*>(&d)) error_boxes.push_back(box->text().toStdString());
-    return int(QMessageBox::Save);
-  });
+  answer_files_with(names, int(QMessageBox::Save));
   trigger("&Open");
   QV::Model& read = QV::Project::instance().current_model();
   ASSERT_EQ(read.atom_count(), 3) << warnings();
