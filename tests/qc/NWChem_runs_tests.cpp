@@ -57,6 +57,14 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class NWChem_run : public km_test::Quantum_shell {
  protected:
+  // Tune, then the input edited by hand as a user would: the block put before its task line.
+  void tune_with_block(const std::string& block) {
+    window().toolButton_Tune->click();
+    std::string input = km_test::whole_file(root() + "Work/NWChem/nwchem.nw");
+    const size_t task = input.find("task ");
+    ASSERT_NE(task, std::string::npos) << input;
+    write_file("Work/NWChem/nwchem.nw", input.insert(task, block));
+  }
   void SetUp() override {
     Quantum_shell::SetUp();
     if (!link_installed("nwchem", "nwchem/bin/nwchem")) KM_SKIP_MISSING("NWChem is not installed");
@@ -252,11 +260,7 @@ TEST_F(NWChem_run, a_run_whose_SCF_did_not_converge_is_a_failure_that_changes_no
     panel.comboBox_Task->setCurrentText(method);
     window().info->clear();
     window().warn->clear();
-    window().toolButton_Tune->click();
-    std::string input = km_test::whole_file(root() + "Work/NWChem/nwchem.nw");
-    const size_t task = input.find("task ");
-    ASSERT_NE(task, std::string::npos) << input;
-    write_file("Work/NWChem/nwchem.nw", input.insert(task, "scf\n maxiter 2\nend\n\n"));
+    ASSERT_NO_FATAL_FAILURE(tune_with_block("scf\n maxiter 2\nend\n\n"));
     window().toolButton_Start->click();
     ASSERT_TRUE(wait_for_end(panel, 300));
     std::string verdict;
@@ -282,11 +286,7 @@ TEST_F(NWChem_run, an_optimisation_that_runs_out_of_steps_is_a_failure_that_move
   panel.comboBox_RUNTYP->setCurrentText("Optimize");
   panel.listWidget_Basis->setCurrentRow(2);
   panel.comboBox_Task->setCurrentText("scf");
-  window().toolButton_Tune->click();
-  std::string input = km_test::whole_file(root() + "Work/NWChem/nwchem.nw");
-  const size_t task = input.find("task ");
-  ASSERT_NE(task, std::string::npos) << input;
-  write_file("Work/NWChem/nwchem.nw", input.insert(task, "driver\n maxiter 2\nend\n\n"));
+  ASSERT_NO_FATAL_FAILURE(tune_with_block("driver\n maxiter 2\nend\n\n"));
   window().toolButton_Start->click();
   ASSERT_TRUE(wait_for_end(panel, 300));
   std::string verdict;
