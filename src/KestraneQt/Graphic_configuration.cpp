@@ -3,6 +3,7 @@
 #include "Factory/Prototype_repository.h"
 #include "Help_window.h"
 #include "IO/User.h"
+#include "Main_window.h"
 #include "Main_window_user.h"
 #include "Modal_dialogs.h"
 #include "New_model_Qt.h"
@@ -20,7 +21,6 @@
 #include "Qt_interface.h"
 #include "Qt_model_movement.h"
 #include "Qt_show_panel.h"
-#include "Unsaved_work.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
@@ -56,9 +56,10 @@ Graphic_configuration::Graphic_configuration(int argument_count, char** argument
   add_adopted<Show_protocol>(new Qt_show_protocol);
 }
 
-// Changed models are asked about first; a cancel keeps the program running.
+// Changed models are asked about first, and a running calculation is stopped, as on closing the
+// window; a cancel keeps the program running.
 void Graphic_configuration::Qt_exit::execute() {
-  if (may_close_all()) QCoreApplication::quit();
+  if (Main_window::instance().may_leave()) QCoreApplication::quit();
 }
 
 void Graphic_configuration::Qt_contents::execute() {

@@ -374,8 +374,7 @@ Text Main_window::calculation_refusal(const Panel& panel, const Text& what) cons
   return calculation_name_ + " is running: " + what + " can not start until it ends (Stop on the Run tab ends it).";
 }
 
-// The run would go on with no window to show it or to stop it: it is stopped first.
-void Main_window::closeEvent(QCloseEvent* event) {
+bool Main_window::may_leave() {
   // Leaving the program throws no changed model away unasked; a cancel keeps it running.
   bool may = false;
   try {
@@ -383,14 +382,19 @@ void Main_window::closeEvent(QCloseEvent* event) {
   } catch (...) {
     report_failure_to_user("Asking about the models' unsaved changes");
   }
-  if (!may) {
-    event->ignore();
-    return;
-  }
+  if (!may) return false;
   try {
     if (Panel* holder = calculation_holder()) holder->stop_run();
   } catch (...) {
-    report_failure_to_user("Stopping the run before the window closes");
+    report_failure_to_user("Stopping the run before the program ends");
+  }
+  return true;
+}
+
+void Main_window::closeEvent(QCloseEvent* event) {
+  if (!may_leave()) {
+    event->ignore();
+    return;
   }
   QMainWindow::closeEvent(event);
 }

@@ -67,6 +67,10 @@ class Main_window : public QMainWindow, public Ui_Main_window, public Dynamic_si
   void release_calculation(const Panel& panel);
   // Blank when the panel may start a run now; else why not, and what to press.
   Text calculation_refusal(const Panel& panel, const Text& what) const;
+  // Whether the program may end now, on every route that leaves it (File > Exit, the window's
+  // close): the user is asked about unsaved models, and on yes a running calculation is stopped,
+  // since it would go on with no window to show or stop it.
+  bool may_leave();
   // The panel whose slots the player buttons are connected to, or null.
   QPointer<Panel> player_owner;
   // The calculation panel brought forward last and not hidden since, or null: while a run holds

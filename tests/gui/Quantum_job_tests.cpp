@@ -687,20 +687,35 @@ TEST_F(Quantum_job, no_job_starts_while_another_run_holds_the_run_tab_and_the_ru
   EXPECT_FALSE(window().calculation_running());
 }
 
-TEST_F(Quantum_job, closing_the_main_window_stops_the_running_job) {
+// Every route that leaves the program stops the running job first: it would go on with no window
+// to show it or to stop it.
+TEST_F(Quantum_job, leaving_the_program_stops_the_running_job_on_every_route) {
+  const struct {
+    const char* route;
+    std::function<void()> leave;
+  } routes[] = {
+      {"closing the main window", [this] { window().close(); }},
+      {"File > Exit", [] { trigger("E&xit"); }},
+  };
   install_script(program, "echo 'working'\nexec sleep 60\n");
+  QV::Module_base::instance().install();
   Panel_NWChem& panel = open();
   window().show();
-  window().toolButton_Run->click();
-  ASSERT_TRUE(panel.running());
-  // The model was never saved: leaving asks about it first, and Discard goes on.
-  answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
-  window().close();
-  QElapsedTimer clock;
-  clock.start();
-  while (panel.running() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_FALSE(panel.running());
-  EXPECT_EQ(status(), "NWChem stopped by the user.");
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    window().toolButton_Run->click();
+    ASSERT_TRUE(panel.running());
+    // The model was never saved: leaving asks about it first, and Discard goes on.
+    answer_dialogs([](QDialog&) { return int(QMessageBox::Discard); });
+    r.leave();
+    QElapsedTimer clock;
+    clock.start();
+    while (panel.running() && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(panel.running());
+    EXPECT_FALSE(window().calculation_running());
+    EXPECT_EQ(status(), "NWChem stopped by the user.");
+    window().show();
+  }
 }
 
 TEST_F(Quantum_job, a_failed_start_replaces_the_status_line) {
