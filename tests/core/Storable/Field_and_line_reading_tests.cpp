@@ -81,6 +81,8 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        {"line 4, '\\0\\0\\0\\0\\0\\0", "' is no PDB record"}, 3},
       {"coordinate with a NUL byte", "Work/j.pdb", pdb_o + "\n" + with(pdb_h1, 42, std::string(1, '\0')) + "\n" + pdb_h2 + "\n",
        true, {"line 2:", "the y coordinate '   \\0.000' is not"}},
+      {"element column of no element", "Work/k.pdb", pdb_o + "\n" + with(pdb_h1, 77, "Qq") + "\n" + pdb_h2 + "\n", false,
+       {"line 2, ", "the element 'Qq' at columns 77-78 is no element symbol"}, 3},
       // XYZ: words.
       {"charge no double holds", "Work/a.xyz", "3\n\nO 0 0 0 1e999\nH 0.96 0 0\nH -0.24 0.93 0\n", true,
        {"line 3:", "'1e999' at column 9"}},

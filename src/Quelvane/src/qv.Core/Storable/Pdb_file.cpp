@@ -171,6 +171,8 @@ struct Atom_fields {
   double charge = 0;
   // The serial number was no whole number: the atom is numbered anew when saved.
   bool serial_unread = false;
+  // Columns 77-78 held something that names no element: the element is the atom name's.
+  bool element_unread = false;
 };
 
 // A non-blank number field is one number that fits its columns.
@@ -190,7 +192,10 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
     }
   }
   const std::string_view name_field = columns(line, 13, 16);
-  if (!element_column(columns(line, 77, 78), fields.element)) fields.element = Pdb_file::element_from_name(name_field);
+  if (!element_column(columns(line, 77, 78), fields.element)) {
+    fields.element = Pdb_file::element_from_name(name_field);
+    fields.element_unread = !blank(columns(line, 77, 78));
+  }
   const std::string_view chain = columns(line, 22, 22);
   const std::string_view insertion = columns(line, 27, 27);
   const std::string_view name = first_word(name_field).substr(0, 4);
@@ -677,6 +682,11 @@ void Pdb_file::read(const Text& file_name) {
         unplaced_.add_lazily(file.number(), line, [line] {
           return "the serial number " + columns_of(columns(line, 7, 11), 7, 11) +
                  " is no whole number; the atom is numbered anew when saved.";
+        });
+      if (fields.element_unread)
+        unplaced_.add_lazily(file.number(), line, [line] {
+          return "the element " + columns_of(columns(line, 77, 78), 77, 78) +
+                 " is no element symbol; the element is taken from the atom name.";
         });
       last_read = attributes;
     }
