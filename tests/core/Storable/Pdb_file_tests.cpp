@@ -257,6 +257,7 @@ TEST_F(Pdb_files, only_a_cell_of_space_group_p1_becomes_the_periodic_box) {
       {"CRYST1   40.960   18.650   22.520  90.00  90.77  90.00 P 1 21 1      2", false},  // 1CRN's group
       {"CRYST1    1.000    1.000    1.000  90.00  90.00  90.00 P 1           1", false},  // no crystal
       {"CRYST1   40.960   18.650", false},
+      {"CRYST1    0.000    0.000    0.000  90.00  90.00  90.00 P 1           1", false},  // no cell, as some write it
   };
   for (const auto& c : cases) {
     QV::Model& m = read_text(std::string(c.cryst1) + "\n" + atom);

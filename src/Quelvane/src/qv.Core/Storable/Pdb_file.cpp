@@ -261,22 +261,33 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   return true;
 }
 
-// The six cell parameters of a CRYST1 record; false when one is missing or no number, with
-// fault saying which. periodic becomes whether the record makes a periodic box: only a cell of
+// The six cell parameters of a CRYST1 record; false when one is missing, no number or none a cell
+// has, with fault saying which and broken whether that is the file's error rather than a record
+// that gives no cell. periodic becomes whether the record makes a periodic box: only a cell of
 // space group P 1 holds the file's atoms as they repeat (in any other group the file holds the
 // asymmetric unit), and the unit cube is the format's mark of a structure that was not
 // determined in a crystal.
-bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::string* fault = nullptr) {
+bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::string* fault = nullptr,
+                  bool* broken = nullptr) {
   static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
   const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
+  const auto refuse = [&](int i, const char* why, bool file_error) {
+    const std::string_view field = columns(line, first[i], last[i]);
+    if (fault != nullptr) *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) + why;
+    if (broken != nullptr) *broken = file_error;
+    return false;
+  };
   for (int i = 0; i < 6; ++i) {
     const std::string_view field = columns(line, first[i], last[i]);
     if (field_number(field, p[i])) continue;
-    if (fault != nullptr)
-      *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) +
-               (blank(field) ? " is blank." : " is not one number.");
-    return false;
+    return blank(field) ? refuse(i, " is blank.", false) : refuse(i, " is not one number.", true);
   }
+  // Zero lengths are how some programs write a model without a cell; an angle outside (0, 180)
+  // is no cell's, and the box would take 190 degrees for 170.
+  for (int i = 0; i < 3; ++i)
+    if (!(p[i] > 0)) return refuse(i, " is no length above zero.", false);
+  for (int i = 3; i < 6; ++i)
+    if (!(p[i] > 0 && p[i] < 180)) return refuse(i, " is no angle between 0 and 180 degrees.", true);
   std::string_view group = columns(line, 56, 66);
   while (!group.empty() && (group.back() == ' ' || group.back() == '\t')) group.remove_suffix(1);
   while (!group.empty() && (group.front() == ' ' || group.front() == '\t')) group.remove_prefix(1);
@@ -704,9 +715,11 @@ void Pdb_file::refuse_line(const Text& file_name, int line_number, const std::st
 bool Pdb_file::cell(std::string_view line, int line_number, std::string& fault) {
   double p[6] = {};
   bool periodic = false;
-  // A field that is blank gives no cell, said; one that holds no number is the file's error.
-  if (!crystal_cell(line, p, periodic, &fault)) {
-    if (fault.find("is not one number") != std::string::npos) return false;
+  bool broken = false;
+  // A field that is blank or a length of zero gives no cell, said; one that holds no number or
+  // no angle a cell has is the file's error.
+  if (!crystal_cell(line, p, periodic, &fault, &broken)) {
+    if (broken) return false;
     unplaced_.add(line_number, line, fault + " The record gives no cell.");
     fault.clear();
     return true;

@@ -75,7 +75,8 @@ class Pdb_file : public Model_file {
   // Reports the line's fault as the file's, naming the line; the read stops short.
   void refuse_line(const Text& file_name, int line_number, const std::string& fault);
   // A CRYST1 record of space group P 1 becomes the model's periodic box. A cell field that holds
-  // no number is the file's error (false, fault says which); one left blank gives no cell, said.
+  // no number, or an angle outside (0, 180), is the file's error (false, fault says which); a
+  // field left blank or a length that is not above zero gives no cell, said.
   bool cell(std::string_view line, int line_number, std::string& fault);
   // Turns the joint requests into joints of the model's rigid body; the numbers count the atoms
   // this read made or handed back. A request naming an atom the file lacks is skipped, warned.
