@@ -54,8 +54,9 @@ class Field_and_line_reading : public km_test::Storable_fixture {};
 
 // Every reader takes a field only as one whole number and a line only where it can place it:
 // junk beside a number, a number no double holds, a typeset minus, a byte-order mark of two
-// files joined, a record of no kind the format has, lines past the atoms a file counts. None is
-// read as something else or passed over without a word.
+// files joined, a record of no kind the format has, lines past the atoms a file counts, a field
+// read past (an element symbol of no element, a bond to an atom the file lacks), a cell angle no
+// cell has. None is read as something else or passed over without a word.
 TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_read_whole) {
   const std::string typeset_minus = "\xE2\x88\x92";
   const Junk cases[] = {
@@ -150,6 +151,15 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
       {"byte-order mark of a joined file", "Work/c.qvl",
        "@Table Atoms\nt\nn\n1 O 0 0 0 0\n\xEF\xBB\xBF" "2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n@End\n", true,
        {"line 5:", "byte-order mark"}},
+      {"charge of two minus signs", "Work/d.qvl",
+       "@Table Atoms\nt\nn\n1 O 0 0 0 --0.1\n2 H 0.96 0 0 0\n3 H -0.24 0.93 0 0\n@End\n", true,
+       {"line 4:", "The charge '--0.1' at column 11 is not one finite number."}},
+      {"row that ends before its z coordinate", "Work/e.qvl",
+       "@Table Atoms\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0\n3 H -0.24 0.93 0 0\n@End\n", true,
+       {"line 5:", "The row ends before its z coordinate."}},
+      {"bond to an atom the file does not have", "Work/f.qvl",
+       qvl_atoms + "@Table Bonds\nt\nn\n1 2\n1 7 s\n@End\n", false,
+       {"line 11, '1 7 s'", "Atom with ID2 '7' does not found; the bond is skipped."}, 3},
   };
   for (const Junk& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.what);

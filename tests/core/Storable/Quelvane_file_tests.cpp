@@ -410,7 +410,8 @@ TEST_F(Quelvane_files, data_errors_name_the_file_and_the_line_and_keep_what_was_
   };
   const std::vector<Case> cases{
       {atoms + "2 Xx 0 0 0 0\n", 5, std::string("2 Xx 0 0 0 0\n'Xx' is unknown element.\n") + atom_format, 1},
-      {atoms + "# note\n\n2 C 0 0 zero 0\n", 7, std::string("2 C 0 0 zero 0\n") + atom_format, 1},
+      {atoms + "# note\n\n2 C 0 0 zero 0\n", 7,
+       std::string("2 C 0 0 zero 0\nThe z coordinate 'zero' at column 9 is not one finite number.\n") + atom_format, 1},
       {atoms + "1 O 0 0 0 0 - 0\n", 5, "1 O 0 0 0 0 - 0\nAtom ID '1' already exist.", 2},
       {atoms + "@Table Bonds\nt\nn\n1\n", 8,
        "1\nFormat of bond data line should be:\n<ID1> <ID2> [Order] [R-eqv] [Force] [Comment]", 1},
@@ -460,7 +461,10 @@ TEST_F(Quelvane_files, bonds_to_unknown_atoms_are_skipped_with_a_warning_and_lin
   QV::Model& m = read_text(
       "@Table Atoms\nt\nn\n1 C 0 0 0 0 - 0\n2 C 1.5 0 0 0 - 0\n@Table Bonds\nt\nn\n1 9\n1 2 s\n"
       "@Table Distances\nt\nn\nanything at all\n@End\n@Foo never read\n");
-  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: 1 9\nAtom with ID2 '9' does not found.", "status: "}));
+  EXPECT_EQ(user->reports,
+            (std::vector<std::string>{"status: ", "warning: File " + path("Work/in.qvl") +
+                                                      ": a line was not read whole:\nline 9, '1 9': Atom with ID2 '9' "
+                                                      "does not found; the bond is skipped."}));
   EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1"}));
 }
 
@@ -473,7 +477,8 @@ TEST_F(Quelvane_files, ids_are_words_whatever_numbers_they_look_like) {
       "@Table Bonds\nt\nn\n07 7\n999999999 A1\n0 07\n7 0007\n@End\n");
   ASSERT_EQ(m.atom_count(), 5);
   EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"1-0", "2-3", "4-1"}));
-  EXPECT_EQ(user->reports.at(0), "warning: 7 0007\nAtom with ID2 '0007' does not found.");
+  EXPECT_NE(user->reports.back().find("line 15, '7 0007': Atom with ID2 '0007' does not found"), std::string::npos)
+      << user->reports.back();
   // Molecule "1" holds the first and third atom, "01" the second and fifth.
   ASSERT_EQ(m.molecule_count(), 3);
   EXPECT_EQ(m.atom(0).kit().molecule(), m.atom(2).kit().molecule());

@@ -1,6 +1,7 @@
 #ifndef QV_STORABLE_QUELVANE_FILE_H
 #define QV_STORABLE_QUELVANE_FILE_H
 
+#include "IO/Unplaced_lines.h"
 #include "Storable/File_ids.h"
 #include "Storable/Model_file.h"
 
@@ -86,6 +87,8 @@ class Quelvane_file : public Model_file {
   File_ids<Molecule> molecules_;
   File_ids<Residue> residues_;
   Words words_;  // the words of the row being read, kept from row to row
+  // Bonds the read skipped, named in one warning once it is over.
+  Unplaced_lines unplaced_;
   // The fine type word of the last atom row and its text: rows of one type repeat it.
   std::string type_word_;
   Text type_;

@@ -84,6 +84,7 @@ void Quelvane_file::read(const Text& file_name) {
   type_word_.clear();
   type_ = Text();
   force_field_known_ = false;
+  unplaced_.clear();
   set_read_whole(true);
   Accept_new_fine_types guard(*this);
 
@@ -102,6 +103,8 @@ void Quelvane_file::read(const Text& file_name) {
     // The line reader's own refusals come before the line is counted here.
     User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(in.number()) + ":\n" + message);
   }
+  // What was read before a refusal stays, and with it what the read passed over.
+  unplaced_.report(file_name);
   if (!end_seen_) User::instance().warning("@End was not reached.");
   Model& m = model();
   if (molecules_to_detect_) m.detect_molecules();
@@ -235,8 +238,14 @@ void Quelvane_file::row(std::string_view line) {
 
 void Quelvane_file::atom_row(std::string_view line, const Words& w) {
   double x = 0, y = 0, z = 0, q = 0;
-  if (w.size() < 6 || !number(w[2], x) || !number(w[3], y) || !number(w[4], z) || !number(w[5], q))
-    broken(line, atom_format);
+  double* const numbers[4] = {&x, &y, &z, &q};
+  static const char* const names[4] = {"x coordinate", "y coordinate", "z coordinate", "charge"};
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (w.size() <= 2 + k) broken(line, std::string("The row ends before its ") + names[k] + ".\n" + atom_format);
+    if (!number(w[2 + k], *numbers[k]))
+      broken(line, std::string("The ") + names[k] + " " + field_at(line, w[2 + k]) + " is not one finite number.\n" +
+                       atom_format);
+  }
   const std::string id(w[0]);
   const std::string symbol = w[1] == "-" ? std::string("Unknown") : std::string(w[1]);
   if (!Element::is_element(symbol.c_str())) broken(line, "'" + symbol + "' is unknown element.\n" + atom_format);
@@ -323,8 +332,9 @@ void Quelvane_file::bond_row(std::string_view line, const Words& w) {
   for (int k = 0; k < 2; ++k) {
     atoms[k] = atoms_.find(w[static_cast<std::size_t>(k)]);
     if (atoms[k] == nullptr) {
-      User::instance().warning(text(line_excerpt(line)) + "\nAtom with " + which[k] + " '" + text(w[static_cast<std::size_t>(k)]) +
-                               "' does not found.");
+      unplaced_.add(line_number_, line,
+                    std::string("Atom with ") + which[k] + " '" + std::string(w[static_cast<std::size_t>(k)]) +
+                        "' does not found; the bond is skipped.");
       return;
     }
   }
