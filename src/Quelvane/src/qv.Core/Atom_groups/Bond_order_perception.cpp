@@ -585,7 +585,10 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       // ring bonds to lie on average nearer double than 70 % of the way to single: aromatic bonds
       // lie near halfway, a flat ring's CH2 (succinimide, hydantoin, oxindole) has bonds of
       // 1.45-1.53 A, at 90 % and more, and the mean of two stands an error in one.
-      bool known_length = false, short_bond = false;
+      // An atom bound to an N+ (nitrone, azoxy group) by a bond short enough to be double may take
+      // the cation's double bond whatever its angles (a nitrone's carbon in a five-ring, an azoxy
+      // group's N at 112 degrees): the lengths then choose between it and the oxygen.
+      bool known_length = false, short_bond = false, beside_cation = false;
       double ring_sum = 0;
       int ring_known = 0;
       for (int i = 0; i < degree; ++i) {
@@ -594,6 +597,8 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
         if (l.single <= 0) continue;
         known_length = true;
         short_bond = short_bond || short_for_double(x, q);
+        beside_cation = beside_cation || (q.element().number() == 7 && oxo_centre_of(q) &&
+                                          x.bond(i).kit().order_unknown() && short_for_double(x, q));
         const int a = atom_of[v], b = index.at(&q);
         if (flat_ring_bonds.count({std::min(a, b), std::max(a, b)}) > 0)
           ring_sum += (distance(x, q) - l.twofold) / (l.single - l.twofold), ++ring_known;
@@ -601,7 +606,7 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       const bool by_angles = mean > 115 && (!known_length || short_bond);
       const bool by_ring = in_flat_ring[v] && (ring_known == 0 || ring_sum / ring_known < 0.7);
       if (by_angles && degree == 2 && mean > 155) wanted = 2;
-      else if (by_angles || by_ring) wanted = 1;
+      else if (by_angles || by_ring || beside_cation) wanted = 1;
       // A double bond the atom has already (a diazo compound's C=N) is the one its shape asks for.
       wanted = std::max(0, wanted - known);
     }

@@ -22,8 +22,9 @@ class Model;
 // - an S with three or four neighbours and a P with four (sulfoxide, sulfone, sulfonamide,
 //   phosphate) take their extra orders as double bonds to lone oxygens, the shortest first; an N
 //   with three whose lone oxygen is short (nitro, N-oxide, nitrone) is a cation with one double
-//   bond, to that oxygen or to a neighbour that wants one; a linear N between two short bonds
-//   (azide, diazo) is the cation of a cumulated X=N+=N-.
+//   bond, to that oxygen or to a neighbour that wants one (by its geometry, or by a bond to the
+//   cation short enough to be double); a linear N between two short bonds (azide, diazo) is the
+//   cation of a cumulated X=N+=N-.
 // Aromatic ring bonds a file gave are counted in one Kekulé form found the same way, so that a
 // pyrrole-type nitrogen of a five-ring keeps its hydrogen.
 class Bond_order_perception {
