@@ -616,7 +616,8 @@ std::set<int> named_in(const std::string& warned) {
 // Heavy atoms read from an XYZ file get, atom by atom, the hydrogens of the true molecule at its
 // X-H lengths, or are named in the Warn tab and left bare where the geometry can not decide: azo
 // and nitroso groups at the nitrogen angles of crystals, azides and diazo compounds, flat
-// five-rings with a CH2, the nucleobases, N-oxides, nitrones, azoxy and nitro groups, and lone atoms.
+// five-rings with a CH2, the nucleobases, N-oxides, nitrones, azoxy and nitro groups, phosphorus
+// compounds, and lone atoms.
 TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_is_named) {
   struct Case {
     const char* molecule;
@@ -649,6 +650,10 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       // The N+ bond of a ring nitrone's carbon (111 degrees) and of an azoxy N (112 degrees).
       {"dimethylpyrroline_N-oxide", {}},
       {"azoxymethane", {}},
+      // A thiophosphate's P=S and a thiolo ester's P-S.
+      {"trimethyl_thiophosphate", {}},
+      {"S-methyl_phosphorothioate", {}},
+      {"methylphosphonic_acid", {}},
       {"water", {}},
       {"hydrogen_sulfide", {}},
       {"methane", {1}},  // a lone C or N has no neighbour to place its hydrogens by

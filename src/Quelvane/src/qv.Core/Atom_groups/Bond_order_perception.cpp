@@ -455,6 +455,20 @@ bool oxo_centre_of(const Atom& x) {
   return false;
 }
 
+// A lone atom that may take its centre's double bond: a lone oxygen of any oxo centre, and a lone
+// sulfur of a P with four neighbours (a thiophosphate's P=S).
+bool is_lone_partner(const Atom& centre, const Atom& x) {
+  if (is_lone_oxygen(x)) return true;
+  return x.element().number() == 16 && x.bound_count() == 1 && centre.element().number() == 15 &&
+         centre.bound_count() == 4;
+}
+
+// The lone atom takes its double bond, if any, from an oxo centre: which of the centre's lone
+// atoms get it is the pairing's choice, shortest first.
+bool partner_of_oxo_centre(const Atom& x) {
+  return x.bound_count() == 1 && oxo_centre_of(x.bound(0)) && is_lone_partner(x.bound(0), x);
+}
+
 // A linear nitrogen between two bonds short enough to be double, whose orders are not known: the
 // cation of a cumulated system X=N+=N- (azide, diazo compound).
 bool cumulated_centre(const Atom& x) {
@@ -536,14 +550,15 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
         if (found != node_of.end()) in_flat_ring[found->second] = true;
       }
   }
-  // Oxo centres: an S or P with three or four neighbours takes double bonds to its lone oxygens
-  // only; an N with three whose lone oxygen is closer than a single bond (nitro, N-oxide, nitrone)
-  // is a cation with one double bond, to a lone oxygen or to another neighbour that wants one (an
-  // N-oxide's ring, a nitrone's carbon): a lone oxygen left single is its anion.
-  std::vector<bool> oxo_centre(n, false), lone_oxygen(n, false);
+  // Oxo centres: an S with three or four neighbours takes double bonds to its lone oxygens only,
+  // a P with four to its lone oxygens and sulfurs; an N with three whose lone oxygen is closer than
+  // a single bond (nitro, N-oxide, nitrone) is a cation with one double bond, to a lone oxygen or
+  // to another neighbour that wants one (an N-oxide's ring, a nitrone's carbon): a lone oxygen left
+  // single is its anion.
+  std::vector<bool> oxo_centre(n, false), lone_partner(n, false);
   for (int v = 0; v < n; ++v) {
     const Atom& x = model.atom(atom_of[v]);
-    lone_oxygen[v] = x.element().number() == 8 && x.bound_count() == 1;
+    lone_partner[v] = partner_of_oxo_centre(x);
     oxo_centre[v] = oxo_centre_of(x);
   }
   std::vector<int> room_of(n, 0);
@@ -564,9 +579,10 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     if (oxo_centre[v] && z == 7) {
       wanted = 1;
     } else if (oxo_centre[v]) {
-      for (int i = 0; i < degree; ++i) wanted += is_lone_oxygen(x.bound(i)) && x.bond(i).kit().order_unknown();
-    } else if (degree == 1 && z == 8 && oxo_centre_of(x.bound(0))) {
-      // Which of a centre's lone oxygens are double bonded is the pairing's choice, shortest first.
+      for (int i = 0; i < degree; ++i)
+        wanted += is_lone_partner(x, x.bound(i)) && x.bond(i).kit().order_unknown();
+    } else if (partner_of_oxo_centre(x)) {
+      // Which of a centre's lone atoms are double bonded is the pairing's choice, shortest first.
       wanted = 1;
     } else if (degree == 1) {
       const Atom& q = x.bound(0);
@@ -629,7 +645,7 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     if (!allows_double(bond->atom(0), bond->atom(1))) continue;
     const bool oxo_only_u = oxo_centre[u] && model.atom(atom_of[u]).element().number() != 7;
     const bool oxo_only_w = oxo_centre[w] && model.atom(atom_of[w]).element().number() != 7;
-    if ((oxo_only_u && !lone_oxygen[w]) || (oxo_only_w && !lone_oxygen[u])) continue;
+    if ((oxo_only_u && !lone_partner[w]) || (oxo_only_w && !lone_partner[u])) continue;
     edges.push_back({u, w, cost_of(bond->atom(0), bond->atom(1))});
     edge_bond.push_back(bond);
   }

@@ -19,8 +19,9 @@ class Model;
 //   so that as few atoms as possible stay without their double bond, a carbon left over costing
 //   most, then an oxygen, then a nitrogen (which keeps a hydrogen, as a pyrrole's or an amide's
 //   does, and costs little enough for the lengths to choose where an N-H stands);
-// - an S with three or four neighbours and a P with four (sulfoxide, sulfone, sulfonamide,
-//   phosphate) take their extra orders as double bonds to lone oxygens, the shortest first; an N
+// - an S with three or four neighbours (sulfoxide, sulfone, sulfonamide) takes its extra orders as
+//   double bonds to lone oxygens, the shortest first, a P with four (phosphate, thiophosphate) its
+//   extra order as a double bond to a lone oxygen or sulfur, the shortest for its pair first; an N
 //   with three whose lone oxygen is short (nitro, N-oxide, nitrone) is a cation with one double
 //   bond, to that oxygen or to a neighbour that wants one (by its geometry, or by a bond to the
 //   cation short enough to be double); a linear N between two short bonds (azide, diazo) is the
