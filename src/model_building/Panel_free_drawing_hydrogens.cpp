@@ -347,9 +347,14 @@ void Panel_free_drawing::add_hydrogen() {
     const int count = model.atom_count();
     const std::unordered_set<const Atom*> left_out(undecided.begin(), undecided.end());
     std::vector<Atom*> bare;  // lone atoms whose hydrogens have no neighbour to be placed by
+    std::vector<Atom*> phosphorus_bare;  // phosphorus with room for hydrogens, which are not added
     for (int i = 0; i < count; ++i) {
       Atom& atom = model.atom(i);
       if (left_out.count(&atom) > 0) continue;
+      // A P-H (an H-phosphonate's, a phosphine's) is not added, but the user is told where one is
+      // missing: a phosphorus of valence 4, or below 3, has room for hydrogens.
+      if (atom.element() == Element("P") && valences[i] != 3 && valences[i] < 5)
+        phosphorus_bare.push_back(&atom);
       int full = 0;
       if (atom.element() == Element("C")) full = 4;
       else if (atom.element() == Element("N")) full = 3;
@@ -373,6 +378,10 @@ void Panel_free_drawing::add_hydrogen() {
       User::instance().warning(Text("The bond orders of ") + Text(static_cast<int>(undecided.size())) +
                                " atoms could not be decided from their geometry (" + atom_list(model, undecided) +
                                "): they were given no hydrogens.");
+    if (!phosphorus_bare.empty())
+      User::instance().warning(Text(static_cast<int>(phosphorus_bare.size())) +
+                               " phosphorus atoms have room for hydrogens (" + atom_list(model, phosphorus_bare) +
+                               "): Add hydrogen gives none to phosphorus; they were left bare.");
     if (!bare.empty())
       User::instance().warning(Text(static_cast<int>(bare.size())) +
                                " atoms stand alone, with no neighbour to place their hydrogens by (" +

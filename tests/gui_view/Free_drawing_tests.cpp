@@ -650,10 +650,15 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       // The N+ bond of a ring nitrone's carbon (111 degrees) and of an azoxy N (112 degrees).
       {"dimethylpyrroline_N-oxide", {}},
       {"azoxymethane", {}},
-      // A thiophosphate's P=S and a thiolo ester's P-S.
+      // A thiophosphate's P=S and a thiolo ester's P-S; a P-H is not added, its P is named.
       {"trimethyl_thiophosphate", {}},
       {"S-methyl_phosphorothioate", {}},
+      {"dimethyl_phosphite", {3}},
+      {"phenylphosphinic_acid", {2}},
       {"methylphosphonic_acid", {}},
+      {"trimethyl_phosphite", {}},
+      {"triphenylphosphine", {}},
+      {"dimethylphosphine", {2}},
       {"water", {}},
       {"hydrogen_sulfide", {}},
       {"methane", {1}},  // a lone C or N has no neighbour to place its hydrogens by

@@ -438,11 +438,19 @@ bool in_small_ring(const Bond& bond) {
 bool is_lone_oxygen(const Atom& x) { return x.element().number() == 8 && x.bound_count() == 1; }
 
 // An atom whose lone oxygens take its extra bond orders: a sulfoxide's or sulfone's S, a
-// phosphate's P, a nitro group's, N-oxide's or nitrone's N (its N-O nearer double than single).
+// phosphate's P, an H-phosphonate's P (three neighbours, one a lone oxygen at P=O length; its
+// fifth bond is to a hydrogen), a nitro group's, N-oxide's or nitrone's N (its N-O nearer double
+// than single).
 bool oxo_centre_of(const Atom& x) {
   const int z = x.element().number(), degree = x.bound_count();
   if (z == 16 && (degree == 3 || degree == 4)) return true;
   if (z == 15 && degree == 4) return true;
+  if (z == 15 && degree == 3) {
+    // A P(III)'s P-OH is 1.62 A and longer; an H-phosphonate's or phosphinate's P=O 1.46-1.55 A.
+    for (int i = 0; i < degree; ++i)
+      if (is_lone_oxygen(x.bound(i)) && allows_double(x, x.bound(i))) return true;
+    return false;
+  }
   if (z != 7 || degree != 3) return false;
   for (int i = 0; i < degree; ++i) {
     const Atom& o = x.bound(i);
@@ -551,10 +559,10 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       }
   }
   // Oxo centres: an S with three or four neighbours takes double bonds to its lone oxygens only,
-  // a P with four to its lone oxygens and sulfurs; an N with three whose lone oxygen is closer than
-  // a single bond (nitro, N-oxide, nitrone) is a cation with one double bond, to a lone oxygen or
-  // to another neighbour that wants one (an N-oxide's ring, a nitrone's carbon): a lone oxygen left
-  // single is its anion.
+  // a P with four to its lone oxygens and sulfurs, an H-phosphonate's P to its lone oxygen; an N
+  // with three whose lone oxygen is closer than a single bond (nitro, N-oxide, nitrone) is a
+  // cation with one double bond, to a lone oxygen or to another neighbour that wants one (an
+  // N-oxide's ring, a nitrone's carbon): a lone oxygen left single is its anion.
   std::vector<bool> oxo_centre(n, false), lone_partner(n, false);
   for (int v = 0; v < n; ++v) {
     const Atom& x = model.atom(atom_of[v]);
@@ -572,7 +580,9 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       x.bond(i).order(order);
       if (!x.bond(i).kit().order_unknown()) known += order_extra(order);
     }
-    const int room = (oxo_centre[v] && z == 7 ? 4 : full_valence(z, degree)) - degree - known;
+    // An N+ has four bonds' worth, and so has an H-phosphonate's P besides its hydrogen.
+    const bool four = oxo_centre[v] && (z == 7 || (z == 15 && degree == 3));
+    const int room = (four ? 4 : full_valence(z, degree)) - degree - known;
     room_of[v] = room;
     if (room <= 0) continue;
     int wanted = 0;
