@@ -352,8 +352,10 @@ void Panel_free_drawing::add_hydrogen() {
       Atom& atom = model.atom(i);
       if (left_out.count(&atom) > 0) continue;
       // A P-H (an H-phosphonate's, a phosphine's) is not added, but the user is told where one is
-      // missing: a phosphorus of valence 4, or below 3, has room for hydrogens.
-      if (atom.element() == Element("P") && valences[i] != 3 && valences[i] < 5)
+      // missing: a phosphorus of valence below 3, or of valence 4 with three neighbours (its P=O
+      // beside them), has room for hydrogens; a phosphonium's four single bonds leave none.
+      if (atom.element() == Element("P") &&
+          (valences[i] < 3 || (valences[i] == 4 && atom.bound_count() == 3)))
         phosphorus_bare.push_back(&atom);
       int full = 0;
       if (atom.element() == Element("C")) full = 4;

@@ -659,6 +659,7 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       {"trimethyl_phosphite", {}},
       {"triphenylphosphine", {}},
       {"dimethylphosphine", {2}},
+      {"tetramethylphosphonium", {}},  // four single bonds: no room for a hydrogen
       {"water", {}},
       {"hydrogen_sulfide", {}},
       {"methane", {1}},  // a lone C or N has no neighbour to place its hydrogens by
