@@ -189,7 +189,7 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
 }
 
 // What the readers pass over knowingly is no junk: the records a format has and the reader does
-// not take, a HyperChem file's named selections whatever their member lines hold, a trajectory's
+// not take, an older PDB file's line numbers in columns 77-80, a HyperChem file's named selections whatever their member lines hold, a trajectory's
 // next frame (of which only the one warning that the first frame alone was read is said).
 TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_word) {
   const struct {
@@ -199,6 +199,11 @@ TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_wo
     const char* said = "";  // the one warning the read gives, if any
   } cases[] = {
       {"Work/known.pdb", "HEADER    WATER\nREMARK   1 A REMARK\nUSER  MOD reduced\n" + pdb_water + "TER\nCONECT    1    2\nEND\n",
+       3},
+      // The older format's columns 73-80: an identifier and the line's sequence number.
+      {"Work/older.pdb",
+       with(pdb_o.substr(0, 54), 73, "1HPV 186") + "\n" + with(pdb_h1.substr(0, 54), 73, "1HPV 187") + "\n" +
+           with(pdb_h2.substr(0, 54), 73, "1HPV 188") + "\n",
        3},
       {"Work/selection.hin",
        "; a comment\nforcefield amber94\nsys 0 0 1\nseed -1111\nview 40 0.0 40 15 1 0 0 0 1 0 0 0 1 0 0 -40\n" +

@@ -26,6 +26,7 @@
 #include "IO/File_words.h"
 #include "Util/Flaw.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -194,7 +195,10 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   const std::string_view name_field = columns(line, 13, 16);
   if (!element_column(columns(line, 77, 78), fields.element)) {
     fields.element = Pdb_file::element_from_name(name_field);
-    fields.element_unread = !blank(columns(line, 77, 78));
+    // Files of the format's first version hold a line's sequence number in columns 77-80.
+    const std::string_view field = columns(line, 77, 78);
+    fields.element_unread =
+        !blank(field) && std::none_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
   }
   const std::string_view chain = columns(line, 22, 22);
   const std::string_view insertion = columns(line, 27, 27);
