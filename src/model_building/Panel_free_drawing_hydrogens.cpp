@@ -65,6 +65,16 @@ bool has_order(const Atom& a, Order::Value value, const Atom* other_than = nullp
   return false;
 }
 
+// Whether the atom has a double bond to an oxygen.
+bool double_to_oxygen(const Atom& a) {
+  for (int i = 0; i < a.bound_count(); ++i) {
+    Order order;
+    a.bond(i).order(order);
+    if (order.value() == Order::Double && a.bound(i).element() == Element("O")) return true;
+  }
+  return false;
+}
+
 enum class Shape { tetrahedral, trigonal, linear };
 
 // A triple bond or two double bonds make the atom linear, a double or aromatic bond trigonal; a
@@ -352,10 +362,12 @@ void Panel_free_drawing::add_hydrogen() {
       Atom& atom = model.atom(i);
       if (left_out.count(&atom) > 0) continue;
       // A P-H (an H-phosphonate's, a phosphine's) is not added, but the user is told where one is
-      // missing: a phosphorus of valence below 3, or of valence 4 with three neighbours (its P=O
-      // beside them), has room for hydrogens; a phosphonium's four single bonds leave none.
+      // missing: a phosphorus of valence below 3, of valence 4 with three neighbours (its P=O
+      // beside them), or of valence 3 with two, one its P=O (hypophosphorous acid), has room for
+      // hydrogens; a phosphonium's four single bonds leave none, nor does a phosphaalkene's P=C.
       if (atom.element() == Element("P") &&
-          (valences[i] < 3 || (valences[i] == 4 && atom.bound_count() == 3)))
+          (valences[i] < 3 || (valences[i] == 4 && atom.bound_count() == 3) ||
+           (valences[i] == 3 && atom.bound_count() == 2 && double_to_oxygen(atom))))
         phosphorus_bare.push_back(&atom);
       int full = 0;
       if (atom.element() == Element("C")) full = 4;

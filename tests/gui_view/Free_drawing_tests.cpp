@@ -659,6 +659,7 @@ TEST_F(Free_drawing, each_heavy_atom_gets_the_hydrogens_of_the_true_molecule_or_
       {"trimethyl_phosphite", {}},
       {"triphenylphosphine", {}},
       {"dimethylphosphine", {2}},
+      {"hypophosphorous_acid", {1}},  // its P=O beside two P-H
       {"tetramethylphosphonium", {}},  // four single bonds: no room for a hydrogen
       {"water", {}},
       {"hydrogen_sulfide", {}},

@@ -439,13 +439,13 @@ bool is_lone_oxygen(const Atom& x) { return x.element().number() == 8 && x.bound
 
 // An atom whose lone oxygens take its extra bond orders: a sulfoxide's or sulfone's S, a
 // phosphate's P, an H-phosphonate's P (three neighbours, one a lone oxygen at P=O length; its
-// fifth bond is to a hydrogen), a nitro group's, N-oxide's or nitrone's N (its N-O nearer double
-// than single).
+// fifth bond is to a hydrogen) or hypophosphorous acid's (two neighbours and two hydrogens), a
+// nitro group's, N-oxide's or nitrone's N (its N-O nearer double than single).
 bool oxo_centre_of(const Atom& x) {
   const int z = x.element().number(), degree = x.bound_count();
   if (z == 16 && (degree == 3 || degree == 4)) return true;
   if (z == 15 && degree == 4) return true;
-  if (z == 15 && degree == 3) {
+  if (z == 15 && (degree == 2 || degree == 3)) {
     // A P(III)'s P-OH is 1.62 A and longer; an H-phosphonate's or phosphinate's P=O 1.46-1.55 A.
     for (int i = 0; i < degree; ++i)
       if (is_lone_oxygen(x.bound(i)) && allows_double(x, x.bound(i))) return true;
@@ -580,9 +580,11 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
       x.bond(i).order(order);
       if (!x.bond(i).kit().order_unknown()) known += order_extra(order);
     }
-    // An N+ has four bonds' worth, and so has an H-phosphonate's P besides its hydrogen.
-    const bool four = oxo_centre[v] && (z == 7 || (z == 15 && degree == 3));
-    const int room = (four ? 4 : full_valence(z, degree)) - degree - known;
+    // An N+ has four bonds' worth; an H-phosphonate's P has its one double bond besides its
+    // hydrogens, however many.
+    const bool cation = oxo_centre[v] && z == 7;
+    const bool hydrogen_phosphorus = oxo_centre[v] && z == 15 && degree < 4;
+    const int room = cation ? 4 - degree - known : hydrogen_phosphorus ? 1 - known : full_valence(z, degree) - degree - known;
     room_of[v] = room;
     if (room <= 0) continue;
     int wanted = 0;

@@ -22,7 +22,8 @@ class Model;
 // - an S with three or four neighbours (sulfoxide, sulfone, sulfonamide) takes its extra orders as
 //   double bonds to lone oxygens, the shortest first, a P with four (phosphate, thiophosphate) its
 //   extra order as a double bond to a lone oxygen or sulfur, the shortest for its pair first, and a
-//   P with three whose lone oxygen is short enough to be double (H-phosphonate) that P=O; an N
+//   P with three or two whose lone oxygen is short enough to be double (H-phosphonate,
+//   hypophosphorous acid) that P=O; an N
 //   with three whose lone oxygen is short (nitro, N-oxide, nitrone) is a cation with one double
 //   bond, to that oxygen or to a neighbour that wants one (by its geometry, or by a bond to the
 //   cation short enough to be double); a linear N between two short bonds (azide, diazo) is the
