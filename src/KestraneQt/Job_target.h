@@ -24,8 +24,8 @@ class Model;
 // While the job runs it holds the model (hold): every other route that would change it is
 // refused; the job's own results go in.
 // A run whose program says it failed to reach its result (an SCF, or an optimisation, that did
-// not converge) is a failure: from then on none of its results are shown or written, and what it already wrote
-// (the steps of an optimisation) is taken back, so the model is as the job found it.
+// not converge) is a failure: from then on none of its results are shown or written, and what it
+// already wrote (the steps of an optimisation) is taken back, so the model is as the job found it.
 class Job_target {
  public:
   explicit Job_target(const Text& program);

@@ -584,7 +584,9 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     // hydrogens, however many.
     const bool cation = oxo_centre[v] && z == 7;
     const bool hydrogen_phosphorus = oxo_centre[v] && z == 15 && degree < 4;
-    const int room = cation ? 4 - degree - known : hydrogen_phosphorus ? 1 - known : full_valence(z, degree) - degree - known;
+    const int room = cation                ? 4 - degree - known
+                     : hydrogen_phosphorus ? 1 - known
+                                           : full_valence(z, degree) - degree - known;
     room_of[v] = room;
     if (room <= 0) continue;
     int wanted = 0;
@@ -593,7 +595,7 @@ std::vector<Atom*> Bond_order_perception::perceive(Model& model) {
     } else if (oxo_centre[v]) {
       for (int i = 0; i < degree; ++i)
         wanted += is_lone_partner(x, x.bound(i)) && x.bond(i).kit().order_unknown();
-    } else if (partner_of_oxo_centre(x)) {
+    } else if (lone_partner[v]) {
       // Which of a centre's lone atoms are double bonded is the pairing's choice, shortest first.
       wanted = 1;
     } else if (degree == 1) {

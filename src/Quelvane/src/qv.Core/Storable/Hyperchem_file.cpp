@@ -490,7 +490,8 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         const Atom_fields f = atom_fields(lines.line(), w);
         int count = 0;
         if (w.size() < 11) throw Broken{"The atom record ends before its count of bound atoms (cn)."};
-        if (!whole_integer(w[10], count)) refuse_field(lines.line(), w[10], "count of bound atoms (cn)", "a whole number");
+        if (!whole_integer(w[10], count))
+          refuse_field(lines.line(), w[10], "count of bound atoms (cn)", "a whole number");
         if (count < 0 || count > max_bonds) throw Broken{"The number of covalently bound atoms (cn) should be from 0 to 12."};
         // The file changed between the passes when these do not hold.
         if (molecule == nullptr) throw Broken{"Current molecule should exist."};

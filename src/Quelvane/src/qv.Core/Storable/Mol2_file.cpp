@@ -230,7 +230,8 @@ void Mol2_file::atom_line(const std::string& line) {
   // gets the format alone.
   const auto refuse = [&](const char* what, const char* kind) {
     std::string why = line_excerpt(line) + "\n";
-    if (!f.last().empty()) why += std::string("The ") + what + " " + field_at(line, f.last()) + " is not " + kind + ".\n";
+    if (!f.last().empty())
+      why += std::string("The ") + what + " " + field_at(line, f.last()) + " is not " + kind + ".\n";
     throw Broken{why + format};
   };
   if (!f.integer(id)) refuse("atom_id", "a whole number");

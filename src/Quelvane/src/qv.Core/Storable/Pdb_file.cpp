@@ -193,12 +193,12 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
     }
   }
   const std::string_view name_field = columns(line, 13, 16);
-  if (!element_column(columns(line, 77, 78), fields.element)) {
+  const std::string_view element_field = columns(line, 77, 78);
+  if (!element_column(element_field, fields.element)) {
     fields.element = Pdb_file::element_from_name(name_field);
     // Files of the format's first version hold a line's sequence number in columns 77-80.
-    const std::string_view field = columns(line, 77, 78);
-    fields.element_unread =
-        !blank(field) && std::none_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+    fields.element_unread = !blank(element_field) && std::none_of(element_field.begin(), element_field.end(),
+                                                                  [](char c) { return c >= '0' && c <= '9'; });
   }
   const std::string_view chain = columns(line, 22, 22);
   const std::string_view insertion = columns(line, 27, 27);
@@ -277,7 +277,8 @@ bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::st
   const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
   const auto refuse = [&](int i, const char* why, bool file_error) {
     const std::string_view field = columns(line, first[i], last[i]);
-    if (fault != nullptr) *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) + why;
+    if (fault != nullptr)
+      *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) + why;
     if (broken != nullptr) *broken = file_error;
     return false;
   };
