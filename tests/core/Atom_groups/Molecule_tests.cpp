@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,4 +267,48 @@ TEST_F(Molecules, move_and_rotate_every_atom_and_let_each_one_tell_its_listeners
   EXPECT_NEAR(a.x(), 1, 1e-12);
   EXPECT_NEAR(b.x(), -1, 1e-12);
   EXPECT_FALSE(std::isnan(a.y() + b.y() + a.z() + b.z()));
+}
+
+// A serial is given when a molecule is first asked for it and kept; no two molecules share one, a
+// new molecule (also a clone of a named one) has none, and asking whether it has one gives none.
+TEST_F(Molecules, a_molecule_asked_for_its_serial_keeps_one_no_other_molecule_has) {
+  Molecule& first = molecule({&atom("C")});
+  Molecule& second = molecule({&atom("O")});
+  Molecule& never_asked = molecule({&atom("N")});
+  const unsigned a = first.serial();
+  EXPECT_NE(a, 0u);
+  EXPECT_FALSE(second.has_serial(a));
+  const unsigned b = second.serial();
+  EXPECT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(first.serial(), a);
+  EXPECT_TRUE(first.has_serial(a));
+  EXPECT_FALSE(first.has_serial(b));
+  EXPECT_TRUE(second.has_serial(b));
+  for (unsigned s : {0u, a, b}) EXPECT_FALSE(never_asked.has_serial(s)) << s;
+  EXPECT_FALSE(first.has_serial(0));
+  std::unique_ptr<Molecule> copy(first.clone());
+  EXPECT_FALSE(copy->has_serial(a));
+  EXPECT_NE(copy->serial(), a);
+  EXPECT_FALSE(never_asked.has_serial(copy->serial()));
+}
+
+// Only a molecule asked for a serial takes a number: the molecules a file or a detection makes by
+// the million spend none of the count, which therefore lasts the run.
+TEST_F(Molecules, molecules_never_asked_for_a_serial_spend_no_number) {
+  const unsigned before = molecule({&atom("C")}).serial();
+  for (int i = 0; i < 1000; ++i) molecule({&atom("H")});
+  std::unique_ptr<Molecule> made(Molecule_impl().clone());
+  EXPECT_EQ(molecule({&atom("O")}).serial() - before, 1u);
+}
+
+// A file read before detection is a molecule per atom, so each byte of a molecule counts by the
+// million: the serial lies where the type number's alignment leaves room, and the molecule is its
+// parts and no more.
+TEST_F(Molecules, a_molecule_holds_its_lists_id_and_numbers_in_no_more_room_than_they_take) {
+  const std::size_t parts = sizeof(QV::Living_frame) + 2 * sizeof(void*)  // its two other faces' table pointers
+                            + sizeof(Text) + sizeof(QV::Short_list<QV::Atom>) + sizeof(QV::Short_list<QV::Residue>) +
+                            sizeof(int) + sizeof(unsigned);
+  const std::size_t align = alignof(Molecule_impl);
+  EXPECT_EQ(sizeof(Molecule_impl), (parts + align - 1) / align * align);
 }

@@ -62,18 +62,17 @@ class Molecule : public Living_frame, public Disjoint_group_of_atoms, public Res
   // views and running its position listeners.
   virtual void rotate(const Vector_3D& axis, double angle) = 0;
 
-  // A number no other molecule of this run has had, kept for the molecule's life. Its place in the
-  // model's list changes when a molecule before it goes or the molecules are detected again;
-  // whoever names a molecule by this finds it again, or learns that it is gone.
-  unsigned long long serial() const { return serial_; }
+  // A number no other molecule of this run has had, given the first time it is asked for and kept
+  // for the molecule's life. Its place in the model's list changes when a molecule before it goes
+  // or the molecules are detected again; whoever names a molecule by this finds it again, or
+  // learns that it is gone. Only the molecules someone names are given one: a file read before
+  // detection makes a molecule per atom.
+  virtual unsigned serial() = 0;
+  // Whether the molecule was given that serial; gives it none (0 names no molecule).
+  virtual bool has_serial(unsigned serial) const = 0;
 
  protected:
-  Molecule() : serial_(next_serial()) {}
-
- private:
-  static unsigned long long next_serial();
-
-  unsigned long long serial_;
+  Molecule() = default;
 };
 
 }  // namespace QV

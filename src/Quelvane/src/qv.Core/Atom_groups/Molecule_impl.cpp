@@ -13,13 +13,18 @@
 
 namespace QV {
 
-unsigned long long Molecule::next_serial() {
-  // From 1: 0 names no molecule.
-  static std::atomic<unsigned long long> last{0};
-  return ++last;
-}
-
 Molecule_impl::Molecule_impl() : ID_("-") {}
+
+unsigned Molecule_impl::serial() {
+  // Only a molecule someone names takes a number, so that the count lasts some four billion
+  // namings whatever files and detections make; 0 names no molecule and is passed over.
+  static std::atomic<unsigned> last{0};
+  if (serial_ == 0) {
+    serial_ = ++last;
+    if (serial_ == 0) serial_ = ++last;
+  }
+  return serial_;
+}
 
 Molecule_impl& Molecule_impl::prototype() {
   static Molecule_impl the_placeholder;

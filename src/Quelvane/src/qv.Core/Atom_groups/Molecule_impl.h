@@ -32,6 +32,8 @@ class Molecule_impl : public Molecule {
   void drop_departed_atoms() override;
   int mm_type() const override { return mm_type_; }
   void set_mm_type(int type) override { mm_type_ = type; }
+  unsigned serial() override;
+  bool has_serial(unsigned serial) const override { return serial != 0 && serial_ == serial; }
   double mass() const override;
   Text& molecular_formula(Text& out, bool html) const override;
   double charge() const override;
@@ -62,6 +64,9 @@ class Molecule_impl : public Molecule {
   Short_list<Atom> atoms_;
   Short_list<Residue> residues_;
   int mm_type_ = 0;
+  // Beside the type number, where the alignment leaves room: 0 until asked for. A wider one
+  // would add to each of the million molecules a large file is read as.
+  unsigned serial_ = 0;
 };
 
 }  // namespace QV

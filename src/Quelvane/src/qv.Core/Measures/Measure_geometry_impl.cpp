@@ -120,10 +120,10 @@ void Measure_geometry_impl::follow_molecules() const {
       if (in_range) p.molecule = m.molecule(p.number).serial();
       continue;
     }
-    if (in_range && m.molecule(p.number).serial() == p.molecule) continue;
+    if (in_range && m.molecule(p.number).has_serial(p.molecule)) continue;
     int place = -1;
     for (int k = 0; k < count && place < 0; ++k)
-      if (m.molecule(k).serial() == p.molecule) place = k;
+      if (m.molecule(k).has_serial(p.molecule)) place = k;
     if (place >= 0) {
       p.number = place;
       continue;

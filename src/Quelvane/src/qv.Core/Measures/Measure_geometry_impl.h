@@ -32,7 +32,7 @@ class Measure_geometry_impl : public Measure_geometry, public DbC {
     bool active;
     // The serial of the molecule a mass-centre point names, 0 for none yet: the number follows
     // the molecule when its place in the model changes.
-    unsigned long long molecule = 0;
+    unsigned molecule = 0;
   };
 
   // On the project's current model.
