@@ -115,6 +115,29 @@ Model* active_window_model() {
   return window ? &window->model() : nullptr;
 }
 
+namespace {
+
+// A file opened a second time gets a window of its own, each with its own copy of the model:
+// the user hears of the other window, whose saves would write over this one's and the reverse.
+void say_if_open_elsewhere(Model& opened, const QFileInfo& file) {
+  const QString path = file.canonicalFilePath();
+  Project& project = Project::instance();
+  for (int i = 0; i < project.model_count(); ++i) {
+    Model& other = project.model(i);
+    const Storable& storage = other.kit().storable();
+    if (&other == &opened || !storage.is_named() || QFileInfo(storage.file_name().to_QString()).canonicalFilePath() != path)
+      continue;
+    const Text said = Text("The file ") + Text(file.absoluteFilePath()) + " is open in another window already, as the model " +
+                      storage.file_name() +
+                      ". Each window holds its own copy: a save in either asks before it writes over what the other saved.";
+    User::instance().warning(said);
+    User::instance().status(said);
+    return;
+  }
+}
+
+}  // namespace
+
 void Qt_open::execute() {
   const QStringList files = choose("Open file", false, true, 0);
   const Text format = chosen_format();
@@ -153,6 +176,7 @@ void Qt_open::execute() {
       run_modal(box);
       continue;
     }
+    say_if_open_elsewhere(model, chosen);
     model.kit().views().fit_to_screen();
     Model_view_composite& views = model.kit().views();
     for (int i = 0; i < views.size(); ++i)
@@ -183,14 +207,19 @@ namespace {
 // Whether the file, which the save is about to write, may be written. A save that would lose
 // what the file there holds, or what the model holds that the format does not keep, happens
 // only when the user says so, told what would be lost; so does the replacing of any existing
-// file when ask_always (one that is not the model's own). The format serves the model saved.
+// file when ask_always (one that is not the model's own), and of the model's own file once
+// another program or window has written over it. The format serves the model saved.
 // Each question names this file, the one that will be written.
 bool may_replace(const Model_file& format, const Text& file_name, bool ask_always) {
   const bool exists = QFileInfo::exists(file_name.to_QString());
   const Text lost = format.lost_by_saving(file_name);
-  if (lost.is_blank() && (!exists || !ask_always)) return true;
+  const Text changed = format.model().kit().storable().changed_on_disk(file_name);
+  if (lost.is_blank() && changed.is_blank() && (!exists || !ask_always)) return true;
   Text question;
-  if (exists && ask_always) question = file_name + " already exists.\n";
+  if (!changed.is_blank())
+    question = changed + "\n";
+  else if (exists && ask_always)
+    question = file_name + " already exists.\n";
   if (lost.is_blank())
     question = question + "Do you want to replace it?";
   else if (exists)

@@ -70,6 +70,7 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1118,6 +1119,174 @@ TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
   EXPECT_EQ(project.model_count(), 0);
 }
 
+
+// The x coordinate of the first atom record of a PDB text; NaN when it has none.
+double first_atom_x(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if ((line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) && line.size() >= 38)
+      return std::stod(line.substr(30, 8));
+  return std::nan("");
+}
+
+// Makes the model's window the active one, as a click on its tab does.
+void activate(QV::Model& model) {
+  for (QMdiSubWindow* sub : QV::Main_window::instance().MDI_panel->subWindowList())
+    if (auto* shown = dynamic_cast<QV::Model_RM_window*>(sub->widget()))
+      if (&shown->model() == &model) QV::Main_window::instance().MDI_panel->setActiveSubWindow(sub);
+}
+
+// A file opened twice gets a second window, and the second open says so. Each window's save
+// writes over the file only when it is still what that window read or wrote there: once the
+// other window has written it, the save asks, and Cancel keeps the other's atoms in the file and
+// leaves the model unsaved. Through Save All and through Ctrl+S in each window in turn.
+TEST_F(File_commands, two_windows_on_one_file_ask_before_one_writes_over_the_other) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Project& project = QV::Project::instance();
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  struct Route {
+    const char* name;
+    std::function<void(QV::Model& first, QV::Model& second)> save;
+  };
+  const std::vector<Route> routes = {
+      {"Save All", [](QV::Model&, QV::Model&) { trigger("Save A&ll"); }},
+      {"Ctrl+S in each window",
+       [](QV::Model& first, QV::Model& second) {
+         activate(first);
+         trigger("&Save");
+         activate(second);
+         trigger("&Save");
+       }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    const std::string file = peptide_copy();
+    const std::string read = Program_tree::read_file(file);
+    const double x = first_atom_x(read);
+    const auto open = [&]() -> QV::Model& {
+      choices.push_back({file, "Any files           (*.*)"});
+      trigger("&Open");
+      return project.current_model();
+    };
+    const std::string elsewhere = file + " is open in another window already, as the model " + file + ".";
+    const auto said = [&] { return plain(window().warn->toPlainText()).find(elsewhere) != std::string::npos; };
+    window().warn->clear();
+    QV::Model& first = open();
+    EXPECT_FALSE(said());
+    QV::Model& second = open();
+    ASSERT_EQ(project.model_count(), 2);
+    ASSERT_NE(&first, &second);
+    EXPECT_TRUE(said()) << plain(window().warn->toPlainText());
+    first.atom(0).set_position(first.atom(0).x() + 1.5, first.atom(0).y(), first.atom(0).z());
+
+    boxes.clear();
+    box_answers = {int(QMessageBox::Cancel)};
+    route.save(first, second);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find(file + " has changed on disk since it was read."), std::string::npos) << boxes[0];
+    EXPECT_NEAR(first_atom_x(Program_tree::read_file(file)), x + 1.5, 1e-3);
+    EXPECT_FALSE(first.kit().storable().changed_since_saved());
+    EXPECT_TRUE(second.kit().storable().changed_since_saved());
+    EXPECT_EQ(status().rfind("File " + file + " was ", 0), 0u) << status();
+    EXPECT_NE(status().find("kept as it was."), std::string::npos) << status();
+
+    // Told, the user writes the second window's model over it: now the first window's save asks.
+    box_answers = {int(QMessageBox::Save)};
+    activate(second);
+    trigger("&Save");
+    EXPECT_NEAR(first_atom_x(Program_tree::read_file(file)), x, 1e-3);
+    EXPECT_FALSE(second.kit().storable().changed_since_saved());
+    EXPECT_TRUE(first.kit().storable().changed_since_saved());
+    box_answers = {int(QMessageBox::Cancel)};
+    activate(first);
+    trigger("&Save");
+    ASSERT_EQ(boxes.size(), 3u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[2].find(file + " has changed on disk since it was saved."), std::string::npos) << boxes[2];
+    EXPECT_NEAR(first_atom_x(Program_tree::read_file(file)), x, 1e-3);
+
+    // Close asks about the first window only: its atoms are in no file now.
+    box_answers = {int(QMessageBox::Discard)};
+    trigger("&Close All");
+    settle();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[3].rfind("Unsaved changes: The model " + file + " is no longer what its file holds: " + file +
+                                 " has changed on disk since it was saved.",
+                             0),
+              0u)
+        << boxes[3];
+    EXPECT_EQ(project.model_count(), 0);
+  }
+}
+
+// Another program writes the file after the model read or saved it; the model's Ctrl+S asks,
+// saying so, when the file's bytes differ from what the model read or wrote there (also under
+// the file's old time), and Cancel leaves the other program's file; Save writes. A file only
+// touched holds what the model read, and one deleted meanwhile is written again: neither asks.
+TEST_F(File_commands, ctrl_s_asks_before_it_writes_over_a_file_another_program_changed) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  if (std::system("command -v sed >/dev/null 2>&1 && command -v touch >/dev/null 2>&1") != 0)
+    KM_SKIP_MISSING("sed and touch are not installed");
+  QV::Project& project = QV::Project::instance();
+  const std::string file = root() + "Work/pept.pdb", other = root() + "Work/other.pdb", kept = root() + "Work/kept.pdb";
+  struct Case {
+    const char* name;
+    std::string command;  // run by the shell after the model read or saved the file
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"copied over", "cp '" + other + "' '" + file + "'", true},
+      // One digit of the first x changed in place, the file's time put back as it was.
+      {"same size, old time kept", "cp -p '" + file + "' '" + kept + "' && sed -i '0,/4.868/s//4.869/' '" + file +
+                                       "' && touch -r '" + kept + "' '" + file + "'",
+       true},
+      {"touched only", "touch -d '+1 hour' '" + file + "'", false},
+      {"deleted", "rm '" + file + "'", false},
+  };
+  for (const Case& c : cases)
+    for (const bool saved_first : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (saved_first ? ", after a save" : ", after the open"));
+      fs::copy_file(peptide, file, fs::copy_options::overwrite_existing);
+      {
+        std::string text = Program_tree::read_file(peptide);
+        text.replace(text.find("4.868"), 5, "9.999");
+        std::ofstream(other, std::ios::binary) << text << "\n";
+      }
+      choices.push_back({file, "Any files           (*.*)"});
+      trigger("&Open");
+      QV::Model& model = project.current_model();
+      ASSERT_EQ(model.atom_count(), 107);
+      const double x = model.atom(0).x();
+      if (saved_first) trigger("&Save");
+      model.atom(0).set_position(x + 1.5, model.atom(0).y(), model.atom(0).z());
+      ASSERT_EQ(std::system(c.command.c_str()), 0) << c.command;
+      const std::string theirs = fs::exists(file) ? Program_tree::read_file(file) : "";
+
+      boxes.clear();
+      box_answers = {int(QMessageBox::Cancel)};
+      trigger("&Save");
+      if (c.asks) {
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0], "Replace file?: " + file + " has changed on disk since it was " +
+                                (saved_first ? "saved." : "read.") + "\nDo you want to replace it?");
+        EXPECT_EQ(Program_tree::read_file(file), theirs);
+        EXPECT_TRUE(model.kit().storable().changed_since_saved());
+        box_answers = {int(QMessageBox::Save)};
+        trigger("&Save");
+        EXPECT_EQ(boxes.size(), 2u);
+      } else {
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+      }
+      EXPECT_NEAR(first_atom_x(Program_tree::read_file(file)), x + 1.5, 1e-3);
+      EXPECT_FALSE(model.kit().storable().changed_since_saved());
+      const std::size_t asked = boxes.size();
+      trigger("&Save");  // the file is what this model wrote now
+      EXPECT_EQ(boxes.size(), asked);
+      model.close();
+      QCoreApplication::processEvents();
+    }
+}
 
 // A water molecule, its two bonds single, in a periodic cell of 20 x 21 x 22 A.
 void build_water(QV::Model& model) {

@@ -148,6 +148,15 @@ class Quiet {
   Model_kit& kit_;
 };
 
+// Whether the two names lead to one file: "./a.pdb" and "a.pdb", or a link and its target.
+bool same_file_name(const Text& a, const Text& b) {
+  if (a == b) return true;
+  std::error_code error_a, error_b;
+  const std::filesystem::path one = std::filesystem::weakly_canonical(a.c_str(), error_a);
+  const std::filesystem::path other = std::filesystem::weakly_canonical(b.c_str(), error_b);
+  return !error_a && !error_b && one == other;
+}
+
 // A model read without a periodic cell gets its crystal cell fitted around its atoms, so the
 // cell the crystal tools start from holds the model. Without a registered crystal builder (no
 // building tools installed) the box stays as it is.
@@ -186,7 +195,21 @@ Text Storable::file_name() const { return model_->kit().file_name; }
 
 bool Storable::changed_since_saved() const {
   if (!marked_) return model_->atom_count() > 0;
-  return !not_kept_.is_blank() || content_digest(*model_) != saved_content_;
+  return !not_kept_.is_blank() || content_digest(*model_) != saved_content_ ||
+         !changed_on_disk(file_name()).is_blank();
+}
+
+Text Storable::changed_on_disk(const Text& file_name) const {
+  if (stamped_name_.is_blank() || !same_file_name(stamped_name_, file_name)) return Text();
+  std::error_code error;
+  if (!std::filesystem::exists(file_name.c_str(), error) || stamp_.holds_same(file_name.c_str())) return Text();
+  return file_name + " has changed on disk since it was " + (stamp_written_ ? "saved." : "read.");
+}
+
+void Storable::take_stamp(const Text& file_name, const File_stamp& stamp, bool written) {
+  stamped_name_ = file_name;
+  stamp_ = stamp;
+  stamp_written_ = written;
 }
 
 Text Storable::not_kept() const {
@@ -264,6 +287,7 @@ bool Storable::write(bool comments, Text* failure) {
   try {
     type_->write(comments);
     mark_written();
+    take_stamp(file_name(), File_stamp::of(file_name().c_str()), true);
     return true;
   } catch (...) {
     if (failure != nullptr) *failure = save_failure(file_name());
@@ -319,6 +343,7 @@ bool Storable::save(const Text& file_name, const Text& format, Text* name_writte
     delete type_;
     type_ = made.release();
     mark_written();
+    take_stamp(name, File_stamp::of(name.c_str()), true);
   } catch (...) {
     // Whatever the failure, the save is reported as failed, never as done.
     model_name = previous_name;
@@ -353,6 +378,8 @@ void Storable::open(const Text& file_name, const Text& format) {
   from.box().set_origin(box.origin());
   from.box().set_vectors(box.a(), box.b(), box.c());
 
+  // Taken before the read: a file changed while it is read does not count as the one read.
+  const File_stamp stamp = File_stamp::of(file_name.c_str());
   bool whole = true;
   std::unique_ptr<Model_file> used = read_file(scratch, file_name, detected, whole);
   if (!whole) return;  // the reader has said why
@@ -388,6 +415,7 @@ void Storable::open(const Text& file_name, const Text& format) {
   fit_cell_around_atoms(*model_);
   to.views().renew_visuals();
   mark_saved();
+  take_stamp(file_name, stamp, false);
 }
 
 std::unique_ptr<Model_file> Storable::read_file(Model& target, const Text& file_name, const Text& title, bool& whole) {
@@ -423,12 +451,15 @@ void Storable::load(const Text& file_name, const Text& format, bool keep_type) {
   const int atoms_before = model_->atom_count();
   const bool had_atoms = atoms_before > 0;
   model_->clear_names();
+  const File_stamp stamp = keep_type ? File_stamp::of(file_name.c_str()) : File_stamp();
   bool whole = true;
   std::unique_ptr<Model_file> used = read_file(*model_, file_name, detected, whole);
   if (whole && model_->atom_count() == atoms_before && !used->read_empty_model()) report_no_atoms(file_name);
   if (keep_type) {
     delete type_;
     type_ = used.release();
+    // As at open, the model takes the file's type: a save over that file is checked against it.
+    if (whole) take_stamp(file_name, stamp, false);
   }
   if (whole && !had_atoms) fit_cell_around_atoms(*model_);
   model_->kit().views().renew_visuals();

@@ -1,6 +1,7 @@
 #ifndef QV_STORABLE_STORABLE_H
 #define QV_STORABLE_STORABLE_H
 
+#include "Storable/File_stamp.h"
 #include "Util/DbC.h"
 #include "Util/Text.h"
 
@@ -59,8 +60,13 @@ class Storable : public DbC {
   // Whether the model changed since it was last read whole or saved: its atoms, their places,
   // elements, charges or types, its bonds and their orders, its molecules, residues, cell or
   // header texts. A model never read nor saved has changed once it holds an atom.
-  // A model last written to a file that does not keep all it holds has not been saved either.
+  // A model last written to a file that does not keep all it holds has not been saved either,
+  // nor one whose file another program or window has written over since.
   bool changed_since_saved() const;
+  // Says so when the file is the one this model last read whole or wrote and no longer holds
+  // what it held then ("<file> has changed on disk since it was read."); empty when it does,
+  // when it is gone (a save only puts it back), or when this model did not read or write it last.
+  Text changed_on_disk(const Text& file_name) const;
   // What the model holds now counts as read or saved.
   void mark_saved();
   // What the model holds that its file does not keep, said for a person: while the model is as
@@ -93,7 +99,13 @@ class Storable : public DbC {
   // What was written counts as saved, short of what the file does not keep.
   void mark_written();
 
+  // The file as this model last read it whole or wrote it.
+  void take_stamp(const Text& file_name, const File_stamp& stamp, bool written);
+
   std::uint64_t saved_content_ = 0;
+  Text stamped_name_;
+  File_stamp stamp_;
+  bool stamp_written_ = false;
   Text not_kept_;
   bool marked_ = false;
 };
