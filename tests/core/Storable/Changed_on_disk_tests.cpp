@@ -1,5 +1,6 @@
 #include "Storable_fixture.h"
 
+#include "Atom/Atom.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
 #include "Storable/Storable.h"
@@ -57,9 +58,18 @@ TEST_F(Changed_on_disk, the_record_follows_the_file_last_read_or_written_under_a
   fs::remove(b);
   EXPECT_EQ(changed(b), "");
   EXPECT_FALSE(storable().changed_since_saved());
+  model->atom(0).set_position(0.5, 0, 0);
   ASSERT_TRUE(storable().write(false));
+  EXPECT_EQ(changed(b), "");
   write("Work/b.xyz", other_water);
   EXPECT_EQ(changed(b), b + " has changed on disk since it was saved.");
+
+  // A load that makes the type read the model's takes that file as the one read.
+  const std::string c = write("Work/c.xyz", water);
+  storable().load(c.c_str(), "auto detect", true);
+  EXPECT_EQ(changed(c), "");
+  write("Work/c.xyz", other_water);
+  EXPECT_EQ(changed(c), c + " has changed on disk since it was read.");
 }
 
 }  // namespace
