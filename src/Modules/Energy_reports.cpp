@@ -9,6 +9,7 @@
 #include "Interaction/Phase_profile.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
+#include "Storable/Model_file.h"
 #include "Util/Flaw.h"
 #include "Util/Performance_timer.h"
 
@@ -35,8 +36,9 @@ void refuse_energy_while_running(const Model& model) {
 
 int untyped_atom_count(const Model& model) {
   int n = 0;
+  int no_type = Model_file::unknown_type_index;
   for (int i = 0; i < model.atom_count(); ++i)
-    if (model.atom(i).kit().mot_type_index() == 0) ++n;
+    if (!Model_file::has_force_field_type(model.atom(i), no_type)) ++n;
   return n;
 }
 

@@ -22,7 +22,7 @@ Text energy_in_units(double e);
 // below call it first.
 void refuse_energy_while_running(const Model& model);
 
-// The atoms that have no force-field (micro-object) type.
+// The atoms that have no force-field (micro-object) type; HyperChem's "**" is none.
 int untyped_atom_count(const Model& model);
 // Strips the model quietly and evaluates its energy (no forces), timed; the report ends by
 // saying how many atoms have no force-field type, when any has none. The model's run count is

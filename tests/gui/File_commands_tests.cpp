@@ -40,6 +40,15 @@
 #include "Qt_file_commands.h"
 #include "Qt_interface.h"
 #include "Storable/Chemistry_link.h"
+#include "Storable/Model_file.h"
+#include "Atom/Hyperchem_attributes.h"
+#include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Bond.h"
+#include "Atom_groups/Bond_kit.h"
+#include "Atom_groups/Residue.h"
+#include "Interaction/Distance_restraint.h"
+#include "Energy_reports.h"
+#include "Model/Box.h"
 #include "Storable/Storable.h"
 #include "support/Cell_parameter.h"
 #include "support/Installed.h"
@@ -1550,12 +1559,22 @@ std::vector<std::string> listed_after(const std::string& text, std::initializer_
   return items;
 }
 
-// Whether each thing listed begins with one of the expected ones: nothing else is named.
-::testing::AssertionResult names_only(const std::vector<std::string>& listed, const std::vector<std::string>& expected) {
+// Whether the things listed are the expected ones, each named whole: an expected name that ends
+// in "(" stands for that name with any count ("bond orders (" for "bond orders (12)"), and "res (1)"
+// is not "endres (1)".
+::testing::AssertionResult names_exactly(const std::vector<std::string>& listed, const std::vector<std::string>& expected) {
+  const auto matches = [](const std::string& item, const std::string& e) {
+    return !e.empty() && e.back() == '(' ? item.rfind(e, 0) == 0 : item == e;
+  };
   for (const std::string& item : listed) {
     bool found = false;
-    for (const std::string& e : expected) found = found || item.rfind(e, 0) == 0;
+    for (const std::string& e : expected) found = found || matches(item, e);
     if (!found) return ::testing::AssertionFailure() << "also named: " << item;
+  }
+  for (const std::string& e : expected) {
+    bool found = false;
+    for (const std::string& item : listed) found = found || matches(item, e);
+    if (!found) return ::testing::AssertionFailure() << "not named: " << e;
   }
   return ::testing::AssertionSuccess();
 }
@@ -1731,8 +1750,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
          fs::remove(as_xyz);
          return open(write_file("Work/water.mol2", mol2_text));
        },
-       as_xyz, filter("XYZ"), {"atom types (3)", "atom names (3)", "comment line"},
-       {"atom types (3)", "atom names (3)", "comment line"}},
+       as_xyz, filter("XYZ"), {"atom names (3)", "comment line"}, {"atom names (3)", "comment line"}},
       {"native", [&]() -> QV::Model& { return open(write_file("Work/water.qvl", native_text)); }, native,
        filter("Quelvane"), {}, {}},
       // A file keeps a cell as its lengths and angles: read back, a cell turned with its atoms
@@ -1743,7 +1761,8 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
          turn_about_z(model, 30);
          return model;
        },
-       native, filter("Quelvane"), {"turn of the periodic cell"}, {"turn of the periodic cell"}},
+       native, filter("Quelvane"), {"turn of the periodic cell (read back with a along x and b in the x-y plane)"},
+       {"turn of the periodic cell (read back with a along x and b in the x-y plane)"}},
       // The force-field types a HyperChem file gives are no fine types, which alone the native
       // format keeps.
       {"HyperChem, saved as native",
@@ -1752,16 +1771,15 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
        },
        root() + "Work/water_types.qvl", filter("Quelvane"), {"atom types (3)", "atom names (3)"},
        {"atom types (3)", "atom names (3)"}},
-      // A type field holds four characters: the type "OW123" (a Mol2 file's atom name) would be
-      // written as "**", no type.
-      {"Mol2 with a long type, saved as HyperChem",
+      // A Mol2 file's atom names type nothing; a name field holds four characters.
+      {"Mol2 with a long name, saved as HyperChem",
        [&]() -> QV::Model& {
          std::string text = mol2_text;
          text.replace(text.find("1 O    "), 7, "1 OW123");
          return open_saved_as(write_file("Work/water.mol2", text), root() + "Work/water_mol2.hin", filter("HyperChem"));
        },
-       root() + "Work/water_mol2.hin", filter("HyperChem"), {"atom types (1)", "atom names (1)", "comment line"},
-       {"atom types (1)", "atom names (1)", "comment line"}},
+       root() + "Work/water_mol2.hin", filter("HyperChem"), {"atom names (1)", "comment line"},
+       {"atom names (1)", "comment line"}},
       // The name field of an atom record holds four characters.
       {"Mol2 with a long name, saved as PDB",
        [&]() -> QV::Model& {
@@ -1770,8 +1788,8 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
          return open_saved_as(write_file("Work/water.mol2", text), root() + "Work/water_mol2.pdb",
                               filter("Protein Data Bank"));
        },
-       root() + "Work/water_mol2.pdb", filter("Protein Data Bank"), {"atom types (3)", "atom names (1)", "comment line"},
-       {"atom types (3)", "atom names (1)", "comment line"}},
+       root() + "Work/water_mol2.pdb", filter("Protein Data Bank"), {"atom names (1)", "comment line"},
+       {"atom names (1)", "comment line"}},
       // What the atom records gave the atoms: the native and XYZ formats keep none of it, a
       // HyperChem file the names its name field holds (no quote: C1' is written as "-").
       {"PDB, saved as native",
@@ -1885,9 +1903,8 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
         EXPECT_EQ(asked, "") << "nothing is lost";
       } else {
         EXPECT_NE(asked.find(row.target), std::string::npos) << asked;
-        for (const std::string& named : row.named) EXPECT_NE(asked.find(named), std::string::npos) << named << " in " << asked;
-        EXPECT_TRUE(names_only(listed_after(asked, {"does not write back: ", "does not keep what the model has: "}),
-                               row.named))
+        EXPECT_TRUE(names_exactly(listed_after(asked, {"does not write back: ", "does not keep what the model has: "}),
+                                  row.named))
             << asked;
         EXPECT_EQ(fs::exists(row.target), existed);
         if (existed) {
@@ -1920,8 +1937,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
     } else {
       EXPECT_EQ(boxes[0].rfind("Unsaved changes: The model " + row.target + " holds what its file does not keep: ", 0), 0u)
           << boxes[0];
-      for (const std::string& named : row.not_kept) EXPECT_NE(boxes[0].find(named), std::string::npos) << named;
-      EXPECT_TRUE(names_only(listed_after(boxes[0], {"does not keep: "}), row.not_kept)) << boxes[0];
+      EXPECT_TRUE(names_exactly(listed_after(boxes[0], {"does not keep: "}), row.not_kept)) << boxes[0];
     }
     close_models();
     choices.clear();
@@ -1951,6 +1967,387 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
   EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read."), std::string::npos);
   close_models();
   if (!have_peptide) KM_SKIP_MISSING("pymol-data is not installed: the PDB row did not run");
+}
+
+}  // namespace
+
+namespace {
+
+// The things the save question names of what the model has and the file does not keep, whole.
+std::vector<std::string> not_kept_items(const std::string& question) {
+  const std::string lead = "does not keep what the model has: ", end = ". The model keeps counting";
+  const std::size_t at = question.find(lead);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + lead.size();
+  const std::string list = question.substr(from, question.find(end, from) - from);
+  std::vector<std::string> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(", ", start);
+    items.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 2;
+  }
+  return items;
+}
+
+std::string joined(const QV::Model& m, const std::function<std::string(const QV::Atom&)>& each) {
+  std::string out;
+  for (int i = 0; i < m.atom_count(); ++i) out += each(m.atom(i)) + ";";
+  return out;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+double energy_of(QV::Model& m) {
+  m.kit().strip(true);
+  return m.kit().interactions().energy();
+}
+
+// One field of a model, as a save may give it back or the question name it.
+struct Field_check {
+  unsigned kept_bit;               // the field among what a format keeps
+  std::string item;                // what the question names when the format drops it, whole
+  std::function<std::string(QV::Model&)> value;  // the field, compared as text
+  std::function<double(QV::Model&)> number;      // or as a number (an energy), to a part in 10^5
+};
+
+// What a save writes, opened again, gives back each field of the model, or the save question
+// named that field: for every field a model can hold and every format that writes. Each field
+// set alone on a water model, the question names exactly the fields that do not come back; a
+// field the file keeps is not named. Models read from real files bring their own type names (a
+// Mol2 file's atom names, HyperChem types, fine types of a native peptide, none of a PDB file): the
+// atoms a reopened file types and its energy are those of the model, or the question named the
+// types, charges, force field or bond orders. A model whose file lacks something named stays
+// unsaved.
+TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question_names_what_differs) {
+  QV::Project& project = QV::Project::instance();
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  const auto close_models = [&] {
+    while (project.model_count() > 0) project.model(0).close();
+    settle();
+  };
+  const auto open = [&](const std::string& file) -> QV::Model& {
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    return project.current_model();
+  };
+  const std::string base = root() + "Work/base.qvl";
+  {
+    QV::Model& model = project.current_model();
+    QV::Default_builder builder;
+    builder.add_atom(model, QV::Element("O")).set_position(0, 0, 0);
+    builder.add_atom(model, QV::Element("H")).set_position(0.757, 0.586, 0);
+    builder.add_atom(model, QV::Element("H")).set_position(-0.757, 0.586, 0);
+    builder.add_bond(model, model.atom(0), model.atom(1), QV::Order(QV::Order::Single));
+    builder.add_bond(model, model.atom(0), model.atom(2), QV::Order(QV::Order::Single));
+    ASSERT_TRUE(model.kit().storable().save(base.c_str(), "auto detect"));
+    close_models();
+  }
+
+  using F = QV::Model_file;
+  const auto charges = [](QV::Model& m) { return joined(m, [](const QV::Atom& a) { return fixed(a.charge(), 3); }); };
+  const auto velocities = [](QV::Model& m) {
+    return joined(m, [](const QV::Atom& a) {
+      const QV::Vector_3D_impl& v = a.kit().velocity();
+      return fixed(v.x(), 5) + " " + fixed(v.y(), 5) + " " + fixed(v.z(), 5);
+    });
+  };
+  const auto fine_types = [](QV::Model& m) {
+    return joined(m, [](const QV::Atom& a) { return std::string(a.kit().fine_type().c_str()); });
+  };
+  const auto typed_atoms = [](QV::Model& m) { return std::to_string(m.atom_count() - QV::untyped_atom_count(m)); };
+  const auto names = [](QV::Model& m) {
+    return joined(m, [](const QV::Atom& a) { return std::string(a.kit().file_atom_name().c_str()); });
+  };
+  const auto pdb_records = [](QV::Model& m) {
+    return joined(m, [](const QV::Atom& a) {
+      const QV::Atom_kit& k = a.kit();
+      return k.has_pdb_attributes() ? std::string(k.pdb().residue_name().c_str()) + " " + std::to_string(k.pdb().residue_number())
+                                    : std::string("-");
+    });
+  };
+  const auto occupancies = [](QV::Model& m) {
+    return joined(m, [](const QV::Atom& a) {
+      const QV::Atom_kit& k = a.kit();
+      return k.has_pdb_attributes() && k.pdb().has_occupancy() ? fixed(k.pdb().occupancy(), 2) : std::string("-");
+    });
+  };
+  const auto hyperchem_records = [](QV::Model& m) {
+    return joined(m, [](const QV::Atom& a) {
+      const QV::Atom_kit& k = a.kit();
+      if (!k.has_hyperchem_attributes() || k.has_default_hyperchem_attributes()) return std::string("-");
+      return std::string(k.hyperchem().flags().c_str()) + " " + k.hyperchem().type().c_str();
+    });
+  };
+  const auto cell = [](QV::Model& m) {
+    const QV::Boundary_conditions& bc = m.kit().boundary_conditions();
+    if (!bc.is_periodic()) return std::string("none");
+    const QV::Box& box = bc.current_box();
+    std::string out;
+    for (const QV::Vector_3D* v : {&box.a(), &box.b(), &box.c()})
+      out += fixed(v->x(), 3) + " " + fixed(v->y(), 3) + " " + fixed(v->z(), 3) + ";";
+    return out;
+  };
+  const auto orders = [](QV::Model& m) {
+    std::string out;
+    QV::Order order;
+    for (int i = 0; i < m.bond_count(); ++i) out += m.bond(i).order(order).letter();
+    return out;
+  };
+  const auto residues = [](QV::Model& m) {
+    std::string out = std::to_string(m.residue_count());
+    for (int i = 0; i < m.residue_count(); ++i) out += std::string(" ") + m.residue(i).alias().c_str();
+    return out;
+  };
+  const auto joints = [](QV::Model& m) { return std::to_string(m.joint_count()); };
+  const auto restraints = [](QV::Model& m) {
+    int count = 0;
+    for (int i = 0; m.kit().has_interactions() && i < m.kit().interactions().term_count(); ++i)
+      count += dynamic_cast<const QV::Distance_restraint*>(&m.kit().interactions().term(i)) != nullptr;
+    return std::to_string(count);
+  };
+  const auto force_field = [](QV::Model& m) {
+    return std::string(QV::Chemistry_link::installed().force_field_name(m).c_str());
+  };
+  const auto comment_line = [](QV::Model& m) { return std::string(m.kit().comment_line.c_str()); };
+  const auto aliases = [](QV::Model& m) { return std::string(m.kit().alias.c_str()) + "|" + m.kit().short_alias.c_str(); };
+  const auto crystal = [](QV::Model& m) { return std::string(m.kit().crystal_record.c_str()); };
+  const auto comments = [](QV::Model& m) {
+    std::string out = joined(m, [](const QV::Atom& a) { return std::string(a.kit().comment().c_str()); });
+    for (int i = 0; i < m.bond_count(); ++i) out += std::string(m.bond(i).kit().comment().c_str()) + ";";
+    return out;
+  };
+  const auto pdb_record = [](const char* name, const char* residue, int number, bool occupancy) {
+    auto* record = new QV::Pdb_attributes(number, name, residue, residue[0] != 0 ? 1 : -1, -1, -1);
+    if (occupancy) record->set_occupancy(1.0);
+    return record;
+  };
+  const std::string crystal_record = "CRYST1   20.544   20.859   26.055 101.16  97.03 118.06 P -1          4";
+
+  struct Row {
+    const char* what;
+    std::string source;  // the file the model is read from; the water model when empty
+    std::function<void(QV::Model&)> set;
+    std::vector<Field_check> checks;
+  };
+  std::vector<Row> rows = {
+      {"charges", "", [](QV::Model& m) { for (int i = 0; i < 3; ++i) m.atom(i).set_charge(i == 0 ? -0.834 : 0.417); },
+       {{F::keeps_charges, "charges (3)", charges, nullptr}}},
+      // XYZ holds a charge or a velocity on an atom line, not both.
+      {"charges and velocities", "",
+       [](QV::Model& m) {
+         for (int i = 0; i < 3; ++i) {
+           m.atom(i).set_charge(i == 0 ? -0.834 : 0.417);
+           m.atom(i).kit().set_velocity(0.5 * (i + 1), -0.25, 0.125);
+         }
+       },
+       {{F::keeps_charges, "charges (3)", charges, nullptr}, {F::keeps_velocities, "velocities (3)", velocities, nullptr}}},
+      // A PDB atom with an occupancy holds its temperature factor where others hold the charge.
+      {"charges of PDB atoms with occupancies", "",
+       [&](QV::Model& m) {
+         for (int i = 0; i < 3; ++i) {
+           m.atom(i).set_charge(i == 0 ? -0.834 : 0.417);
+           m.atom(i).kit().set_pdb_attributes(pdb_record(i == 0 ? "O" : i == 1 ? "H1" : "H2", "", i + 1, true));
+         }
+       },
+       {{F::keeps_charges, "charges (3)", charges, nullptr},
+        {F::keeps_atom_names, "atom names (3)", names, nullptr},
+        {F::keeps_pdb_records, "occupancies and temperature factors (3)", occupancies, nullptr}}},
+      {"fine types", "",
+       [](QV::Model& m) {
+         const char* const types[3] = {"HOH_OW", "HOH_HW1", "HOH_HW2"};
+         for (int i = 0; i < 3; ++i) m.atom(i).kit().set_fine_type(types[i]);
+       },
+       {{F::keeps_types, "atom types (3)", fine_types, nullptr}}},
+      {"force field", "",
+       [](QV::Model& m) { QV::Chemistry_link::installed().set_force_field_keeping_charges(m, "OPLS"); },
+       {{F::keeps_force_field, "force field OPLS", force_field, nullptr}}},
+      {"periodic cell", "",
+       [](QV::Model& m) {
+         m.kit().box().set_lattice_parameters(20, 21, 22, 90, 90, 90);
+         m.kit().boundary_conditions().use_model_box();
+       },
+       {{F::keeps_cell, "periodic cell", cell, nullptr}}},
+      {"bond orders", "", [](QV::Model& m) { m.bond(0).set_order(QV::Order(QV::Order::Double)); },
+       {{F::keeps_bond_orders, "bond orders (1)", orders, nullptr}}},
+      {"residues", "",
+       [](QV::Model& m) {
+         QV::Residue& r = QV::Default_builder().add_residue(m);
+         r.set_alias("HOH");
+         for (int i = 0; i < 3; ++i) r.add_atom(m.atom(i));
+       },
+       {{F::keeps_residues, "residues (1)", residues, nullptr}}},
+      {"joints", "", [](QV::Model& m) { QV::Default_builder().add_joint(m, m.atom(1), m.atom(0), m.atom(2)); },
+       {{F::keeps_joints, "joints (1)", joints, nullptr}}},
+      {"restraints", "",
+       [](QV::Model& m) { QV::Default_builder().add_restraint(m, m.atom(1), m.atom(2), "H 2 - H 3", 1.5, 100); },
+       {{F::keeps_restraints, "distance restraints (1)", restraints, nullptr}}},
+      {"comment line", "", [](QV::Model& m) { m.kit().comment_line = "water, trial 2"; },
+       {{F::keeps_comment_line, "comment line", comment_line, nullptr}}},
+      {"atom names", "",
+       [&](QV::Model& m) {
+         for (int i = 0; i < 3; ++i) m.atom(i).kit().set_pdb_attributes(pdb_record(i == 0 ? "OW" : "HW", "", i + 1, false));
+       },
+       {{F::keeps_atom_names, "atom names (3)", names, nullptr}}},
+      {"residue names of PDB records", "",
+       [&](QV::Model& m) {
+         for (int i = 0; i < 3; ++i) m.atom(i).kit().set_pdb_attributes(pdb_record("", "HOH", i + 1, false));
+       },
+       {{F::keeps_pdb_records, "residue names and numbers (3)", pdb_records, nullptr}}},
+      {"crystal record", "", [&](QV::Model& m) { m.kit().crystal_record = crystal_record.c_str(); },
+       {{F::keeps_crystal_record, "crystal cell and space group", crystal, nullptr}}},
+      {"velocities", "",
+       [](QV::Model& m) { for (int i = 0; i < 3; ++i) m.atom(i).kit().set_velocity(0.5 * (i + 1), -0.25, 0.125); },
+       {{F::keeps_velocities, "velocities (3)", velocities, nullptr}}},
+      {"HyperChem flags and a type the type list does not know", "",
+       [](QV::Model& m) {
+         for (int i = 0; i < 3; ++i) {
+           auto* record = new QV::Hyperchem_attributes(m.atom(i));
+           record->set_flags("h");
+           record->set_type("ZQ");
+           m.atom(i).kit().set_hyperchem_attributes(record);
+           m.atom(i).kit().set_mot_type("ZQ");
+         }
+       },
+       {{F::keeps_hyperchem_records, "HyperChem flags and type names (3)", hyperchem_records, nullptr}}},
+      {"aliases", "", [](QV::Model& m) { m.kit().alias = "Wat"; m.kit().short_alias = "W"; },
+       {{F::keeps_aliases, "alias", aliases, nullptr}, {F::keeps_aliases, "short alias", aliases, nullptr}}},
+      {"comments", "",
+       [](QV::Model& m) {
+         m.atom(0).kit().set_comment("oxygen");
+         m.bond(1).kit().set_comment("O-H");
+       },
+       {{F::keeps_comments, "atom and bond comments (2)", comments, nullptr}}},
+  };
+
+  // Every field a format may keep or drop has a row: a field added later without one fails here.
+  unsigned covered = 0;
+  for (const Row& row : rows)
+    for (const Field_check& check : row.checks) covered |= check.kept_bit;
+  for (unsigned bit = 1; bit < F::kept_fields_end; bit <<= 1)
+    EXPECT_NE(covered & bit, 0u) << "no row sets the field of Kept bit " << bit;
+
+  // Real files: a crystal of space group P -1, and the sources of type names.
+  const std::string crystal_file = "/usr/share/pymol/test/dat/3al1.pdb", dioxin = "/usr/share/doc/openbabel/examples/dioxin.mol2",
+                    alanine = std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/Alanine.qvl";
+  std::vector<std::string> missing;
+  if (fs::exists(crystal_file))
+    rows.push_back({"CRYST1 of P -1 (3al1.pdb)", crystal_file, nullptr,
+                    {{F::keeps_crystal_record, "crystal cell and space group", crystal, nullptr}}});
+  else
+    missing.push_back(crystal_file);
+  const std::vector<Field_check> typed = {{F::keeps_types, "atom types (", typed_atoms, nullptr},
+                                          {F::keeps_types, "atom types (", nullptr, energy_of}};
+  if (fs::exists(dioxin))
+    rows.push_back({"Mol2 atom names (dioxin.mol2)", dioxin, nullptr, typed});
+  else
+    missing.push_back(dioxin);
+  if (fs::exists(peptide)) {
+    rows.push_back({"PDB (pept.pdb)", peptide, nullptr, typed});
+    const std::string pept_mol2 = root() + "Work/pept.mol2";
+    if (std::system(("obabel " + std::string(peptide) + " -O " + pept_mol2 + " >/dev/null 2>&1").c_str()) == 0)
+      rows.push_back({"Mol2 atom names (pept.pdb through Open Babel)", pept_mol2, nullptr, typed});
+    else
+      missing.push_back("obabel");
+  } else {
+    missing.push_back(peptide);
+  }
+  rows.push_back({"HyperChem types",
+                  write_file("Work/typed.hin",
+                             "forcefield amber94\nsys 0\nmol 1\n"
+                             "atom 1 O O OW - -0.834 0 0 0 2 2 s 3 s\n"
+                             "atom 2 H1 H HW - 0.417 0.757 0.586 0 1 1 s\n"
+                             "atom 3 H2 H HW - 0.417 -0.757 0.586 0 1 1 s\n"
+                             "endmol 1\n"),
+                  nullptr, typed});
+  rows.push_back({"native fine types of a peptide (Alanine.qvl)", alanine, nullptr, typed});
+
+  struct Format {
+    const char* title;
+    const char* extension;
+  };
+  const Format formats[] = {{"Protein Data Bank", "pdb"}, {"XYZ", "xyz"}, {"HyperChem", "hin"}, {"Quelvane", "qvl"}};
+  // The things named of a model, prefixes of items the energy may differ by.
+  const std::vector<std::string> energy_items = {"atom types (", "charges (", "force field ", "bond orders ("};
+  for (const Row& row : rows)
+    for (const Format& format : formats) {
+      SCOPED_TRACE(std::string(row.what) + ", saved as " + format.title);
+      const std::string target = root() + "Work/round_trip." + format.extension;
+      fs::remove(target);
+      QV::Model& model = open(row.source.empty() ? base : row.source);
+      ASSERT_GT(model.atom_count(), 0) << plain(window().warn->toPlainText());
+      if (row.set) row.set(model);
+      const int atoms = model.atom_count();
+      std::vector<std::string> before;
+      std::vector<double> before_numbers;
+      for (const Field_check& check : row.checks) {
+        before.push_back(check.value ? check.value(model) : "");
+        before_numbers.push_back(check.number ? check.number(model) : 0);
+      }
+      boxes.clear();
+      choices.push_back({target, filter_of(QV::Qt_open().list_filters(1), format.title)});
+      box_answers = {int(QMessageBox::Save)};
+      trigger("Sa&ve as...");
+      settle();
+      ASSERT_TRUE(fs::exists(target)) << ::testing::PrintToString(boxes);
+      const std::vector<std::string> named = not_kept_items(loss_question(boxes));
+      EXPECT_EQ(model.kit().storable().changed_since_saved(), !named.empty()) << ::testing::PrintToString(named);
+      close_models();
+
+      QV::Model& back = open(target);
+      ASSERT_EQ(back.atom_count(), atoms);
+      std::vector<std::string> explained;
+      for (std::size_t c = 0; c < row.checks.size(); ++c) {
+        const Field_check& check = row.checks[c];
+        const bool whole_item = check.value && check.item.back() != '(';
+        bool is_named = false;
+        for (const std::string& item : named) {
+          if (whole_item ? item == check.item : item.rfind(check.item, 0) == 0) is_named = true;
+          if (!check.value)
+            for (const std::string& e : energy_items) is_named = is_named || item.rfind(e, 0) == 0;
+        }
+        bool same;
+        if (check.value) {
+          const std::string after = check.value(back);
+          same = after == before[c];
+          if (!same) EXPECT_TRUE(is_named) << check.item << " not named; before: " << before[c] << " after: " << after;
+        } else {
+          const double after = check.number(back);
+          same = std::fabs(after - before_numbers[c]) <= 1e-5 * std::max(1.0, std::fabs(before_numbers[c]));
+          if (!same) EXPECT_TRUE(is_named) << "energy " << before_numbers[c] << " became " << after << ", nothing named";
+        }
+        // A field that comes back is not named; the water model holds nothing else to name.
+        if (whole_item) {
+          if (same) EXPECT_FALSE(is_named) << check.item << " named, though it came back";
+          explained.push_back(check.item);
+        }
+      }
+      if (row.source.empty())
+        for (const std::string& item : named)
+          EXPECT_NE(std::find(explained.begin(), explained.end(), item), explained.end()) << "also named: " << item;
+      close_models();
+    }
+
+  // A change of the crystal record counts as a change of the model: Close asks.
+  if (fs::exists(crystal_file)) {
+    QV::Model& model = open(crystal_file);
+    std::string changed = model.kit().crystal_record.c_str();
+    changed.replace(changed.find("P -1"), 4, "P 21");
+    model.kit().crystal_record = changed.c_str();
+    boxes.clear();
+    box_answers = {int(QMessageBox::Discard)};
+    trigger("&Close All");
+    settle();
+    EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    close_models();
+  }
+  if (!missing.empty()) KM_SKIP_MISSING("not installed: " << ::testing::PrintToString(missing) << "; those rows did not run");
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ class Hyperchem_files : public km_test::Storable_fixture {
 
 TEST_F(Hyperchem_files, the_water_example_is_written_word_for_word_and_read_back) {
   water();
-  const std::vector<std::string> expected{"forcefield amber94",
-                                          "sys 0",
+  // A model without a force field is given none.
+  const std::vector<std::string> expected{"sys 0",
                                           "mol 1",
                                           "atom 1 - O ** - -0.8 0 0 0 2 2 s 3 s",
                                           "atom 2 - H ** - 0.4 0.96 0 0 1 1 s",
@@ -104,7 +104,7 @@ TEST_F(Hyperchem_files, every_field_and_far_coordinates_read_back_exactly) {
   c1.set_charge(-0.123456789);
   c1.kit().hyperchem().set_name("CA");
   c1.kit().hyperchem().set_flags("hi");
-  c2.kit().set_mot_type_name("CT");
+  c2.kit().set_mot_type("CT");
   o.kit().hyperchem().set_type("O2");
   o.kit().hyperchem().set_flags("x-s");
   na.kit().hyperchem().set_name("NA");
@@ -160,7 +160,7 @@ TEST_F(Hyperchem_files, residues_comments_and_force_fields_are_written_as_record
     const char* model_field;  // empty: none
     const char* written;      // empty: no record
   };
-  const Case cases[] = {{"", "forcefield amber94"},        {"AMBER94", "forcefield amber94"},
+  const Case cases[] = {{"", ""},                          {"AMBER94", "forcefield amber94"},
                         {"AMBER96", "forcefield amber94"}, {"AMBER99", "forcefield amber94"},
                         {"CHARMM19", "forcefield bio+"},   {"CHARMM22", "forcefield charmm22"},
                         {"OPLS", "forcefield opls"},       {"MMFF", ""}};
@@ -196,13 +196,16 @@ TEST_F(Hyperchem_files, names_and_types_the_reader_would_refuse_are_written_as_i
   o.kit().hyperchem().set_name("O 1");
   c.kit().set_mot_type_name("opls_135");
   o.kit().hyperchem().set_flags("q");
+  // A name the type list knows that the atom does not count as its type (a Mol2 atom name):
+  // written, it would read back as that force-field type.
+  h.kit().set_mot_type_name("HC");
   bond(h, c);
   bond(c, o);
   const std::vector<std::string> lines = written_lines();
-  ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[3], "atom 1 - H ** - 0 1 0 0 1 2 s");
-  EXPECT_EQ(lines[4], "atom 2 - C ** - 0 0 0 0 2 1 s 3 s");
-  EXPECT_EQ(lines[5], "atom 3 - O ** - 0 2 0 0 1 2 s");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[2], "atom 1 - H ** - 0 1 0 0 1 2 s");
+  EXPECT_EQ(lines[3], "atom 2 - C ** - 0 0 0 0 2 1 s 3 s");
+  EXPECT_EQ(lines[4], "atom 3 - O ** - 0 2 0 0 1 2 s");
   QV::Model& back = read_back();
   EXPECT_TRUE(user->reports.empty()) << user->reports.front();
   EXPECT_EQ(back.bond_count(), 2);

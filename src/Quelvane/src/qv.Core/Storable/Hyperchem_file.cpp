@@ -10,6 +10,7 @@
 #include "Atom_groups/Molecule_impl.h"
 #include "Atom_groups/Order.h"
 #include "Atom_groups/Residue.h"
+#include "Atom_groups/Residue_impl.h"
 #include "IO/File_lines.h"
 #include "IO/File_words.h"
 #include "IO/Unplaced_lines.h"
@@ -45,11 +46,11 @@ const Force_field_name written_names[] = {{"amber94", "AMBER94"},  {"amber94", "
                                           {"bio+", "CHARMM19"},    {"charmm22", "CHARMM22"}, {"charmm22", "CHARMM27"},
                                           {"opls", "OPLS"}};
 
-// The name a "forcefield" record gives the model's force field; empty when none is written. A
-// model without a force field is written with the format's default.
+// The name a "forcefield" record gives the model's force field; empty when none is written: a
+// model without a force field is given none, nor one whose name the format does not know.
 std::string written_force_field(const Model& m) {
   const Text force_field = Chemistry_link::installed().force_field_name(m);
-  if (force_field.is_blank()) return "amber94";
+  if (force_field.is_blank()) return std::string();
   for (const Force_field_name& n : written_names)
     if (force_field == n.in_model) return n.in_file;
   return std::string();
@@ -174,6 +175,41 @@ std::string type_field(const std::string& type) { return one_word(type) && type.
 
 std::string flags_field(const std::string& flags) { return one_word(flags) && flags_allowed(flags) ? flags : "-"; }
 
+// The name an atom record gives the atom: the name a file gave it, else the PDB name of its fine
+// type; "-" when the name field can not hold it.
+std::string written_name(const Atom_kit& kit, Chemistry_link& chemistry) {
+  Text name = kit.file_atom_name();
+  Text pdb_name;
+  if ((!kit.has_pdb_attributes() || kit.pdb().name().is_blank()) && kit.fine_type_id() != 0 &&
+      chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name))
+    name = pdb_name;
+  return name_field(name.c_str());
+}
+
+// The residue name a "res" record gives the residue; "-" when the field can not hold it.
+std::string written_residue_name(const Residue& residue) {
+  const std::string alias = residue.has_alias() ? residue.alias().c_str() : "";
+  return one_word(alias) && alias.size() <= 4 ? alias : "-";
+}
+
+// The fine type the reader gives an atom of a residue from the residue's name and the atom's
+// (R_A, R in capitals, a prime written p); empty for an atom of no residue.
+std::string residue_fine_type(std::string_view residue_name, std::string_view atom_name) {
+  if (residue_name.empty() || residue_name == "-" || atom_name.empty() || atom_name == "-") return std::string();
+  std::string type(residue_name);
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  type += "_";
+  type += atom_name;
+  std::replace(type.begin(), type.end(), '\'', 'p');
+  return type;
+}
+
+std::string residue_fine_type(const Atom& atom, const std::string& name) {
+  const Residue* residue = atom.kit().residue();
+  if (residue == nullptr || residue == &Residue_impl::prototype()) return std::string();
+  return residue_fine_type(written_residue_name(*residue), name);
+}
+
 // The reader takes at most this many bonds on one atom.
 constexpr int max_bonds = 12;
 
@@ -255,9 +291,14 @@ bool Hyperchem_file::keeps_force_field_named(const Text& name) const {
 
 bool Hyperchem_file::keeps_types_of(const Atom& atom) const {
   const Atom_kit& kit = atom.kit();
-  if (!kit.has_mot_type()) return true;
-  const std::string type = kit.mot_type().c_str();
-  return type_field(type) == type;
+  int no_type = unknown_type_index;
+  if (has_force_field_type(atom, no_type)) {
+    const std::string type = kit.mot_type().c_str();
+    if (type_field(type) != type) return false;
+  }
+  if (kit.fine_type_id() == 0) return true;
+  Chemistry_link& chemistry = Chemistry_link::installed();
+  return residue_fine_type(atom, written_name(kit, chemistry)) == chemistry.fine_type_name(kit.fine_type_id()).c_str();
 }
 
 bool Hyperchem_file::keeps_atom_name(const Text& name) const {
@@ -343,18 +384,16 @@ class Residue_fine_types {
  public:
   void begin(std::string_view name) {
     name_ = name;
-    for (char& c : name_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     atoms_.clear();
     whole_ = !name_.empty() && name_ != "-";
   }
   void add(Atom& atom, std::string_view atom_name) {
     if (!whole_) return;
-    if (atom_name.empty() || atom_name == "-") {
+    std::string type = residue_fine_type(name_, atom_name);
+    if (type.empty()) {
       whole_ = false;
       return;
     }
-    std::string type = name_ + "_" + std::string(atom_name);
-    std::replace(type.begin(), type.end(), '\'', 'p');
     atoms_.emplace_back(&atom, type);
   }
   void end() {
@@ -570,7 +609,7 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
 
   // The type list shows "no type" as "*"; the file says it as HyperChem does, "**", which reads
   // back as no type.
-  const int no_type = chemistry.mot_type_index("**");
+  int no_type = unknown_type_index;
   // A save is no change: a model a run holds, whose molecules already follow its bonds, is
   // written with them as they are (a detection is refused while the run holds the model).
   if (m.kit().busy == 0 || !molecules_follow_bonds(m)) m.detect_molecules();
@@ -601,14 +640,15 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
     auto atom_line = [&](Atom& atom) {
       Atom_kit& kit = atom.kit();
       const Hyperchem_attributes& hin = kit.hyperchem();
-      Text name = kit.file_atom_name();
-      Text pdb_name;
-      if ((!kit.has_pdb_attributes() || kit.pdb().name().is_blank()) && kit.fine_type_id() != 0 &&
-          chemistry.fine_type_attribute(chemistry.fine_type_name(kit.fine_type_id()), "PDB", pdb_name))
-        name = pdb_name;
-      const Text type = !kit.has_mot_type()                                    ? hin.type()
-                        : no_type != 0 && kit.mot_type_index() == no_type ? Text("**")
-                                                                          : kit.mot_type();
+      // Only a type the model counts: a name that types nothing here (a Mol2 atom name) would
+      // read back as the force-field type of that name. A type name a HyperChem file gave that
+      // the type list does not know reads back as it was, typing nothing.
+      Text type = "**";
+      if (has_force_field_type(atom, no_type))
+        type = kit.mot_type();
+      else if ((kit.mot_type_name().is_blank() || kit.mot_type_name() == hin.type()) &&
+               chemistry.mot_type_index(hin.type()) == 0)
+        type = hin.type();
       std::string bonds;
       int bond_count = 0;
       Order order;
@@ -619,7 +659,7 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
         bonds += " " + std::to_string(atom.bound(i).kit().hyperchem().number()) + " " + letter;
         ++bond_count;
       }
-      out.print_line(("atom " + std::to_string(hin.number()) + " " + name_field(name.c_str()) + " " +
+      out.print_line(("atom " + std::to_string(hin.number()) + " " + written_name(kit, chemistry) + " " +
                       atom.element().symbol() + " " + type_field(type.c_str()) + " " + flags_field(hin.flags().c_str()) +
                       " " + shortest_number(atom.charge()) + " " + shortest_number(atom.x()) + " " +
                       shortest_number(atom.y()) + " " + shortest_number(atom.z()) + " " + std::to_string(bond_count) +
@@ -630,10 +670,7 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
     out.print_line((std::string("mol ") + std::to_string(k + 1)).c_str());
     for (int j = 0; j < molecule.residue_count(); ++j) {
       const Residue& residue = molecule.residue(j);
-      const std::string alias = residue.has_alias() ? residue.alias().c_str() : "";
-      out.print_line(("res " + std::to_string(j + 1) + " " + (one_word(alias) && alias.size() <= 4 ? alias : "-") +
-                      " 0 - -")
-                         .c_str());
+      out.print_line(("res " + std::to_string(j + 1) + " " + written_residue_name(residue) + " 0 - -").c_str());
       for (Atom* atom : by_residue[static_cast<std::size_t>(j)]) atom_line(*atom);
       out.print_line(("endres " + std::to_string(j + 1)).c_str());
     }

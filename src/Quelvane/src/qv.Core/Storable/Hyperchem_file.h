@@ -44,14 +44,17 @@ class Hyperchem_file : public Model_file {
   // "vel", ...), comment lines and residue records beyond the served model's, molecule names,
   // values of the "sys" record, and a force-field name written as another.
   Text lost_by_rewriting(const Text& file_name) const override;
-  // Charges, types, bond orders, atom names and the force fields whose name a file gives back.
+  // Charges, types, bond orders, atom names, what else the atom records gave and the force fields
+  // whose name a file gives back.
   unsigned kept() const override {
-    return keeps_charges | keeps_types | keeps_bond_orders | keeps_force_field | keeps_atom_names;
+    return keeps_charges | keeps_types | keeps_bond_orders | keeps_force_field | keeps_atom_names |
+           keeps_hyperchem_records;
   }
   // A name the name field can not hold (longer than four characters, quoted) is written as "-".
   bool keeps_atom_name(const Text& name) const override;
   bool keeps_force_field_named(const Text& name) const override;
-  // A force-field type the type field can not hold is written as "**", no type.
+  // A force-field type the type field can not hold is written as "**", no type. A fine type comes
+  // back only from its residue's name and the atom's name, as the reader finds it.
   bool keeps_types_of(const Atom& atom) const override;
 
  private:

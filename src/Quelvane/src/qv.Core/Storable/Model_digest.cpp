@@ -130,6 +130,7 @@ void add_header_and_cell(Digest& d, const Model& model, bool with_file_name) {
   d.add(kit.comment_line);
   d.add(kit.alias);
   d.add(kit.short_alias);
+  d.add(kit.crystal_record);
   d.add(Chemistry_link::installed().force_field_name(model));
   d.add(kit.boundary_conditions().is_periodic());
   if (kit.boundary_conditions().is_periodic()) {

@@ -8,7 +8,7 @@ namespace QV {
 class Model;
 
 // A digest of everything a native save writes and its reader reads back: the header texts, the
-// force field's name and the cell; every atom (which one, element, place, charge, types, molecule,
+// force field's name and the cell, and the PDB crystal record the model was read with; every atom (which one, element, place, charge, types, molecule,
 // residue, comment), bond (atoms, order, comment), residue (texts), joint (atoms, residue,
 // comment) and distance restraint (atoms, target, force constant). Equal digests mean nothing
 // worth saving changed; numbers are taken bit for bit. The selection and backbone flags, which the

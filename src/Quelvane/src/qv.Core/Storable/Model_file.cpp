@@ -2,9 +2,12 @@
 
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
+#include "Atom/Hyperchem_attributes.h"
 #include "Atom/Pdb_attributes.h"
+#include "Atom_groups/Bond_kit.h"
 #include "Atom_groups/Bond.h"
 #include "Atom_groups/Order.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "IO/File_replacement.h"
 #include "Interaction/Composite_interaction.h"
 #include "Interaction/Distance_restraint.h"
@@ -15,6 +18,7 @@
 #include "Model/Model_kit.h"
 #include "Storable/Chemistry_link.h"
 #include "Storable/Loss_list.h"
+#include "Storable/Pdb_file.h"
 #include "Util/Flaw.h"
 
 #include <cctype>
@@ -61,6 +65,19 @@ class Record_losses {
   long residues_ = 0, chains_ = 0, insertion_codes_ = 0, record_names_ = 0, occupancies_ = 0,
        alternate_locations_ = 0, segments_ = 0, formal_charges_ = 0, ends_ = 0, serials_ = 0;
 };
+
+// Whether the atom holds what a HyperChem atom record gave it beyond its name: flags, or a type
+// name that types nothing in the model (one that does is an atom type).
+bool holds_hyperchem_record(const Atom& atom, int& no_type) {
+  const Atom_kit& kit = atom.kit();
+  // A default record holds nothing, and reading it would make it.
+  if (!kit.has_hyperchem_attributes() || kit.has_default_hyperchem_attributes()) return false;
+  const Hyperchem_attributes& record = kit.hyperchem();
+  const Text none = "-";
+  if (!record.flags().is_blank() && record.flags() != none) return true;
+  const Text no_type_name = "**";
+  return !record.type().is_blank() && record.type() != no_type_name && !Model_file::has_types(atom, no_type);
+}
 
 }  // namespace
 
@@ -130,15 +147,16 @@ void Model_file::assign_force_field(const Text& name) {
 }
 
 bool Model_file::has_types(const Atom& atom, int& no_type) {
-  const Atom_kit& kit = atom.kit();
-  if (kit.fine_type_id() != 0) return true;
-  if (!kit.has_mot_type()) return false;
+  return atom.kit().fine_type_id() != 0 || has_force_field_type(atom, no_type);
+}
+
+bool Model_file::has_force_field_type(const Atom& atom, int& no_type) {
+  const int index = atom.kit().mot_type_index();
+  if (index == 0) return false;
   // HyperChem's "**" is the type of an atom without one; the type list knows it by that name,
   // looked up once for a model.
-  const Text none = "**";
-  if (kit.mot_type_index() == 0) return kit.mot_type_name() != none;
-  if (no_type == unknown_type_index) no_type = Chemistry_link::installed().mot_type_index(none);
-  return kit.mot_type_index() != no_type;
+  if (no_type == unknown_type_index) no_type = Chemistry_link::installed().mot_type_index("**");
+  return index != no_type;
 }
 
 Text Model_file::not_kept() const {
@@ -158,7 +176,7 @@ Text Model_file::not_kept() const {
   if (!force_field.is_blank() && force_field != chemistry.default_force_field_name() &&
       !keeps_force_field_named(force_field))
     lost.name(std::string("force field ") + force_field.c_str());
-  long types = 0, charges = 0, names = 0;
+  long types = 0, charges = 0, names = 0, velocities = 0, hyperchem_records = 0, comments = 0;
   int no_type = unknown_type_index;
   const bool some_names_kept = (kept_here & keeps_atom_names) != 0;
   const bool records_kept = (kept_here & keeps_pdb_records) != 0;
@@ -171,11 +189,23 @@ Text Model_file::not_kept() const {
     const Text name = atom_kit.file_atom_name();
     if (!name.is_blank() && (!some_names_kept || !keeps_atom_name(name))) ++names;
     if (!records_kept && atom_kit.has_pdb_attributes()) records.count(atom_kit.pdb(), i);
+    if (!(kept_here & keeps_velocities)) {
+      const Vector_3D_impl& v = atom_kit.velocity();
+      if (v.x() != 0 || v.y() != 0 || v.z() != 0) ++velocities;
+    }
+    if (!(kept_here & keeps_hyperchem_records) && holds_hyperchem_record(atom, no_type)) ++hyperchem_records;
+    if (!(kept_here & keeps_comments) && !atom_kit.comment().is_blank()) ++comments;
   }
+  if (!(kept_here & keeps_comments))
+    for (int i = 0; i < m.bond_count(); ++i)
+      if (!m.bond(i).kit().comment().is_blank()) ++comments;
   lost.add("atom types", types);
   lost.add("charges", charges);
   lost.add("atom names", names);
   records.add_to(lost);
+  lost.add("HyperChem flags and type names", hyperchem_records);
+  lost.add("velocities", velocities);
+  lost.add("atom and bond comments", comments);
   long orders = 0;
   if (!(kept_here & keeps_bond_orders)) {
     // Bonds found again from distances come back single.
@@ -195,7 +225,13 @@ Text Model_file::not_kept() const {
       // under atoms that stay turned, which is another crystal.
       lost.name("turn of the periodic cell (read back with a along x and b in the x-y plane)");
   }
+  if (!keeps_crystal_record_of_model() && Pdb_file::names_a_crystal(kit.crystal_record))
+    lost.name("crystal cell and space group");
   if (!(kept_here & keeps_comment_line) && !kit.comment_line.is_blank()) lost.name("comment line");
+  if (!(kept_here & keeps_aliases)) {
+    if (!kit.alias.is_blank()) lost.name("alias");
+    if (!kit.short_alias.is_blank()) lost.name("short alias");
+  }
   return lost.text();
 }
 

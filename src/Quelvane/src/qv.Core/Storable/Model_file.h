@@ -82,7 +82,21 @@ class Model_file : public DbC {
     // code, record name, occupancy, temperature factor, alternate location, segment id, formal
     // charge, a TER record after it and its serial number.
     keeps_pdb_records = 1u << 10,
-    keeps_everything = ~0u
+    // A PDB file's CRYST1 record of a space group other than P 1, kept as read: the model is no
+    // periodic one then, and only the record says what crystal its atoms came from.
+    keeps_crystal_record = 1u << 11,
+    keeps_velocities = 1u << 12,
+    // What a HyperChem atom record gave beyond the name: its flags, and a type name the type
+    // list does not know (the atom counts as untyped, the file's text is all there is of it).
+    keeps_hyperchem_records = 1u << 13,
+    // The model's alias and short alias.
+    keeps_aliases = 1u << 14,
+    // The atoms' and the bonds' comments.
+    keeps_comments = 1u << 15,
+    // One past the last field: a field added goes before it, so that what each format does with
+    // it has to be said.
+    kept_fields_end = 1u << 16,
+    keeps_everything = kept_fields_end - 1
   };
   // What a file of this format gives back on reading, of what the Kept flags name.
   virtual unsigned kept() const { return keeps_everything; }
@@ -94,10 +108,16 @@ class Model_file : public DbC {
   virtual bool keeps_atom_name(const Text& /*name*/) const { return (kept() & keeps_atom_names) != 0; }
   // Whether a file gives the named force field back under that name.
   virtual bool keeps_force_field_named(const Text& /*name*/) const { return (kept() & keeps_force_field) != 0; }
-  // Whether the atom has a type of its own, fine or of a force field. no_type holds the type
+  // Whether a save of the served model writes its crystal record back as it was read.
+  virtual bool keeps_crystal_record_of_model() const { return (kept() & keeps_crystal_record) != 0; }
+  // Whether the atom has a type the model counts: a fine type, or a force-field type the type list
+  // knows. A name alone (a Mol2 atom name, a HyperChem type the list lacks) types nothing: read
+  // back from a type column it could become a type the atom never had. no_type holds the type
   // list's index of "no type", looked up on first need when it is unknown_type_index.
   static constexpr int unknown_type_index = -2147483647 - 1;
   static bool has_types(const Atom& atom, int& no_type);
+  // The force-field half of has_types: a type the type list knows, other than "no type".
+  static bool has_force_field_type(const Atom& atom, int& no_type);
   // What the served model holds that a file of this format does not give back, said for a person
   // with counts ("distance restraints (1), atom types (3)"); empty when the format keeps it all.
   Text not_kept() const;

@@ -571,6 +571,22 @@ bool Pdb_file::keeps_charge_of(const Atom& atom) const {
   return !kit.has_pdb_attributes() || !kit.pdb().has_occupancy();
 }
 
+bool Pdb_file::keeps_crystal_record_of_model() const {
+  return crystal_line(model()) == model().kit().crystal_record.c_str();
+}
+
+bool Pdb_file::names_a_crystal(const Text& record) {
+  const std::string_view line = record.c_str();
+  double p[6] = {};
+  bool periodic = false;
+  if (line.empty() || !crystal_cell(line, p, periodic)) return false;
+  // A cell of space group P 1 is the periodic model's own cell, or the unit cube of a structure
+  // that no crystal gave.
+  std::vector<std::string_view> group;
+  line_words(columns(line, 56, 66), group);
+  return !(group.size() == 2 && group[0] == "P" && group[1] == "1");
+}
+
 bool Pdb_file::keeps_atom_name(const Text& name) const {
   // The reader takes the first word of the four columns.
   const std::string_view n = name.c_str();

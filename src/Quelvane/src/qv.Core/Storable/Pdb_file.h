@@ -47,8 +47,17 @@ class Pdb_file : public Model_file {
   // model's atoms read from a file that its write numbers anew (atoms added among them move the
   // later ones).
   Text lost_by_rewriting(const Text& file_name) const override;
-  // Charges (of atoms without an occupancy), the cell, and what the atom records gave the atoms.
-  unsigned kept() const override { return keeps_charges | keeps_cell | keeps_atom_names | keeps_pdb_records; }
+  // Charges (of atoms without an occupancy), the cell, the CRYST1 record read and what the atom
+  // records gave the atoms.
+  unsigned kept() const override {
+    return keeps_charges | keeps_cell | keeps_atom_names | keeps_pdb_records | keeps_crystal_record;
+  }
+  // The record read is written back while it still says what the model is: a model given a
+  // periodic cell since is written with that cell, in space group P 1.
+  bool keeps_crystal_record_of_model() const override;
+  // Whether a CRYST1 record gives a crystal's cell of a space group other than P 1, which no
+  // periodic model holds (the unit cube and a record without a cell give none).
+  static bool names_a_crystal(const Text& record);
   // The name field holds one word of four characters at most (a Mol2 name may be longer).
   bool keeps_atom_name(const Text& name) const override;
   // An atom with an occupancy has it in the columns that hold the charge of others.

@@ -32,9 +32,13 @@ class Quelvane_file : public Model_file {
   void read(const Text& file_name) override;
   // The name must hold ".qvl" in any case; otherwise a Flaw.
   void check_file_name() const override;
-  // All but what other files gave the atoms: the atom table has no column for an atom's name
-  // nor for the rest of a PDB record.
-  unsigned kept() const override { return keeps_everything & ~(keeps_atom_names | keeps_pdb_records); }
+  // All the model's own: the atom table has no column for what other files gave the atoms (a
+  // name, the rest of a PDB or HyperChem record) nor for a velocity, and no record keeps a PDB
+  // file's CRYST1 record.
+  unsigned kept() const override {
+    return keeps_charges | keeps_types | keeps_force_field | keeps_cell | keeps_bond_orders | keeps_residues |
+           keeps_joints | keeps_restraints | keeps_comment_line | keeps_aliases | keeps_comments;
+  }
   // Fine types: a force-field type an atom has without a fine type (one a HyperChem or Mol2 file
   // gave it) is not written.
   bool keeps_types_of(const Atom& atom) const override;

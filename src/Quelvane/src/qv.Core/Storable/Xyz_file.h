@@ -32,8 +32,8 @@ class Xyz_file : public Model_file {
   // after the numbers of atom lines that the served model does not hold as the atom's comment,
   // and the frames after the first, with their counts.
   Text lost_by_rewriting(const Text& file_name) const override;
-  // Charges, of atoms without a velocity.
-  unsigned kept() const override { return keeps_charges; }
+  // Charges, of atoms without a velocity, and velocities.
+  unsigned kept() const override { return keeps_charges | keeps_velocities; }
   bool keeps_charge_of(const Atom& atom) const override;
 
  private:
