@@ -1,4 +1,5 @@
-// Every PDB file of Debian's pymol-data and of Biopython's test set (python-biopython-doc) is read
+// Every PDB file of Debian's pymol-data, of Biopython's test set (python-biopython-doc) and of
+// OpenMM's data (python3-openmm) is read
 // through a model's storage part, and the atoms of its first model are checked against a plain
 // column count written here, apart from the reader.
 #include "Atom/Atom.h"
@@ -97,6 +98,29 @@ std::vector<std::string> kept_records(const std::string& text) {
   return kept;
 }
 
+// The models after the first one that the file holds: after the ENDMDL that ends the first
+// model, a MODEL record starts one, and so does an atom record outside any model.
+int later_models(const std::string& text) {
+  std::istringstream in(text);
+  bool atoms = false, first_ended = false, inside = false;
+  int later = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string record = trimmed(line.substr(0, 6));
+    const bool atom = record == "ATOM" || record == "HETATM";
+    if (!first_ended) {
+      atoms = atoms || atom;
+      first_ended = atoms && record == "ENDMDL";
+    } else if (record == "MODEL" || (atom && !inside)) {
+      ++later;
+      inside = true;
+    } else if (record == "ENDMDL") {
+      inside = false;
+    }
+  }
+  return later;
+}
+
 // Atom records up to the end of the first model, one per atom: of an atom listed at several
 // alternate locations only the first is counted.
 Count count_atoms(const std::string& text) {
@@ -127,7 +151,8 @@ std::string contents(const fs::path& file) {
 
 std::vector<fs::path> corpus() {
   std::vector<fs::path> files;
-  for (const char* folder : {"/usr/share/pymol", "/usr/share/doc/python-biopython-doc/Tests/PDB"}) {
+  for (const char* folder :
+       {"/usr/share/pymol", "/usr/share/doc/python-biopython-doc/Tests/PDB", "/usr/lib/python3/dist-packages/openmm"}) {
     if (!fs::exists(folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
@@ -168,6 +193,18 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
     read.atoms = model->atom_count();
     for (int i = 0; i < model->atom_count(); ++i) read.elements.insert(model->atom(i).element().symbol());
     EXPECT_EQ(read.atoms, expected.atoms) << file;
+    // A file of one model is not said to hold more; no field of these files is cut short (AMBER's
+    // helix_amber.pdb ends each line at column 65, after its temperature factor "0.00").
+    std::vector<std::string> models;
+    for (const std::string& r : user.reports) {
+      if (r.find("first model") != std::string::npos) models.push_back(r);
+      EXPECT_EQ(r.find("cut short"), std::string::npos) << file << ": " << r;
+    }
+    const int later = later_models(text);
+    EXPECT_EQ(models, later == 0 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"warning: Only first model was read; " + std::to_string(later) +
+                                                            (later == 1 ? " more model was left." : " more models were left.")})
+        << file;
     EXPECT_EQ(read.elements, expected.elements) << file;
     // A file without atom records (a header alone) is reported as such, and nothing else is.
     std::vector<std::string> errors;

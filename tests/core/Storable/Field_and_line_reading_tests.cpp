@@ -94,6 +94,21 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        "CRYST1    0.000    0.000    0.000  90.00  90.00  90.00 P 1           1\n" + pdb_water, false,
        {"line 1, 'CRYST1", "the cell's a '    0.000' at columns 7-15 is no length above zero. The record gives no cell."},
        3},
+      // PDB: a field the line's end cuts short, which would read as a shorter number.
+      {"z coordinate cut short", "Work/o.pdb", pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2, 47, "  15.408").substr(0, 50),
+       true, {"line 3:", "the z coordinate '  15' at columns 47-54 is cut short: the line ends at column 50."}},
+      {"cell length cut short", "Work/p.pdb", "CRYST1   20.000   20.000   2\n" + pdb_water, true,
+       {"line 1:", "the cell's c '   2' at columns 25-33 is cut short: the line ends at column 28."}},
+      {"occupancy cut short", "Work/q.pdb", pdb_o + "\n" + with(pdb_h1.substr(0, 54), 55, "  1") + "\n" + pdb_h2 + "\n",
+       false, {"line 2, ", "the occupancy '  1' at columns 55-60 is cut short: the line ends at column 57; it is not read."},
+       3},
+      {"temperature factor cut short", "Work/r.pdb",
+       pdb_o + "\n" + with(pdb_h1.substr(0, 54), 55, "  1.00 15.4") + "\n" + pdb_h2 + "\n", false,
+       {"line 2, ", "the temperature factor ' 15.4' at columns 61-66 is cut short: the line ends at column 65"}, 3},
+      {"charge cut short", "Work/s.pdb", pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2.substr(0, 54), 61, " -0.2"), false,
+       {"line 3, ", "the charge ' -0.2' at columns 61-66 is cut short: the line ends at column 65"}, 3},
+      {"formal charge cut short", "Work/t.pdb", with(pdb_o, 79, "2") + "\n" + pdb_h1 + "\n" + pdb_h2 + "\n", false,
+       {"line 1, ", "the formal charge '2' at columns 79-80 is cut short: the line ends at column 79"}, 3},
       // XYZ: words.
       {"charge no double holds", "Work/a.xyz", "3\n\nO 0 0 0 1e999\nH 0.96 0 0\nH -0.24 0.93 0\n", true,
        {"line 3:", "'1e999' at column 9"}},
@@ -189,8 +204,10 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
 }
 
 // What the readers pass over knowingly is no junk: the records a format has and the reader does
-// not take, an older PDB file's line numbers in columns 77-80, a HyperChem file's named selections whatever their member lines hold, a trajectory's
-// next frame (of which only the one warning that the first frame alone was read is said).
+// not take, an older PDB file's line numbers in columns 77-80, PDB lines that end after any whole
+// field, a HyperChem file's named selections whatever their member lines hold, a trajectory's
+// next frame (of which only the one warning that the first frame alone was read is said), the
+// end of a PDB file's only model.
 TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_word) {
   const struct {
     const char* file;
@@ -212,7 +229,14 @@ TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_wo
        3},
       {"Work/members.hin", hin_water + "selection 2 \"pair of atoms\"\natom 1 1\natom 1 2\nendselection 2\n", 3},
       {"Work/frames.xyz", "3\n\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n3\nsecond\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n", 3,
-       "warning: Only first frame was read."},
+       "warning: Only first frame was read; 1 more frame was left."},
+      {"Work/one model.pdb", "MODEL        1\n" + pdb_water + "TER\nENDMDL\nEND\n", 3},
+      // Lines that end after z, after the temperature factor, after a blank charge, and AMBER's,
+      // whose occupancy and temperature factor stand a column to the left and end at column 65.
+      {"Work/short lines.pdb",
+       pdb_o.substr(0, 54) + "\n" + with(pdb_h1.substr(0, 54), 55, "  1.00 15.40") + "\n" + pdb_h2.substr(0, 63) + "\n" +
+           with(with(pdb_h2.substr(0, 54), 31, "   5.000"), 55, " 1.00  0.00") + "\n",
+       4},
       {"Work/written.mol2", mol2_head + "1 O 0 0 0 O.3 1 HOH -0.8 BACKBONE\n" + mol2_tail + "@<TRIPOS>SUBSTRUCTURE\n1 HOH 1\n",
        3},
   };

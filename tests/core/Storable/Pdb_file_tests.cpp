@@ -19,9 +19,13 @@
 #include "Storable/Pdb_file.h"
 #include "Storable/Storable.h"
 #include "support/Flaw_description.h"
+#include "support/Installed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -516,8 +520,123 @@ TEST_F(Pdb_files, reading_goes_past_ter_and_stops_at_the_end_of_the_first_model)
   QV::Model& m = read_text("HEADER    TEST\r\nMODEL        1\r\n" + a + "\r\nTER\r\n" + a + "\r\nTER\r\nENDMDL\r\nMODEL 2\r\n" +
                            a + "\r\nENDMDL\r\nEND\r\n");
   EXPECT_EQ(m.atom_count(), 2);
-  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: Only first model was read."}));
+  EXPECT_EQ(user->reports, (std::vector<std::string>{"warning: Only first model was read; 1 more model was left."}));
   EXPECT_DOUBLE_EQ(m.atom(1).x(), 1);  // the carriage return is not part of any field
+}
+
+// The end of the first model is said to leave models unread only when another one follows, and
+// the warning counts them: a MODEL record starts one, and so do atom records after an ENDMDL
+// without one (as some programs write their models).
+TEST_F(Pdb_files, the_end_of_the_first_model_is_warned_of_only_when_models_follow_and_counts_them) {
+  const std::string a = atom_line(" C  ", "   1.000", "   0.000", "   0.000") + "\n";
+  const auto model = [&a](int n) { return "MODEL     " + std::to_string(n) + "\n" + a + "TER\nENDMDL\n"; };
+  std::string ten;
+  for (int n = 1; n <= 10; ++n) ten += model(n);
+  const struct {
+    std::string text;
+    const char* said;  // "": nothing
+  } cases[] = {
+      {model(1) + "CONECT    1\nMASTER        0    0    0    0    0    0    0    0    1    1    0    0\nEND\n", ""},
+      {a + "ENDMDL\n", ""},
+      {ten + "END\n", "warning: Only first model was read; 9 more models were left."},
+      {model(1) + a + "ENDMDL\n" + a + "ENDMDL\n", "warning: Only first model was read; 2 more models were left."},
+      {model(1) + "MODEL 2\nENDMDL\n", "warning: Only first model was read; 1 more model was left."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    user->reports.clear();
+    QV::Model& m = read_text(c.text);
+    EXPECT_EQ(m.atom_count(), 1);
+    EXPECT_EQ(user->reports, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+  }
+}
+
+// OpenMM's test.pdb holds its one model between MODEL and ENDMDL: every atom is read and
+// nothing is said of other models.
+TEST_F(Pdb_files, a_real_file_of_one_model_opens_whole_without_a_word_of_other_models) {
+  const std::string file = "/usr/lib/python3/dist-packages/openmm/app/data/test.pdb";
+  if (!std::filesystem::exists(file)) KM_SKIP_MISSING("python3-simtk (OpenMM) is not installed");
+  const std::string text = read(file);
+  int atoms = 0;
+  for (const std::string& line : lines_of(text)) atoms += line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
+  ASSERT_NE(text.find("\nENDMDL"), std::string::npos);
+  QV::Model& m = other_model();
+  m.load_replacing(write("Work/test.pdb", text).c_str(), "auto detect");
+  EXPECT_EQ(m.atom_count(), atoms);
+  for (const std::string& r : user->reports) EXPECT_EQ(r.find("model"), std::string::npos) << r;
+}
+
+// Biopython's 1A8O.pdb cut inside a field of line 655 (ATOM 316, CB of GLU 187 at z 15.408), as
+// an interrupted download leaves it: a coordinate or a cell length cut short refuses the file
+// with the line and the columns; an occupancy or a temperature factor cut short is named with
+// them and left unread, and the atoms open. A line that ends after a whole field is whole.
+TEST_F(Pdb_files, a_real_file_cut_inside_a_field_is_refused_or_names_the_line_and_columns) {
+  const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz";
+  if (!std::filesystem::exists(gz)) KM_SKIP_MISSING("python-biopython-doc is not installed");
+  const std::string whole_file = path("Work/1A8O.pdb");
+  ASSERT_EQ(std::system(("gzip -dc '" + gz + "' > '" + whole_file + "'").c_str()), 0);
+  const std::string whole = read(whole_file);
+  const std::string record = "ATOM    316  CB  GLU A 187      11.625  29.849  15.408  1.00 22.78";
+  const std::size_t at = whole.find(record);
+  ASSERT_NE(at, std::string::npos);
+  // The file up to the end of the text in line 655, or in the CRYST1 record.
+  const auto cut_after = [&](const std::string& text) { return whole.substr(0, whole.find(text, at) + text.size()); };
+  const std::string cell = "CRYST1   41.980   41.980   88";
+  ASSERT_NE(whole.find(cell), std::string::npos);
+  const struct {
+    std::string text;
+    const char* error;    // the fault after "is broken at line N:\n"; nullptr: opens
+    const char* warning;  // the line of the warning; nullptr: none
+    double z;             // of the last atom, when it opens
+  } cases[] = {
+      {cut_after("29.849  1"), "the z coordinate '  1' at columns 47-54 is cut short: the line ends at column 49.",
+       nullptr, 0},
+      {cut_after("29.8"), "the y coordinate '  29.8' at columns 39-46 is cut short: the line ends at column 44.", nullptr,
+       0},
+      {cut_after("11.62"), "the x coordinate '  11.62' at columns 31-38 is cut short: the line ends at column 37.",
+       nullptr, 0},
+      {whole.substr(0, whole.find(cell) + cell.size()),
+       "the cell's c '   88' at columns 25-33 is cut short: the line ends at column 29.", nullptr, 0},
+      {cut_after("15.408  1.0"), nullptr,
+       "the occupancy '  1.0' at columns 55-60 is cut short: the line ends at column 59; it is not read.", 15.408},
+      {cut_after("1.00 22.7"), nullptr,
+       "the temperature factor ' 22.7' at columns 61-66 is cut short: the line ends at column 65; it is not read.",
+       15.408},
+      {cut_after("29.849  15.408"), nullptr, nullptr, 15.408},
+      {cut_after("1.00 22.78"), nullptr, nullptr, 15.408},
+  };
+  for (const auto& c : cases) {
+    const std::string last_line = c.text.substr(c.text.rfind('\n') + 1);
+    SCOPED_TRACE(last_line);
+    const int line = static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) + 1;
+    int atoms = 0;
+    for (const std::string& l : lines_of(c.text)) atoms += l.rfind("ATOM", 0) == 0 || l.rfind("HETATM", 0) == 0;
+    user->reports.clear();
+    const std::string p = write("Work/cut.pdb", c.text);
+    QV::Model& m = other_model();
+    m.load_replacing(p.c_str(), "auto detect");
+    if (c.error != nullptr) {
+      EXPECT_EQ(m.atom_count(), 0);
+      EXPECT_EQ(user->reports, (std::vector<std::string>{"error: File " + p + " is broken at line " +
+                                                         std::to_string(line) + ":\n" + c.error}));
+      continue;
+    }
+    ASSERT_EQ(m.atom_count(), atoms);
+    EXPECT_DOUBLE_EQ(m.atom(atoms - 1).z(), c.z);
+    std::vector<std::string> warnings;
+    for (const std::string& r : user->reports)
+      if (r.rfind("warning: ", 0) == 0 && r.find("too close") == std::string::npos) warnings.push_back(r);
+    if (c.warning == nullptr) {
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(warnings, (std::vector<std::string>{"warning: File " + p + ": a line was not read whole:\nline " +
+                                                     std::to_string(line) + ", '" + last_line + "': " + c.warning}));
+      // Nothing of the field cut short is taken: no occupancy, or one without a temperature factor.
+      const QV::Pdb_attributes& cut = m.atom(atoms - 1).kit().pdb();
+      EXPECT_FALSE(cut.has_temperature_factor());
+      EXPECT_EQ(cut.has_occupancy(), std::string(c.warning).find("occupancy") == std::string::npos);
+    }
+  }
 }
 
 TEST_F(Pdb_files, joint_records_before_the_atoms_make_joints_and_bad_ones_are_skipped) {

@@ -468,6 +468,72 @@ TEST_F(Quelvane_files, bonds_to_unknown_atoms_are_skipped_with_a_warning_and_lin
   EXPECT_EQ(bonds_of(m), (std::vector<std::string>{"0-1"}));
 }
 
+// A table that holds fewer rows than its "@Table" record counts is a file cut short or damaged:
+// what it holds is read, and the error names the table's record and line, as the Mol2 reader
+// names a molecule short of its counts; a pull-on of it moves nothing. A table without a count,
+// or with rows beyond it, is read as it is.
+TEST_F(Quelvane_files, a_table_short_of_the_rows_its_record_counts_is_named_and_what_it_holds_is_read) {
+  build_sample();
+  const std::string text = written(false);
+  // Where the line n lines after the one at from starts.
+  const auto after_lines = [&text](std::size_t from, int n) {
+    for (int k = 0; k < n; ++k) from = text.find('\n', from) + 1;
+    return from;
+  };
+  const auto line_of = [&text](std::size_t at) { return static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1; };
+  const std::string atoms_record = "@Table Atoms  11";
+  const std::size_t atoms = text.find(atoms_record);
+  const std::size_t bonds = text.find("@Table Bonds  ");
+  ASSERT_NE(atoms, std::string::npos);
+  ASSERT_NE(bonds, std::string::npos);
+  const std::string bonds_record = text.substr(bonds, text.find('\n', bonds) - bonds);
+  const int bond_count = model->bond_count();
+  ASSERT_GT(bond_count, 1);
+  // Cut after the seventh atom row: the record and its two header lines come first.
+  const std::string cut = text.substr(0, after_lines(atoms, 10));
+  std::string counted_12 = text;
+  counted_12.replace(atoms, atoms_record.size(), "@Table Atoms  12");
+  std::string bond_lost = text;
+  bond_lost.erase(after_lines(bonds, 3), after_lines(bonds, 4) - after_lines(bonds, 3));
+  const auto short_of = [this](int held, const std::string& record, int line, int counted) {
+    return "error: File " + path("Work/in.qvl") + ": the file holds " + std::to_string(held) +
+           " rows in its table where its record '" + record + "' (line " + std::to_string(line) + ") gives " +
+           std::to_string(counted) + " rows; it is cut short or damaged. What it holds was read.";
+  };
+  const struct {
+    std::string text;
+    int atoms;
+    std::vector<std::string> said;  // the reports but the status
+  } cases[] = {
+      {cut, 7, {short_of(7, atoms_record, line_of(atoms), 11), "warning: @End was not reached."}},
+      {counted_12, 11, {short_of(11, "@Table Atoms  12", line_of(atoms), 12)}},
+      {bond_lost, 11, {short_of(bond_count - 1, bonds_record, line_of(bonds), bond_count)}},
+      {text.substr(0, after_lines(atoms, 1)), 0,
+       {short_of(0, atoms_record, line_of(atoms), 11), "warning: @End was not reached."}},
+      {"@Table Atoms 1\nt\nn\n1 C 0 0 0 0\n2 C 1.5 0 0 0\n@Table Bonds\nt\nn\n@End\n", 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    user->reports.clear();
+    QV::Model& m = read_text(c.text);
+    EXPECT_EQ(m.atom_count(), c.atoms);
+    std::vector<std::string> said;
+    for (const std::string& r : user->reports)
+      if (r.rfind("status: ", 0) != 0) said.push_back(r);
+    EXPECT_EQ(said, c.said);
+  }
+
+  // Pulled on, the file cut short moves none of the atoms it holds back.
+  const double x = model->atom(0).x();
+  for (int i = 0; i < 7; ++i) model->atom(i).set_x(model->atom(i).x() + 1);
+  user->reports.clear();
+  model->pull_on(write("Work/cut.qvl", cut).c_str(), "auto detect");
+  EXPECT_DOUBLE_EQ(model->atom(0).x(), x + 1);
+  EXPECT_EQ(std::count_if(user->reports.begin(), user->reports.end(),
+                          [](const std::string& r) { return r.find("cut short") != std::string::npos; }),
+            1);
+}
+
 // IDs are words: "7" and "07" name two atoms (and two molecules), numbers far apart and words
 // mix, and a repeated ID is refused whichever form it has.
 TEST_F(Quelvane_files, ids_are_words_whatever_numbers_they_look_like) {

@@ -231,6 +231,31 @@ TEST_F(Xyz_files, a_broken_line_is_reported_with_its_number_and_the_atoms_before
   EXPECT_DOUBLE_EQ(m.atom(1).x(), 1);
 }
 
+// A trajectory's later frames are not read, and the warning counts them; a file of one frame
+// says nothing, whatever blank lines end it.
+TEST_F(Xyz_files, the_first_frame_warning_comes_only_when_frames_follow_and_counts_them) {
+  const std::string frame = "2\ntitle\nO 0 0 0\nH 0.96 0 0\n";
+  std::string ten;
+  for (int n = 0; n < 10; ++n) ten += frame;
+  const struct {
+    std::string text;
+    const char* said;  // "": nothing
+  } cases[] = {
+      {frame + "\n\n", ""},
+      {frame + frame, "warning: Only first frame was read; 1 more frame was left."},
+      {ten, "warning: Only first frame was read; 9 more frames were left."},
+      // A last frame cut short is a frame left all the same.
+      {frame + frame + "2\ntitle\nO 0 0 0", "warning: Only first frame was read; 2 more frames were left."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    user->reports.clear();
+    QV::Model& m = read_text(c.text);
+    EXPECT_EQ(m.atom_count(), 2);
+    EXPECT_EQ(user->reports, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(Xyz_files, a_broken_file_opened_onto_a_model_leaves_it_as_it_was) {
   model->kit().file_name = path("Work/mine.xyz").c_str();
   atom("C", 1, 2, 3);

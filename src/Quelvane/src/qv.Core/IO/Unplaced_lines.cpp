@@ -25,4 +25,9 @@ void Unplaced_lines::report(const Text& file_name) const {
   User::instance().warning(Text("File ") + file_name + text.c_str());
 }
 
+std::string fewer_than_counted(const std::string& held, const std::string& counter, const std::string& counted) {
+  return "the file holds " + held + " where its " + counter + " gives " + counted +
+         "; it is cut short or damaged. What it holds was read.";
+}
+
 }  // namespace QV

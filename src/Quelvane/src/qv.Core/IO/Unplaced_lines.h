@@ -36,6 +36,10 @@ class Unplaced_lines {
   long count_ = 0;
 };
 
+// What a reader says of a file that holds fewer records than it counts for them: "the file holds
+// <held> where its <counter> gives <counted>; it is cut short or damaged. What it holds was read."
+std::string fewer_than_counted(const std::string& held, const std::string& counter, const std::string& counted);
+
 }  // namespace QV
 
 #endif

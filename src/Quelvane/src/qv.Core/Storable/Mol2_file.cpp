@@ -7,6 +7,7 @@
 #include "Atom_groups/Order.h"
 #include "IO/File_lines.h"
 #include "IO/File_words.h"
+#include "IO/Unplaced_lines.h"
 #include "IO/User.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -364,12 +365,12 @@ void Mol2_file::check_counts(const Text& file_name) {
   const bool bonds_short = bonds_read_ < header_bonds_;
   if (atoms_short || bonds_short) set_read_damaged();
   if (atoms_short || bonds_short)
-    User::instance().error(where + "the file holds " + Text(static_cast<long>(atoms_read_)) + " atoms and " +
-                           Text(static_cast<long>(bonds_read_)) + " bonds where its header gives " +
-                           Text(static_cast<long>(header_atoms_)) + " atoms" +
-                           (header_bonds_ >= 0 ? Text(" and ") + Text(static_cast<long>(header_bonds_)) + " bonds"
-                                               : Text()) +
-                           "; it is cut short or damaged. What it holds was read.");
+    User::instance().error(
+        where + fewer_than_counted(std::to_string(atoms_read_) + " atoms and " + std::to_string(bonds_read_) + " bonds",
+                                   "header",
+                                   std::to_string(header_atoms_) + " atoms" +
+                                       (header_bonds_ >= 0 ? " and " + std::to_string(header_bonds_) + " bonds" : ""))
+                    .c_str());
 }
 
 }  // namespace QV

@@ -67,6 +67,28 @@ std::string columns_of(std::string_view field, std::size_t first, std::size_t la
   return "'" + line_excerpt(field) + "' at columns " + std::to_string(first) + "-" + std::to_string(last);
 }
 
+// Whether the line ends inside the columns first..last after text other than blanks: the field
+// is there in part. A field the line leaves out whole, or ends inside with blanks alone, is none.
+bool partly_there(std::string_view line, std::size_t first, std::size_t last) {
+  return line.size() >= first && line.size() < last && !blank(line.substr(first - 1));
+}
+
+// A number field that the line's end cuts short: there in part, and its text does not end in the
+// decimals the format writes it with. A field a writer put a column to the left (the temperature
+// factor "0.00" in columns 62-65 of AMBER's files) is whole; "  1" of the z " 15.408" is not.
+bool cut_short(std::string_view line, std::size_t first, std::size_t last, std::size_t decimals) {
+  if (!partly_there(line, first, last)) return false;
+  const std::string_view text = trimmed(line.substr(first - 1));
+  const std::size_t point = text.rfind('.');
+  return point == std::string_view::npos || text.size() - point - 1 != decimals ||
+         text.find_first_not_of("0123456789", point + 1) != std::string_view::npos;
+}
+
+// What a message says after a field the line's end cuts short.
+std::string cut_by_line_end(std::string_view line) {
+  return "is cut short: the line ends at column " + std::to_string(line.size());
+}
+
 // The field with its blanks trimmed is one decimal number: "1,500" or "12.3x5" is no number
 // here, where leading_number would take its start.
 bool field_number(std::string_view field, double& value) {
@@ -163,6 +185,16 @@ std::string fitted(double value, int width, int decimals) {
   QV_FLAW(Text("The number ") + Text(value) + " does not fit its " + Text(width) + " PDB columns.");
 }
 
+// The fields after the coordinates that a line may end inside of.
+struct Cut_field {
+  const char* name;
+  std::size_t first, last;
+};
+const Cut_field occupancy_field{"occupancy", 55, 60};
+const Cut_field temperature_factor_field{"temperature factor", 61, 66};
+const Cut_field charge_field{"charge", 61, 66};
+const Cut_field formal_charge_field{"formal charge", 79, 80};
+
 // What an atom record holds, read by its columns: the record's fields go into attributes, and
 // fault says what is wrong when a number field holds no number its columns can hold (false).
 struct Atom_fields {
@@ -174,7 +206,10 @@ struct Atom_fields {
   bool serial_unread = false;
   // Columns 77-78 held something that names no element: the element is the atom name's.
   bool element_unread = false;
+  // A field after the coordinates that the line's end cuts short, left unread; none when null.
+  const Cut_field* cut = nullptr;
 };
+
 
 // A non-blank number field is one number that fits its columns.
 bool number_field(std::string_view field, int width, double& value) {
@@ -184,11 +219,14 @@ bool number_field(std::string_view field, int width, double& value) {
 bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fields& fields, std::string& fault) {
   // A coordinate that is no number, or one the columns can not hold, is the file's error: it
   // would put the atom at the origin or beyond any other.
+  // So is one the line's end cuts short: "  1" of " 15.408" would put the atom elsewhere.
   for (std::size_t k = 0; k < 3; ++k) {
-    const std::string_view field = columns(line, 31 + 8 * k, 38 + 8 * k);
-    if (!number_field(field, 8, fields.xyz[k])) {
-      fault = std::string("the ") + "xyz"[k] + " coordinate '" + line_excerpt(field) +
-              "' is not a number that eight columns hold.";
+    const std::size_t first = 31 + 8 * k, last = first + 7;
+    const std::string_view field = columns(line, first, last);
+    if (cut_short(line, first, last, 3) || !number_field(field, 8, fields.xyz[k])) {
+      fault = std::string("the ") + "xyz"[k] + " coordinate " +
+              (line.size() < last ? columns_of(field, first, last) + " " + cut_by_line_end(line) + "."
+                                  : "'" + line_excerpt(field) + "' is not a number that eight columns hold.");
       return false;
     }
   }
@@ -232,14 +270,20 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   const std::string_view location = columns(line, 17, 17);
   if (!location.empty()) attributes.set_alternate_location(location[0]);
   attributes.set_segment(columns(line, 73, 76));
-  attributes.set_formal_charge(columns(line, 79, 80));
+  // "2" of "2-" is no charge: a field cut short is left unread, and the caller names it.
+  if (partly_there(line, 79, 80))
+    fields.cut = &formal_charge_field;
+  else
+    attributes.set_formal_charge(columns(line, 79, 80));
   // Blank occupancy and temperature-factor columns are legal; anything else in them is one
   // number, or the start of "3-4" would be taken for it. Columns 61-66 are a temperature factor
   // only beside an occupancy: this program's own files leave the occupancy blank and hold the
   // charge there.
   const std::string_view occupancy = columns(line, 55, 60), factor = columns(line, 61, 66);
   double value = 0;
-  if (!blank(occupancy)) {
+  if (cut_short(line, 55, 60, 2)) {
+    fields.cut = &occupancy_field;
+  } else if (!blank(occupancy)) {
     if (!number_field(occupancy, 6, value)) {
       fault = "the occupancy '" + line_excerpt(occupancy) + "' is not one number that six columns hold.";
       return false;
@@ -247,14 +291,18 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
     attributes.set_occupancy(value);
   }
   if (!attributes.has_occupancy()) {
-    // The charge, when the columns hold one.
-    if (!blank(factor)) {
+    // The charge, when the columns hold one; this program's writer fills them to column 66.
+    if (partly_there(line, 61, 66)) {
+      fields.cut = &charge_field;
+    } else if (!blank(factor)) {
       if (!number_field(factor, 6, fields.charge)) {
         fault = "the charge " + columns_of(factor, 61, 66) + " is not one number that six columns hold.";
         return false;
       }
       fields.has_charge = true;
     }
+  } else if (cut_short(line, 61, 66, 2)) {
+    fields.cut = &temperature_factor_field;
   } else if (!blank(factor)) {
     if (!number_field(factor, 6, value)) {
       fault = "the temperature factor '" + line_excerpt(factor) + "' is not one number that six columns hold.";
@@ -275,7 +323,7 @@ bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::st
                   bool* broken = nullptr) {
   static const char* const names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
   const std::size_t first[6] = {7, 16, 25, 34, 41, 48}, last[6] = {15, 24, 33, 40, 47, 54};
-  const auto refuse = [&](int i, const char* why, bool file_error) {
+  const auto refuse = [&](int i, const std::string& why, bool file_error) {
     const std::string_view field = columns(line, first[i], last[i]);
     if (fault != nullptr)
       *fault = std::string("the cell's ") + names[i] + " " + columns_of(field, first[i], last[i]) + why;
@@ -284,6 +332,8 @@ bool crystal_cell(std::string_view line, double (&p)[6], bool& periodic, std::st
   };
   for (int i = 0; i < 6; ++i) {
     const std::string_view field = columns(line, first[i], last[i]);
+    // "   2" of "   20.000" would be another cell.
+    if (cut_short(line, first[i], last[i], i < 3 ? 3 : 2)) return refuse(i, " " + cut_by_line_end(line) + ".", true);
     if (field_number(field, p[i])) continue;
     return blank(field) ? refuse(i, " is blank.", false) : refuse(i, " is not one number.", true);
   }
@@ -644,6 +694,27 @@ bool pdb_record(std::string_view record) {
   return false;
 }
 
+// The models the rest of the file holds: each MODEL record starts one, and so do atom records
+// after an ENDMDL without a MODEL record before them. A line the file reader refuses ends the
+// count: nothing after the first model is read.
+long models_after(File_lines& file) {
+  long models = 0;
+  bool open = false;
+  try {
+    while (file.next()) {
+      const std::string_view record = first_word(columns(file.line(), 1, 6));
+      if (record == "MODEL" || (!open && (record == "ATOM" || record == "HETATM"))) {
+        ++models;
+        open = true;
+      } else if (record == "ENDMDL") {
+        open = false;
+      }
+    }
+  } catch (const Text&) {
+  }
+  return models;
+}
+
 }  // namespace
 
 void Pdb_file::read(const Text& file_name) {
@@ -685,8 +756,12 @@ void Pdb_file::read(const Text& file_name) {
         continue;
       }
       atoms_begun = true;
+      // The end of a model: of the only one, nothing is said.
       if (record == "ENDMDL") {
-        User::instance().warning("Only first model was read.");
+        const long left = models_after(file);
+        if (left > 0)
+          User::instance().warning(Text("Only first model was read; ") + Text(left) +
+                                   (left == 1 ? " more model was left." : " more models were left."));
         break;
       }
       if (record == "TER" && last_read != nullptr) last_read->set_ends_chain(true);
@@ -719,6 +794,11 @@ void Pdb_file::read(const Text& file_name) {
         unplaced_.add_lazily(file.number(), line, [line] {
           return "the element " + columns_of(columns(line, 77, 78), 77, 78) +
                  " is no element symbol; the element is taken from the atom name.";
+        });
+      if (fields.cut != nullptr)
+        unplaced_.add_lazily(file.number(), line, [line, cut = fields.cut] {
+          return "the " + std::string(cut->name) + " " + columns_of(columns(line, cut->first, cut->last), cut->first, cut->last) +
+                 " " + cut_by_line_end(line) + "; it is not read.";
         });
       last_read = attributes;
     }

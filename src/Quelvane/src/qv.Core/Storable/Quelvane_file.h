@@ -80,6 +80,8 @@ class Quelvane_file : public Model_file {
   void torsion_row(std::string_view line, const Words& w);
   void mm_type_row(std::string_view line, const Words& w);
   Atom& atom_with_id(std::string_view line, std::string_view id, const char* which) const;
+  // Notes the table just read when it holds fewer rows than its "@Table" record counts.
+  void end_table();
   void forget_ids();
 
   int line_number_ = -1;
@@ -91,6 +93,13 @@ class Quelvane_file : public Model_file {
   File_ids<Molecule> molecules_;
   File_ids<Residue> residues_;
   Words words_;  // the words of the row being read, kept from row to row
+  // The "@Table" record being read, its line, the rows it counts (-1: it counts none) and the
+  // rows read; the tables that held fewer, as the error after the read names them.
+  std::string table_record_;
+  int table_line_ = 0;
+  long table_count_ = -1;
+  long table_rows_ = 0;
+  std::vector<std::string> short_tables_;
   // Bonds the read skipped, named in one warning once it is over.
   Unplaced_lines unplaced_;
   // The fine type word of the last atom row and its text: rows of one type repeat it.

@@ -8,6 +8,7 @@
 #include "Atom_groups/Residue.h"
 #include "IO/File_lines.h"
 #include "IO/Logger.h"
+#include "IO/Unplaced_lines.h"
 #include "IO/User.h"
 #include "Model/Box.h"
 #include "Model/Joint.h"
@@ -85,6 +86,9 @@ void Quelvane_file::read(const Text& file_name) {
   type_ = Text();
   force_field_known_ = false;
   unplaced_.clear();
+  table_count_ = -1;
+  table_rows_ = 0;
+  short_tables_.clear();
   set_read_whole(true);
   Accept_new_fine_types guard(*this);
 
@@ -103,6 +107,9 @@ void Quelvane_file::read(const Text& file_name) {
     // The line reader's own refusals come before the line is counted here.
     User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(in.number()) + ":\n" + message);
   }
+  // A table short of its rows is a file cut short or damaged: what it holds stays, said.
+  for (const std::string& table : short_tables_) User::instance().error(Text("File ") + file_name + ": " + table.c_str());
+  if (!short_tables_.empty()) set_read_damaged();
   // What was read before a refusal stays, and with it what the read passed over.
   unplaced_.report(file_name);
   if (!end_seen_) User::instance().warning("@End was not reached.");
@@ -152,6 +159,16 @@ void Quelvane_file::read_lines(File_lines& in) {
     else
       row(line);
   }
+  end_table();
+}
+
+void Quelvane_file::end_table() {
+  if (table_rows_ < table_count_)
+    short_tables_.push_back(fewer_than_counted(std::to_string(table_rows_) + " rows in its table",
+                                               "record '" + table_record_ + "' (line " + std::to_string(table_line_) + ")",
+                                               std::to_string(table_count_) + " rows"));
+  table_count_ = -1;
+  table_rows_ = 0;
 }
 
 void Quelvane_file::record(File_lines& in, const std::string& line) {
@@ -159,8 +176,16 @@ void Quelvane_file::record(File_lines& in, const std::string& line) {
   const std::string& key = w[0];
   Model_kit& kit = model().kit();
   const Text unknown = Text("'") + line_excerpt(line).c_str() + "' - is not a Quelvane Record Type Indicator.";
+  end_table();
   if (key == "@Table") {
     const std::string kind(word(w, 1));
+    // The count is optional; one there is what the writer wrote, and a table short of it was cut.
+    int count = 0;
+    if (w.size() > 2 && whole_integer(w[2], count) && count >= 0) {
+      table_count_ = count;
+      table_record_ = line_excerpt(trimmed(line));
+      table_line_ = line_number_;
+    }
     std::string_view read;
     if (!next_content_line(in, read)) return;
     const std::string types(read);
@@ -220,6 +245,7 @@ void Quelvane_file::record(File_lines& in, const std::string& line) {
 }
 
 void Quelvane_file::row(std::string_view line) {
+  ++table_rows_;
   line_words(line, words_);
   const Words& w = words_;
   switch (rows_) {

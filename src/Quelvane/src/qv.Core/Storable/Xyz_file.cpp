@@ -99,6 +99,25 @@ bool frame_start(std::string_view line) {
   return w.size() == 1 && whole_integer(w[0], count) && count >= 0;
 }
 
+// The frames from the file's current line on: each starts at a count line, and its title and
+// atom lines are passed over. A line the file reader refuses ends the count: no frame after the
+// first is read.
+long frames_from(File_lines& file) {
+  long frames = 0;
+  try {
+    do {
+      if (!frame_start(file.line())) continue;
+      ++frames;
+      int atoms = 0;
+      Line_fields(file.line()).integer(atoms);
+      for (int passed = 0; passed <= atoms && file.next(); ++passed) {
+      }
+    } while (file.next());
+  } catch (const Text&) {
+  }
+  return frames;
+}
+
 }  // namespace
 
 void Xyz_file::check_file_name() const { check_extension(); }
@@ -134,15 +153,7 @@ Text Xyz_file::lost_by_rewriting(const Text& file_name) const {
     const bool held = m != nullptr && i < m->atom_count() && trimmed(one_line(m->atom(i).kit().comment())) == rest;
     if (!held) ++trailing;
   }
-  while (file.next()) {
-    if (!frame_start(file.line())) continue;
-    ++frames;
-    int atoms = 0;
-    Line_fields(file.line()).integer(atoms);
-    // Its title and atom lines.
-    int passed = 0;
-    while (passed <= atoms && file.next()) ++passed;
-  }
+  if (file.next()) frames = frames_from(file);
   Loss_list lost;
   lost.add("title line", title);
   lost.add("text after the numbers of atom lines", trailing);
@@ -211,7 +222,9 @@ void Xyz_file::read(const Text& file_name) {
   while (file.next()) {
     if (trimmed(file.line()).empty()) continue;
     if (frame_start(file.line())) {
-      User::instance().warning("Only first frame was read.");
+      const long left = frames_from(file);
+      User::instance().warning(Text("Only first frame was read; ") + Text(left) +
+                               (left == 1 ? " more frame was left." : " more frames were left."));
       break;
     }
     unplaced.add(file.number(), file.line(),
