@@ -632,6 +632,70 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
   }
 }
 
+// File > Open of a file cut short: Biopython's 1A8O.pdb cut inside the z columns of line 655 is
+// refused in a box naming the line and the columns, and the model that was current stays; a
+// native file whose atom table holds fewer rows than its record counts opens with the rows it
+// holds, and the Warn tab says that it is cut short. OpenMM's test.pdb, one model between MODEL
+// and ENDMDL, opens whole without a word of other models.
+TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_model_no_more) {
+  const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz";
+  const std::string openmm = "/usr/lib/python3/dist-packages/openmm/app/data/test.pdb";
+  const bool have_files = fs::exists(gz) && fs::exists(openmm);
+  struct Case {
+    std::string file;
+    std::vector<std::string> named;  // in the box when refused, else each once in the Warn tab
+    int atoms;                       // of the model opened; 0: refused
+  };
+  std::vector<Case> cases = {{write_file("Work/short.qvl", "@Table Atoms 3\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n@End\n"),
+                              {"'@Table Atoms 3' (line 1) gives 3 rows", "cut short"},
+                              2}};
+  if (have_files) {
+    const std::string whole = root() + "Work/1A8O.pdb";
+    ASSERT_EQ(std::system(("gzip -dc '" + gz + "' > '" + whole + "'").c_str()), 0);
+    const std::string text = Program_tree::read_file(whole);
+    const std::string cut = "ATOM    316  CB  GLU A 187      11.625  29.849  1";
+    ASSERT_NE(text.find(cut), std::string::npos);
+    cases.push_back({write_file("Work/1A8O cut.pdb", text.substr(0, text.find(cut) + cut.size())),
+                     {"line 655:", "the z coordinate '  1' at columns 47-54 is cut short"},
+                     0});
+    const std::string one_model = Program_tree::read_file(openmm);
+    int atoms = 0;
+    std::istringstream lines(one_model);
+    for (std::string line; std::getline(lines, line);) atoms += line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
+    cases.push_back({write_file("Work/test.pdb", one_model), {}, atoms});
+  }
+  trigger("&New");
+  QV::Model& kept = QV::Project::instance().current_model();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    boxes.clear();
+    window().warn->clear();
+    choices.push_back({c.file, "Any files           (*.*)"});
+    trigger("&Open");
+    QCoreApplication::processEvents();
+    const std::string warned = plain(window().warn->toPlainText());
+    EXPECT_EQ(warned.find("model was"), std::string::npos) << warned;
+    if (c.atoms == 0) {
+      EXPECT_EQ(&QV::Project::instance().current_model(), &kept);
+      if (boxes.size() != 1u) {
+        ADD_FAILURE() << "not one box: " << ::testing::PrintToString(boxes);
+        continue;
+      }
+      EXPECT_NE(boxes[0].find(c.file), std::string::npos) << boxes[0];
+      for (const std::string& part : c.named) EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
+      continue;
+    }
+    EXPECT_NE(&QV::Project::instance().current_model(), &kept);
+    EXPECT_EQ(QV::Project::instance().current_model().atom_count(), c.atoms);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    for (const std::string& part : c.named) {
+      EXPECT_NE(warned.find(part), std::string::npos) << part << "\n" << warned;
+      EXPECT_EQ(warned.find(part), warned.rfind(part)) << part << "\n" << warned;
+    }
+  }
+  if (!have_files) KM_SKIP_MISSING("python-biopython-doc or python3-simtk is not installed: the PDB rows did not run");
+}
+
 TEST_F(File_commands, save_failures_give_their_reason_and_save_as_offers_the_models_own_name) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   const std::string file = peptide_copy();
@@ -1003,7 +1067,7 @@ TEST_F(File_commands, every_route_that_reads_a_file_says_each_warning_once) {
     std::string text;
     const char* said;
   } files[] = {{"frames.xyz", water + "3\nsecond\nO 0 0 0.1\nH 0.96 0 0.1\nH -0.24 0.93 0.1\n",
-                "Only first frame was read."},
+                "Only first frame was read; 1 more frame was left."},
                {"extra.xyz", water + "H 5 5 5\n", "a line was not read whole:"}};
   const char* const routes[] = {"&Open", "&Add", "&Pull on"};
   write_file("Work/water.xyz", water);
@@ -1964,7 +2028,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
 
   // The Warn tab says that only the first frame was read.
   open(write_file("Work/frames.xyz", xyz_text));
-  EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read."), std::string::npos);
+  EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read; 1 more frame was left."), std::string::npos);
   close_models();
   if (!have_peptide) KM_SKIP_MISSING("pymol-data is not installed: the PDB row did not run");
 }
