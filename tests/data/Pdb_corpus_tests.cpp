@@ -201,9 +201,9 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
       EXPECT_EQ(r.find("cut short"), std::string::npos) << file << ": " << r;
     }
     const int later = later_models(text);
+    const std::string left = std::to_string(later) + (later == 1 ? " more model was left." : " more models were left.");
     EXPECT_EQ(models, later == 0 ? std::vector<std::string>{}
-                                 : std::vector<std::string>{"warning: Only first model was read; " + std::to_string(later) +
-                                                            (later == 1 ? " more model was left." : " more models were left.")})
+                                 : std::vector<std::string>{"warning: Only first model was read; " + left})
         << file;
     EXPECT_EQ(read.elements, expected.elements) << file;
     // A file without atom records (a header alone) is reported as such, and nothing else is.

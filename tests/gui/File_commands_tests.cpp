@@ -661,7 +661,8 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
     const std::string one_model = Program_tree::read_file(openmm);
     int atoms = 0;
     std::istringstream lines(one_model);
-    for (std::string line; std::getline(lines, line);) atoms += line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
+    for (std::string line; std::getline(lines, line);)
+      atoms += line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
     cases.push_back({write_file("Work/test.pdb", one_model), {}, atoms});
   }
   trigger("&New");
@@ -682,7 +683,8 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
         continue;
       }
       EXPECT_NE(boxes[0].find(c.file), std::string::npos) << boxes[0];
-      for (const std::string& part : c.named) EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
+      for (const std::string& part : c.named)
+        EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
       continue;
     }
     EXPECT_NE(&QV::Project::instance().current_model(), &kept);
@@ -2028,7 +2030,8 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
 
   // The Warn tab says that only the first frame was read.
   open(write_file("Work/frames.xyz", xyz_text));
-  EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read; 1 more frame was left."), std::string::npos);
+  EXPECT_NE(plain(window().warn->toPlainText()).find("Only first frame was read; 1 more frame was left."),
+            std::string::npos);
   close_models();
   if (!have_peptide) KM_SKIP_MISSING("pymol-data is not installed: the PDB row did not run");
 }

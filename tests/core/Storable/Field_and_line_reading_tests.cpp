@@ -95,12 +95,14 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        {"line 1, 'CRYST1", "the cell's a '    0.000' at columns 7-15 is no length above zero. The record gives no cell."},
        3},
       // PDB: a field the line's end cuts short, which would read as a shorter number.
-      {"z coordinate cut short", "Work/o.pdb", pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2, 47, "  15.408").substr(0, 50),
-       true, {"line 3:", "the z coordinate '  15' at columns 47-54 is cut short: the line ends at column 50."}},
+      {"z coordinate cut short", "Work/o.pdb",
+       pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2, 47, "  15.408").substr(0, 50), true,
+       {"line 3:", "the z coordinate '  15' at columns 47-54 is cut short: the line ends at column 50."}},
       {"cell length cut short", "Work/p.pdb", "CRYST1   20.000   20.000   2\n" + pdb_water, true,
        {"line 1:", "the cell's c '   2' at columns 25-33 is cut short: the line ends at column 28."}},
       {"occupancy cut short", "Work/q.pdb", pdb_o + "\n" + with(pdb_h1.substr(0, 54), 55, "  1") + "\n" + pdb_h2 + "\n",
-       false, {"line 2, ", "the occupancy '  1' at columns 55-60 is cut short: the line ends at column 57; it is not read."},
+       false,
+       {"line 2, ", "the occupancy '  1' at columns 55-60 is cut short: the line ends at column 57; it is not read."},
        3},
       {"temperature factor cut short", "Work/r.pdb",
        pdb_o + "\n" + with(pdb_h1.substr(0, 54), 55, "  1.00 15.4") + "\n" + pdb_h2 + "\n", false,
@@ -234,8 +236,8 @@ TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_wo
       // Lines that end after z, after the temperature factor, after a blank charge, and AMBER's,
       // whose occupancy and temperature factor stand a column to the left and end at column 65.
       {"Work/short lines.pdb",
-       pdb_o.substr(0, 54) + "\n" + with(pdb_h1.substr(0, 54), 55, "  1.00 15.40") + "\n" + pdb_h2.substr(0, 63) + "\n" +
-           with(with(pdb_h2.substr(0, 54), 31, "   5.000"), 55, " 1.00  0.00") + "\n",
+       pdb_o.substr(0, 54) + "\n" + with(pdb_h1.substr(0, 54), 55, "  1.00 15.40") + "\n" +
+           pdb_h2.substr(0, 63) + "\n" + with(with(pdb_h2.substr(0, 54), 31, "   5.000"), 55, " 1.00  0.00") + "\n",
        4},
       {"Work/written.mol2", mol2_head + "1 O 0 0 0 O.3 1 HOH -0.8 BACKBONE\n" + mol2_tail + "@<TRIPOS>SUBSTRUCTURE\n1 HOH 1\n",
        3},

@@ -591,8 +591,8 @@ TEST_F(Pdb_files, a_real_file_cut_inside_a_field_is_refused_or_names_the_line_an
   } cases[] = {
       {cut_after("29.849  1"), "the z coordinate '  1' at columns 47-54 is cut short: the line ends at column 49.",
        nullptr, 0},
-      {cut_after("29.8"), "the y coordinate '  29.8' at columns 39-46 is cut short: the line ends at column 44.", nullptr,
-       0},
+      {cut_after("29.8"), "the y coordinate '  29.8' at columns 39-46 is cut short: the line ends at column 44.",
+       nullptr, 0},
       {cut_after("11.62"), "the x coordinate '  11.62' at columns 31-38 is cut short: the line ends at column 37.",
        nullptr, 0},
       {whole.substr(0, whole.find(cell) + cell.size()),

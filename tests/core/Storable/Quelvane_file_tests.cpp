@@ -480,7 +480,9 @@ TEST_F(Quelvane_files, a_table_short_of_the_rows_its_record_counts_is_named_and_
     for (int k = 0; k < n; ++k) from = text.find('\n', from) + 1;
     return from;
   };
-  const auto line_of = [&text](std::size_t at) { return static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1; };
+  const auto line_of = [&text](std::size_t at) {
+    return static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+  };
   const std::string atoms_record = "@Table Atoms  11";
   const std::size_t atoms = text.find(atoms_record);
   const std::size_t bonds = text.find("@Table Bonds  ");

@@ -797,8 +797,9 @@ void Pdb_file::read(const Text& file_name) {
         });
       if (fields.cut != nullptr)
         unplaced_.add_lazily(file.number(), line, [line, cut = fields.cut] {
-          return "the " + std::string(cut->name) + " " + columns_of(columns(line, cut->first, cut->last), cut->first, cut->last) +
-                 " " + cut_by_line_end(line) + "; it is not read.";
+          const std::string_view field = columns(line, cut->first, cut->last);
+          return "the " + std::string(cut->name) + " " + columns_of(field, cut->first, cut->last) + " " +
+                 cut_by_line_end(line) + "; it is not read.";
         });
       last_read = attributes;
     }

@@ -108,7 +108,8 @@ void Quelvane_file::read(const Text& file_name) {
     User::instance().error(Text("File ") + file_name + "\nis broken at line " + Text(in.number()) + ":\n" + message);
   }
   // A table short of its rows is a file cut short or damaged: what it holds stays, said.
-  for (const std::string& table : short_tables_) User::instance().error(Text("File ") + file_name + ": " + table.c_str());
+  for (const std::string& table : short_tables_)
+    User::instance().error(Text("File ") + file_name + ": " + table.c_str());
   if (!short_tables_.empty()) set_read_damaged();
   // What was read before a refusal stays, and with it what the read passed over.
   unplaced_.report(file_name);
@@ -164,9 +165,10 @@ void Quelvane_file::read_lines(File_lines& in) {
 
 void Quelvane_file::end_table() {
   if (table_rows_ < table_count_)
-    short_tables_.push_back(fewer_than_counted(std::to_string(table_rows_) + " rows in its table",
-                                               "record '" + table_record_ + "' (line " + std::to_string(table_line_) + ")",
-                                               std::to_string(table_count_) + " rows"));
+    short_tables_.push_back(
+        fewer_than_counted(std::to_string(table_rows_) + " rows in its table",
+                           "record '" + table_record_ + "' (line " + std::to_string(table_line_) + ")",
+                           std::to_string(table_count_) + " rows"));
   table_count_ = -1;
   table_rows_ = 0;
 }
