@@ -109,6 +109,10 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        {"line 2, ", "the temperature factor ' 15.4' at columns 61-66 is cut short: the line ends at column 65"}, 3},
       {"charge cut short", "Work/s.pdb", pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2.substr(0, 54), 61, " -0.2"), false,
        {"line 3, ", "the charge ' -0.2' at columns 61-66 is cut short: the line ends at column 65"}, 3},
+      {"element cut short", "Work/u.pdb", pdb_o + "\n" + pdb_h1 + "\n" + with(pdb_h2, 77, "HE").substr(0, 77) + "\n", false,
+       {"line 3, ", "the element 'H' at columns 77-78 is cut short: the line ends at column 77; it is not read, and "
+                    "the element is taken from the atom name."},
+       3},
       {"formal charge cut short", "Work/t.pdb", with(pdb_o, 79, "2") + "\n" + pdb_h1 + "\n" + pdb_h2 + "\n", false,
        {"line 1, ", "the formal charge '2' at columns 79-80 is cut short: the line ends at column 79"}, 3},
       // XYZ: words.

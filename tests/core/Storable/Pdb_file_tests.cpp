@@ -328,6 +328,10 @@ TEST_F(Pdb_files, the_element_comes_from_columns_77_78_or_else_from_the_atom_nam
   ASSERT_EQ(m.atom_count(), static_cast<int>(std::size(cases)));
   for (int i = 0; i < m.atom_count(); ++i)
     EXPECT_STREQ(m.atom(i).element().symbol(), cases[i].element) << cases[i].name << "|" << cases[i].element_columns;
+  // A symbol the line's end cuts short ("F" of "FE") is not read: the name decides.
+  QV::Model& cut = read_text(atom_line("FE  ", "   0.000", "   0.000", "   0.000", "  1.00", "  0.00", "FE").substr(0, 77));
+  ASSERT_EQ(cut.atom_count(), 1);
+  EXPECT_STREQ(cut.atom(0).element().symbol(), "Fe");
 }
 
 // A coordinate that is no finite number, or that the eight columns of the format can not hold,

@@ -189,11 +189,13 @@ std::string fitted(double value, int width, int decimals) {
 struct Cut_field {
   const char* name;
   std::size_t first, last;
+  const char* instead;  // what is read in its place
 };
-const Cut_field occupancy_field{"occupancy", 55, 60};
-const Cut_field temperature_factor_field{"temperature factor", 61, 66};
-const Cut_field charge_field{"charge", 61, 66};
-const Cut_field formal_charge_field{"formal charge", 79, 80};
+const Cut_field occupancy_field{"occupancy", 55, 60, ""};
+const Cut_field temperature_factor_field{"temperature factor", 61, 66, ""};
+const Cut_field charge_field{"charge", 61, 66, ""};
+const Cut_field pdb_element_field{"element", 77, 78, ", and the element is taken from the atom name"};
+const Cut_field formal_charge_field{"formal charge", 79, 80, ""};
 
 // What an atom record holds, read by its columns: the record's fields go into attributes, and
 // fault says what is wrong when a number field holds no number its columns can hold (false).
@@ -232,7 +234,11 @@ bool read_atom_fields(std::string_view line, Pdb_attributes& attributes, Atom_fi
   }
   const std::string_view name_field = columns(line, 13, 16);
   const std::string_view element_field = columns(line, 77, 78);
-  if (!element_column(element_field, fields.element)) {
+  // "F" of "FE" would make an iron atom fluorine.
+  if (partly_there(line, 77, 78)) {
+    fields.cut = &pdb_element_field;
+    fields.element = Pdb_file::element_from_name(name_field);
+  } else if (!element_column(element_field, fields.element)) {
     fields.element = Pdb_file::element_from_name(name_field);
     // Files of the format's first version hold a line's sequence number in columns 77-80.
     fields.element_unread = !blank(element_field) && std::none_of(element_field.begin(), element_field.end(),
@@ -799,7 +805,7 @@ void Pdb_file::read(const Text& file_name) {
         unplaced_.add_lazily(file.number(), line, [line, cut = fields.cut] {
           const std::string_view field = columns(line, cut->first, cut->last);
           return "the " + std::string(cut->name) + " " + columns_of(field, cut->first, cut->last) + " " +
-                 cut_by_line_end(line) + "; it is not read.";
+                 cut_by_line_end(line) + "; it is not read" + cut->instead + ".";
         });
       last_read = attributes;
     }
