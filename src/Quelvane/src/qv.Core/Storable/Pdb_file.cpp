@@ -185,7 +185,7 @@ std::string fitted(double value, int width, int decimals) {
   QV_FLAW(Text("The number ") + Text(value) + " does not fit its " + Text(width) + " PDB columns.");
 }
 
-// The fields after the coordinates that a line may end inside of.
+// The fields after the coordinates that a line may end inside of, each left unread when it does.
 struct Cut_field {
   const char* name;
   std::size_t first, last;
@@ -211,7 +211,6 @@ struct Atom_fields {
   // A field after the coordinates that the line's end cuts short, left unread; none when null.
   const Cut_field* cut = nullptr;
 };
-
 
 // A non-blank number field is one number that fits its columns.
 bool number_field(std::string_view field, int width, double& value) {

@@ -16,8 +16,10 @@ class Element;
 // Protein Data Bank coordinate files: the ATOM and HETATM records of the first model, one atom
 // per record, with the record's names and numbers kept in the atom's Pdb_attributes. Every field
 // is read within its own fixed columns, so numbers that fill their field and touch the next one
-// still read right. Before the first atom, "REMARK @qv joint fixed|float a b c [of n ...]"
-// records ask for rigid-body joints on the atoms at those 1-based positions.
+// still read right. A coordinate or cell field that the line's end cuts short (a file cut off
+// inside a line) refuses the file; another field cut short is left unread and named. Before the
+// first atom, "REMARK @qv joint fixed|float a b c [of n ...]" records ask for rigid-body joints
+// on the atoms at those 1-based positions.
 // Bonds and molecules are not read: the storage part detects them.
 class Pdb_file : public Model_file {
  public:
@@ -35,7 +37,8 @@ class Pdb_file : public Model_file {
   // where the file read had one; comments are ignored. A record read keeps every column it gave,
   // its serial number too while the serial numbers still rise; else the atoms are numbered anew.
   void write(Text_output& out, bool comments) override;
-  // A file that can not be opened fails with a Flaw.
+  // A file that can not be opened fails with a Flaw. The end of the first model ends the read,
+  // said only when models follow, with their count.
   void read(const Text& file_name) override;
   // The name must hold ".pdb" or ".ent" in any case; otherwise a Flaw.
   void check_file_name() const override;
