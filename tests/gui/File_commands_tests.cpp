@@ -145,6 +145,21 @@ class File_commands : public km_test::Chemistry_shell {
     fs::copy_file(peptide, copy, fs::copy_options::overwrite_existing);
     return copy;
   }
+  // Lets the events the last command posted run.
+  static void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  static void close_models() {
+    QV::Project& project = QV::Project::instance();
+    while (project.model_count() > 0) project.model(0).close();
+    settle();
+  }
+  // File > Open of the file under the "Any files" filter; the model it opened, or the current one.
+  QV::Model& open_any(const std::string& file) {
+    choices.push_back({file, "Any files           (*.*)"});
+    trigger("&Open");
+    return QV::Project::instance().current_model();
+  }
   std::string tab_text() const { return plain(window().window_tab_bar->tabText(window().window_tab_bar->currentIndex())); }
   std::string status() const { return plain(window().status_label->text()); }
 
@@ -1107,9 +1122,6 @@ namespace {
 TEST_F(File_commands, closing_a_changed_model_asks_to_save_discard_or_cancel) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Project& project = QV::Project::instance();
-  const auto settle = [] {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  };
   const auto open_moved = [&](const std::string& file) -> QV::Model& {
     choices.push_back({file, "Any files           (*.*)"});
     trigger("&Open");
@@ -1218,9 +1230,6 @@ void activate(QV::Model& model) {
 TEST_F(File_commands, two_windows_on_one_file_ask_before_one_writes_over_the_other) {
   if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
   QV::Project& project = QV::Project::instance();
-  const auto settle = [] {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  };
   struct Route {
     const char* name;
     std::function<void(QV::Model& first, QV::Model& second)> save;
@@ -1363,14 +1372,19 @@ TEST_F(File_commands, ctrl_s_asks_before_it_writes_over_a_file_another_program_c
     }
 }
 
-// A water molecule, its two bonds single, in a periodic cell of 20 x 21 x 22 A.
-void build_water(QV::Model& model) {
+// A water molecule, its two bonds single.
+void build_bare_water(QV::Model& model) {
   QV::Default_builder builder;
   builder.add_atom(model, QV::Element("O")).set_position(0, 0, 0);
   builder.add_atom(model, QV::Element("H")).set_position(0.757, 0.586, 0);
   builder.add_atom(model, QV::Element("H")).set_position(-0.757, 0.586, 0);
   builder.add_bond(model, model.atom(0), model.atom(1), QV::Order(QV::Order::Single));
   builder.add_bond(model, model.atom(0), model.atom(2), QV::Order(QV::Order::Single));
+}
+
+// The water in a periodic cell of 20 x 21 x 22 A.
+void build_water(QV::Model& model) {
+  build_bare_water(model);
   model.kit().box().set_lattice_parameters(20, 21, 22, 90, 90, 90);
   model.kit().boundary_conditions().use_model_box();
 }
@@ -1680,19 +1694,8 @@ std::map<std::string, std::string> serials_by_atom(const std::string& text) {
 TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_lose) {
   QV::Module_free_drawing::instance().install();
   QV::Project& project = QV::Project::instance();
-  const auto settle = [] {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  };
-  const auto close_models = [&] {
-    while (project.model_count() > 0) project.model(0).close();
-    settle();
-  };
   const auto filter = [](const char* title) { return filter_of(QV::Qt_open().list_filters(1), title); };
-  const auto open = [&](const std::string& file) -> QV::Model& {
-    choices.push_back({file, "Any files           (*.*)"});
-    trigger("&Open");
-    return project.current_model();
-  };
+  const auto open = [this](const std::string& file) -> QV::Model& { return open_any(file); };
   const auto move = [](QV::Model& m) { m.atom(0).set_position(m.atom(0).x() + 0.5, m.atom(0).y(), m.atom(0).z()); };
   // The model read from the file, then saved as the target through the filter's format.
   const auto open_saved_as = [&](const std::string& file, const std::string& target,
@@ -2092,27 +2095,11 @@ struct Field_check {
 // unsaved.
 TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question_names_what_differs) {
   QV::Project& project = QV::Project::instance();
-  const auto settle = [] {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  };
-  const auto close_models = [&] {
-    while (project.model_count() > 0) project.model(0).close();
-    settle();
-  };
-  const auto open = [&](const std::string& file) -> QV::Model& {
-    choices.push_back({file, "Any files           (*.*)"});
-    trigger("&Open");
-    return project.current_model();
-  };
+  const auto open = [this](const std::string& file) -> QV::Model& { return open_any(file); };
   const std::string base = root() + "Work/base.qvl";
   {
     QV::Model& model = project.current_model();
-    QV::Default_builder builder;
-    builder.add_atom(model, QV::Element("O")).set_position(0, 0, 0);
-    builder.add_atom(model, QV::Element("H")).set_position(0.757, 0.586, 0);
-    builder.add_atom(model, QV::Element("H")).set_position(-0.757, 0.586, 0);
-    builder.add_bond(model, model.atom(0), model.atom(1), QV::Order(QV::Order::Single));
-    builder.add_bond(model, model.atom(0), model.atom(2), QV::Order(QV::Order::Single));
+    build_bare_water(model);
     ASSERT_TRUE(model.kit().storable().save(base.c_str(), "auto detect"));
     close_models();
   }
