@@ -649,9 +649,10 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
 
 // File > Open of a file cut short: Biopython's 1A8O.pdb cut inside the z columns of line 655 is
 // refused in a box naming the line and the columns, and the model that was current stays; a
-// native file whose atom table holds fewer rows than its record counts opens with the rows it
-// holds, and the Warn tab says that it is cut short. OpenMM's test.pdb, one model between MODEL
-// and ENDMDL, opens whole without a word of other models.
+// native file whose atom table holds fewer rows than its record counts, or whose last row the
+// file's end cuts short, opens with the whole rows it holds, and the Warn tab says that it is cut
+// short. OpenMM's test.pdb, one model between MODEL and ENDMDL, opens whole without a word of
+// other models.
 TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_model_no_more) {
   const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz";
   const std::string openmm = "/usr/lib/python3/dist-packages/openmm/app/data/test.pdb";
@@ -663,6 +664,11 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
   };
   std::vector<Case> cases = {{write_file("Work/short.qvl", "@Table Atoms 3\nt\nn\n1 O 0 0 0 0\n2 H 0.96 0 0 0\n@End\n"),
                               {"'@Table Atoms 3' (line 1) gives 3 rows", "cut short"},
+                              2},
+                             // Cut inside the last charge: "0.4" of "0.417", the rows all there.
+                             {write_file("Work/cut in a row.qvl",
+                                         "@Table Atoms 3\nt\nn\n1 O 0 0 0 -0.834\n2 H 0.96 0 0 0.417\n3 H -0.24 0.93 0 0.4"),
+                              {"line 6, '3 H -0.24 0.93 0 0.4': the file ends inside the row, which is cut short; it is not read."},
                               2}};
   if (have_files) {
     const std::string whole = root() + "Work/1A8O.pdb";

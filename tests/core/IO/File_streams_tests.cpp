@@ -45,14 +45,15 @@ TEST_F(File_streams, file_lines_give_each_line_without_its_line_end) {
   struct Case {
     const char* what;
     std::string text;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // a line the file's end ends, not a line end, with "<cut>"
   };
   const Case cases[] = {
-      {"mixed", "first\r\n\n" + long_line + "\na\rb\r\nlast", {"first", "", long_line, "a", "b", "last"}},
+      {"mixed", "first\r\n\n" + long_line + "\na\rb\r\nlast", {"first", "", long_line, "a", "b", "last<cut>"}},
       {"CR only", "one\rtwo\r\rthree\r", {"one", "two", "", "three"}},
-      {"LF CR is two ends", "one\n\rtwo", {"one", "", "two"}},
+      {"LF CR is two ends", "one\n\rtwo", {"one", "", "two<cut>"}},
       {"CR LF across the block", block_end + "\r\ny\n", {block_end, "y"}},
-      {"CR across the block", block_end + "\rz", {block_end, "z"}},
+      {"CR across the block", block_end + "\rz", {block_end, "z<cut>"}},
+      {"a long last line cut", "a\n" + long_line, {"a", long_line + "<cut>"}},
       {"empty", "", {}},
   };
   for (const Case& c : cases) {
@@ -61,7 +62,7 @@ TEST_F(File_streams, file_lines_give_each_line_without_its_line_end) {
     QV::File_lines lines(path.c_str());
     ASSERT_TRUE(lines.is_open());
     std::vector<std::string> read;
-    while (lines.next()) read.emplace_back(lines.line());
+    while (lines.next()) read.push_back(std::string(lines.line()) + (lines.line_ended() ? "" : "<cut>"));
     EXPECT_EQ(read, c.lines);
     EXPECT_EQ(lines.number(), static_cast<int>(c.lines.size()));
     EXPECT_FALSE(lines.next());

@@ -536,6 +536,39 @@ TEST_F(Quelvane_files, a_table_short_of_the_rows_its_record_counts_is_named_and_
             1);
 }
 
+// A file cut short inside a row ends without its line end, and the row's last word may be the
+// start of another ("1" of "12", "0.4" of "0.417"): the row is not read, and the warning names its
+// line. A last row with its line end is whole, though no @End follows.
+TEST_F(Quelvane_files, a_row_the_files_end_cuts_short_is_named_and_not_read) {
+  const std::string atoms = "@Table Atoms\nt\nn\n1 O 0 0 0 -0.834\n2 H 0.96 0 0 0.417\n3 H -0.24 0.93 0 0.417\n12 C 3 0 0 0\n";
+  const std::string bonds = atoms + "@Table Bonds\nt\nn\n1 2 s\n3 12 s\n";
+  const auto cut = [this](int line, const std::string& row) {
+    return "warning: File " + path("Work/in.qvl") + ": a line was not read whole:\nline " + std::to_string(line) + ", '" +
+           row + "': the file ends inside the row, which is cut short; it is not read.";
+  };
+  const struct {
+    std::string text;
+    int atoms;
+    std::vector<std::string> bonds;
+    std::vector<std::string> said;  // the reports but the status
+  } cases[] = {
+      {atoms.substr(0, atoms.find("0.417\n12") + 3), 2, {}, {cut(6, "3 H -0.24 0.93 0 0.4"), "warning: @End was not reached."}},
+      {bonds.substr(0, bonds.rfind("12 s")) + "1", 4, {"0-1"}, {cut(12, "3 1"), "warning: @End was not reached."}},
+      {bonds, 4, {"0-1", "2-3"}, {"warning: @End was not reached."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    user->reports.clear();
+    QV::Model& m = read_text(c.text);
+    EXPECT_EQ(m.atom_count(), c.atoms);
+    EXPECT_EQ(bonds_of(m), c.bonds);
+    std::vector<std::string> said;
+    for (const std::string& r : user->reports)
+      if (r.rfind("status: ", 0) != 0) said.push_back(r);
+    EXPECT_EQ(said, c.said);
+  }
+}
+
 // IDs are words: "7" and "07" name two atoms (and two molecules), numbers far apart and words
 // mix, and a repeated ID is refused whichever form it has.
 TEST_F(Quelvane_files, ids_are_words_whatever_numbers_they_look_like) {

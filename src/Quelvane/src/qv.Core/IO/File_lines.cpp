@@ -72,6 +72,7 @@ bool File_lines::read_line() {
       }
       line_ = long_;
       ++number_;
+      line_ended_ = false;
       return true;
     }
     any = true;
@@ -95,6 +96,7 @@ bool File_lines::read_line() {
     }
     at_ += n + 1;
     ++number_;
+    line_ended_ = true;
     if (ending == '\r') {
       // CR LF is one line end. The line may lie in the block that a refill replaces: keep it.
       if (at_ == end_) {

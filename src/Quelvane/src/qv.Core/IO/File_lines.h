@@ -35,6 +35,8 @@ class File_lines {
   // Passes over n lines; false when the file ended first.
   bool skip(int n);
   std::string_view line() const { return line_; }
+  // False when the file ends the current line, not a line end: a file cut short ends so.
+  bool line_ended() const { return line_ended_; }
   // The 1-based number of the current line; 0 before the first.
   int number() const { return number_; }
   // True when reading stopped on an error rather than at the end (a folder, a failing disk).
@@ -55,6 +57,7 @@ class File_lines {
   std::string long_;  // a line that runs over the end of the block
   std::string_view line_;
   int number_ = 0;
+  bool line_ended_ = true;
 };
 
 }  // namespace QV

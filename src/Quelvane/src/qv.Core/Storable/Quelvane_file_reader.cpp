@@ -155,10 +155,15 @@ bool Quelvane_file::next_content_line(File_lines& in, std::string_view& line) {
 void Quelvane_file::read_lines(File_lines& in) {
   std::string_view line;
   while (!end_seen_ && next_content_line(in, line)) {
-    if (line[0] == '@')
+    if (line[0] == '@') {
       record(in, std::string(line));  // a copy: a table record reads on past its line
-    else
+    } else if (!in.line_ended()) {
+      // The file ends inside the row: its last word may be the start of another ("1" of "12").
+      unplaced_.add(line_number_, line, "the file ends inside the row, which is cut short; it is not read.");
+      set_read_damaged();
+    } else {
       row(line);
+    }
   }
   end_table();
 }
