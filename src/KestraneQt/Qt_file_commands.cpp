@@ -222,6 +222,9 @@ bool may_replace(const Model_file& format, const Text& file_name, bool ask_alway
     question = file_name + " already exists.\n";
   if (lost.is_blank())
     question = question + "Do you want to replace it?";
+  else if (exists && ask_always)
+    // Save as is the route the hint would point to: there it would read as the Save button's.
+    question = question + lost + "\n\nReplace the file?";
   else if (exists)
     question = question + lost + "\n\nReplace the file? (Save as keeps it and writes a new one.)";
   else

@@ -1693,10 +1693,12 @@ std::map<std::string, std::string> serials_by_atom(const std::string& text) {
 // Save), on a model read from a file of each format, asks before it loses anything and names it
 // with counts, and nothing else: what the file holds that the save does not write back (frames,
 // records, fields, serial numbers the model's new atoms move), and what the model holds that the
-// format does not keep (what the atom records of a PDB file gave the atoms among it). Cancelled
-// there, nothing is written. Saved, a model whose file does not keep all it holds
-// still counts as unsaved, and Close names what its file lacks. The counts come from the files
-// and the model as made here; the serial numbers moved, from the file before and after a save.
+// format does not keep (what the atom records of a PDB file gave the atoms among it). Only the
+// question of a save under the model's own name points to Save as, which keeps the file; Save
+// as's own does not. Cancelled there, nothing is written. Saved, a model whose file does not
+// keep all it holds still counts as unsaved, and Close names what its file lacks. The counts come
+// from the files and the model as made here; the serial numbers moved, from the file before and
+// after a save.
 TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_lose) {
   QV::Module_free_drawing::instance().install();
   QV::Project& project = QV::Project::instance();
@@ -1962,6 +1964,9 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
       QV::Model& model = row.open();
       ASSERT_GT(model.atom_count(), 0) << plain(window().warn->toPlainText());
       move(model);
+      // Only a save under the model's own name points to Save as, which keeps the file.
+      const bool points_to_save_as =
+          std::string(route.name) != "Save as" && model.kit().storable().file_name() == row.target.c_str();
       const bool existed = fs::exists(row.target);
       const std::string before = existed ? Program_tree::read_file(row.target) : "";
       boxes.clear();
@@ -1984,6 +1989,7 @@ TEST_F(File_commands, every_save_route_names_what_the_file_or_the_format_would_l
         EXPECT_EQ(fs::exists(row.target), existed);
         if (existed) {
           EXPECT_EQ(Program_tree::read_file(row.target), before);
+          EXPECT_EQ(asked.find("(Save as keeps it and writes a new one.)") != std::string::npos, points_to_save_as) << asked;
         }
       }
       close_models();
