@@ -18,9 +18,11 @@ bool may_close(Model& model) {
   if (!storage.changed_since_saved()) return true;
   const Text not_kept = storage.not_kept();
   const Text on_disk = storage.changed_on_disk(storage.file_name());
+  const Text gone = storage.gone_from_disk();
   const Text why = !storage.is_named()      ? Text(" has never been saved.")
                    : !not_kept.is_blank() ? Text(" holds what its file does not keep: ") + not_kept + "."
                    : !on_disk.is_blank()  ? Text(" is no longer what its file holds: ") + on_disk
+                   : !gone.is_blank()     ? Text(" is in no file any more: ") + gone
                                           : Text(" has changed since it was opened or last saved.");
   QMessageBox box(QMessageBox::Warning, "Unsaved changes",
                   (Text("The model ") + storage.file_name() + why + "\n\nSave it before it closes?").to_QString(),

@@ -1378,6 +1378,53 @@ TEST_F(File_commands, ctrl_s_asks_before_it_writes_over_a_file_another_program_c
     }
 }
 
+// A model whose file another program deleted or moved away after the model read or saved it is
+// the one copy of what the file held: Close asks though the model did not change, and Save puts
+// the file back. A file only touched is no change: Close does not ask.
+TEST_F(File_commands, closing_a_model_whose_file_is_gone_asks_first) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Project& project = QV::Project::instance();
+  const std::string file = root() + "Work/pept.pdb";
+  struct Case {
+    const char* name;
+    std::string command;  // run by the shell after the model read or saved the file
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"deleted", "rm '" + file + "'", true},
+      {"moved away", "mv '" + file + "' '" + root() + "Work/moved.pdb'", true},
+      {"touched only", "touch -d '+1 hour' '" + file + "'", false},
+  };
+  for (const Case& c : cases)
+    for (const bool saved_first : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (saved_first ? ", after a save" : ", after the open"));
+      QV::Model& model = open_any(peptide_copy());
+      ASSERT_EQ(model.atom_count(), 107);
+      if (saved_first) trigger("&Save");
+      ASSERT_EQ(std::system(c.command.c_str()), 0) << c.command;
+      boxes.clear();
+      box_answers = {int(QMessageBox::Cancel)};
+      trigger("&Close All");
+      settle();
+      if (!c.asks) {
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(project.model_count(), 0);
+        continue;
+      }
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], "Unsaved changes: The model " + file + " is in no file any more: " + file +
+                              " is gone from disk since it was " + (saved_first ? "saved." : "read.") +
+                              "\n\nSave it before it closes?");
+      ASSERT_EQ(project.model_count(), 1);
+      box_answers = {int(QMessageBox::Save)};
+      trigger("&Close All");
+      settle();
+      EXPECT_EQ(project.model_count(), 0);
+      ASSERT_TRUE(fs::exists(file));
+      EXPECT_NEAR(first_atom_x(Program_tree::read_file(file)), first_atom_x(Program_tree::read_file(peptide)), 1e-3);
+    }
+}
+
 // A water molecule, its two bonds single.
 void build_bare_water(QV::Model& model) {
   QV::Default_builder builder;

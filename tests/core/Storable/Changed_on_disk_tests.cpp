@@ -18,6 +18,7 @@ class Changed_on_disk : public km_test::Storable_fixture {
  protected:
   QV::Storable& storable() { return model->kit().storable(); }
   std::string changed(const std::string& file) { return storable().changed_on_disk(file.c_str()).c_str(); }
+  std::string gone() { return storable().gone_from_disk().c_str(); }
 };
 
 const char* const water = "3\nwater\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n";
@@ -54,13 +55,17 @@ TEST_F(Changed_on_disk, the_record_follows_the_file_last_read_or_written_under_a
   EXPECT_TRUE(storable().changed_since_saved());
   write("Work/b.xyz", ours);  // the same bytes again: as written
   EXPECT_EQ(changed(b), "");
-  // Gone: a save only puts it back.
+  // Gone: a save only puts it back, but the model is now the one copy of what it held.
+  EXPECT_EQ(gone(), "");
   fs::remove(b);
   EXPECT_EQ(changed(b), "");
-  EXPECT_FALSE(storable().changed_since_saved());
+  EXPECT_EQ(gone(), b + " is gone from disk since it was saved.");
+  EXPECT_TRUE(storable().changed_since_saved());
   model->atom(0).set_position(0.5, 0, 0);
   ASSERT_TRUE(storable().write(false));
   EXPECT_EQ(changed(b), "");
+  EXPECT_EQ(gone(), "");
+  EXPECT_FALSE(storable().changed_since_saved());
   write("Work/b.xyz", other_water);
   EXPECT_EQ(changed(b), b + " has changed on disk since it was saved.");
 

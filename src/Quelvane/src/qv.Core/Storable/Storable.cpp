@@ -196,7 +196,15 @@ Text Storable::file_name() const { return model_->kit().file_name; }
 bool Storable::changed_since_saved() const {
   if (!marked_) return model_->atom_count() > 0;
   return !not_kept_.is_blank() || content_digest(*model_) != saved_content_ ||
-         !changed_on_disk(file_name()).is_blank();
+         !changed_on_disk(file_name()).is_blank() || !gone_from_disk().is_blank();
+}
+
+Text Storable::gone_from_disk() const {
+  const Text name = file_name();
+  if (stamped_name_.is_blank() || !stamp_.exists() || !same_file_name(stamped_name_, name)) return Text();
+  std::error_code error;
+  if (std::filesystem::exists(name.c_str(), error) || error) return Text();
+  return name + " is gone from disk since it was " + (stamp_written_ ? "saved." : "read.");
 }
 
 Text Storable::changed_on_disk(const Text& file_name) const {

@@ -61,12 +61,15 @@ class Storable : public DbC {
   // elements, charges or types, its bonds and their orders, its molecules, residues, cell or
   // header texts. A model never read nor saved has changed once it holds an atom.
   // A model last written to a file that does not keep all it holds has not been saved either,
-  // nor one whose file another program or window has written over since.
+  // nor one whose file another program or window has written over or removed since.
   bool changed_since_saved() const;
   // Says so when the file is the one this model last read whole or wrote and no longer holds
   // what it held then ("<file> has changed on disk since it was read."); empty when it does,
   // when it is gone (a save only puts it back), or when this model did not read or write it last.
   Text changed_on_disk(const Text& file_name) const;
+  // Says so when the model's own file, the one it last read whole or wrote, is there no more
+  // (deleted or moved away): the model is then the one copy of what it held. Empty otherwise.
+  Text gone_from_disk() const;
   // What the model holds now counts as read or saved.
   void mark_saved();
   // What the model holds that its file does not keep, said for a person: while the model is as
