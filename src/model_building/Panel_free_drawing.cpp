@@ -12,10 +12,12 @@
 #include "Model/Model.h"
 #include "Model/Model_impl.h"
 #include "Model/Model_kit.h"
+#include "Model/Model_event.h"
 #include "Model/Selection.h"
 #include "Model/Visual_bond_composite.h"
 #include "Model/Visual_style.h"
 #include "Project/Project.h"
+#include "Storable/Storable.h"
 #include "Util/Program_folders.h"
 #include "Util/Text.h"
 
@@ -152,10 +154,12 @@ void Panel_free_drawing::load_kernel(const char* file) {
         return;
       }
     }
+    // The kernel replaces the model's atoms, not its file: a save still goes to the model's own
+    // file in its format, asking when another program has written there.
     Model& model = current_model();
-    const Text name = model.kit().file_name;
-    model.load_replacing(path, "auto detect");
-    model.kit().file_name = name;
+    model.kit().refuse_change_while_running();
+    model.kit().storable().open_as_content(path, "auto detect");
+    model.kit().notify(Model_event::changed);
     show_ball_and_stick(model);
   });
 }

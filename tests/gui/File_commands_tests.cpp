@@ -2464,3 +2464,56 @@ TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question
 }
 
 }  // namespace
+
+namespace {
+
+// A kernel drawn over a model read from a file replaces its atoms, not its file: the model keeps
+// its name and format and is unsaved work, and a Ctrl+S writes the kernel's atoms in the file's
+// own format, asking first once another program has written over the file.
+TEST_F(File_commands, a_kernel_drawn_over_a_model_from_a_file_leaves_it_that_files_model) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  fs::copy(fs::path(KM_SOURCE_DIR) / "data/Kernels", root() + "data/Kernels",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  QV::Project& project = QV::Project::instance();
+  const std::string file = root() + "Work/pept.pdb";
+  QV::Model& model = open_any(peptide_copy());
+  ASSERT_EQ(model.atom_count(), 107);
+  std::unique_ptr<QV::Panel_free_drawing> drawing(&QV::Panel_free_drawing::instance());
+  drawing->toolButton_Benzene->click();
+  settle();
+  ASSERT_EQ(model.atom_count(), 12);
+  const QV::Storable& storage = model.kit().storable();
+  EXPECT_EQ(std::string(storage.file_name().c_str()), file);
+  EXPECT_EQ(std::string(storage.file_type().title().c_str()), "Protein Data Bank");
+  EXPECT_TRUE(storage.changed_since_saved());
+
+  // Another program writes the file: Ctrl+S says so, and Cancel keeps what it wrote.
+  std::string theirs = Program_tree::read_file(peptide);
+  theirs.replace(theirs.find("4.868"), 5, "9.999");
+  std::ofstream(file, std::ios::binary) << theirs;
+  boxes.clear();
+  box_answers = {int(QMessageBox::Cancel)};
+  trigger("&Save");
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0].rfind("Replace file?: " + file + " has changed on disk since it was read.", 0), 0u) << boxes[0];
+  EXPECT_EQ(Program_tree::read_file(file), theirs);
+
+  // Told, the user saves: the file holds the kernel as PDB records; the benzene's aromatic
+  // bonds are what the PDB file does not keep, so Close still asks, naming them.
+  box_answers = {int(QMessageBox::Save)};
+  trigger("&Save");
+  EXPECT_EQ(status(), "File " + file + " saved.");
+  std::unique_ptr<QV::Model> back(QV::prototype<QV::Model>().clone());
+  back->kit().storable().open(file.c_str(), "Protein Data Bank");
+  EXPECT_EQ(back->atom_count(), 12);
+  boxes.clear();
+  box_answers = {int(QMessageBox::Discard)};
+  trigger("&Close All");
+  settle();
+  ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(boxes[0], "Unsaved changes: The model " + file +
+                          " holds what its file does not keep: bond orders (6).\n\nSave it before it closes?");
+  EXPECT_EQ(project.model_count(), 0);
+}
+
+}  // namespace

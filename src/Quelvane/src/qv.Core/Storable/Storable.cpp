@@ -426,6 +426,24 @@ void Storable::open(const Text& file_name, const Text& format) {
   take_stamp(file_name, stamp, false);
 }
 
+void Storable::open_as_content(const Text& file_name, const Text& format) {
+  const Text name = model_->kit().file_name;
+  const Text type = type_->title();
+  const Text stamped_name = stamped_name_;
+  const File_stamp stamp = stamp_;
+  const bool stamp_written = stamp_written_, marked = marked_;
+  const std::uint64_t saved_content = saved_content_;
+  const Text not_kept = not_kept_;
+  open(file_name, format);
+  if (model_->kit().file_name == name) return;  // not read: the model is as it was
+  model_->kit().file_name = name;
+  set_file_type(type);
+  take_stamp(stamped_name, stamp, stamp_written);
+  marked_ = marked;
+  saved_content_ = saved_content;
+  not_kept_ = not_kept;
+}
+
 std::unique_ptr<Model_file> Storable::read_file(Model& target, const Text& file_name, const Text& title, bool& whole) {
   Stopwatch watch;
   Text record = file_name + "     ";

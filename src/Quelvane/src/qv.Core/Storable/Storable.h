@@ -47,6 +47,10 @@ class Storable : public DbC {
   // or that gives no atom leaves the model as it was, reported; so does a failure that passes
   // out of the read.
   virtual void open(const Text& file_name, const Text& format);
+  // Reads the file as the model's new content, as open does, while the model stays its own
+  // file's: its name, format and that file as last read or written stay, and the content read
+  // is a change not yet saved. (A kernel drawn over a model read from a file.)
+  void open_as_content(const Text& file_name, const Text& format);
   // Reads the file into the model; keep_type makes the type read the current one. A file that
   // adds no atom is reported.
   virtual void load(const Text& file_name, const Text& format, bool keep_type);
