@@ -211,6 +211,8 @@ namespace {
 // another program or window has written over it. The format serves the model saved.
 // Each question names this file, the one that will be written.
 bool may_replace(const Model_file& format, const Text& file_name, bool ask_always) {
+  // A folder is never replaced: the save fails and says so, with nothing to answer first.
+  if (QFileInfo(file_name.to_QString()).isDir()) return true;
   const bool exists = QFileInfo::exists(file_name.to_QString());
   const Text lost = format.lost_by_saving(file_name);
   const Text changed = format.model().kit().storable().changed_on_disk(file_name);

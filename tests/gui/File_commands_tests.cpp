@@ -2517,3 +2517,43 @@ TEST_F(File_commands, a_kernel_drawn_over_a_model_from_a_file_leaves_it_that_fil
 }
 
 }  // namespace
+
+namespace {
+
+// The model's file replaced by a folder of its name: Close says so, and Ctrl+S does not offer to
+// replace the folder but says why it can not save; the folder stays and the model is unsaved.
+TEST_F(File_commands, a_folder_where_the_models_file_was_is_named_and_never_offered_for_replacing) {
+  if (!fs::exists(peptide)) KM_SKIP_MISSING("pymol-data is not installed");
+  QV::Project& project = QV::Project::instance();
+  const std::string file = root() + "Work/pept.pdb";
+  for (const bool saved_first : {false, true}) {
+    SCOPED_TRACE(saved_first ? "after a save" : "after the open");
+    QV::Model& model = open_any(peptide_copy());
+    ASSERT_EQ(model.atom_count(), 107);
+    if (saved_first) trigger("&Save");
+    fs::remove(file);
+    fs::create_directory(file);
+    const std::string since = std::string(" has become a folder on disk since it was ") + (saved_first ? "saved." : "read.");
+
+    boxes.clear();
+    box_answers = {int(QMessageBox::Cancel)};
+    trigger("&Close All");
+    settle();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], "Unsaved changes: The model " + file + " is no longer what its file holds: " + file + since +
+                            "\n\nSave it before it closes?");
+
+    boxes.clear();
+    box_answers = {int(QMessageBox::Save)};
+    trigger("&Save");
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(status(), "Can not save file " + file + ": it is a folder.");
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(model.kit().storable().changed_since_saved());
+    ASSERT_EQ(project.model_count(), 1);
+    close_models();
+    fs::remove_all(file);
+  }
+}
+
+}  // namespace

@@ -47,6 +47,8 @@ Text new_file_beside(const Text& target, int& error) {
 File_replacement::File_replacement(const Text& path) : target_(resolved(path)) {
   struct stat existing {};
   const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  // A folder opens as no file: the failure says what stands there.
+  if (exists && S_ISDIR(existing.st_mode)) QV_FLAW(Text("Can not write file ") + path + ": it is a folder.");
   in_place_ = exists && !S_ISREG(existing.st_mode);
   if (in_place_) {
     out_ = std::make_unique<File_text_output>(target_, "w");

@@ -17,7 +17,7 @@ class Text_output;
 class File_replacement {
  public:
   // A Flaw "Can not write file <path>: <why>." when nothing can be written there; the why of an
-  // existing file without write permission is "it is read-only".
+  // existing file without write permission is "it is read-only", of a folder "it is a folder".
   explicit File_replacement(const Text& path);
   // Without a commit the old file stays as it was and the new one is removed.
   ~File_replacement();

@@ -211,7 +211,9 @@ Text Storable::changed_on_disk(const Text& file_name) const {
   if (stamped_name_.is_blank() || !same_file_name(stamped_name_, file_name)) return Text();
   std::error_code error;
   if (!std::filesystem::exists(file_name.c_str(), error) || stamp_.holds_same(file_name.c_str())) return Text();
-  return file_name + " has changed on disk since it was " + (stamp_written_ ? "saved." : "read.");
+  const bool folder = std::filesystem::is_directory(file_name.c_str(), error);
+  return file_name + (folder ? " has become a folder" : " has changed") + " on disk since it was " +
+         (stamp_written_ ? "saved." : "read.");
 }
 
 void Storable::take_stamp(const Text& file_name, const File_stamp& stamp, bool written) {

@@ -68,7 +68,8 @@ class Storable : public DbC {
   // nor one whose file another program or window has written over or removed since.
   bool changed_since_saved() const;
   // Says so when the file is the one this model last read whole or wrote and no longer holds
-  // what it held then ("<file> has changed on disk since it was read."); empty when it does,
+  // what it held then ("<file> has changed on disk since it was read.", or "has become a folder
+  // on disk" when a folder stands there now); empty when it does,
   // when it is gone (a save only puts it back), or when this model did not read or write it last.
   Text changed_on_disk(const Text& file_name) const;
   // Says so when the model's own file, the one it last read whole or wrote, is there no more
