@@ -1413,7 +1413,7 @@ TEST_F(File_commands, closing_a_model_whose_file_is_gone_asks_first) {
       }
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0], "Unsaved changes: The model " + file + " is in no file any more: " + file +
-                              " is gone from disk since it was " + (saved_first ? "saved." : "read.") +
+                              " has gone from disk since it was " + (saved_first ? "saved." : "read.") +
                               "\n\nSave it before it closes?");
       ASSERT_EQ(project.model_count(), 1);
       box_answers = {int(QMessageBox::Save)};

@@ -59,7 +59,7 @@ TEST_F(Changed_on_disk, the_record_follows_the_file_last_read_or_written_under_a
   EXPECT_EQ(gone(), "");
   fs::remove(b);
   EXPECT_EQ(changed(b), "");
-  EXPECT_EQ(gone(), b + " is gone from disk since it was saved.");
+  EXPECT_EQ(gone(), b + " has gone from disk since it was saved.");
   EXPECT_TRUE(storable().changed_since_saved());
   model->atom(0).set_position(0.5, 0, 0);
   ASSERT_TRUE(storable().write(false));

@@ -204,7 +204,7 @@ Text Storable::gone_from_disk() const {
   if (stamped_name_.is_blank() || !stamp_.exists() || !same_file_name(stamped_name_, name)) return Text();
   std::error_code error;
   if (std::filesystem::exists(name.c_str(), error) || error) return Text();
-  return name + " is gone from disk since it was " + (stamp_written_ ? "saved." : "read.");
+  return name + " has gone from disk since it was " + (stamp_written_ ? "saved." : "read.");
 }
 
 Text Storable::changed_on_disk(const Text& file_name) const {
