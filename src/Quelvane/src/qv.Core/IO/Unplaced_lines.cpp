@@ -30,4 +30,9 @@ std::string fewer_than_counted(const std::string& held, const std::string& count
          "; it is cut short or damaged. What it holds was read.";
 }
 
+std::string only_first_read(const std::string& what, long left) {
+  return "Only first " + what + " was read; " + std::to_string(left) + " more " + what +
+         (left == 1 ? " was left." : "s were left.");
+}
+
 }  // namespace QV

@@ -39,6 +39,9 @@ class Unplaced_lines {
 // What a reader says of a file that holds fewer records than it counts for them: "the file holds
 // <held> where its <counter> gives <counted>; it is cut short or damaged. What it holds was read."
 std::string fewer_than_counted(const std::string& held, const std::string& counter, const std::string& counted);
+// What a reader of the first of several models or frames says of the others: "Only first <what>
+// was read; <left> more <what>s were left." (one: "1 more <what> was left.").
+std::string only_first_read(const std::string& what, long left);
 
 }  // namespace QV
 

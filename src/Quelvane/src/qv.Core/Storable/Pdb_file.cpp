@@ -764,9 +764,7 @@ void Pdb_file::read(const Text& file_name) {
       // The end of a model: of the only one, nothing is said.
       if (record == "ENDMDL") {
         const long left = models_after(file);
-        if (left > 0)
-          User::instance().warning(Text("Only first model was read; ") + Text(left) +
-                                   (left == 1 ? " more model was left." : " more models were left."));
+        if (left > 0) User::instance().warning(only_first_read("model", left).c_str());
         break;
       }
       if (record == "TER" && last_read != nullptr) last_read->set_ends_chain(true);

@@ -223,8 +223,7 @@ void Xyz_file::read(const Text& file_name) {
     if (trimmed(file.line()).empty()) continue;
     if (frame_start(file.line())) {
       const long left = frames_from(file);
-      User::instance().warning(Text("Only first frame was read; ") + Text(left) +
-                               (left == 1 ? " more frame was left." : " more frames were left."));
+      User::instance().warning(only_first_read("frame", left).c_str());
       break;
     }
     unplaced.add(file.number(), file.line(),
