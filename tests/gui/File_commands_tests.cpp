@@ -73,6 +73,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <cstdlib>
@@ -80,6 +81,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -2287,8 +2289,6 @@ TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question
          m.kit().boundary_conditions().use_model_box();
        },
        {{F::keeps_cell, "periodic cell", cell, nullptr}}},
-      {"bond orders", "", [](QV::Model& m) { m.bond(0).set_order(QV::Order(QV::Order::Double)); },
-       {{F::keeps_bond_orders, "bond orders (1)", orders, nullptr}}},
       {"residues", "",
        [](QV::Model& m) {
          QV::Residue& r = QV::Default_builder().add_residue(m);
@@ -2331,13 +2331,39 @@ TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question
        {{F::keeps_hyperchem_records, "HyperChem flags and type names (3)", hyperchem_records, nullptr}}},
       {"aliases", "", [](QV::Model& m) { m.kit().alias = "Wat"; m.kit().short_alias = "W"; },
        {{F::keeps_aliases, "alias", aliases, nullptr}, {F::keeps_aliases, "short alias", aliases, nullptr}}},
-      {"comments", "",
+      {"atom comments", "",
        [](QV::Model& m) {
          m.atom(0).kit().set_comment("oxygen");
-         m.bond(1).kit().set_comment("O-H");
+         m.atom(2).kit().set_comment("ring H");
        },
        {{F::keeps_comments, "atom and bond comments (2)", comments, nullptr}}},
+      {"a bond comment", "", [](QV::Model& m) { m.bond(1).kit().set_comment("O-H"); },
+       {{F::keeps_comments, "atom and bond comments (1)", comments, nullptr}}},
+      // Comments after charges that an XYZ atom line could take for numbers ("1.5 2" for two of a
+      // velocity): the charges come back, no velocity is made, and what is left out is named.
+      {"comments like numbers beside charges", "",
+       [](QV::Model& m) {
+         const char* const said[3] = {"1.5", "-", "1.5 2"};
+         for (int i = 0; i < 3; ++i) {
+           m.atom(i).set_charge(i == 0 ? -0.834 : 0.417);
+           m.atom(i).kit().set_comment(said[i]);
+         }
+       },
+       {{F::keeps_comments, "atom and bond comments (", comments, nullptr},
+        {F::keeps_charges, "charges (3)", charges, nullptr},
+        {F::keeps_velocities, "velocities (3)", velocities, nullptr}}},
   };
+  // Each order a bond can have, on one bond of the water: each format writes it as itself or the
+  // question names it.
+  static const char* const order_rows[] = {"an aromatic bond", "a single bond", "a double bond", "a triple bond",
+                                           "an amide bond",    "a bond of unknown order", "a dummy bond"};
+  const QV::Order::Value bond_orders[] = {QV::Order::Aromatic, QV::Order::Single, QV::Order::Double, QV::Order::Triple,
+                                          QV::Order::Amide,    QV::Order::Unknown, QV::Order::Dummy};
+  static_assert(std::size(order_rows) == std::size(bond_orders), "a name per order");
+  for (std::size_t k = 0; k < std::size(bond_orders); ++k)
+    rows.push_back({order_rows[k], "",
+                    [order = bond_orders[k]](QV::Model& m) { m.bond(0).set_order(QV::Order(order)); },
+                    {{F::keeps_bond_orders, "bond orders (1)", orders, nullptr}}});
 
   // Every field a format may keep or drop has a row: a field added later without one fails here.
   unsigned covered = 0;
@@ -2364,13 +2390,21 @@ TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question
   if (fs::exists(peptide)) {
     rows.push_back({"PDB (pept.pdb)", peptide, nullptr, typed});
     const std::string pept_mol2 = root() + "Work/pept.mol2";
+    std::vector<Field_check> typed_with_orders = typed;
+    typed_with_orders.push_back({F::keeps_bond_orders, "bond orders (", orders, nullptr});
     if (std::system(("obabel " + std::string(peptide) + " -O " + pept_mol2 + " >/dev/null 2>&1").c_str()) == 0)
-      rows.push_back({"Mol2 atom names (pept.pdb through Open Babel)", pept_mol2, nullptr, typed});
+      rows.push_back({"Mol2 atom names and amide bonds (pept.pdb through Open Babel)", pept_mol2, nullptr, typed_with_orders});
     else
       missing.push_back("obabel");
   } else {
     missing.push_back(peptide);
   }
+  // PyMOL's Mol2 test file: amide bonds among single, double and triple ones.
+  const std::string amides = "/usr/share/pymol/test/dat/small03.mol2";
+  if (fs::exists(amides))
+    rows.push_back({"Mol2 amide bonds (small03.mol2)", amides, nullptr, {{F::keeps_bond_orders, "bond orders (", orders, nullptr}}});
+  else
+    missing.push_back(amides);
   rows.push_back({"HyperChem types",
                   write_file("Work/typed.hin",
                              "forcefield amber94\nsys 0\nmol 1\n"
@@ -2436,14 +2470,15 @@ TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question
           if (!same) EXPECT_TRUE(is_named) << "energy " << before_numbers[c] << " became " << after << ", nothing named";
         }
         // A field that comes back is not named; the water model holds nothing else to name.
-        if (whole_item) {
-          if (same) EXPECT_FALSE(is_named) << check.item << " named, though it came back";
-          explained.push_back(check.item);
-        }
+        if (whole_item && same) EXPECT_FALSE(is_named) << check.item << " named, though it came back";
+        if (check.value) explained.push_back(check.item);
       }
+      // An item ending in "(" stands for its name with any count.
       if (row.source.empty())
         for (const std::string& item : named)
-          EXPECT_NE(std::find(explained.begin(), explained.end(), item), explained.end()) << "also named: " << item;
+          EXPECT_TRUE(std::any_of(explained.begin(), explained.end(),
+                                  [&item](const std::string& e) { return e.back() == '(' ? item.rfind(e, 0) == 0 : item == e; }))
+              << "also named: " << item;
       close_models();
     }
 

@@ -3,6 +3,7 @@
 #include "Atom/Atom.h"
 #include "Atom/Atom_kit.h"
 #include "Atom/Element.h"
+#include "Geometry/Vector_3D_impl.h"
 #include "Model/Default_builder.h"
 #include "Model/Model.h"
 #include "Model/Model_kit.h"
@@ -156,6 +157,63 @@ TEST_F(Xyz_files, a_comment_that_begins_like_a_number_reads_back_as_no_charge) {
     EXPECT_EQ(back.atom(0).charge(), 0);
     EXPECT_EQ(back.atom(1).charge(), 0.25);
   }
+}
+
+// Each comment after each kind of numbers a line holds (none, a charge, a velocity): the file
+// opens again with the atom's numbers, and the comment comes back as it was or the save named it.
+// A comment the reader would take for numbers is not written: after a charge "1.5 2" would read as
+// a velocity, "- 5" as a broken one.
+TEST_F(Xyz_files, a_comment_comes_back_after_its_atoms_numbers_or_the_save_names_it) {
+  struct Numbers {
+    const char* what;
+    double charge;
+    double v[3];
+  };
+  const Numbers numbers[3] = {{"no charge", 0, {0, 0, 0}}, {"a charge", -0.834, {0, 0, 0}}, {"a velocity", 0.5, {0.5, -0.25, 0.125}}};
+  struct Case {
+    const char* comment;
+    bool kept[3];  // after no charge, a charge, a velocity
+  };
+  const Case cases[] = {
+      {"ring H", {true, true, true}},
+      {"1.5", {true, true, true}},
+      {"-", {true, true, true}},
+      {"2C", {true, true, true}},
+      {"1e999", {true, true, true}},
+      {"- x", {true, true, true}},
+      {"1.5 2", {false, false, true}},
+      {"- 5", {false, false, true}},
+      {"0.5 0.6 0.7", {false, false, true}},
+      {"first line\nsecond line", {false, false, false}},
+      {" padded", {false, false, false}},
+  };
+  for (const Case& c : cases)
+    for (int n = 0; n < 3; ++n) {
+      SCOPED_TRACE(std::string("'") + c.comment + "' after " + numbers[n].what);
+      model->clear();
+      user->reports.clear();
+      QV::Atom& o = atom("O", 1, 2, 3);
+      o.set_charge(numbers[n].charge);
+      o.kit().set_velocity(numbers[n].v[0], numbers[n].v[1], numbers[n].v[2]);
+      o.kit().set_comment(c.comment);
+      atom("H", 4, 5, 6).set_charge(0.417);
+      const std::string named = QV::Xyz_file(*model).not_kept().c_str();
+      written_lines(false);
+      QV::Model& back = read_text(read(path("Work/out.xyz")));
+      EXPECT_TRUE(user->reports.empty()) << user->reports.front();
+      ASSERT_EQ(back.atom_count(), 2);
+      const QV::Vector_3D_impl& v = back.atom(0).kit().velocity();
+      EXPECT_EQ(v.x(), numbers[n].v[0]);
+      EXPECT_EQ(v.y(), numbers[n].v[1]);
+      EXPECT_EQ(v.z(), numbers[n].v[2]);
+      // A velocity leaves no room for the charge, which the save names as it did before.
+      if (n != 2) EXPECT_EQ(back.atom(0).charge(), numbers[n].charge);
+      EXPECT_EQ(back.atom(1).charge(), 0.417);
+      EXPECT_EQ(back.atom(1).kit().comment(), QV::Text());
+      const bool came_back = back.atom(0).kit().comment() == QV::Text(c.comment);
+      EXPECT_EQ(came_back, c.kept[n]) << "read back: '" << back.atom(0).kit().comment().c_str() << "'";
+      EXPECT_EQ(named.find("atom and bond comments (1)") != std::string::npos, !c.kept[n]) << named;
+    }
 }
 
 TEST_F(Xyz_files, symbols_are_read_with_their_case_normalised) {

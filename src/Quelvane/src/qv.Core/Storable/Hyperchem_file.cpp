@@ -277,6 +277,11 @@ bool molecules_follow_bonds(const Model& m) {
   return true;
 }
 
+// The letter of a bond record: the format has four orders, and writes any other as single.
+char bond_letter(const Order& order) {
+  return order == Order::Aromatic ? 'a' : order == Order::Double ? 'd' : order == Order::Triple ? 't' : 's';
+}
+
 }  // namespace
 
 void Hyperchem_file::check_file_name() const { check_extension(); }
@@ -299,6 +304,10 @@ bool Hyperchem_file::keeps_types_of(const Atom& atom) const {
   if (kit.fine_type_id() == 0) return true;
   Chemistry_link& chemistry = Chemistry_link::installed();
   return residue_fine_type(atom, written_name(kit, chemistry)) == chemistry.fine_type_name(kit.fine_type_id()).c_str();
+}
+
+bool Hyperchem_file::keeps_bond_order(const Order& order) const {
+  return order != Order::Dummy && Order::from_letter(bond_letter(order)) == order;
 }
 
 bool Hyperchem_file::keeps_atom_name(const Text& name) const {
@@ -655,7 +664,7 @@ void Hyperchem_file::write(Text_output& out, bool comments) {
       for (int i = 0; i < atom.bound_count(); ++i) {
         atom.bond(i).order(order);
         if (order == Order::Dummy) continue;
-        const char letter = order == Order::Aromatic ? 'a' : order == Order::Double ? 'd' : order == Order::Triple ? 't' : 's';
+        const char letter = bond_letter(order);
         bonds += " " + std::to_string(atom.bound(i).kit().hyperchem().number()) + " " + letter;
         ++bond_count;
       }

@@ -53,6 +53,9 @@ class Hyperchem_file : public Model_file {
   // A name the name field can not hold (longer than four characters, quoted) is written as "-".
   bool keeps_atom_name(const Text& name) const override;
   bool keeps_force_field_named(const Text& name) const override;
+  // Aromatic, single, double and triple bonds; a bond of another order is written single, and a
+  // dummy bond not at all.
+  bool keeps_bond_order(const Order& order) const override;
   // A force-field type the type field can not hold is written as "**", no type. A fine type comes
   // back only from its residue's name and the atom's name, as the reader finds it.
   bool keeps_types_of(const Atom& atom) const override;

@@ -146,6 +146,10 @@ void Model_file::assign_force_field(const Text& name) {
     force_field_to_assign_ = name;
 }
 
+bool Model_file::keeps_bond_order(const Order& order) const {
+  return (kept() & keeps_bond_orders) != 0 || order == Order::Single;
+}
+
 bool Model_file::has_types(const Atom& atom, int& no_type) {
   return atom.kit().fine_type_id() != 0 || has_force_field_type(atom, no_type);
 }
@@ -194,7 +198,7 @@ Text Model_file::not_kept() const {
       if (v.x() != 0 || v.y() != 0 || v.z() != 0) ++velocities;
     }
     if (!(kept_here & keeps_hyperchem_records) && holds_hyperchem_record(atom, no_type)) ++hyperchem_records;
-    if (!(kept_here & keeps_comments) && !atom_kit.comment().is_blank()) ++comments;
+    if (!atom_kit.comment().is_blank() && !keeps_comment_of(atom)) ++comments;
   }
   if (!(kept_here & keeps_comments))
     for (int i = 0; i < m.bond_count(); ++i)
@@ -207,14 +211,9 @@ Text Model_file::not_kept() const {
   lost.add("velocities", velocities);
   lost.add("atom and bond comments", comments);
   long orders = 0;
-  if (!(kept_here & keeps_bond_orders)) {
-    // Bonds found again from distances come back single.
-    Order order;
-    for (int i = 0; i < m.bond_count(); ++i) {
-      const int v = m.bond(i).order(order).value();
-      if (v == Order::Aromatic || v == Order::Double || v == Order::Triple || v == Order::Amide) ++orders;
-    }
-  }
+  Order order;
+  for (int i = 0; i < m.bond_count(); ++i)
+    if (!keeps_bond_order(m.bond(i).order(order))) ++orders;
   lost.add("bond orders", orders);
   if (!(kept_here & keeps_residues)) lost.add("residues", m.residue_count());
   if (kit.boundary_conditions().is_periodic()) {

@@ -108,6 +108,11 @@ class Model_file : public DbC {
   virtual bool keeps_atom_name(const Text& /*name*/) const { return (kept() & keeps_atom_names) != 0; }
   // Whether a file gives the named force field back under that name.
   virtual bool keeps_force_field_named(const Text& /*name*/) const { return (kept() & keeps_force_field) != 0; }
+  // Whether a bond of the order comes back as that order. A format without bonds gives them
+  // back as a bond detection finds them: single.
+  virtual bool keeps_bond_order(const Order& order) const;
+  // Whether the atom's comment comes back as it is; the atom has one.
+  virtual bool keeps_comment_of(const Atom& /*atom*/) const { return (kept() & keeps_comments) != 0; }
   // Whether a save of the served model writes its crystal record back as it was read.
   virtual bool keeps_crystal_record_of_model() const { return (kept() & keeps_crystal_record) != 0; }
   // Whether the atom has a type the model counts: a fine type, or a force-field type the type list

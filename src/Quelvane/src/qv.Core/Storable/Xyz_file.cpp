@@ -44,7 +44,9 @@ bool element_of(std::string_view symbol, Element& element) {
 // meant as a number that is none (meant_as_number) is the line's fault, named in fault: dropped,
 // it would leave the atom without its charge, unsaid. Only a word that is text starts the
 // comment; in the charge's column a word that merely starts like a number is meant as one too
-// (the writer puts the charge before a comment that starts like a number, "2C").
+// (the writer puts the charge before a comment that starts like a number, "2C"). After a number,
+// a word of signs and digits that is none ("1e999") breaks a velocity only where the words make
+// one, three in a row: after a charge, "-" alone begins a comment.
 bool trailing_numbers(std::string_view line, const std::vector<std::string_view>& w, double (&v)[3], int& count,
                       std::string& fault) {
   static const char* const names[3] = {"charge or velocity x", "velocity y", "velocity z"};
@@ -56,13 +58,37 @@ bool trailing_numbers(std::string_view line, const std::vector<std::string_view>
     }
     const bool number_only = w[k].find_first_not_of("+-.,0123456789eE") == std::string_view::npos;
     const bool typeset_dash = static_cast<unsigned char>(w[k][0]) >= 0x80;
-    if (meant_as_number(w[k]) && (k == 4 || number_only || typeset_dash)) {
+    const bool in_a_velocity = k == 6 || (k == 5 && w.size() > 6 && meant_as_number(w[6]));
+    if (meant_as_number(w[k]) && (k == 4 || ((number_only || typeset_dash) && in_a_velocity))) {
       fault = std::string("the ") + names[k - 4] + " " + field_at(line, w[k]) + " is not one finite number.";
       return false;
     }
     return true;
   }
   return true;
+}
+
+// The numbers the reader takes of those trailing_numbers found: a charge (one) or a velocity
+// (three); a second number alone belongs to the comment.
+int taken_numbers(int count) { return count == 3 ? 3 : count >= 1 ? 1 : 0; }
+
+// The comment of an atom line: the text after the numbers the reader takes, trimmed.
+std::string_view comment_after(std::string_view line, const std::vector<std::string_view>& w, int count) {
+  const std::size_t taken = 4 + static_cast<std::size_t>(taken_numbers(count));
+  if (w.size() <= taken) return std::string_view();
+  return trimmed(line.substr(static_cast<std::size_t>(w[taken].data() - line.data())));
+}
+
+// Whether the reader takes the atom line back with the numbers written (none, a charge or a
+// velocity) and the comment after them.
+bool reads_back(std::string_view line, int numbers, std::string_view comment) {
+  std::vector<std::string_view> w;
+  line_words(line, w);
+  double v[3] = {0, 0, 0};
+  int count = 0;
+  std::string fault;
+  return w.size() >= 4 && trailing_numbers(line, w, v, count, fault) && taken_numbers(count) == numbers &&
+         comment_after(line, w, count) == comment;
 }
 
 // The first word of a text.
@@ -145,11 +171,8 @@ Text Xyz_file::lost_by_rewriting(const Text& file_name) const {
     int numbers = 0;
     std::string fault;
     if (w.size() < 4 || !trailing_numbers(file.line(), w, v, numbers, fault)) continue;
-    // The reader takes a charge (one number) or a velocity (three): what follows is not read.
-    const std::size_t taken = 4 + (numbers == 3 ? 3 : numbers >= 1 ? 1 : 0);
-    if (w.size() <= taken) continue;
-    const std::string_view line = file.line();
-    const std::string_view rest = trimmed(line.substr(static_cast<std::size_t>(w[taken].data() - line.data())));
+    const std::string_view rest = comment_after(file.line(), w, numbers);
+    if (rest.empty()) continue;
     const bool held = m != nullptr && i < m->atom_count() && trimmed(one_line(m->atom(i).kit().comment())) == rest;
     if (!held) ++trailing;
   }
@@ -215,6 +238,8 @@ void Xyz_file::read(const Text& file_name) {
       atom.kit().set_velocity(v[0], v[1], v[2]);
     else if (numbers >= 1)
       atom.set_charge(v[0]);
+    const std::string_view comment = comment_after(line, w, numbers);
+    if (!comment.empty()) atom.kit().set_comment(std::string(comment).c_str());
   }
   // An atom line past the count would be lost without a word; a count line there starts the
   // next frame of a trajectory, which is not read.
@@ -257,27 +282,38 @@ void Xyz_file::write(Text_output& out, bool comments) {
   } else {
     out.print_line("");
   }
-  for (int i = 0; i < m.atom_count(); ++i) {
-    const Atom& atom = m.atom(i);
-    const Atom_kit& kit = atom.kit();
-    std::string row = right_aligned(atom.element().symbol(), 5) + " " + column(atom.x(), 6, 12) +
-                      column(atom.y(), 6, 12) + column(atom.z(), 6, 12);
-    const Vector_3D_impl& v = kit.velocity();
-    if (v.x() != 0 || v.y() != 0 || v.z() != 0)
-      row += column(v.x(), 8, 15) + column(v.y(), 8, 15) + column(v.z(), 8, 15);
-    std::string comment;
-    if (!kit.comment().is_blank())
-      comment = one_line(kit.comment());
-    else if (comments && kit.has_mot_type())
-      comment = kit.mot_type().c_str();
-    else if (comments && kit.fine_type_id() != 0)
-      comment = chemistry.fine_type_name(kit.fine_type_id()).c_str();
-    // A comment that begins like a number ("2C") would stand in the charge column: the charge
-    // goes first then, even when it is 0.
-    const bool velocity = v.x() != 0 || v.y() != 0 || v.z() != 0;
-    if (!velocity && (atom.charge() != 0 || meant_as_number(first_word(comment)))) row += column(atom.charge(), 5, 8);
-    out.print_line((row + comment).c_str());
-  }
+  for (int i = 0; i < m.atom_count(); ++i) out.print_line(atom_row(m.atom(i), comments, chemistry).c_str());
+}
+
+bool Xyz_file::keeps_comment_of(const Atom& atom) const {
+  bool kept = false;
+  atom_row(atom, false, Chemistry_link::installed(), &kept);
+  return kept;
+}
+
+std::string Xyz_file::atom_row(const Atom& atom, bool comments, Chemistry_link& chemistry, bool* comment_kept) {
+  const Atom_kit& kit = atom.kit();
+  std::string row = right_aligned(atom.element().symbol(), 5) + " " + column(atom.x(), 6, 12) +
+                    column(atom.y(), 6, 12) + column(atom.z(), 6, 12);
+  const Vector_3D_impl& v = kit.velocity();
+  const bool velocity = v.x() != 0 || v.y() != 0 || v.z() != 0;
+  if (velocity) row += column(v.x(), 8, 15) + column(v.y(), 8, 15) + column(v.z(), 8, 15);
+  std::string comment;
+  if (!kit.comment().is_blank())
+    comment = one_line(kit.comment());
+  else if (comments && kit.has_mot_type())
+    comment = kit.mot_type().c_str();
+  else if (comments && kit.fine_type_id() != 0)
+    comment = chemistry.fine_type_name(kit.fine_type_id()).c_str();
+  // A comment that begins like a number ("2C") would stand in the charge column: the charge
+  // goes first then, even when it is 0.
+  const bool charge = !velocity && (atom.charge() != 0 || meant_as_number(first_word(comment)));
+  if (charge) row += column(atom.charge(), 5, 8);
+  // A comment the reader would take for numbers ("1.5 2" after a charge reads as a velocity) or
+  // refuse is left out: the file would give the atom other numbers, or not open.
+  if (!comment.empty() && !reads_back(row + comment, velocity ? 3 : charge ? 1 : 0, trimmed(comment))) comment.clear();
+  if (comment_kept != nullptr) *comment_kept = !comment.empty() && trimmed(comment) == kit.comment().c_str();
+  return row + comment;
 }
 
 }  // namespace QV

@@ -3,12 +3,16 @@
 
 #include "Storable/Model_file.h"
 
+#include <string>
+
 namespace QV {
+
+class Chemistry_link;
 
 // Plain XYZ coordinate files: an atom count line, a title line, then per atom an element
 // symbol, x, y, z (angstrom) and optionally one number (the charge) or three (the velocity, kept
-// as written), then an optional comment. Bonds and molecules are not read: the storage part
-// detects them.
+// as written), then an optional comment, read back as the atom's. Bonds and molecules are not
+// read: the storage part detects them.
 class Xyz_file : public Model_file {
  public:
   Xyz_file() { add_extensions(); }  // the prototype
@@ -35,8 +39,14 @@ class Xyz_file : public Model_file {
   // Charges, of atoms without a velocity, and velocities.
   unsigned kept() const override { return keeps_charges | keeps_velocities; }
   bool keeps_charge_of(const Atom& atom) const override;
+  // A comment comes back when its line holds it whole (a line break is written as a blank) and
+  // the reader does not take it for numbers.
+  bool keeps_comment_of(const Atom& atom) const override;
 
  private:
+  // The atom's line, without its line end; comment_kept says whether the comment written reads
+  // back as the atom's.
+  static std::string atom_row(const Atom& atom, bool comments, Chemistry_link& chemistry, bool* comment_kept = nullptr);
   void add_extensions() {
     add_extension("xyz");
     add_extension("xmol");
