@@ -2209,10 +2209,12 @@ TEST_F(File_commands, what_a_save_writes_reads_back_as_the_model_or_the_question
       out += fixed(v->x(), 3) + " " + fixed(v->y(), 3) + " " + fixed(v->z(), 3) + ";";
     return out;
   };
+  // How many bonds of each order, whatever order a file lists the bonds in.
   const auto orders = [](QV::Model& m) {
     std::string out;
     QV::Order order;
     for (int i = 0; i < m.bond_count(); ++i) out += m.bond(i).order(order).letter();
+    std::sort(out.begin(), out.end());
     return out;
   };
   const auto residues = [](QV::Model& m) {
