@@ -653,12 +653,17 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
 // refused in a box naming the line and the columns, and the model that was current stays; a
 // native file whose atom table holds fewer rows than its record counts, or whose last row the
 // file's end cuts short, opens with the whole rows it holds, and the Warn tab says that it is cut
-// short. OpenMM's test.pdb, one model between MODEL and ENDMDL, opens whole without a word of
-// other models.
+// short; so does the project's B-DNA HyperChem file cut after its second strand's "mol" record, or
+// inside a residue before its "endres". OpenMM's test.pdb, one model between MODEL and ENDMDL,
+// opens whole without a word of other models.
 TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_model_no_more) {
   const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz";
   const std::string openmm = "/usr/lib/python3/dist-packages/openmm/app/data/test.pdb";
   const bool have_files = fs::exists(gz) && fs::exists(openmm);
+  // Two strands of 192 atoms; the second opened with a residue record (line 199) never ended.
+  const std::string dna = Program_tree::read_file(std::string(KM_SOURCE_DIR) + "/data/Tests/B_DNA_6.hin");
+  ASSERT_NE(dna.find("\nmol 2\n"), std::string::npos);
+  const std::string in_residue = std::string(dna).insert(dna.find("\nmol 2\n") + 7, "res 1 DT 0 - -\n");
   struct Case {
     std::string file;
     std::vector<std::string> named;  // in the box when refused, else each once in the Warn tab
@@ -671,7 +676,14 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
                              {write_file("Work/cut in a row.qvl",
                                          "@Table Atoms 3\nt\nn\n1 O 0 0 0 -0.834\n2 H 0.96 0 0 0.417\n3 H -0.24 0.93 0 0.4"),
                               {"line 6, '3 H -0.24 0.93 0 0.4': the file ends inside the row, which is cut short; it is not read."},
-                              2}};
+                              2},
+                             {write_file("Work/B_DNA_6 cut.hin", dna.substr(0, dna.find("\nmol 2\n") + 7)),
+                              {"the file ends inside molecule 2 (record 'mol 2', line 198): it may be cut short."},
+                              192},
+                             {write_file("Work/B_DNA_6 in a residue.hin", in_residue.substr(0, in_residue.find("endmol 2"))),
+                              {"the file ends inside residue 1 of molecule 2 (record 'res 1 DT 0 - -', line 199): it may be "
+                               "cut short."},
+                              384}};
   if (have_files) {
     const std::string whole = root() + "Work/1A8O.pdb";
     ASSERT_EQ(std::system(("gzip -dc '" + gz + "' > '" + whole + "'").c_str()), 0);

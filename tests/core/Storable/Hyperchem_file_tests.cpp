@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,7 @@ TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_lin
     int line;
     std::string listed;  // the line named
     std::string description;
+    bool cut = false;  // the file ends inside the molecule, which is said first
   };
   const std::string c1 = "atom 1 - C ** - 0 0 0 0 1 2 s";
   const std::string c2 = "atom 2 - C ** - 0 1.5 0 0 1 1 s";
@@ -337,7 +340,8 @@ TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_lin
       {"mol 1\n" + c1_bare + "\n" + c2 + "\nendmol 1\n", 3, c2, "Atom 2 lists a bond to atom 1, whose line does not list it."},
       {"mol 1\n" + c1 + "\n" + c2_bare + "\nendmol 1\n", 2, c1, "Atom 1 lists a bond to atom 2, whose line does not list it."},
       // A file that ends inside its molecule.
-      {"mol 1\n" + c1 + "\n" + c2_bare + "\n", 2, c1, "Atom 1 lists a bond to atom 2, whose line does not list it."},
+      {"mol 1\n" + c1 + "\n" + c2_bare + "\n", 2, c1, "Atom 1 lists a bond to atom 2, whose line does not list it.",
+       true},
       // The next molecule begins: its atom 2 is no answer.
       {"mol 1\n" + c1 + "\n" + c2_bare + "\nmol 2\n" + c1_bare + "\n" + c2 + "\nendmol 2\n", 2, c1,
        "Atom 1 lists a bond to atom 2, whose line does not list it."},
@@ -346,9 +350,13 @@ TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_lin
     SCOPED_TRACE(c.text);
     user->reports.clear();
     read_text(c.text);
-    EXPECT_EQ(user->reports, std::vector<std::string>{"error: " + c.description + "\nFile " + path("Work/in.hin") +
-                                                      " is broken at line " + std::to_string(c.line) + ".\n'" +
-                                                      c.listed + "'"});
+    std::vector<std::string> expected{"error: " + c.description + "\nFile " + path("Work/in.hin") +
+                                      " is broken at line " + std::to_string(c.line) + ".\n'" + c.listed + "'"};
+    if (c.cut)
+      expected.insert(expected.begin(), "error: File " + path("Work/in.hin") +
+                                            ": the file ends inside molecule 1 (record 'mol 1', line 1): it may be cut "
+                                            "short. What it holds was read.");
+    EXPECT_EQ(user->reports, expected);
   }
   // Opened, such a file leaves the model as it was.
   user->reports.clear();
@@ -460,6 +468,162 @@ TEST_F(Hyperchem_files, an_opened_file_gives_its_force_field_and_types_to_the_mo
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[3], "atom 1 C1 C CT - -0.2 0 0 0 1 2 s");
   EXPECT_EQ(lines[4], "atom 2 H1 H HC - 0.2 1.09 0 0 1 1 s");
+}
+
+}  // namespace
+
+namespace {
+
+// The project's B-DNA duplex: two strands, "mol 1" at line 4 and "mol 2" at line 198, of 192
+// atoms each, and no residue records.
+class Hyperchem_cut_files : public km_test::Storable_fixture {
+ protected:
+  void SetUp() override {
+    Storable_fixture::SetUp();
+    whole = read(std::string(KM_SOURCE_DIR) + "/data/Tests/B_DNA_6.hin");
+    ASSERT_NE(whole.find("\nmol 2\n"), std::string::npos);
+  }
+  // The text up to the start of `at`, or just past it.
+  std::string cut(const std::string& text, const std::string& at, bool past = false) const {
+    const std::size_t start = text.find(at);
+    EXPECT_NE(start, std::string::npos) << at;
+    return text.substr(0, start == std::string::npos ? 0 : start + (past ? at.size() : 0));
+  }
+  // The text with `inserted` put before `at`.
+  static std::string with(std::string text, const std::string& at, const std::string& inserted) {
+    const std::size_t start = text.find(at);
+    EXPECT_NE(start, std::string::npos) << at;
+    if (start != std::string::npos) text.insert(start, inserted);
+    return text;
+  }
+  // The file with one residue around the second strand, "res" at line 199, as a writer of
+  // residues puts it.
+  std::string with_residue() const {
+    std::string text = with(whole, "endmol 2", "endres 1\n");
+    return with(text, "atom 1 P1 P ** - 0.000000 21.059900", "res 1 DT 0 - -\n");
+  }
+  std::string ends_inside(const std::string& what, const std::string& record, int line) const {
+    return "error: File " + path("Work/cut.hin") + ": the file ends inside " + what + " (record '" + record +
+           "', line " + std::to_string(line) + "): it may be cut short. What it holds was read.";
+  }
+  // What the user heard besides the status line of the file's comment.
+  std::vector<std::string> said() const {
+    std::vector<std::string> out;
+    for (const std::string& r : user->reports)
+      if (r.rfind("status: ", 0) != 0) out.push_back(r);
+    return out;
+  }
+  std::string whole;
+};
+
+// A file that ends inside a molecule or a residue is read as far as it goes, atoms and the bonds
+// among them, and is named as maybe cut short: the rest of the molecule, or a whole strand, may
+// be missing. The read counts as damaged. The whole file, with or without residues, reads
+// silently and intact.
+TEST_F(Hyperchem_cut_files, a_file_that_ends_inside_a_molecule_or_residue_is_named_and_counts_as_damaged) {
+  const std::string with_res = with_residue();
+  enum Bonds { none, first_strand, both_strands };
+  struct Case {
+    const char* what;
+    std::string text;
+    int atoms;
+    Bonds bonds;
+    std::vector<std::string> said;
+    bool whole;  // read_whole()
+  };
+  const std::string last_atom = "atom 192 H192 H ** - 0.000000 2.205000 -1.395600 0.227500 1 175 s";
+  ASSERT_NE(whole.rfind(last_atom), std::string::npos);
+  const Case cases[] = {
+      {"whole", whole, 384, both_strands, {}, true},
+      {"whole, with a residue", with_res, 384, both_strands, {}, true},
+      {"after mol 2", cut(whole, "\nmol 2\n", true), 192, first_strand, {ends_inside("molecule 2", "mol 2", 198)}, true},
+      {"before endmol 2", cut(whole, "endmol 2"), 384, both_strands, {ends_inside("molecule 2", "mol 2", 198)}, true},
+      {"before endmol 1", cut(whole, "endmol 1"), 192, first_strand, {ends_inside("molecule 1", "mol 1", 4)}, true},
+      // The last atom line without its line end.
+      {"before the last line end", cut(whole, last_atom, true), 384, both_strands,
+       {ends_inside("molecule 2", "mol 2", 198)}, true},
+      {"before endres", cut(with_res, "endres 1"), 384, both_strands,
+       {ends_inside("residue 1 of molecule 2", "res 1 DT 0 - -", 199)}, true},
+      {"after endres", cut(with_res, "endmol 2"), 384, both_strands, {ends_inside("molecule 2", "mol 2", 198)}, true},
+      // Cut inside the last atom's z: the line reads as an atom, then is refused for its bonds.
+      {"inside the last atom line", cut(whole, last_atom.substr(0, 52), true), 384, both_strands,
+       {ends_inside("molecule 2", "mol 2", 198),
+        "error: The atom record ends before its count of bound atoms (cn).\nFile " + path("Work/cut.hin") +
+            " is broken at line 390.\n'" + last_atom.substr(0, 52) + "'"},
+       false},
+  };
+  // The bonds of each strand, from the whole file.
+  int bonds[3] = {0, 0, 0};
+  {
+    QV::Model& m = other_model();
+    QV::Hyperchem_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(write("Work/whole.hin", whole).c_str());
+    ASSERT_EQ(m.atom_count(), 384);
+    bonds[both_strands] = m.bond_count();
+    std::set<const QV::Atom*> strand;
+    for (int i = 0; i < 192; ++i) strand.insert(&m.atom(i));
+    for (int i = 0; i < m.bond_count(); ++i) bonds[first_strand] += strand.count(&m.bond(i).atom(0)) > 0;
+    ASSERT_GT(bonds[first_strand], 0);
+    ASSERT_LT(bonds[first_strand], bonds[both_strands]);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    user->reports.clear();
+    QV::Model& m = other_model();
+    QV::Hyperchem_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(write("Work/cut.hin", c.text).c_str());
+    EXPECT_EQ(said(), c.said);
+    EXPECT_EQ(m.atom_count(), c.atoms);
+    EXPECT_EQ(m.bond_count(), bonds[c.bonds]);
+    EXPECT_EQ(file.read_whole(), c.whole);
+    EXPECT_EQ(file.read_intact(), c.said.empty());
+  }
+}
+
+// Every HyperChem file the project ships ends each molecule and residue it begins: each reads
+// whole and intact, with no word but the status lines of its comments.
+TEST_F(Hyperchem_cut_files, every_hyperchem_file_under_data_reads_intact_without_a_word) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(KM_SOURCE_DIR) + "/data")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".hin") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++files;
+    user->reports.clear();
+    QV::Model& m = other_model();
+    QV::Hyperchem_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(entry.path().string().c_str());
+    EXPECT_EQ(said(), std::vector<std::string>{});
+    EXPECT_GT(m.atom_count(), 0);
+    EXPECT_TRUE(file.read_whole());
+    EXPECT_TRUE(file.read_intact());
+  }
+  EXPECT_GT(files, 0);
+}
+
+// Pulled on, a file that ends inside a molecule or a residue moves none of the atoms, which it
+// would move only in part (or moved whole, with its end unknown); the same file whole moves them.
+TEST_F(Hyperchem_cut_files, a_pull_on_of_a_file_that_ends_inside_a_molecule_or_residue_moves_nothing) {
+  model->load_replacing(write("Work/B_DNA_6.hin", whole).c_str(), "auto detect");
+  ASSERT_EQ(model->atom_count(), 384);
+  const double first = model->atom(0).x(), last = model->atom(383).x();
+  for (int i = 0; i < 384; ++i) model->atom(i).set_x(model->atom(i).x() + 1);
+  const std::string with_res = with_residue();
+  for (const std::string& text : {cut(whole, "\nmol 2\n", true), cut(whole, "endmol 2"), cut(with_res, "endres 1")}) {
+    SCOPED_TRACE(text.substr(text.size() - 40));
+    user->reports.clear();
+    model->pull_on(write("Work/cut.hin", text).c_str(), "auto detect");
+    EXPECT_DOUBLE_EQ(model->atom(0).x(), first + 1);
+    EXPECT_DOUBLE_EQ(model->atom(383).x(), last + 1);
+    EXPECT_EQ(std::count_if(user->reports.begin(), user->reports.end(),
+                            [](const std::string& r) { return r.find("cut short") != std::string::npos; }),
+              1);
+  }
+  model->pull_on(write("Work/cut.hin", whole).c_str(), "auto detect");
+  EXPECT_DOUBLE_EQ(model->atom(0).x(), first);
+  EXPECT_DOUBLE_EQ(model->atom(383).x(), last);
 }
 
 }  // namespace

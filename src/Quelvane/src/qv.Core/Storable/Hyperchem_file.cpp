@@ -146,6 +146,27 @@ class Selection_block {
   int start_ = 0;
 };
 
+// A "mol" or "res" record that its end record has not yet closed: its number in the reading's
+// count and its line.
+class Open_record {
+ public:
+  void open(int number, const File_lines& lines) {
+    number_ = number;
+    line_number_ = lines.number();
+    line_ = line_excerpt(lines.line());
+  }
+  void close() { number_ = 0; }
+  bool is_open() const { return number_ > 0; }
+  int number() const { return number_; }
+  int line_number() const { return line_number_; }
+  const std::string& line() const { return line_; }
+
+ private:
+  int number_ = 0;
+  int line_number_ = 0;
+  std::string line_;
+};
+
 bool has_quote(std::string_view s) { return s.find_first_of("'\"") != std::string_view::npos; }
 
 bool flags_allowed(std::string_view flags) { return flags.find_first_not_of("hixs-") == std::string_view::npos; }
@@ -374,7 +395,9 @@ Text Hyperchem_file::lost_by_rewriting(const Text& file_name) const {
 void Hyperchem_file::read(const Text& file_name) {
   molecules_.clear();
   force_field_.clear();
-  set_read_whole(read_atoms(file_name) && read_bonds(file_name));
+  // Whole and intact until a pass says otherwise: pass 1 marks a file cut short as damaged.
+  set_read_whole(true);
+  if (!read_atoms(file_name) || !read_bonds(file_name)) set_read_whole(false);
   molecules_.clear();
   // Only once the atoms are there: giving a force field turns their type names into the
   // parameters of its tables.
@@ -436,6 +459,10 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   Unplaced_lines unplaced;
   Selection_block selection;
   std::string selection_line;
+  // The molecule and residue records the file has not yet ended, to name a file that ends
+  // inside them.
+  Open_record open_molecule, open_residue;
+  int residues = 0;  // of the current molecule
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
@@ -450,13 +477,20 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
         residue.begin("");
         molecule = &new_molecule();
         molecules_.emplace_back();
+        open_molecule.open(static_cast<int>(molecules_.size()), lines);
+        open_residue.close();
+        residues = 0;
       } else if (record == "endmol") {
         residue.begin("");
         molecule = nullptr;
+        open_molecule.close();
+        open_residue.close();
       } else if (record == "res") {
         residue.begin(w.size() > 2 ? w[2] : std::string_view());
+        open_residue.open(++residues, lines);
       } else if (record == "endres") {
         residue.end();
+        open_residue.close();
       } else if (record == "forcefield") {
         bool known = false;
         for (const Force_field_name& n : read_names)
@@ -498,6 +532,18 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     unplaced.add(selection.open_at(), selection_line,
                  "the selection has no 'endselection'; no line after it was read.");
   unplaced.report(file_name);
+  // A molecule or residue the file does not end: the rest of it, and any molecule after it, may
+  // have been cut off (a residue's atoms are typed only at its end).
+  if (open_molecule.is_open()) {
+    const Open_record& inner = open_residue.is_open() ? open_residue : open_molecule;
+    const std::string what = open_residue.is_open() ? "residue " + std::to_string(open_residue.number()) +
+                                                          " of molecule " + std::to_string(open_molecule.number())
+                                                    : "molecule " + std::to_string(open_molecule.number());
+    User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() + " (record '" +
+                           inner.line().c_str() + "', line " + Text(inner.line_number()) +
+                           "): it may be cut short. What it holds was read.");
+    set_read_damaged();
+  }
   return true;
 }
 

@@ -36,7 +36,9 @@ class Hyperchem_file : public Model_file {
   // without order) fails with a Flaw naming the atoms, before anything is written.
   void write(Text_output& out, bool comments) override;
   // An unopenable file and the first broken line are reported through the user; what was made
-  // before a broken line stays.
+  // before a broken line stays. A file that ends inside a molecule or a residue (no "endmol" or
+  // "endres" after its record) is read as far as it goes, said to be cut short, and counts as
+  // damaged (read_intact() false).
   void read(const Text& file_name) override;
   // The name must hold ".hin" in any case; otherwise a Flaw.
   void check_file_name() const override;
