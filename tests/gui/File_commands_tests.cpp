@@ -678,11 +678,11 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
                               {"line 6, '3 H -0.24 0.93 0 0.4': the file ends inside the row, which is cut short; it is not read."},
                               2},
                              {write_file("Work/B_DNA_6 cut.hin", dna.substr(0, dna.find("\nmol 2\n") + 7)),
-                              {"the file ends inside molecule 2 (record 'mol 2', line 198): it may be cut short."},
+                              {"the file ends inside molecule 2: it may be cut short (its record 'mol 2' is line 198)."},
                               192},
                              {write_file("Work/B_DNA_6 in a residue.hin", in_residue.substr(0, in_residue.find("endmol 2"))),
-                              {"the file ends inside residue 1 of molecule 2 (record 'res 1 DT 0 - -', line 199): it may be "
-                               "cut short."},
+                              {"the file ends inside residue 1 of molecule 2: it may be cut short (its record 'res 1 DT 0 - -' "
+                               "is line 199)."},
                               384}};
   if (have_files) {
     const std::string whole = root() + "Work/1A8O.pdb";

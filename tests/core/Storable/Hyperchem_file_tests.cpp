@@ -354,8 +354,8 @@ TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_lin
                                       " is broken at line " + std::to_string(c.line) + ".\n'" + c.listed + "'"};
     if (c.cut)
       expected.insert(expected.begin(), "error: File " + path("Work/in.hin") +
-                                            ": the file ends inside molecule 1 (record 'mol 1', line 1): it may be cut "
-                                            "short. What it holds was read.");
+                                            ": the file ends inside molecule 1: it may be cut short (its record "
+                                            "'mol 1' is line 1). What it holds was read.");
     EXPECT_EQ(user->reports, expected);
   }
   // Opened, such a file leaves the model as it was.
@@ -503,8 +503,9 @@ class Hyperchem_cut_files : public km_test::Storable_fixture {
     return with(text, "atom 1 P1 P ** - 0.000000 21.059900", "res 1 DT 0 - -\n");
   }
   std::string ends_inside(const std::string& what, const std::string& record, int line) const {
-    return "error: File " + path("Work/cut.hin") + ": the file ends inside " + what + " (record '" + record +
-           "', line " + std::to_string(line) + "): it may be cut short. What it holds was read.";
+    return "error: File " + path("Work/cut.hin") + ": the file ends inside " + what +
+           ": it may be cut short (its record '" + record + "' is line " + std::to_string(line) +
+           "). What it holds was read.";
   }
   // What the user heard besides the status line of the file's comment.
   std::vector<std::string> said() const {

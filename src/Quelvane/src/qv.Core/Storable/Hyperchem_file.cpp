@@ -539,9 +539,9 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     const std::string what = open_residue.is_open() ? "residue " + std::to_string(open_residue.number()) +
                                                           " of molecule " + std::to_string(open_molecule.number())
                                                     : "molecule " + std::to_string(open_molecule.number());
-    User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() + " (record '" +
-                           inner.line().c_str() + "', line " + Text(inner.line_number()) +
-                           "): it may be cut short. What it holds was read.");
+    User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() +
+                           ": it may be cut short (its record '" + inner.line().c_str() + "' is line " +
+                           Text(inner.line_number()) + "). What it holds was read.");
     set_read_damaged();
   }
   return true;
