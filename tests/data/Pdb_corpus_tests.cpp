@@ -76,8 +76,9 @@ std::string element_of(const std::string& line) {
   return name[1] == ' ' && is_symbol(one) ? one : "Unknown";
 }
 
-// The atom records a read keeps, as the file holds them: those up to the end of the first model,
-// of an atom listed at several alternate locations only the first, without their line ends.
+// The atom records a read keeps, as the file holds them: those up to the end of the first model
+// (ENDMDL, END or MODEL after atoms), of an atom listed at several alternate locations only the
+// first, without their line ends.
 std::vector<std::string> kept_records(const std::string& text) {
   std::vector<std::string> kept;
   std::istringstream in(text);
@@ -88,7 +89,7 @@ std::vector<std::string> kept_records(const std::string& text) {
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     const std::string head = trimmed(line.substr(0, 6));
     const std::string record = head.substr(0, head.find(' '));
-    if (record == "ENDMDL" && seen) break;
+    if ((record == "ENDMDL" || record == "END" || record == "MODEL") && seen) break;
     if (record != "ATOM" && record != "HETATM") continue;
     seen = true;
     const std::string padded = line + std::string(80, ' ');
@@ -98,8 +99,9 @@ std::vector<std::string> kept_records(const std::string& text) {
   return kept;
 }
 
-// The models after the first one that the file holds: after the ENDMDL that ends the first
-// model, a MODEL record starts one, and so does an atom record outside any model.
+// The models after the first one that the file holds: after the ENDMDL or END that ends the
+// first model, a MODEL record starts one, and so does an atom record outside any model; a MODEL
+// record after the first model's atoms ends it and starts the next.
 int later_models(const std::string& text) {
   std::istringstream in(text);
   bool atoms = false, first_ended = false, inside = false;
@@ -110,11 +112,15 @@ int later_models(const std::string& text) {
     const bool atom = record == "ATOM" || record == "HETATM";
     if (!first_ended) {
       atoms = atoms || atom;
-      first_ended = atoms && record == "ENDMDL";
+      first_ended = atoms && (record == "ENDMDL" || record == "END" || record == "MODEL");
+      if (first_ended && record == "MODEL") {
+        later = 1;
+        inside = true;
+      }
     } else if (record == "MODEL" || (atom && !inside)) {
       ++later;
       inside = true;
-    } else if (record == "ENDMDL") {
+    } else if (record == "ENDMDL" || record == "END") {
       inside = false;
     }
   }

@@ -655,7 +655,8 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
 // file's end cuts short, opens with the whole rows it holds, and the Warn tab says that it is cut
 // short; so does the project's B-DNA HyperChem file cut after its second strand's "mol" record, or
 // inside a residue before its "endres". OpenMM's test.pdb, one model between MODEL and ENDMDL,
-// opens whole without a word of other models.
+// opens whole without a word of other models; a file whose models END ends or MODEL begins
+// without ENDMDL opens its first, and the Warn tab counts the others.
 TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_model_no_more) {
   const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz";
   const std::string openmm = "/usr/lib/python3/dist-packages/openmm/app/data/test.pdb";
@@ -700,6 +701,27 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
       atoms += line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
     cases.push_back({write_file("Work/test.pdb", one_model), {}, atoms});
   }
+  // Biopython's 1LCD.pdb, three models, rewritten as trajectory tools write frames: END after each
+  // model in place of MODEL and ENDMDL, or MODEL records without ENDMDL. The first model opens,
+  // and the models left are said.
+  const std::string frames = "/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz";
+  if (fs::exists(frames)) {
+    const std::string lcd = root() + "Work/1LCD.pdb";
+    ASSERT_EQ(std::system(("gzip -dc '" + frames + "' > '" + lcd + "'").c_str()), 0);
+    std::string ended, begun;
+    int first_atoms = 0, models = 0;
+    std::istringstream lines(Program_tree::read_file(lcd));
+    for (std::string line; std::getline(lines, line);) {
+      const bool model = line.rfind("MODEL", 0) == 0, end = line.rfind("ENDMDL", 0) == 0;
+      models += model;
+      first_atoms += models == 1 && (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0);
+      ended += model ? "" : end ? "END\n" : line + "\n";
+      begun += end ? "" : line + "\n";
+    }
+    ASSERT_EQ(models, 3);
+    for (const auto& [name, text] : {std::pair{"Work/1LCD ended.pdb", ended}, std::pair{"Work/1LCD begun.pdb", begun}})
+      cases.push_back({write_file(name, text), {"Only first model was read; 2 more models were left."}, first_atoms});
+  }
   trigger("&New");
   QV::Model& kept = QV::Project::instance().current_model();
   for (const Case& c : cases) {
@@ -710,7 +732,10 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
     trigger("&Open");
     QCoreApplication::processEvents();
     const std::string warned = plain(window().warn->toPlainText());
-    EXPECT_EQ(warned.find("model was"), std::string::npos) << warned;
+    // Models left are said only of a file that holds more, whose row names them.
+    bool models_left = false;
+    for (const std::string& part : c.named) models_left = models_left || part.find("model was") != std::string::npos;
+    if (!models_left) EXPECT_EQ(warned.find("model was"), std::string::npos) << warned;
     if (c.atoms == 0) {
       EXPECT_EQ(&QV::Project::instance().current_model(), &kept);
       if (boxes.size() != 1u) {

@@ -530,7 +530,8 @@ TEST_F(Pdb_files, reading_goes_past_ter_and_stops_at_the_end_of_the_first_model)
 
 // The end of the first model is said to leave models unread only when another one follows, and
 // the warning counts them: a MODEL record starts one, and so do atom records after an ENDMDL
-// without one (as some programs write their models).
+// without one (as some programs write their models). END after atoms ends a model as ENDMDL does,
+// and a MODEL record after atoms begins the next one, whose atoms are not counted again.
 TEST_F(Pdb_files, the_end_of_the_first_model_is_warned_of_only_when_models_follow_and_counts_them) {
   const std::string a = atom_line(" C  ", "   1.000", "   0.000", "   0.000") + "\n";
   const auto model = [&a](int n) { return "MODEL     " + std::to_string(n) + "\n" + a + "TER\nENDMDL\n"; };
@@ -545,6 +546,14 @@ TEST_F(Pdb_files, the_end_of_the_first_model_is_warned_of_only_when_models_follo
       {ten + "END\n", "warning: Only first model was read; 9 more models were left."},
       {model(1) + a + "ENDMDL\n" + a + "ENDMDL\n", "warning: Only first model was read; 2 more models were left."},
       {model(1) + "MODEL 2\nENDMDL\n", "warning: Only first model was read; 1 more model was left."},
+      {a + "END\n", ""},
+      {model(1) + "END\n", ""},
+      {a + "END\n" + a + "END\n" + a + "END\n", "warning: Only first model was read; 2 more models were left."},
+      {a + "END\n" + a, "warning: Only first model was read; 1 more model was left."},
+      {"MODEL 1\n" + a + "MODEL 2\n" + a + "MODEL 3\n" + a + "END\n",
+       "warning: Only first model was read; 2 more models were left."},
+      {"MODEL 1\n" + a + "TER\nMODEL 2\n" + a + "ENDMDL\n" + a + "END\nMODEL 4\n" + a,
+       "warning: Only first model was read; 3 more models were left."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -552,6 +561,59 @@ TEST_F(Pdb_files, the_end_of_the_first_model_is_warned_of_only_when_models_follo
     QV::Model& m = read_text(c.text);
     EXPECT_EQ(m.atom_count(), 1);
     EXPECT_EQ(user->reports, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+  }
+}
+
+// Biopython's 1LCD.pdb (three models of about 1130 atoms) rewritten as trajectory tools write frames,
+// with END after each model in place of MODEL and ENDMDL, or with MODEL records and no ENDMDL:
+// the first model opens alone, the warning counts the two left, and a save over the file names
+// their atoms among what it drops.
+TEST_F(Pdb_files, a_real_file_of_models_ended_by_end_or_begun_by_model_alone_opens_its_first_model) {
+  const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1LCD.pdb.gz";
+  if (!std::filesystem::exists(gz)) KM_SKIP_MISSING("python-biopython-doc is not installed");
+  const std::string original = path("Work/1LCD.pdb");
+  ASSERT_EQ(std::system(("gzip -dc '" + gz + "' > '" + original + "'").c_str()), 0);
+  const std::vector<std::string> lines = lines_of(read(original));
+  // The atom records of each model, counted apart from the reader.
+  std::vector<int> atoms;
+  for (const std::string& line : lines) {
+    if (line.rfind("MODEL", 0) == 0) atoms.push_back(0);
+    if (!atoms.empty() && (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0)) ++atoms.back();
+  }
+  ASSERT_EQ(atoms.size(), 3u);
+  // The file with each MODEL or ENDMDL record dropped or replaced.
+  const auto rewritten = [&lines](const char* model, const char* end_of_model) {
+    std::string text;
+    int models = 0;
+    for (const std::string& line : lines) {
+      const bool begins = line.rfind("MODEL", 0) == 0, ends = line.rfind("ENDMDL", 0) == 0;
+      models += begins;
+      if (begins && *model) text += model + std::to_string(models) + "\n";
+      else if (ends && *end_of_model) text += std::string(end_of_model) + "\n";
+      else if (!begins && !ends) text += line + "\n";
+    }
+    EXPECT_EQ(models, 3);
+    return text;
+  };
+  const QV::Model_file& pdb = QV::Model_file::by_title("Protein Data Bank");
+  const struct {
+    const char* layout;
+    std::string text;
+  } cases[] = {{"END after each model", rewritten("", "END")}, {"MODEL without ENDMDL", rewritten("MODEL     ", "")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const std::string p = write("Work/frames.pdb", c.text);
+    user->reports.clear();
+    QV::Model& m = other_model();
+    m.load_replacing(p.c_str(), "auto detect");
+    EXPECT_EQ(m.atom_count(), atoms[0]);
+    std::vector<std::string> warnings;
+    for (const std::string& r : user->reports)
+      if (r.rfind("status: ", 0) != 0) warnings.push_back(r);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"warning: Only first model was read; 2 more models were left."}));
+    const std::string lost = pdb.lost_by_rewriting(p.c_str()).c_str();
+    const std::string later = "atoms of the models after the first (" + std::to_string(atoms[1] + atoms[2]) + ")";
+    EXPECT_NE(lost.find(later), std::string::npos) << lost;
   }
 }
 

@@ -278,6 +278,15 @@ TEST_F(Pdb_rewrite, what_a_save_over_a_file_would_drop_is_named_with_its_counts)
   EXPECT_STREQ(pdb.lost_by_rewriting(models.c_str()).c_str(),
                "MODEL (2), ENDMDL (2), atoms of the models after the first (2), atoms of alternate locations after "
                "the first (1)");
+
+  // END after atoms ends the first model as ENDMDL does, and so does a MODEL record after them:
+  // the frames of a trajectory tool's file are not read either.
+  const std::string ca = "ATOM      1  CA  GLY A   1       1.000   2.000   3.000  1.00  0.00           C\n";
+  const std::string n = "ATOM      2  N   GLY A   1       0.000   2.000   3.000  1.00  0.00           N\n";
+  const std::string ended = write("Work/ended.pdb", ca + n + "END\n" + ca + n + "END\n" + ca + "END\n");
+  EXPECT_STREQ(pdb.lost_by_rewriting(ended.c_str()).c_str(), "atoms of the models after the first (3)");
+  const std::string begun = write("Work/begun.pdb", "MODEL        1\n" + ca + n + "MODEL        2\n" + ca + n + "END\n");
+  EXPECT_STREQ(pdb.lost_by_rewriting(begun.c_str()).c_str(), "MODEL (2), atoms of the models after the first (2)");
 }
 
 }  // namespace

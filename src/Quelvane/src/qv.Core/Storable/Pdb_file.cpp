@@ -700,18 +700,19 @@ bool pdb_record(std::string_view record) {
 }
 
 // The models the rest of the file holds: each MODEL record starts one, and so do atom records
-// after an ENDMDL without a MODEL record before them. A line the file reader refuses ends the
-// count: nothing after the first model is read.
-long models_after(File_lines& file) {
-  long models = 0;
-  bool open = false;
+// after an ENDMDL or END without a MODEL record before them (trajectory tools end each frame with
+// END alone). begun: the record just read was a MODEL record, whose model the lines that follow
+// hold. A line the file reader refuses ends the count: nothing after the first model is read.
+long models_after(File_lines& file, bool begun) {
+  long models = begun ? 1 : 0;
+  bool open = begun;
   try {
     while (file.next()) {
       const std::string_view record = first_word(columns(file.line(), 1, 6));
       if (record == "MODEL" || (!open && (record == "ATOM" || record == "HETATM"))) {
         ++models;
         open = true;
-      } else if (record == "ENDMDL") {
+      } else if (record == "ENDMDL" || record == "END") {
         open = false;
       }
     }
@@ -761,9 +762,11 @@ void Pdb_file::read(const Text& file_name) {
         continue;
       }
       atoms_begun = true;
-      // The end of a model: of the only one, nothing is said.
-      if (record == "ENDMDL") {
-        const long left = models_after(file);
+      // The end of a model: of the only one, nothing is said. Some programs end a model with END
+      // alone, or begin the next with MODEL and no ENDMDL before it: read on, the models' atoms
+      // would lie on top of one another.
+      if (record == "ENDMDL" || record == "END" || record == "MODEL") {
+        const long left = models_after(file, record == "MODEL");
         if (left > 0) User::instance().warning(only_first_read("model", left).c_str());
         break;
       }
@@ -946,7 +949,8 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
       }
       continue;
     }
-    if (record == "ENDMDL" && atoms_begun) first_model_ended = true;
+    // As the reader ends the first model.
+    if ((record == "ENDMDL" || record == "END" || record == "MODEL") && atoms_begun) first_model_ended = true;
     if (record == "TER" && !first_model_ended && !chain_ends.empty()) chain_ends.back() = true;
     if (record == "CRYST1" || record == "TER" || record == "END") continue;
     lost.count_record(record);

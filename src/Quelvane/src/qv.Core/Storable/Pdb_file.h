@@ -37,18 +37,18 @@ class Pdb_file : public Model_file {
   // where the file read had one; comments are ignored. A record read keeps every column it gave,
   // its serial number too while the serial numbers still rise; else the atoms are numbered anew.
   void write(Text_output& out, bool comments) override;
-  // A file that can not be opened fails with a Flaw. The end of the first model ends the read,
-  // said only when models follow, with their count.
+  // A file that can not be opened fails with a Flaw. The end of the first model (ENDMDL, or END
+  // or MODEL after its atoms) ends the read, said only when models follow, with their count.
   void read(const Text& file_name) override;
   // The name must hold ".pdb" or ".ent" in any case; otherwise a Flaw.
   void check_file_name() const override;
   // Every record but ATOM, HETATM, CRYST1, TER and END, by name and count, then the atom records
-  // of models after the first and of alternate locations after the first: none is read. Then
-  // the columns of the atom records kept that a save would not write back as they are, by field
-  // and count: serial numbers that do not rise, text in columns the format leaves blank, more
-  // decimals than the writer's. Serving a model, the serial numbers counted are those of the
-  // model's atoms read from a file that its write numbers anew (atoms added among them move the
-  // later ones).
+  // of models after the first (the first ends as the read ends it) and of alternate locations
+  // after the first: none is read. Then the columns of the atom records kept that a save would
+  // not write back as they are, by field and count: serial numbers that do not rise, text in
+  // columns the format leaves blank, more decimals than the writer's. Serving a model, the serial
+  // numbers counted are those of the model's atoms read from a file that its write numbers anew
+  // (atoms added among them move the later ones).
   Text lost_by_rewriting(const Text& file_name) const override;
   // Charges (of atoms without an occupancy), the cell, the CRYST1 record read and what the atom
   // records gave the atoms.
