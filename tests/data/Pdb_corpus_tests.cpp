@@ -205,6 +205,7 @@ TEST_F(Pdb_corpus, every_debian_sample_reads_the_atoms_and_elements_of_its_first
     for (const std::string& r : user.reports) {
       if (r.find("first model") != std::string::npos) models.push_back(r);
       EXPECT_EQ(r.find("cut short"), std::string::npos) << file << ": " << r;
+      EXPECT_EQ(r.find("cut off"), std::string::npos) << file << ": " << r;
     }
     const int later = later_models(text);
     const std::string left = std::to_string(later) + (later == 1 ? " more model was left." : " more models were left.");

@@ -78,6 +78,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -654,7 +655,9 @@ TEST_F(File_commands, an_open_refuses_a_field_that_is_no_number_and_names_a_line
 // native file whose atom table holds fewer rows than its record counts, or whose last row the
 // file's end cuts short, opens with the whole rows it holds, and the Warn tab says that it is cut
 // short; so does the project's B-DNA HyperChem file cut after its second strand's "mol" record, or
-// inside a residue before its "endres". OpenMM's test.pdb, one model between MODEL and ENDMDL,
+// inside a residue before its "endres". A PDB file whose last line the file's end cuts before
+// fields its other atom lines fill (1A8O after z, this program's Tryptophan before its charge)
+// opens, and the Warn tab names the fields. OpenMM's test.pdb, one model between MODEL and ENDMDL,
 // opens whole without a word of other models; a file whose models END ends or MODEL begins
 // without ENDMDL opens its first, and the Warn tab counts the others.
 TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_model_no_more) {
@@ -700,6 +703,16 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
     for (std::string line; std::getline(lines, line);)
       atoms += line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0;
     cases.push_back({write_file("Work/test.pdb", one_model), {}, atoms});
+    // Cut after the z columns of line 655 with no line end, as an interrupted copy leaves it: the
+    // occupancy, temperature factor and element the file's other atom lines fill are named.
+    const std::string z = "ATOM    316  CB  GLU A 187      11.625  29.849  15.408";
+    ASSERT_NE(text.find(z), std::string::npos);
+    cases.push_back({write_file("Work/1A8O cut after z.pdb", text.substr(0, text.find(z) + z.size())),
+                     {"line 655, '", "': the occupancy at columns 55-60, the temperature factor at columns 61-66 "
+                      "and the element at columns 77-78 are cut off: the line ends at column 54 with no line end, where "
+                      "the file's other atom lines fill these columns; they are not read, and the element is taken from "
+                      "the atom name."},
+                     316});
   }
   // Biopython's 1LCD.pdb, three models, rewritten as trajectory tools write frames: END after each
   // model in place of MODEL and ENDMDL, or MODEL records without ENDMDL. The first model opens,
@@ -721,6 +734,24 @@ TEST_F(File_commands, an_open_refuses_or_names_a_file_cut_short_and_calls_one_mo
     ASSERT_EQ(models, 3);
     for (const auto& [name, text] : {std::pair{"Work/1LCD ended.pdb", ended}, std::pair{"Work/1LCD begun.pdb", begun}})
       cases.push_back({write_file(name, text), {"Only first model was read; 2 more models were left."}, first_atoms});
+  }
+  // The shipped Tryptophan saved as PDB by this program (the charge in columns 61-66) and cut
+  // after column 57 of its last atom line with no line end: the charge and element are named.
+  {
+    std::unique_ptr<QV::Model> residue(QV::prototype<QV::Model>().clone());
+    residue->load_replacing((std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/Tryptophan.qvl").c_str(),
+                            "auto detect");
+    ASSERT_EQ(residue->atom_count(), 36);
+    const std::string saved = root() + "Work/Tryptophan.pdb";
+    ASSERT_TRUE(residue->save(saved.c_str(), "auto detect"));
+    const std::string whole = Program_tree::read_file(saved);
+    const std::size_t last = whole.rfind('\n', whole.size() - 2) + 1;
+    ASSERT_EQ(whole.substr(last + 60, 6), " 0.098");
+    cases.push_back({write_file("Work/Tryptophan cut.pdb", whole.substr(0, last + 57)),
+                     {"line " + std::to_string(std::count(whole.begin(), whole.end(), '\n')) + ", '",
+                      "the charge at columns 61-66 and the element at columns 77-78 are cut off: the line "
+                      "ends at column 57 with no line end"},
+                     36});
   }
   trigger("&New");
   QV::Model& kept = QV::Project::instance().current_model();

@@ -27,6 +27,12 @@ const std::string pdb_o = "ATOM      1  O   HOH A   1       0.000   0.000   0.00
 const std::string pdb_h1 = "ATOM      2  H1  HOH A   1       0.960   0.000   0.000                       H";
 const std::string pdb_h2 = "ATOM      3  H2  HOH A   1      -0.240   0.930   0.000                       H";
 const std::string pdb_water = pdb_o + "\n" + pdb_h1 + "\n" + pdb_h2 + "\n";
+// The water as this program writes it, each atom's charge in columns 61-66 (occupancy blank).
+const std::string pdb_charged_o = with(pdb_o, 61, "-0.834");
+const std::string pdb_charged_h1 = with(pdb_h1, 61, " 0.417");
+const std::string pdb_charged_h2 = with(pdb_h2, 61, " 0.417");
+// AMBER's layout: occupancy and temperature factor a column to the left, the line ending at 65.
+std::string amber(const std::string& line) { return with(line.substr(0, 54), 55, " 1.00  0.00"); }
 
 const std::string hin_water =
     "mol 1\natom 1 - O ** - 0 0 0 0 2 2 s 3 s\natom 2 - H ** - 0 0.96 0 0 1 1 s\n"
@@ -115,6 +121,27 @@ TEST_F(Field_and_line_reading, every_reader_refuses_or_names_what_it_can_not_rea
        3},
       {"formal charge cut short", "Work/t.pdb", with(pdb_o, 79, "2") + "\n" + pdb_h1 + "\n" + pdb_h2 + "\n", false,
        {"line 1, ", "the formal charge '2' at columns 79-80 is cut short: the line ends at column 79"}, 3},
+      // PDB: a last line that ends with no line end before fields the other atom lines fill.
+      {"charge and element cut off by the file's end", "Work/v.pdb",
+       pdb_charged_o + "\n" + pdb_charged_h1 + "\n" + pdb_charged_h2.substr(0, 57), false,
+       {"line 3, ", "the charge at columns 61-66 and the element at columns 77-78 are cut off: the line ends at column 57 "
+                    "with no line end, where the file's other atom lines fill these columns; they are not read, and the "
+                    "element is taken from the atom name."},
+       3},
+      {"occupancy and temperature factor cut off by the file's end", "Work/w.pdb",
+       with(pdb_o, 55, "  1.00 15.40") + "\n" + with(pdb_h1, 55, "  1.00 15.40") + "\n" +
+           with(pdb_h2, 55, "  1.00 15.40").substr(0, 54),
+       false,
+       {"line 3, ", "the occupancy at columns 55-60, the temperature factor at columns 61-66 and the element at columns "
+                    "77-78 are cut off: the line ends at column 54 with no line end"},
+       3},
+      {"segment, element and formal charge cut off by the file's end", "Work/x.pdb",
+       with(with(pdb_o, 73, "WAT "), 79, "1-") + "\n" + with(pdb_h1, 73, "WAT ") + "\n" +
+           with(pdb_h2, 73, "WAT ").substr(0, 72),
+       false,
+       {"line 3, ", "the segment at columns 73-76, the element at columns 77-78 and the formal charge at columns 79-80 are "
+                    "cut off: the line ends at column 72 with no line end"},
+       3},
       // XYZ: words.
       {"charge no double holds", "Work/a.xyz", "3\n\nO 0 0 0 1e999\nH 0.96 0 0\nH -0.24 0.93 0\n", true,
        {"line 3:", "'1e999' at column 9"}},
@@ -243,6 +270,11 @@ TEST_F(Field_and_line_reading, records_a_format_has_are_passed_over_without_a_wo
        pdb_o.substr(0, 54) + "\n" + with(pdb_h1.substr(0, 54), 55, "  1.00 15.40") + "\n" +
            pdb_h2.substr(0, 63) + "\n" + with(with(pdb_h2.substr(0, 54), 31, "   5.000"), 55, " 1.00  0.00") + "\n",
        4},
+      // A last line without a line end that holds what the other lines fill, or stops where they
+      // all stop (AMBER's); one with a line end that stops short is the file's layout.
+      {"Work/no last line end.pdb", pdb_o + "\n" + pdb_h1 + "\n" + pdb_h2, 3},
+      {"Work/amber.pdb", amber(pdb_o) + "\n" + amber(pdb_h1) + "\n" + amber(pdb_h2), 3},
+      {"Work/charges.pdb", pdb_charged_o + "\n" + pdb_charged_h1 + "\n" + pdb_charged_h2.substr(0, 57) + "\n", 3},
       {"Work/written.mol2", mol2_head + "1 O 0 0 0 O.3 1 HOH -0.8 BACKBONE\n" + mol2_tail + "@<TRIPOS>SUBSTRUCTURE\n1 HOH 1\n",
        3},
   };

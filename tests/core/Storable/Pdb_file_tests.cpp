@@ -635,7 +635,9 @@ TEST_F(Pdb_files, a_real_file_of_one_model_opens_whole_without_a_word_of_other_m
 // Biopython's 1A8O.pdb cut inside a field of line 655 (ATOM 316, CB of GLU 187 at z 15.408), as
 // an interrupted download leaves it: a coordinate or a cell length cut short refuses the file
 // with the line and the columns; an occupancy or a temperature factor cut short is named with
-// them and left unread, and the atoms open. A line that ends after a whole field is whole.
+// them and left unread, and the atoms open. So are the fields after it that the file's other atom
+// lines fill (occupancy, temperature factor, element): the line ends with no line end. A line
+// that ends after a whole field with a line end is whole.
 TEST_F(Pdb_files, a_real_file_cut_inside_a_field_is_refused_or_names_the_line_and_columns) {
   const std::string gz = "/usr/share/doc/python-biopython-doc/Tests/PDB/1A8O.pdb.gz";
   if (!std::filesystem::exists(gz)) KM_SKIP_MISSING("python-biopython-doc is not installed");
@@ -664,12 +666,27 @@ TEST_F(Pdb_files, a_real_file_cut_inside_a_field_is_refused_or_names_the_line_an
       {whole.substr(0, whole.find(cell) + cell.size()),
        "the cell's c '   88' at columns 25-33 is cut short: the line ends at column 29.", nullptr, 0},
       {cut_after("15.408  1.0"), nullptr,
-       "the occupancy '  1.0' at columns 55-60 is cut short: the line ends at column 59; it is not read.", 15.408},
-      {cut_after("1.00 22.7"), nullptr,
-       "the temperature factor ' 22.7' at columns 61-66 is cut short: the line ends at column 65; it is not read.",
+       "the occupancy '  1.0' at columns 55-60 is cut short: the line ends at column 59; it is not read. The "
+       "temperature factor at columns 61-66 and the element at columns 77-78 are cut off: the line ends at column 59 "
+       "with no line end, where the file's other atom lines fill these columns; they are not read, and the element is "
+       "taken from the atom name.",
        15.408},
-      {cut_after("29.849  15.408"), nullptr, nullptr, 15.408},
-      {cut_after("1.00 22.78"), nullptr, nullptr, 15.408},
+      {cut_after("1.00 22.7"), nullptr,
+       "the temperature factor ' 22.7' at columns 61-66 is cut short: the line ends at column 65; it is not read. The "
+       "element at columns 77-78 is cut off: the line ends at column 65 with no line end, where the file's other atom "
+       "lines fill these columns; it is not read, and the element is taken from the atom name.",
+       15.408},
+      {cut_after("29.849  15.408"), nullptr,
+       "the occupancy at columns 55-60, the temperature factor at columns 61-66 and the element at columns 77-78 are "
+       "cut off: the line ends at column 54 with no line end, where the file's other atom lines fill these columns; "
+       "they are not read, and the element is taken from the atom name.",
+       15.408},
+      {cut_after("1.00 22.78"), nullptr,
+       "the element at columns 77-78 is cut off: the line ends at column 66 with no line end, where the file's other "
+       "atom lines fill these columns; it is not read, and the element is taken from the atom name.",
+       15.408},
+      {cut_after("29.849  15.408") + "\n", nullptr, nullptr, 15.408},
+      {cut_after("1.00 22.78") + "\n", nullptr, nullptr, 15.408},
   };
   for (const auto& c : cases) {
     const std::string last_line = c.text.substr(c.text.rfind('\n') + 1);
@@ -697,11 +714,66 @@ TEST_F(Pdb_files, a_real_file_cut_inside_a_field_is_refused_or_names_the_line_an
     } else {
       EXPECT_EQ(warnings, (std::vector<std::string>{"warning: File " + p + ": a line was not read whole:\nline " +
                                                      std::to_string(line) + ", '" + last_line + "': " + c.warning}));
-      // Nothing of the field cut short is taken: no occupancy, or one without a temperature factor.
+      // Nothing of a field named is taken: no occupancy, or one without a temperature factor.
       const QV::Pdb_attributes& cut = m.atom(atoms - 1).kit().pdb();
-      EXPECT_FALSE(cut.has_temperature_factor());
+      EXPECT_EQ(cut.has_temperature_factor(), std::string(c.warning).find("temperature factor") == std::string::npos);
       EXPECT_EQ(cut.has_occupancy(), std::string(c.warning).find("occupancy") == std::string::npos);
     }
+  }
+}
+
+// The shipped Tryptophan.qvl saved as PDB (this program's writer puts each atom's charge in
+// columns 61-66 and its element in 77-78) with its last atom line cut short and no line end, as an
+// interrupted copy leaves it: a line that stops before the charge names the columns it leaves out,
+// and its atom opens without a charge; one cut inside the charge names that too. The same short
+// line with a line end, and the whole file without its last line end, open without a word.
+TEST_F(Pdb_files, this_programs_file_cut_before_the_last_charge_names_the_columns_it_leaves_out) {
+  QV::Model& residue = other_model();
+  residue.load_replacing((std::string(KM_SOURCE_DIR) + "/data/Repository/- Amino Acids/Tryptophan.qvl").c_str(),
+                         "auto detect");
+  ASSERT_EQ(residue.atom_count(), 36);
+  ASSERT_TRUE(residue.save(path("Work/trp.pdb").c_str(), "auto detect"));
+  const std::string whole = read(path("Work/trp.pdb"));
+  ASSERT_EQ(whole.back(), '\n');
+  const std::size_t last = whole.rfind('\n', whole.size() - 2) + 1;
+  ASSERT_EQ(whole.substr(last + 60, 6), " 0.098");
+  const std::string line = std::to_string(std::count(whole.begin(), whole.end(), '\n'));
+  const auto cut_at = [&](std::size_t column) { return whole.substr(0, last + column); };
+  const struct {
+    std::string text;
+    const char* said;  // after "line N, '...': "; nullptr: nothing
+    double charge;     // of the last atom
+  } cases[] = {
+      {cut_at(57), "the charge at columns 61-66 and the element at columns 77-78 are cut off: the line ends at column 57 "
+                   "with no line end, where the file's other atom lines fill these columns; they are not read, and the "
+                   "element is taken from the atom name.",
+       0},
+      {cut_at(64), "the charge ' 0.0' at columns 61-66 is cut short: the line ends at column 64; it is not read. The "
+                   "element at columns 77-78 is cut off: the line ends at column 64 with no line end, where the file's "
+                   "other atom lines fill these columns; it is not read, and the element is taken from the atom name.",
+       0},
+      {cut_at(57) + "\n", nullptr, 0},
+      {whole.substr(0, whole.size() - 1), nullptr, 0.098},
+  };
+  for (const auto& c : cases) {
+    const std::string last_line = whole.substr(last, c.text.size() - last - (c.text.back() == '\n'));
+    SCOPED_TRACE(last_line);
+    user->reports.clear();
+    const std::string p = write("Work/cut.pdb", c.text);
+    QV::Model& m = other_model();
+    m.load_replacing(p.c_str(), "auto detect");
+    ASSERT_EQ(m.atom_count(), 36);
+    EXPECT_EQ(m.atom(35).element(), QV::Element("H"));
+    EXPECT_DOUBLE_EQ(m.atom(35).charge(), c.charge);
+    EXPECT_DOUBLE_EQ(m.atom(34).charge(), 0.098);
+    std::vector<std::string> warnings;
+    for (const std::string& r : user->reports)
+      if (r.rfind("warning: ", 0) == 0) warnings.push_back(r);
+    if (c.said == nullptr)
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    else
+      EXPECT_EQ(warnings, (std::vector<std::string>{"warning: File " + p + ": a line was not read whole:\nline " + line +
+                                                     ", '" + last_line + "': " + c.said}));
   }
 }
 

@@ -196,6 +196,46 @@ const Cut_field temperature_factor_field{"temperature factor", 61, 66, ""};
 const Cut_field charge_field{"charge", 61, 66, ""};
 const Cut_field pdb_element_field{"element", 77, 78, ", and the element is taken from the atom name"};
 const Cut_field formal_charge_field{"formal charge", 79, 80, ""};
+const Cut_field segment_field{"segment", 73, 76, ""};
+
+// The fields after the coordinates that a file's atom lines may fill, by bit: a last line that
+// ends before one of them with no line end is cut off where the file's other atom lines go on.
+// Columns 61-66 are one bit, a temperature factor or this program's charge.
+const Cut_field* const trailing_fields[] = {&occupancy_field, &charge_field, &segment_field, &pdb_element_field,
+                                            &formal_charge_field};
+constexpr unsigned all_trailing_fields = (1u << std::size(trailing_fields)) - 1;
+
+// The trailing fields an atom line fills, added to those known filled already.
+unsigned filled_fields(std::string_view line, unsigned known) {
+  for (std::size_t k = 0; k < std::size(trailing_fields); ++k)
+    if (!(known & (1u << k)) && !blank(columns(line, trailing_fields[k]->first, trailing_fields[k]->last)))
+      known |= 1u << k;
+  return known;
+}
+
+// What a message says of the fields that the file's other atom lines fill and that a line ending
+// before them with no line end leaves out, none of them there in part: "the charge at columns
+// 61-66 is cut off: ...; it is not read."; empty when it leaves none out.
+std::string left_out(std::string_view line, unsigned filled) {
+  std::vector<std::string> names;
+  bool element = false;
+  for (std::size_t k = 0; k < std::size(trailing_fields); ++k) {
+    const Cut_field& f = *trailing_fields[k];
+    if (!(filled & (1u << k)) || line.size() >= f.last || !blank(columns(line, f.first, f.last))) continue;
+    // Columns 61-66 beside an occupancy, the line's or the other lines', are a temperature factor.
+    const bool factor = &f == &charge_field && ((filled & 1u) || !blank(columns(line, 55, 60)));
+    names.push_back("the " + std::string(factor ? temperature_factor_field.name : f.name) + " at columns " +
+                    std::to_string(f.first) + "-" + std::to_string(f.last));
+    element = element || &f == &pdb_element_field;
+  }
+  if (names.empty()) return std::string();
+  std::string text = names[0];
+  for (std::size_t k = 1; k < names.size(); ++k) text += (k + 1 == names.size() ? " and " : ", ") + names[k];
+  const bool one = names.size() == 1;
+  return text + (one ? " is" : " are") + " cut off: the line ends at column " + std::to_string(line.size()) +
+         " with no line end, where the file's other atom lines fill these columns; " +
+         (one ? "it is" : "they are") + " not read" + (element ? pdb_element_field.instead : "") + ".";
+}
 
 // What an atom record holds, read by its columns: the record's fields go into attributes, and
 // fault says what is wrong when a number field holds no number its columns can hold (false).
@@ -735,6 +775,8 @@ void Pdb_file::read(const Text& file_name) {
   bool atoms_begun = false;
   // The record of the last atom read, which a TER record ends a chain after.
   Pdb_attributes* last_read = nullptr;
+  // The fields after the coordinates that the atom lines read fill, by their bits.
+  unsigned filled = 0;
   {
     while (file.next()) {
       std::string_view line = file.line();
@@ -801,11 +843,18 @@ void Pdb_file::read(const Text& file_name) {
           return "the element " + columns_of(columns(line, 77, 78), 77, 78) +
                  " is no element symbol; the element is taken from the atom name.";
         });
-      if (fields.cut != nullptr)
-        unplaced_.add_lazily(file.number(), line, [line, cut = fields.cut] {
+      // Only the file's last line can end without a line end: the fields the lines before it
+      // fill and it leaves out are cut off with it.
+      const std::string left = file.line_ended() ? std::string() : left_out(line, filled);
+      if (filled != all_trailing_fields) filled = filled_fields(line, filled);
+      if (fields.cut != nullptr || !left.empty())
+        unplaced_.add_lazily(file.number(), line, [line, cut = fields.cut, &left] {
+          if (cut == nullptr) return left;
           const std::string_view field = columns(line, cut->first, cut->last);
-          return "the " + std::string(cut->name) + " " + columns_of(field, cut->first, cut->last) + " " +
-                 cut_by_line_end(line) + "; it is not read" + cut->instead + ".";
+          std::string why = "the " + std::string(cut->name) + " " + columns_of(field, cut->first, cut->last) + " " +
+                            cut_by_line_end(line) + "; it is not read" + cut->instead + ".";
+          if (!left.empty()) why += " T" + left.substr(1);
+          return why;
         });
       last_read = attributes;
     }

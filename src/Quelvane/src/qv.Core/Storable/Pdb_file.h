@@ -17,9 +17,10 @@ class Element;
 // per record, with the record's names and numbers kept in the atom's Pdb_attributes. Every field
 // is read within its own fixed columns, so numbers that fill their field and touch the next one
 // still read right. A coordinate or cell field that the line's end cuts short (a file cut off
-// inside a line) refuses the file; another field cut short is left unread and named. Before the
-// first atom, "REMARK @qv joint fixed|float a b c [of n ...]" records ask for rigid-body joints
-// on the atoms at those 1-based positions.
+// inside a line) refuses the file; another field cut short is left unread and named, and so are
+// the fields that the file's other atom lines fill and its last line, ending without a line end,
+// stops before. Before the first atom, "REMARK @qv joint fixed|float a b c [of n ...]" records
+// ask for rigid-body joints on the atoms at those 1-based positions.
 // Bonds and molecules are not read: the storage part detects them.
 class Pdb_file : public Model_file {
  public:
