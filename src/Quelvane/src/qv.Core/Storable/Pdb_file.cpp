@@ -36,6 +36,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <iterator>
 
 namespace QV {
@@ -46,7 +47,8 @@ namespace {
 // when the line ends earlier, so a field the line does not reach reads as empty.
 std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
   if (line.size() < first) return std::string_view();
-  return line.substr(first - 1, last - first + 1);
+  // Not substr, whose check of the start (made above) can keep it from being inlined.
+  return std::string_view(line.data() + first - 1, std::min(last - first + 1, line.size() - first + 1));
 }
 
 bool blank(std::string_view field) { return field.find_first_not_of(" \t") == std::string_view::npos; }
@@ -191,26 +193,40 @@ struct Cut_field {
   std::size_t first, last;
   const char* instead;  // what is read in its place
 };
-const Cut_field occupancy_field{"occupancy", 55, 60, ""};
-const Cut_field temperature_factor_field{"temperature factor", 61, 66, ""};
-const Cut_field charge_field{"charge", 61, 66, ""};
-const Cut_field pdb_element_field{"element", 77, 78, ", and the element is taken from the atom name"};
-const Cut_field formal_charge_field{"formal charge", 79, 80, ""};
-const Cut_field segment_field{"segment", 73, 76, ""};
+constexpr Cut_field occupancy_field{"occupancy", 55, 60, ""};
+constexpr Cut_field temperature_factor_field{"temperature factor", 61, 66, ""};
+constexpr Cut_field charge_field{"charge", 61, 66, ""};
+constexpr Cut_field pdb_element_field{"element", 77, 78, ", and the element is taken from the atom name"};
+constexpr Cut_field formal_charge_field{"formal charge", 79, 80, ""};
+constexpr Cut_field segment_field{"segment", 73, 76, ""};
 
 // The fields after the coordinates that a file's atom lines may fill, by bit: a last line that
 // ends before one of them with no line end is cut off where the file's other atom lines go on.
 // Columns 61-66 are one bit, a temperature factor or this program's charge.
-const Cut_field* const trailing_fields[] = {&occupancy_field, &charge_field, &segment_field, &pdb_element_field,
-                                            &formal_charge_field};
+constexpr const Cut_field* trailing_fields[] = {&occupancy_field, &charge_field, &segment_field, &pdb_element_field,
+                                                &formal_charge_field};
 constexpr unsigned all_trailing_fields = (1u << std::size(trailing_fields)) - 1;
 
+// Notes whether the line fills trailing field K, unless known already. Most files leave a field
+// blank on every atom line (the segment, often the charge): a whole field of blanks is compared
+// at once, and only another one is looked at column by column.
+template <std::size_t K>
+void note_filled(std::string_view line, unsigned& known) {
+  constexpr std::size_t first = trailing_fields[K]->first, last = trailing_fields[K]->last;
+  static_assert(last - first < 6);
+  if (known & (1u << K)) return;
+  if (line.size() >= last && std::memcmp(line.data() + first - 1, "      ", last - first + 1) == 0) return;
+  if (!blank(columns(line, first, last))) known |= 1u << K;
+}
+
 // The trailing fields an atom line fills, added to those known filled already.
-unsigned filled_fields(std::string_view line, unsigned known) {
-  for (std::size_t k = 0; k < std::size(trailing_fields); ++k)
-    if (!(known & (1u << k)) && !blank(columns(line, trailing_fields[k]->first, trailing_fields[k]->last)))
-      known |= 1u << k;
+template <std::size_t... K>
+unsigned filled_fields(std::string_view line, unsigned known, std::index_sequence<K...>) {
+  (note_filled<K>(line, known), ...);
   return known;
+}
+unsigned filled_fields(std::string_view line, unsigned known) {
+  return filled_fields(line, known, std::make_index_sequence<std::size(trailing_fields)>());
 }
 
 // What a message says of the fields that the file's other atom lines fill and that a line ending
