@@ -777,6 +777,85 @@ TEST_F(Pdb_files, this_programs_file_cut_before_the_last_charge_names_the_column
   }
 }
 
+// The project's 1crn.pdb with a segment id on every atom line, as X-PLOR and CHARMM write them,
+// and PyMOL's pept.pdb (segment "E"), their last atom line cut inside the segment with no line
+// end: the segment may be cut short ("CR" of "CRN "), so it is named and not read, with the
+// element after it. The same short line with its line end is whole: writers leave off the blanks
+// after a short segment.
+TEST_F(Pdb_files, a_last_line_cut_inside_the_segment_names_it_and_leaves_it_unread) {
+  const std::string crambin = read(std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb");
+  std::string with_segment;
+  for (std::string line : lines_of(crambin)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) {
+      line.resize(80, ' ');
+      line.replace(72, 4, "CRN ");
+    }
+    with_segment += line + "\n";
+  }
+  std::string pept;
+  if (std::filesystem::exists("/usr/share/pymol/test/dat/pept.pdb")) pept = read("/usr/share/pymol/test/dat/pept.pdb");
+  // The text up to the last atom line, and that line.
+  const auto last_atom_line = [](const std::string& text, std::string& before) {
+    const std::size_t end = text.rfind("\nATOM") + 1;
+    before = text.substr(0, end);
+    return text.substr(end, text.find('\n', end) - end);
+  };
+  struct Case {
+    const char* what;
+    const std::string* text;
+    std::size_t cut;   // the columns the last line keeps
+    bool line_end;     // after them
+    const char* said;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      {"1crn, 'CR' of 'CRN '", &with_segment, 74, false,
+       "the segment 'CR' at columns 73-76 is cut short: the line ends at column 74; it is not read. The element at "
+       "columns 77-78 is cut off: the line ends at column 74 with no line end, where the file's other atom lines fill "
+       "these columns; it is not read, and the element is taken from the atom name."},
+      {"1crn, 'CRN'", &with_segment, 75, false,
+       "the segment 'CRN' at columns 73-76 is cut short: the line ends at column 75; it is not read. The element at "
+       "columns 77-78 is cut off: the line ends at column 75 with no line end, where the file's other atom lines fill "
+       "these columns; it is not read, and the element is taken from the atom name."},
+      {"1crn, 'CRN' and a line end", &with_segment, 75, true, nullptr},
+      {"1crn, 'CRN ' whole", &with_segment, 76, false,
+       "the element at columns 77-78 is cut off: the line ends at column 76 with no line end, where the file's other "
+       "atom lines fill these columns; it is not read, and the element is taken from the atom name."},
+      {"pept, 'E'", &pept, 73, false,
+       "the segment 'E' at columns 73-76 is cut short: the line ends at column 73; it is not read. The element at "
+       "columns 77-78 is cut off: the line ends at column 73 with no line end, where the file's other atom lines fill "
+       "these columns; it is not read, and the element is taken from the atom name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.text->empty()) continue;
+    std::string before;
+    const std::string last = last_atom_line(*c.text, before).substr(0, c.cut);
+    user->reports.clear();
+    const std::string p = write("Work/cut.pdb", before + last + (c.line_end ? "\n" : ""));
+    QV::Model& m = other_model();
+    m.load_replacing(p.c_str(), "auto detect");
+    ASSERT_GT(m.atom_count(), 1);
+    const QV::Pdb_attributes& read_last = m.atom(m.atom_count() - 1).kit().pdb();
+    const std::string whole_segment(last.substr(72, 4) + std::string(4 - last.substr(72, 4).size(), ' '));
+    EXPECT_EQ(std::string(read_last.segment()), c.said != nullptr && std::string(c.said).find("segment") != std::string::npos
+                                                     ? std::string(4, ' ')
+                                                     : whole_segment);
+    EXPECT_EQ(std::string(m.atom(m.atom_count() - 2).kit().pdb().segment()),
+              c.text == &pept ? std::string("E   ") : std::string("CRN "));
+    std::vector<std::string> warnings;
+    for (const std::string& r : user->reports)
+      if (r.rfind("warning: ", 0) == 0) warnings.push_back(r);
+    const std::string line = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+    if (c.said == nullptr)
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    else
+      EXPECT_EQ(warnings, (std::vector<std::string>{"warning: File " + p + ": a line was not read whole:\nline " + line +
+                                                     ", '" + last + "': " + c.said}));
+  }
+  if (pept.empty()) KM_SKIP_MISSING("pymol-data is not installed: the pept.pdb case did not run");
+}
+
 TEST_F(Pdb_files, joint_records_before_the_atoms_make_joints_and_bad_ones_are_skipped) {
   std::string atoms;
   for (int i = 0; i < 4; ++i)

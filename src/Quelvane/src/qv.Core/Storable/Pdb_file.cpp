@@ -860,7 +860,12 @@ void Pdb_file::read(const Text& file_name) {
                  " is no element symbol; the element is taken from the atom name.";
         });
       // Only the file's last line can end without a line end: the fields the lines before it
-      // fill and it leaves out are cut off with it.
+      // fill and it leaves out are cut off with it. A segment it ends inside may be cut short
+      // ("CR" of "CRN"): a line with its line end may stop after a short one, this one not.
+      if (!file.line_ended() && fields.cut == nullptr && partly_there(line, segment_field.first, segment_field.last)) {
+        fields.cut = &segment_field;
+        attributes->set_segment(std::string_view());
+      }
       const std::string left = file.line_ended() ? std::string() : left_out(line, filled);
       if (filled != all_trailing_fields) filled = filled_fields(line, filled);
       if (fields.cut != nullptr || !left.empty())
