@@ -628,3 +628,67 @@ TEST_F(Hyperchem_cut_files, a_pull_on_of_a_file_that_ends_inside_a_molecule_or_r
 }
 
 }  // namespace
+
+namespace {
+
+// The project's crambin (1crn.pdb) saved by this program as HyperChem, one molecule, cut after whole atom lines inside its atom list, as an interrupted copy leaves it: the
+// atoms left list bonds to atoms the cut took away (numbers past the last atom line), which are
+// no fault of the lines but of the file's end. The file opens with the atoms and the bonds among
+// them, names the residue it ends inside and counts as damaged.
+TEST_F(Hyperchem_cut_files, a_file_cut_inside_its_atom_list_opens_with_the_atoms_and_bonds_it_holds) {
+  QV::Model& crambin = other_model();
+  crambin.load_replacing((std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb").c_str(), "auto detect");
+  ASSERT_EQ(crambin.atom_count(), 327);
+  ASSERT_TRUE(crambin.save(path("Work/1crn.hin").c_str(), "auto detect"));
+  const std::vector<std::string> lines = lines_of(read(path("Work/1crn.hin")));
+  // The bonds among the first atoms of the file, from the whole file read.
+  QV::Model& whole_model = other_model();
+  {
+    QV::Hyperchem_file file(whole_model);
+    file.set_builder(new QV::Default_builder);
+    file.read(path("Work/1crn.hin").c_str());
+    ASSERT_EQ(whole_model.atom_count(), 327);
+    ASSERT_TRUE(file.read_intact());
+  }
+  const auto bonds_among_first = [&whole_model](int atoms) {
+    std::set<const QV::Atom*> first;
+    for (int i = 0; i < atoms; ++i) first.insert(&whole_model.atom(i));
+    int count = 0;
+    for (int i = 0; i < whole_model.bond_count(); ++i)
+      count += first.count(&whole_model.bond(i).atom(0)) > 0 && first.count(&whole_model.bond(i).atom(1)) > 0;
+    return count;
+  };
+  int mol_line = 0, cuts = 0;
+  int atoms = 0, residues = 0, res_line = 0;
+  std::string text, res_record, mol_record;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    text += line + "\n";
+    if (line.rfind("mol ", 0) == 0) mol_line = static_cast<int>(i) + 1, mol_record = line;
+    if (line.rfind("res ", 0) == 0) ++residues, res_line = static_cast<int>(i) + 1, res_record = line;
+    if (line.rfind("atom ", 0) != 0) continue;
+    ++atoms;
+    // Every fifteenth atom, and the atoms from 16 to 30.
+    if (atoms % 15 != 0 && (atoms < 16 || atoms > 30)) continue;
+    SCOPED_TRACE("cut after " + line);
+    ++cuts;
+    user->reports.clear();
+    QV::Model& m = other_model();
+    QV::Hyperchem_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(write("Work/cut.hin", text).c_str());
+    // The save writes residue records where the model has residues.
+    EXPECT_EQ(said(), std::vector<std::string>{residues > 0 ? ends_inside("residue " + std::to_string(residues) +
+                                                                              " of molecule 1",
+                                                                          res_record, res_line)
+                                                            : ends_inside("molecule 1", mol_record, mol_line)});
+    EXPECT_TRUE(file.read_whole());
+    EXPECT_FALSE(file.read_intact());
+    EXPECT_EQ(m.atom_count(), atoms);
+    EXPECT_EQ(m.bond_count(), bonds_among_first(atoms));
+  }
+  EXPECT_GT(cuts, 20);
+  EXPECT_GT(mol_line, 0);
+}
+
+}  // namespace

@@ -463,6 +463,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   // inside them.
   Open_record open_molecule, open_residue;
   int residues = 0;  // of the current molecule
+  last_molecule_cut_ = false;
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
@@ -539,6 +540,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     const std::string what = open_residue.is_open() ? "residue " + std::to_string(open_residue.number()) +
                                                           " of molecule " + std::to_string(open_molecule.number())
                                                     : "molecule " + std::to_string(open_molecule.number());
+    last_molecule_cut_ = true;
     User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() +
                            ": it may be cut short (its record '" + inner.line().c_str() + "' is line " +
                            Text(inner.line_number()) + "). What it holds was read.");
@@ -598,6 +600,8 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         atom.kit().hyperchem();
         const int atoms = static_cast<int>(molecule->size());
         const int self = static_cast<int>(c) + 1;
+        // In a molecule the file ends inside, an atom past the last line was cut off with the rest.
+        const bool cut_off_beyond = last_molecule_cut_ && m + 1 == molecules_.size();
         if (w.size() > 11 + 2 * static_cast<std::size_t>(count))
           throw Broken{"The line lists more bound atoms than its count (cn) of " + std::to_string(count) + "."};
         for (int k = 0; k < count; ++k) {
@@ -610,6 +614,7 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
           const std::string_view letter = w[at + 1];
           if (letter != "s" && letter != "d" && letter != "t" && letter != "a")
             throw Broken{"Bond type cannot be other then s, d, t or a."};
+          if (p > atoms && cut_off_beyond) continue;
           if (p < 1 || p > atoms)
             throw Broken{"Bound atom number " + std::to_string(p) + " is out of range 1-" + std::to_string(atoms) + "."};
           if (p == self) throw Broken{"Atom " + std::to_string(p) + " is listed as bound to itself."};

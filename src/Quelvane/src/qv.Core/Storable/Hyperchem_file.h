@@ -37,8 +37,8 @@ class Hyperchem_file : public Model_file {
   void write(Text_output& out, bool comments) override;
   // An unopenable file and the first broken line are reported through the user; what was made
   // before a broken line stays. A file that ends inside a molecule or a residue (no "endmol" or
-  // "endres" after its record) is read as far as it goes, said to be cut short, and counts as
-  // damaged (read_intact() false).
+  // "endres" after its record) is read as far as it goes, without the bonds its last atoms list
+  // to atoms past its end, said to be cut short, and counts as damaged (read_intact() false).
   void read(const Text& file_name) override;
   // The name must hold ".hin" in any case; otherwise a Flaw.
   void check_file_name() const override;
@@ -70,6 +70,8 @@ class Hyperchem_file : public Model_file {
 
   // The atoms of each molecule record pass 1 read, in file order.
   std::vector<std::vector<Atom*>> molecules_;
+  // Pass 1 found the file ending inside its last molecule: atoms past its end were cut off.
+  bool last_molecule_cut_ = false;
   // The model's name of the force field the file names; empty when it names none.
   std::string force_field_;
 };
