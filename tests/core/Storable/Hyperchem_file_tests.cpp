@@ -691,4 +691,39 @@ TEST_F(Hyperchem_cut_files, a_file_cut_inside_its_atom_list_opens_with_the_atoms
   EXPECT_GT(mol_line, 0);
 }
 
+// The same crambin file cut inside an atom line, which the cut leaves with no line end: the line
+// is refused whatever field the cut falls in (the file does not open), and the file is named as
+// ending inside its molecule first, as when the cut falls after the coordinates.
+TEST_F(Hyperchem_cut_files, a_file_cut_inside_an_atom_line_is_named_as_ending_inside_its_molecule) {
+  QV::Model& crambin = other_model();
+  crambin.load_replacing((std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb").c_str(), "auto detect");
+  ASSERT_EQ(crambin.atom_count(), 327);
+  ASSERT_TRUE(crambin.save(path("Work/1crn.hin").c_str(), "auto detect"));
+  const std::string whole = read(path("Work/1crn.hin"));
+  const std::size_t at = whole.find("\natom 20 ") + 1;
+  ASSERT_NE(at, 0u);
+  const std::string line = whole.substr(at, whole.find('\n', at) - at);
+  const std::size_t mol = whole.find("mol 1");
+  ASSERT_NE(mol, std::string::npos);
+  const std::string mol_record = whole.substr(mol, whole.find('\n', mol) - mol);
+  const int mol_line = static_cast<int>(std::count(whole.begin(), whole.begin() + static_cast<long>(mol), '\n')) + 1;
+  const std::string line_number = std::to_string(std::count(whole.begin(), whole.begin() + static_cast<long>(at), '\n') + 1);
+  int cuts = 0;
+  for (std::size_t keep = 8; keep < line.size(); keep += 3) {
+    SCOPED_TRACE(line.substr(0, keep));
+    ++cuts;
+    user->reports.clear();
+    QV::Model& m = other_model();
+    QV::Hyperchem_file file(m);
+    file.set_builder(new QV::Default_builder);
+    file.read(write("Work/cut.hin", whole.substr(0, at + keep)).c_str());
+    const std::vector<std::string> heard = said();
+    ASSERT_EQ(heard.size(), 2u) << ::testing::PrintToString(heard);
+    EXPECT_EQ(heard[0], ends_inside("molecule 1", mol_record, mol_line));
+    EXPECT_NE(heard[1].find("is broken at line " + line_number + "."), std::string::npos) << heard[1];
+    EXPECT_FALSE(file.read_whole());
+  }
+  EXPECT_GT(cuts, 10);
+}
+
 }  // namespace

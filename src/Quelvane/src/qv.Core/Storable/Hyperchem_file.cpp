@@ -464,6 +464,20 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   Open_record open_molecule, open_residue;
   int residues = 0;  // of the current molecule
   last_molecule_cut_ = false;
+  // A molecule or residue the file does not end: the rest of it, and any molecule after it, may
+  // have been cut off (a residue's atoms are typed only at its end).
+  const auto say_ends_inside = [&] {
+    if (!open_molecule.is_open()) return;
+    const Open_record& inner = open_residue.is_open() ? open_residue : open_molecule;
+    const std::string what = open_residue.is_open() ? "residue " + std::to_string(open_residue.number()) +
+                                                          " of molecule " + std::to_string(open_molecule.number())
+                                                    : "molecule " + std::to_string(open_molecule.number());
+    last_molecule_cut_ = true;
+    User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() +
+                           ": it may be cut short (its record '" + inner.line().c_str() + "' is line " +
+                           Text(inner.line_number()) + "). What it holds was read.");
+    set_read_damaged();
+  };
   try {
     while (lines.next()) {
       line_words(lines.line(), w);
@@ -526,6 +540,9 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
       }
     }
   } catch (const Broken& broken) {
+    // A line the file's end cuts off (no line end after it) is refused as any broken line, and the
+    // file named as cut short inside its molecule, as when the cut falls after the line's fields.
+    if (!lines.line_ended()) say_ends_inside();
     report_broken(file_name, lines, broken);
     return false;
   }
@@ -533,19 +550,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     unplaced.add(selection.open_at(), selection_line,
                  "the selection has no 'endselection'; no line after it was read.");
   unplaced.report(file_name);
-  // A molecule or residue the file does not end: the rest of it, and any molecule after it, may
-  // have been cut off (a residue's atoms are typed only at its end).
-  if (open_molecule.is_open()) {
-    const Open_record& inner = open_residue.is_open() ? open_residue : open_molecule;
-    const std::string what = open_residue.is_open() ? "residue " + std::to_string(open_residue.number()) +
-                                                          " of molecule " + std::to_string(open_molecule.number())
-                                                    : "molecule " + std::to_string(open_molecule.number());
-    last_molecule_cut_ = true;
-    User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() +
-                           ": it may be cut short (its record '" + inner.line().c_str() + "' is line " +
-                           Text(inner.line_number()) + "). What it holds was read.");
-    set_read_damaged();
-  }
+  say_ends_inside();
   return true;
 }
 
