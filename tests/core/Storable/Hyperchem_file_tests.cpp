@@ -330,7 +330,7 @@ TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_lin
     int line;
     std::string listed;  // the line named
     std::string description;
-    bool cut = false;  // the file ends inside the molecule, which is said first
+    bool cut = false;  // the file ends inside the molecule, which is said after the refusal
   };
   const std::string c1 = "atom 1 - C ** - 0 0 0 0 1 2 s";
   const std::string c2 = "atom 2 - C ** - 0 1.5 0 0 1 1 s";
@@ -352,10 +352,10 @@ TEST_F(Hyperchem_files, a_bond_listed_on_one_atom_only_is_refused_naming_the_lin
     read_text(c.text);
     std::vector<std::string> expected{"error: " + c.description + "\nFile " + path("Work/in.hin") +
                                       " is broken at line " + std::to_string(c.line) + ".\n'" + c.listed + "'"};
+    // Refused, the file gives nothing: it is not said to have been read.
     if (c.cut)
-      expected.insert(expected.begin(), "error: File " + path("Work/in.hin") +
-                                            ": the file ends inside molecule 1: it may be cut short (its record "
-                                            "'mol 1' is line 1). What it holds was read.");
+      expected.push_back("error: File " + path("Work/in.hin") +
+                         ": the file ends inside molecule 1: it may be cut short (its record 'mol 1' is line 1).");
     EXPECT_EQ(user->reports, expected);
   }
   // Opened, such a file leaves the model as it was.
@@ -502,10 +502,11 @@ class Hyperchem_cut_files : public km_test::Storable_fixture {
     std::string text = with(whole, "endmol 2", "endres 1\n");
     return with(text, "atom 1 P1 P ** - 0.000000 21.059900", "res 1 DT 0 - -\n");
   }
-  std::string ends_inside(const std::string& what, const std::string& record, int line) const {
+  // opened: the file opens with what it holds, not refused for a line.
+  std::string ends_inside(const std::string& what, const std::string& record, int line, bool opened = true) const {
     return "error: File " + path("Work/cut.hin") + ": the file ends inside " + what +
-           ": it may be cut short (its record '" + record + "' is line " + std::to_string(line) +
-           "). What it holds was read.";
+           ": it may be cut short (its record '" + record + "' is line " + std::to_string(line) + ")." +
+           (opened ? " What it holds was read." : "");
   }
   // What the user heard besides the status line of the file's comment.
   std::vector<std::string> said() const {
@@ -548,9 +549,9 @@ TEST_F(Hyperchem_cut_files, a_file_that_ends_inside_a_molecule_or_residue_is_nam
       {"after endres", cut(with_res, "endmol 2"), 384, both_strands, {ends_inside("molecule 2", "mol 2", 198)}, true},
       // Cut inside the last atom's z: the line reads as an atom, then is refused for its bonds.
       {"inside the last atom line", cut(whole, last_atom.substr(0, 52), true), 384, both_strands,
-       {ends_inside("molecule 2", "mol 2", 198),
-        "error: The atom record ends before its count of bound atoms (cn).\nFile " + path("Work/cut.hin") +
-            " is broken at line 390.\n'" + last_atom.substr(0, 52) + "'"},
+       {"error: The atom record ends before its count of bound atoms (cn).\nFile " + path("Work/cut.hin") +
+            " is broken at line 390.\n'" + last_atom.substr(0, 52) + "'",
+        ends_inside("molecule 2", "mol 2", 198, false)},
        false},
   };
   // The bonds of each strand, from the whole file.
@@ -692,8 +693,8 @@ TEST_F(Hyperchem_cut_files, a_file_cut_inside_its_atom_list_opens_with_the_atoms
 }
 
 // The same crambin file cut inside an atom line, which the cut leaves with no line end: the line
-// is refused whatever field the cut falls in (the file does not open), and the file is named as
-// ending inside its molecule first, as when the cut falls after the coordinates.
+// is refused whatever field the cut falls in (the file does not open), and then the file is named
+// as ending inside its molecule, as when the cut falls after the coordinates.
 TEST_F(Hyperchem_cut_files, a_file_cut_inside_an_atom_line_is_named_as_ending_inside_its_molecule) {
   QV::Model& crambin = other_model();
   crambin.load_replacing((std::string(KM_SOURCE_DIR) + "/data/Tests/1crn.pdb").c_str(), "auto detect");
@@ -719,8 +720,8 @@ TEST_F(Hyperchem_cut_files, a_file_cut_inside_an_atom_line_is_named_as_ending_in
     file.read(write("Work/cut.hin", whole.substr(0, at + keep)).c_str());
     const std::vector<std::string> heard = said();
     ASSERT_EQ(heard.size(), 2u) << ::testing::PrintToString(heard);
-    EXPECT_EQ(heard[0], ends_inside("molecule 1", mol_record, mol_line));
-    EXPECT_NE(heard[1].find("is broken at line " + line_number + "."), std::string::npos) << heard[1];
+    EXPECT_NE(heard[0].find("is broken at line " + line_number + "."), std::string::npos) << heard[0];
+    EXPECT_EQ(heard[1], ends_inside("molecule 1", mol_record, mol_line, false));
     EXPECT_FALSE(file.read_whole());
   }
   EXPECT_GT(cuts, 10);

@@ -397,7 +397,11 @@ void Hyperchem_file::read(const Text& file_name) {
   force_field_.clear();
   // Whole and intact until a pass says otherwise: pass 1 marks a file cut short as damaged.
   set_read_whole(true);
-  if (!read_atoms(file_name) || !read_bonds(file_name)) set_read_whole(false);
+  const bool atoms_read = read_atoms(file_name);
+  if (!atoms_read || !read_bonds(file_name)) set_read_whole(false);
+  // Said once the bonds are read too: only then is it known whether the file opens with what it holds.
+  if (atoms_read && !cut_inside_.empty())
+    User::instance().error((cut_inside_ + (read_whole() ? " What it holds was read." : "")).c_str());
   molecules_.clear();
   // Only once the atoms are there: giving a force field turns their type names into the
   // parameters of its tables.
@@ -464,6 +468,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   Open_record open_molecule, open_residue;
   int residues = 0;  // of the current molecule
   last_molecule_cut_ = false;
+  cut_inside_.clear();
   // A molecule or residue the file does not end: the rest of it, and any molecule after it, may
   // have been cut off (a residue's atoms are typed only at its end).
   const auto say_ends_inside = [&] {
@@ -473,9 +478,9 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
                                                           " of molecule " + std::to_string(open_molecule.number())
                                                     : "molecule " + std::to_string(open_molecule.number());
     last_molecule_cut_ = true;
-    User::instance().error(Text("File ") + file_name + ": the file ends inside " + what.c_str() +
-                           ": it may be cut short (its record '" + inner.line().c_str() + "' is line " +
-                           Text(inner.line_number()) + "). What it holds was read.");
+    cut_inside_ = std::string("File ") + file_name.c_str() + ": the file ends inside " + what +
+                  ": it may be cut short (its record '" + inner.line() + "' is line " +
+                  std::to_string(inner.line_number()) + ").";
     set_read_damaged();
   };
   try {
@@ -540,10 +545,13 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
       }
     }
   } catch (const Broken& broken) {
-    // A line the file's end cuts off (no line end after it) is refused as any broken line, and the
+    // A line the file's end cuts off (no line end after it) is refused as any broken line, then the
     // file named as cut short inside its molecule, as when the cut falls after the line's fields.
-    if (!lines.line_ended()) say_ends_inside();
     report_broken(file_name, lines, broken);
+    if (!lines.line_ended()) {
+      say_ends_inside();
+      if (!cut_inside_.empty()) User::instance().error(cut_inside_.c_str());
+    }
     return false;
   }
   if (selection.open_at() > 0)
