@@ -395,12 +395,13 @@ Text Hyperchem_file::lost_by_rewriting(const Text& file_name) const {
 void Hyperchem_file::read(const Text& file_name) {
   molecules_.clear();
   force_field_.clear();
+  cut_inside_.clear();
   // Whole and intact until a pass says otherwise: pass 1 marks a file cut short as damaged.
   set_read_whole(true);
-  const bool atoms_read = read_atoms(file_name);
-  if (!atoms_read || !read_bonds(file_name)) set_read_whole(false);
-  // Said once the bonds are read too: only then is it known whether the file opens with what it holds.
-  if (atoms_read && !cut_inside_.empty())
+  if (!read_atoms(file_name) || !read_bonds(file_name)) set_read_whole(false);
+  // Said after any refusal of a line: only then is it known whether the file opens with what it
+  // holds.
+  if (!cut_inside_.empty())
     User::instance().error((cut_inside_ + (read_whole() ? " What it holds was read." : "")).c_str());
   molecules_.clear();
   // Only once the atoms are there: giving a force field turns their type names into the
@@ -467,8 +468,6 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
   // inside them.
   Open_record open_molecule, open_residue;
   int residues = 0;  // of the current molecule
-  last_molecule_cut_ = false;
-  cut_inside_.clear();
   // A molecule or residue the file does not end: the rest of it, and any molecule after it, may
   // have been cut off (a residue's atoms are typed only at its end).
   const auto say_ends_inside = [&] {
@@ -477,7 +476,6 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     const std::string what = open_residue.is_open() ? "residue " + std::to_string(open_residue.number()) +
                                                           " of molecule " + std::to_string(open_molecule.number())
                                                     : "molecule " + std::to_string(open_molecule.number());
-    last_molecule_cut_ = true;
     cut_inside_ = std::string("File ") + file_name.c_str() + ": the file ends inside " + what +
                   ": it may be cut short (its record '" + inner.line() + "' is line " +
                   std::to_string(inner.line_number()) + ").";
@@ -548,10 +546,7 @@ bool Hyperchem_file::read_atoms(const Text& file_name) {
     // A line the file's end cuts off (no line end after it) is refused as any broken line, then the
     // file named as cut short inside its molecule, as when the cut falls after the line's fields.
     report_broken(file_name, lines, broken);
-    if (!lines.line_ended()) {
-      say_ends_inside();
-      if (!cut_inside_.empty()) User::instance().error(cut_inside_.c_str());
-    }
+    if (!lines.line_ended()) say_ends_inside();
     return false;
   }
   if (selection.open_at() > 0)
@@ -614,7 +609,7 @@ bool Hyperchem_file::read_bonds(const Text& file_name) {
         const int atoms = static_cast<int>(molecule->size());
         const int self = static_cast<int>(c) + 1;
         // In a molecule the file ends inside, an atom past the last line was cut off with the rest.
-        const bool cut_off_beyond = last_molecule_cut_ && m + 1 == molecules_.size();
+        const bool cut_off_beyond = !cut_inside_.empty() && m + 1 == molecules_.size();
         if (w.size() > 11 + 2 * static_cast<std::size_t>(count))
           throw Broken{"The line lists more bound atoms than its count (cn) of " + std::to_string(count) + "."};
         for (int k = 0; k < count; ++k) {

@@ -70,9 +70,8 @@ class Hyperchem_file : public Model_file {
 
   // The atoms of each molecule record pass 1 read, in file order.
   std::vector<std::vector<Atom*>> molecules_;
-  // Pass 1 found the file ending inside its last molecule: atoms past its end were cut off.
-  bool last_molecule_cut_ = false;
-  // What pass 1 says of a file that ends inside a molecule, said after pass 2.
+  // What pass 1 says of a file that ends inside its last molecule (atoms past its end were cut
+  // off), said once the read is over; empty for a file that ends its molecules.
   std::string cut_inside_;
   // The model's name of the force field the file names; empty when it names none.
   std::string force_field_;

@@ -755,6 +755,10 @@ bool pdb_record(std::string_view record) {
   return false;
 }
 
+// Whether the record, met after the first model's atoms, ends that model: ENDMDL, END (trajectory
+// tools end each frame with END alone) or the next MODEL (some write no ENDMDL).
+bool ends_first_model(std::string_view record) { return record == "ENDMDL" || record == "END" || record == "MODEL"; }
+
 // The models the rest of the file holds: each MODEL record starts one, and so do atom records
 // after an ENDMDL or END without a MODEL record before them (trajectory tools end each frame with
 // END alone). begun: the record just read was a MODEL record, whose model the lines that follow
@@ -823,7 +827,7 @@ void Pdb_file::read(const Text& file_name) {
       // The end of a model: of the only one, nothing is said. Some programs end a model with END
       // alone, or begin the next with MODEL and no ENDMDL before it: read on, the models' atoms
       // would lie on top of one another.
-      if (record == "ENDMDL" || record == "END" || record == "MODEL") {
+      if (ends_first_model(record)) {
         const long left = models_after(file, record == "MODEL");
         if (left > 0) User::instance().warning(only_first_read("model", left).c_str());
         break;
@@ -1020,7 +1024,7 @@ Text Pdb_file::lost_by_rewriting(const Text& file_name) const {
       continue;
     }
     // As the reader ends the first model.
-    if ((record == "ENDMDL" || record == "END" || record == "MODEL") && atoms_begun) first_model_ended = true;
+    if (ends_first_model(record) && atoms_begun) first_model_ended = true;
     if (record == "TER" && !first_model_ended && !chain_ends.empty()) chain_ends.back() = true;
     if (record == "CRYST1" || record == "TER" || record == "END") continue;
     lost.count_record(record);
